@@ -169,6 +169,36 @@ TEST_F(InputFixture, TheAmountGridHasACellForEveryPlaceOfTheForm)
     EXPECT_EQ(captions, u("亿千百十万千百十元角分"));
 }
 
+TEST_F(InputFixture, AStoredAmountTheFormCannotTakeIsShownAsStoredAndNotPrinted)
+{
+    // Stored by another program: the window shows it as it is; 打印 names it.
+    const struct {
+        const char* amount;
+        const char* shown;
+        const char* message;
+    } cases[] = {
+        {"12.345", "12.345", "票据金额“12.345”超过两位小数,支票上无法填写!"},
+        {"-5", "-5", "票据金额“-5”不是正数,支票上无法填写!"},
+        {"100000000.00", "100000000", chequetext::kAmountTooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amount);
+        form.reset();
+        lists.reset();
+        data.reset();
+        runSql(dir.file("banck.mdb"), {std::string("UPDATE ZPJE SET ZPJE = ") + c.amount + " WHERE zphm = '50336019'"});
+        form = std::make_unique<TForm1>(nullptr, [] { return encodeDate(2026, 12, 10); });
+        data = std::make_unique<data::TData>(dir.file("banck.mdb"));
+        lists = std::make_unique<ReferenceLists>(*data, ui);
+        form->attach(*data, *lists, {});
+        form->show();
+        EXPECT_EQ(form->rxdbj->edit()->text().toStdString(), c.shown);
+        ui.shown.clear();
+        form->BitBtn3->click();
+        EXPECT_EQ(messages(), std::vector<std::string>{c.message});
+    }
+}
+
 struct DateFixture : InputFixture {
     widgets::DateEdit* box() { return form->csj; }
     void focusDate()
