@@ -3,11 +3,14 @@
 #include "app/capitals/capitals.h"
 #include "app/templates/chequeform.h"
 #include "app/templates/templatechoice.h"
+#include "platform/text/gbk.h"
+#include "platform/text/gbkrefusal.h"
 #include "platform/value/numbertext.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <optional>
 
@@ -32,6 +35,18 @@ std::optional<int> readId(const Value& v)
 {
     if (v.isEmptyOrNull()) return std::nullopt;
     return v.toInt32();
+}
+
+// A stored amount as the decimal text it stands for: a real as its shortest
+// text (12.345 stays 12.345), a text as it is.
+std::string storedAmountText(const Value& v)
+{
+    switch (v.kind()) {
+    case ValueKind::Integer: return formatInteger(v.integer());
+    case ValueKind::Double: return formatNumber(v.dbl());
+    case ValueKind::String: return v.string();
+    default: return v.toText();
+    }
 }
 
 } // namespace
@@ -69,6 +84,8 @@ template <typename F> bool ChequeController::guarded(F&& step)
     } catch (const data::DatabaseError& e) {
         ui_.error(e.what());
     } catch (const ConversionError& e) {
+        ui_.error(e.what());
+    } catch (const pemvora::text::EncodingError& e) {
         ui_.error(e.what());
     }
     notifyTexts();
@@ -204,9 +221,12 @@ void ChequeController::amountChanged()
 {
     const double value = amount();
     hiddenAmount_ = value;
+    const std::string stored = storedAmountText(field("ZPJE"));
+    amountFen_ = Fen::read(stored).fen;
     if (value == 0) return;   // the capital amount keeps its text
     try {
-        cdx_ = AmountToCapitals(formatNumber(value));
+        // From the fen, so the capitals say what the digit boxes say.
+        cdx_ = AmountToCapitals(amountFen_ ? amountFen_->decimalText() : stored);
     } catch (const CapitalsError& e) {
         ui_.error(e.what());   // cdx keeps what it showed
     }
@@ -245,6 +265,10 @@ void ChequeController::editChequeRow()
 void ChequeController::amountTyped(std::optional<double> value)
 {
     if (!data_) return;
+    if (value && Fen::read(formatNumber(*value)).fault == Fen::Fault::MoreThanTwoDecimals) {
+        refuse(fmt::format(text::kAmountDecimals, formatNumber(*value)));
+        return;
+    }
     guarded([&] {
         editChequeRow();
         data_->ZPJE.setValue("ZPJE", value ? Value(*value) : Value::null());
@@ -424,7 +448,9 @@ std::vector<std::pair<std::string, std::string>> ChequeController::reportVariabl
         {"month", month_},
         {"day", day_},
         // The amount in fen for the form's digit boxes: 2045.67 gives ￥204567.
-        {"mm", "￥" + formatNumber(hiddenAmount_ * 100)},
+        {"mm", amountFen_ ? "￥" + amountFen_->fenDigits() : std::string()},
+        // The stub's amount as money: ￥2,045.67.
+        {"cgje", amountFen_ ? "￥" + amountFen_->moneyText() : std::string()},
     };
 }
 
@@ -445,13 +471,49 @@ void ChequeController::print()
         if (!data_->chequeNumberStored(chequeNumber())) {
             if (!datasave()) return false;
             setAdding(false);
-        } else if (amount() >= kAmountBeyondForm) {
-            // Stored before amounts were checked against the form.
-            return refuse(text::kAmountTooLarge);
         }
+        // A stored cheque may come from another program or an older version.
+        if (!printable()) return false;
         if (!runner_) return true;
         return runTemplate();
     });
+}
+
+bool ChequeController::printable()
+{
+    const Value stored = field("ZPJE");
+    if (stored.isEmptyOrNull()) return refuse(text::kAmountRequired);
+    const std::string shown = storedAmountText(stored);
+    const std::optional<double> number = parseNumber(shown);
+    if (!number || !std::isfinite(*number)) return refuse(fmt::format(text::kAmountUnreadable, shown));
+    if (*number <= 0) return refuse(fmt::format(text::kAmountNotPositive, shown));
+    const Fen::Reading amount = Fen::read(shown);
+    if (!amount.fen) {
+        // An exponent form is a huge amount or a tiny fraction of a fen.
+        const bool decimals = amount.fault == Fen::Fault::MoreThanTwoDecimals ||
+                              (amount.fault == Fen::Fault::NotADecimal && *number < 1);
+        return refuse(decimals ? fmt::format(text::kAmountDecimals, shown) : std::string(text::kAmountTooLarge));
+    }
+    // "￥" and ten digits fill the form's eleven boxes; more would print a void cheque.
+    if (*amount.fen >= kFenBeyondForm) return refuse(text::kAmountTooLarge);
+
+    const Value when = field("date");
+    if (when.isEmptyOrNull()) return refuse(text::kDateRequired);
+    bool dateExists = false;
+    try {
+        const DateParts d = decodeDate(when.toDateTime());
+        dateExists = isValidDate(d.year, d.month, d.day);
+    } catch (const ConversionError&) {
+    }
+    if (!dateExists) return refuse(fmt::format(text::kDateInvalid, when.toText()));
+
+    // Names picked from a list may hold what the form's text cannot.
+    const std::pair<const char*, const std::string*> boxes[] = {
+        {"用途", &cyt_}, {"付款行名称", &cyh_}, {"出票人帐号", &czh_}, {"收款单位", &cdw_}};
+    for (const auto& [box, value] : boxes)
+        if (const std::optional<char32_t> c = pemvora::text::firstCharacterGbkCannotHold(std::string_view(*value)))
+            return refuse(fmt::format(text::kCannotPrintCharacter, box, *value, pemvora::text::characterName(*c)));
+    return true;
 }
 
 bool ChequeController::runTemplate()

@@ -11,6 +11,7 @@
 // Texts set by the program never count as typing: the view shows them with
 // its change signals blocked and calls the *Typed handlers only for input.
 
+#include "app/capitals/fen.h"
 #include "app/cheque/reportrunner.h"
 #include "app/data/tdata.h"
 #include "app/lists/listcontroller.h"
@@ -39,6 +40,14 @@ inline constexpr const char* kNumberRequired = "请输入支票号码!";
 inline constexpr const char* kNumberDuplicate = "支票号码重复,请重新输入!";
 // Printing. The eleven digit boxes of a cheque form hold "￥" and ten digits.
 inline constexpr const char* kAmountTooLarge = "支票金额最多只能填写 99,999,999.99 元!";
+// What a cheque stored by another program may hold and no form can carry. {0}: the value as stored.
+inline constexpr const char* kAmountDecimals = "票据金额“{0}”超过两位小数,支票上无法填写!";
+inline constexpr const char* kAmountNotPositive = "票据金额“{0}”不是正数,支票上无法填写!";
+inline constexpr const char* kAmountUnreadable = "票据金额“{0}”不是数字金额,支票上无法填写!";
+inline constexpr const char* kDateRequired = "请输入出票日期!";
+inline constexpr const char* kDateInvalid = "出票日期“{0}”不是有效日期,支票上无法填写!";
+// {0}: the box, {1}: its text, {2}: the character.
+inline constexpr const char* kCannotPrintCharacter = "{0}“{1}”中的字符{2}不是 GBK 字符,支票上无法打印!";
 inline constexpr const char* kNoTemplateBank = "该银行帐号未设置打印模板,请在“帐号设置”中选择打印模板!";
 // {0}: the template bank, {1}: the file name.
 inline constexpr const char* kTemplateMissing = "找不到{0}的支票模板文件“{1}”,未打印!";
@@ -115,11 +124,14 @@ public:
     void setTemplateFolder(std::filesystem::path folder) { templateFolder_ = std::move(folder); }
     // The template bank the last look-up found; it stays when a look-up finds nothing.
     const std::string& lastBankMb() const { return lastBankMb_; }
-    // The nine report variables of a print, in the order they are set.
+    // The report variables of a print, in the order they are set: the nine
+    // the templates have always had, then the stub amount as money (cgje).
     std::vector<std::pair<std::string, std::string>> reportVariables() const;
 
     // ---- Input to the bound boxes, as the bound controls write it ----
-    void amountTyped(std::optional<double> value);   // nothing: the box was emptied
+    // Nothing: the box was emptied. A value with more than two decimals (the
+    // calculator's 10 / 3) is refused with a message and not written.
+    void amountTyped(std::optional<double> value);
     void dateTyped(DateTime value);
     void chequeNumberTyped(const std::string& text);
 
@@ -136,6 +148,9 @@ public:
     const std::string& capitalMonth() const { return month_; } // Label12
     const std::string& capitalDay() const { return day_; }     // Label13
     double hiddenAmount() const { return hiddenAmount_; }      // sncCurrencyEdit1.Value
+    // The amount in whole fen; nothing when the stored amount has none (empty,
+    // not a number, more than two decimals).
+    std::optional<Fen> amountInFen() const { return amountFen_; }
     const std::vector<std::string>& bankItems() const { return bankItems_; }
     const std::vector<std::string>& accountItems() const { return accountItems_; }
     const std::vector<std::string>& purposeItems() const { return purposeItems_; }
@@ -161,6 +176,7 @@ private:
     void setAdding(bool adding);
     bool refuse(const std::string& message);
     void lookUpTemplateBank();
+    bool printable();
     bool runTemplate();
     std::string templatePath(const std::string& fileName) const;
     void editChequeRow();
@@ -177,6 +193,7 @@ private:
     int printMode_ = 0;
     std::string cdx_, sj_, year_, month_, day_;
     double hiddenAmount_ = 0;
+    std::optional<Fen> amountFen_;
     std::vector<std::string> bankItems_, accountItems_, purposeItems_;
     bool adding_ = false;
     ReportRunner* runner_ = nullptr;

@@ -12,6 +12,7 @@
 #include "app/windows/tform8.h"
 #include "app/windows/tform9.h"
 #include "platform/desktop/shortcut.h"
+#include "platform/ui/guardedapplication.h"
 #include "platform/ui/qtuiservices.h"
 #include "platform/ui/uiservices.h"
 #include "report/canvas/fontmap.h"
@@ -54,7 +55,8 @@ int runPemvora(int argc, char** argv)
 {
     // Template and window fonts name Windows families; ours map them before Qt starts fontconfig.
     report::loadFontConfiguration();
-    QApplication app(argc, argv);
+    // Its event loop shows an error that escapes a window's handler and goes on.
+    ui::GuardedApplication app(argc, argv);
     QApplication::setApplicationName("Pemvora");
     ui::useQtServices();
     // The report engine prints on the installed printers (a virtual one when there are none).

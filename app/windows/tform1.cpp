@@ -7,6 +7,7 @@
 #include "app/widgets/buttonedit.h"
 #include "app/widgets/dateedit.h"
 #include "app/widgets/dosmove.h"
+#include "app/widgets/gbkvalidator.h"
 #include "app/widgets/navigator.h"
 #include "app/widgets/numberedit.h"
 #include "app/widgets/titlelabel.h"
@@ -46,6 +47,9 @@ const QColor kMaroon(0x80, 0x00, 0x00);
 const QColor kGridGreen(0x00, 0x80, 0x00);
 constexpr const char* kPublisherAddress = "http://www.pemvora.cn";
 const QDate kNoDate(1752, 9, 14);   // the date box's minimum, shown as an empty box
+// The amount grids have a cell for every place a cheque form takes: 亿 千 百 十
+// 万 千 百 十 元 角 分, up to 99,999,999.99 with the "￥" before it.
+constexpr int kAmountCells = 11;
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -286,12 +290,14 @@ void TForm1::build()
     sncCurrencyLabel1->setObjectName("sncCurrencyLabel1");
     sncCurrencyLabel1->setDigitalSymbols({"元", "十", "百", "千", "万", "十", "百", "千", "亿", "十", "百", "千", "万"});
     sncCurrencyLabel1->setDecimalSymbols({"角", "分"});
+    sncCurrencyLabel1->setDigitalNumber(kAmountCells);
     sncCurrencyLabel1->setGridLineColor(kGridGreen);
     sncCurrencyLabel1->setGeometry(547, 178, 145, 25);
 
     snccy = new amountgrid::TsncDBCurrencyEdit(canvas);
     snccy->setObjectName("snccy");
     snccy->setCurrencySymbol(QString::fromUtf8("￥"));
+    snccy->setDigitalNumber(kAmountCells);
     snccy->setGridLineColor(kGridGreen);
     snccy->setFocusedColor(Qt::white);
     snccy->setGeometry(547, 202, 145, 23);
@@ -302,6 +308,7 @@ void TForm1::build()
     Label13 = new QLabel(canvas);
     sncCurrencyEdit1 = new amountgrid::TsncCurrencyEdit(canvas);
     sncCurrencyEdit1->setCurrencySymbol(QString::fromUtf8("￥"));
+    sncCurrencyEdit1->setDigitalNumber(kAmountCells);
     for (QWidget* w : std::initializer_list<QWidget*>{Label11, Label12, Label13, sncCurrencyEdit1}) w->hide();
     Label11->setObjectName("Label11");
     Label12->setObjectName("Label12");
@@ -328,6 +335,10 @@ void TForm1::build()
     DosMove1 = new widgets::DosMove(this);
     DosMove1->setActive(true);
     DosMove1->setOptions(widgets::DosMove::MoveOnUpDown);
+
+    // Text the cheque cannot print is refused where it is typed.
+    for (QLineEdit* edit : {cdw->edit(), czphm, czplx->lineEdit(), cyh->lineEdit(), czh->lineEdit(), cyt->lineEdit()})
+        widgets::refuseTextGbkCannotHold(edit);
 
     // ---- Handlers ----
     ChequeController& c = *controller_;

@@ -1,9 +1,11 @@
 #include "platform/text/gbk.h"
+#include "platform/text/gbkrefusal.h"
 
 #include <QList>
 #include <QString>
 
 #include <cerrno>
+#include <optional>
 #include <iconv.h>
 
 #include <fmt/format.h>
@@ -214,6 +216,53 @@ std::string fromQString(const QString& s)
 {
     const QByteArray utf8 = s.toUtf8();
     return utf8ToGbk(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+}
+
+namespace {
+
+bool gbkHolds(char32_t c)
+{
+    if (QChar::isSurrogate(c) || c > 0x10FFFF) return false;
+    const QString one = QString::fromUcs4(&c, 1);
+    const QByteArray utf8 = one.toUtf8();
+    std::string out;
+    return tryUtf8ToGbk(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), out);
+}
+
+} // namespace
+
+std::optional<char32_t> firstCharacterGbkCannotHold(const QString& s)
+{
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        char32_t c = s[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(s[i].unicode(), s[i + 1].unicode());
+            ++i;
+        }
+        if (c < 0x80) continue;
+        if (!gbkHolds(c)) return c;
+    }
+    return std::nullopt;
+}
+
+std::optional<char32_t> firstCharacterGbkCannotHold(std::string_view utf8)
+{
+    std::string out;
+    if (tryUtf8ToGbk(utf8, out)) return std::nullopt;
+    return firstCharacterGbkCannotHold(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
+std::string characterName(char32_t c)
+{
+    const bool showable = !QChar::isSurrogate(c) && c <= 0x10FFFF && QChar::isPrint(c);
+    if (!showable) return fmt::format("U+{:04X}", static_cast<unsigned>(c));
+    const QByteArray utf8 = QString::fromUcs4(&c, 1).toUtf8();
+    return fmt::format("“{}”(U+{:04X})", utf8.toStdString(), static_cast<unsigned>(c));
+}
+
+std::string gbkCannotHoldMessage(char32_t c)
+{
+    return fmt::format("字符{}不是 GBK 字符,不能输入!", characterName(c));
 }
 
 } // namespace pemvora::text

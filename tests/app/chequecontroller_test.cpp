@@ -178,20 +178,22 @@ TEST_F(ChequeFixture, AmountChangesCapitalsExceptForZero)
 }
 
 // The capital amount comes from the value itself, in its shortest form: digits
-// after the second decimal are dropped, never rounded into the fen.
+// after the second decimal (which only another program can store; the amount
+// box refuses them) are dropped, never rounded into the fen.
 TEST_F(ChequeFixture, CapitalAmountTakesTheValueNotATwoDecimalText)
 {
-    struct Case { double value; const char* capitals; };
+    struct Case { const char* value; const char* capitals; };
     const Case cases[] = {
-        {0.005, "整"},                                          // .005: no yuan, 零 角 零 分
-        {1.005, "壹元整"},
-        {2045.675, "贰仟零肆拾伍元陆角柒分"},
-        {99999999.995, "玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分"},
+        {"0.005", "整"},                                          // .005: no yuan, 零 角 零 分
+        {"1.005", "壹元整"},
+        {"2045.675", "贰仟零肆拾伍元陆角柒分"},
+        {"99999999.995", "玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分"},
     };
-    form->newCheque();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        form->amountTyped(c.value);
+        runSql(path, {std::string("UPDATE ZPJE SET ZPJE = ") + c.value + " WHERE zphm = '10203301'"});
+        restart();
+        form->navigate(ChequeController::Move::First);
         EXPECT_EQ(form->capitalAmount(), c.capitals);
     }
     EXPECT_TRUE(ui.errors.empty());

@@ -113,7 +113,8 @@ struct Expected {
 };
 
 // The boxes of the reference form and what each must show.
-std::vector<Expected> expectedLayout(int bank, bool stub, const std::string& capital, const std::string& mm)
+std::vector<Expected> expectedLayout(int bank, bool stub, const std::string& capital, const std::string& mm,
+                                     const std::string& money)
 {
     std::vector<Expected> e = {
         {"year", {84, 12, 104, 19}, "贰零贰陆"},
@@ -140,11 +141,22 @@ std::vector<Expected> expectedLayout(int bank, bool stub, const std::string& cap
     }
     if (stub) {
         e.push_back({"stub payee", {12, 50, 53, 56}, kPayee});
-        e.push_back({"stub amount", {12, 57, 53, 63}, mm});
+        e.push_back({"stub amount", {12, 57, 53, 63}, money});
         e.push_back({"stub purpose", {12, 64, 53, 70}, kPurpose});
     }
     return e;
 }
+
+struct Unprintable {
+    const char* number;
+    const char* amount;
+    const char* date;
+};
+const Unprintable kUnprintable[] = {
+    {"50001", "12.345", "2026-12-31 10:00:00"},        {"50002", "99999999.995", "2026-12-31 10:00:00"},
+    {"50003", "-5", "2026-12-31 10:00:00"},            {"50004", "0", "2026-12-31 10:00:00"},
+    {"50005", "100000000.00", "2026-12-31 10:00:00"}, {"50006", "2045.67", "2008-02-30 10:00:00"},
+};
 
 struct ChequePdfFixture : ::testing::Test {
     static inline TempDir dir;
@@ -167,6 +179,14 @@ struct ChequePdfFixture : ::testing::Test {
                                           "VALUES ({}, '2026-12-31 10:00:00', '{}', {}, {}, 1, 1)",
                                           amount, number, type, i + 1));
         }
+        // A cash cheque of 8,000.00, and cheques another program stored with
+        // amounts and dates no form can carry (the last one exactly at the limit).
+        sql.push_back("INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h) "
+                      "VALUES (8000, '2026-12-31 10:00:00', '40000', 1, 1, 1, 1)");
+        for (const auto& [number, amount, date] : kUnprintable)
+            sql.push_back(fmt::format("INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h) "
+                                      "VALUES ({}, '{}', '{}', 1, 1, 1, 1)",
+                                      amount, date, number));
         pemvora::data::writeChequeDatabase(dir.file("banck.mdb"), {});
         pemvora::data::Connection db;
         db.open(dir.file("banck.mdb"), pemvora::data::kDatabasePassword);
@@ -177,7 +197,7 @@ struct ChequePdfFixture : ::testing::Test {
 
     // Prints the cheque into a PDF and checks every word against the form.
     void printAndCheck(const std::string& number, const char* mode, const std::string& file, bool stub,
-                       const std::string& capital, const std::string& mm, int bank)
+                       const std::string& capital, const std::string& mm, const std::string& money, int bank)
     {
         SCOPED_TRACE(file + " cheque " + number);
         const std::string pdf = number + "-" + file + ".pdf";
@@ -188,7 +208,7 @@ struct ChequePdfFixture : ::testing::Test {
         EXPECT_NEAR(width, 225, 0.5);
         EXPECT_NEAR(height, 80, 0.5);
 
-        const std::vector<Expected> layout = expectedLayout(bank, stub, capital, mm);
+        const std::vector<Expected> layout = expectedLayout(bank, stub, capital, mm, money);
         std::vector<std::string> shown(layout.size());
         for (const Word& w : words) {
             bool placed = false;
@@ -209,9 +229,10 @@ const std::string kLargestCapital = "玖仟玖佰玖拾玖万玖仟玖佰玖拾�
 TEST_F(ChequePdfFixture, EveryTemplatePutsTheLongestValuesInsideTheirBoxes)
 {
     for (int i = 0; i < 5; ++i) {
-        printAndCheck(fmt::format("1000{}", i), "普通", kBanks[i].carry, false, kLargestCapital, "￥9999999999", i);
-        printAndCheck(fmt::format("1000{}", i), "特殊", kBanks[i].acarry, true, kLargestCapital, "￥9999999999", i);
-        printAndCheck(fmt::format("2000{}", i), "普通", kBanks[i].cash, true, kLargestCapital, "￥9999999999", i);
+        const std::string largest = "￥9999999999", money = "￥99,999,999.99";
+        printAndCheck(fmt::format("1000{}", i), "普通", kBanks[i].carry, false, kLargestCapital, largest, money, i);
+        printAndCheck(fmt::format("1000{}", i), "特殊", kBanks[i].acarry, true, kLargestCapital, largest, money, i);
+        printAndCheck(fmt::format("2000{}", i), "普通", kBanks[i].cash, true, kLargestCapital, largest, money, i);
     }
 }
 
@@ -220,9 +241,32 @@ TEST_F(ChequePdfFixture, EachDigitOfTheAmountStandsInItsColumn)
     // ￥123456708: the first box stays empty, "￥" in the second, 0s where they belong.
     const std::string capital = "壹佰贰拾叁万肆仟伍佰陆拾柒元零捌分";
     for (int i = 0; i < 5; ++i) {
-        printAndCheck(fmt::format("3000{}", i), "普通", kBanks[i].carry, false, capital, "￥123456708", i);
-        printAndCheck(fmt::format("3000{}", i), "特殊", kBanks[i].acarry, true, capital, "￥123456708", i);
+        printAndCheck(fmt::format("3000{}", i), "普通", kBanks[i].carry, false, capital, "￥123456708", "￥1,234,567.08", i);
+        printAndCheck(fmt::format("3000{}", i), "特殊", kBanks[i].acarry, true, capital, "￥123456708", "￥1,234,567.08", i);
     }
+}
+
+TEST_F(ChequePdfFixture, TheStubAmountPrintsAsMoney)
+{
+    printAndCheck("40000", "普通", "cash.frf", true, "捌仟元整", "￥800000", "￥8,000.00", 0);
+}
+
+TEST_F(ChequePdfFixture, AmountsAndDatesNoFormCanCarryPrintNothing)
+{
+    const std::string named[] = {"12.345", "99999999.995", "-5", "0", "99,999,999.99", "2008-02-30"};
+    for (std::size_t i = 0; i < std::size(kUnprintable); ++i) {
+        const Unprintable& c = kUnprintable[i];
+        SCOPED_TRACE(c.number);
+        const std::string pdf = std::string(c.number) + ".pdf";
+        const CliRun run = cli(dir, fmt::format("print-cheque {} --pdf {}", c.number, pdf));
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find(named[i]), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.file(pdf)));
+    }
+    // One fen below the limit prints.
+    const CliRun largest = cli(dir, "print-cheque 10000 --pdf largest.pdf");
+    EXPECT_EQ(largest.exitCode, 0) << largest.err;
+    EXPECT_TRUE(std::filesystem::exists(dir.file("largest.pdf")));
 }
 
 TEST_F(ChequePdfFixture, AnUnknownNumberOrAMissingOrDamagedTemplatePrintsNothing)

@@ -204,7 +204,7 @@ TEST_F(PrintFixture, AnAccountWithoutTemplateBankIsToldAndNothingPrints)
     }
 }
 
-TEST_F(PrintFixture, TheNineVariablesInTheirOrder)
+TEST_F(PrintFixture, TheNineVariablesAndTheStubAmountInTheirOrder)
 {
     form->navigate(ChequeController::Move::First);   // 10203301: 2045.67 on 5 March 2008
     form->setPayee("北京华联商厦有限公司采购部");       // shown, not saved: printed as shown
@@ -219,21 +219,113 @@ TEST_F(PrintFixture, TheNineVariablesInTheirOrder)
         {"month", "零叁"},
         {"day", "零伍"},
         {"mm", "￥204567"},
+        {"cgje", "￥2,045.67"},
     };
     EXPECT_EQ(runner.variables, expected);
     EXPECT_EQ(runner.calls, (Calls{"load carry.frf", "show"}));
 }
 
-TEST_F(PrintFixture, AmountInFenForTheDigitBoxes)
+TEST_F(PrintFixture, AmountInFenForTheDigitBoxesAsMoneyForTheStub)
 {
     const struct {
         double amount;
         const char* mm;
-    } cases[] = {{2045.67, "￥204567"}, {100, "￥10000"}, {8, "￥800"}, {1.15, "￥115"}, {99999999.99, "￥9999999999"}};
+        const char* cgje;
+        const char* dx;
+    } cases[] = {
+        {2045.67, "￥204567", "￥2,045.67", "贰仟零肆拾伍元陆角柒分"},
+        {100, "￥10000", "￥100.00", "壹佰元整"},
+        {8000, "￥800000", "￥8,000.00", "捌仟元整"},
+        {12345.67, "￥1234567", "￥12,345.67", "壹万贰仟叁佰肆拾伍元陆角柒分"},
+        {1.15, "￥115", "￥1.15", "壹元壹角伍分"},
+        {0.29, "￥29", "￥0.29", "贰角玖分"},
+        {99999999.99, "￥9999999999", "￥99,999,999.99", "玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分"},
+    };
     for (const auto& c : cases) {
         form->amountTyped(c.amount);
-        EXPECT_EQ(form->reportVariables().back(), (std::pair<std::string, std::string>{"mm", c.mm})) << c.amount;
+        const auto variables = form->reportVariables();
+        ASSERT_EQ(variables.size(), 10u);
+        EXPECT_EQ(variables[8], (std::pair<std::string, std::string>{"mm", c.mm})) << c.amount;
+        EXPECT_EQ(variables[9], (std::pair<std::string, std::string>{"cgje", c.cgje})) << c.amount;
+        EXPECT_EQ(variables[4], (std::pair<std::string, std::string>{"dx", c.dx})) << c.amount;
     }
+}
+
+TEST_F(PrintFixture, AnAmountWithAThirdDecimalIsNotTakenFromTheAmountBox)
+{
+    // The calculator's 10 / 3: told, and the stored amount stays.
+    form->navigate(ChequeController::Move::First);   // 2045.67
+    form->amountTyped(10.0 / 3);
+    EXPECT_EQ(messages(), std::vector<std::string>{"票据金额“3.33333333333333”超过两位小数,支票上无法填写!"});
+    EXPECT_EQ(form->amount(), 2045.67);
+    form->amountTyped(12.3);
+    EXPECT_EQ(form->amountInFen(), Fen(1230));
+}
+
+// A cheque stored by another program or an older version, with an amount or a
+// date the form cannot carry: 打印 says what and names the value, and nothing
+// reaches the report; the window shows the value as stored.
+TEST_F(PrintFixture, StoredAmountsAndDatesTheFormCannotTakeAreRefusedByName)
+{
+    const struct {
+        const char* set;
+        std::string message;
+    } cases[] = {
+        {"ZPJE = 12.345", "票据金额“12.345”超过两位小数,支票上无法填写!"},
+        {"ZPJE = 99999999.995", "票据金额“99999999.995”超过两位小数,支票上无法填写!"},
+        {"ZPJE = -5", "票据金额“-5”不是正数,支票上无法填写!"},
+        {"ZPJE = 0", "票据金额“0”不是正数,支票上无法填写!"},
+        {"ZPJE = 'zwei'", "票据金额“zwei”不是数字金额,支票上无法填写!"},
+        {"ZPJE = NULL", chequetext::kAmountRequired},
+        {"ZPJE = 100000000", chequetext::kAmountTooLarge},
+        {"ZPJE = 1e20", chequetext::kAmountTooLarge},
+        {"date = '2008-02-30 00:00:00'", "出票日期“2008-02-30 00:00:00”不是有效日期,支票上无法填写!"},
+        {"date = '2008-13-01'", "出票日期“2008-13-01”不是有效日期,支票上无法填写!"},
+        {"date = NULL", chequetext::kDateRequired},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        runSql(path, {"UPDATE ZPJE SET ZPJE = 2045.67, date = '2008-03-05 00:00:00' WHERE zphm = '10203301'",
+                      std::string("UPDATE ZPJE SET ") + c.set + " WHERE zphm = '10203301'"});
+        restart();
+        form->navigate(ChequeController::Move::First);
+        printAndForget();
+        EXPECT_EQ(messages(), std::vector<std::string>{c.message});
+        EXPECT_TRUE(runner.calls.empty());
+        EXPECT_TRUE(runner.variables.empty());
+    }
+}
+
+TEST_F(PrintFixture, TheLargestAmountOfTheFormPrintsAndOneFenMoreDoesNot)
+{
+    // Exactly at the limit on both sides, for a stored cheque and for a new one.
+    const struct {
+        const char* amount;
+        bool prints;
+    } cases[] = {{"99999999.99", true}, {"100000000.00", false}, {"100000000.01", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amount);
+        runSql(path, {std::string("UPDATE ZPJE SET ZPJE = ") + c.amount + " WHERE zphm = '10203301'"});
+        restart();
+        form->navigate(ChequeController::Move::First);
+        printAndForget();
+        EXPECT_EQ(messages(), c.prints ? std::vector<std::string>{} : std::vector<std::string>{chequetext::kAmountTooLarge});
+        EXPECT_EQ(runner.calls, c.prints ? (Calls{"load carry.frf", "show"}) : Calls{});
+        if (c.prints) EXPECT_EQ(runner.variables.at(8).second, "￥9999999999");
+    }
+}
+
+TEST_F(PrintFixture, ANameGbkCannotHoldIsRefusedAtPrintByName)
+{
+    // A payee stored by another program; the window cannot print it.
+    runSql(path, {"UPDATE skdw SET skdw = '首尔한국公司😀' WHERE dw_dh = 1"});
+    restart();
+    form->navigate(ChequeController::Move::First);
+    ASSERT_EQ(form->payee(), "首尔한국公司😀");
+    printAndForget();
+    EXPECT_EQ(messages(), std::vector<std::string>{"收款单位“首尔한국公司😀”中的字符“한”(U+D55C)不是 GBK 字符,支票上无法打印!"});
+    EXPECT_TRUE(runner.calls.empty());
+    EXPECT_TRUE(runner.variables.empty());
 }
 
 TEST_F(PrintFixture, PrintingANewChequeSavesItFirst)
@@ -245,7 +337,7 @@ TEST_F(PrintFixture, PrintingANewChequeSavesItFirst)
     EXPECT_FALSE(form->adding());
     EXPECT_TRUE(form->navigatorEnabled());
     EXPECT_EQ(storedCheques(), 8u);
-    EXPECT_EQ(runner.variables.back().second, "￥10000");
+    EXPECT_EQ(runner.variables.at(8).second, "￥10000");
     EXPECT_EQ(runner.variables.at(4).second, "壹佰元整");
     EXPECT_EQ(runner.calls, (Calls{"load acarry1.frf", "show"}));
 
@@ -295,7 +387,7 @@ TEST_F(PrintFixture, AmountsTheFormCannotHoldAreRefused)
     printAndForget();
     EXPECT_TRUE(ui.shown.empty());
     EXPECT_EQ(storedCheques(), 8u);
-    EXPECT_EQ(runner.variables.back().second, "￥9999999999");
+    EXPECT_EQ(runner.variables.at(8).second, "￥9999999999");
 
     // A cheque stored with such an amount (an older register) does not print.
     runSql(path, {"UPDATE ZPJE SET ZPJE = 123456789 WHERE zphm = '10203301'"});

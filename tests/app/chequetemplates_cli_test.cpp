@@ -98,7 +98,7 @@ std::vector<Field> formFields(bool stub)
         fields.push_back({"mm" + std::to_string(i), {165.0 + 5 * i, 33, 170.0 + 5 * i, 41}, i == 0 ? "￥" : "9"});
     if (stub) {
         fields.push_back({"stub payee", {12, 50, 53, 56}, payee});
-        fields.push_back({"stub amount", {12, 57, 53, 63}, "￥9999999999"});
+        fields.push_back({"stub amount", {12, 57, 53, 63}, "￥99,999,999.99"});
         fields.push_back({"stub purpose", {12, 64, 53, 70}, purpose});
     }
     return fields;
@@ -141,7 +141,7 @@ TEST(CliMakeTemplates, LongestValuesStayInsideTheirBoxes)
             for (const Field& f : fields)
                 if (f.name == name) args += " '" + f.name + "=" + f.value + "'";
         }
-        args += " 'mm=￥9999999999'";
+        args += " 'mm=￥9999999999' 'cgje=￥99,999,999.99'";
         const CliRun drawn = cli(dir, args);
         ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
 

@@ -1,8 +1,10 @@
 #include "platform/text/gbk.h"
+#include "platform/text/gbkrefusal.h"
 
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -110,4 +112,32 @@ TEST(GbkText, TrimRemovesBlanksAndControlsOnly)
     EXPECT_EQ(trim(" \t\r\n x y \x01"), "x y");
     EXPECT_EQ(trim(kCheque + " "), kCheque);
     EXPECT_EQ(trim("   "), "");
+}
+
+TEST(GbkText, NamesTheFirstCharacterGbkCannotHold)
+{
+    const QChar loneHigh(char16_t(0xD800));
+    const struct {
+        QString text;
+        std::optional<char32_t> refused;
+    } cases[] = {
+        {QString::fromUtf8("会议费"), std::nullopt},
+        {QString::fromUtf8("abc 123,.-"), std::nullopt},
+        {QString(), std::nullopt},
+        {QString::fromUtf8("会议费한"), U'한'},
+        {QString::fromUtf8("首尔😀한"), U'😀'},   // a pair of surrogates is one character
+        {QString::fromUtf8("支") + loneHigh + QString::fromUtf8("한"), 0xD800},
+        {QString(QChar(char16_t(0xDC00))), 0xDC00},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(firstCharacterGbkCannotHold(c.text), c.refused) << c.text.toStdString();
+        if (!c.text.contains(loneHigh) && !c.text.startsWith(QChar(char16_t(0xDC00)))) {
+            EXPECT_EQ(firstCharacterGbkCannotHold(c.text.toStdString()), c.refused) << c.text.toStdString();
+        }
+    }
+    EXPECT_EQ(firstCharacterGbkCannotHold(std::string_view("a\xFF")), U'\uFFFD');
+
+    EXPECT_EQ(gbkCannotHoldMessage(U'한'), "字符“한”(U+D55C)不是 GBK 字符,不能输入!");
+    EXPECT_EQ(characterName(U'😀'), "“😀”(U+1F600)");
+    EXPECT_EQ(characterName(0xD800), "U+D800");
 }

@@ -1,0 +1,334 @@
+// What the operator types into the cheque window: text GBK cannot hold is
+// refused in every box, the amount grid takes every amount a form takes, and
+// the date box takes a whole date and refuses one that does not exist.
+
+#include "app/lists/referencelists.h"
+#include "app/widgets/buttonedit.h"
+#include "app/widgets/dateedit.h"
+#include "app/widgets/numberedit.h"
+#include "app/windows/tform1.h"
+#include "controls/amountgrid/currencyedit.h"
+#include "controls/amountgrid/currencylabel.h"
+#include "tests/app/datafixture.h"
+#include "tests/controls/fixed_measure.h"
+#include "tests/support/qt_application.h"
+#include "tests/support/recording_ui.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace pemvora;
+using namespace pemvora::app;
+using namespace pemvora::data::testing;
+
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+// Types text that has no key of its own into a widget, one UTF-16 unit at a
+// time as an input method would hand over a surrogate pair (a lone one too).
+void typeText(QWidget* w, const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QString unit(text[i]);
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) unit += text[++i];
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, unit);
+        QApplication::sendEvent(w, &press);
+    }
+}
+
+struct InputFixture : ::testing::Test {
+    TempDir dir;
+    testsupport::ScopedRecordingUi ui;
+    std::unique_ptr<data::TData> data;
+    std::unique_ptr<ReferenceLists> lists;
+    std::unique_ptr<TForm1> form;
+
+    void SetUp() override
+    {
+        testsupport::testApplication();
+        const std::string path = dir.file("banck.mdb");
+        data::writeChequeDatabase(path, {.demo = true});
+        form = std::make_unique<TForm1>(nullptr, [] { return encodeDate(2026, 12, 10); });
+        data = std::make_unique<data::TData>(path);
+        lists = std::make_unique<ReferenceLists>(*data, ui);
+        form->attach(*data, *lists, {});
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    void TearDown() override
+    {
+        form.reset();
+        lists.reset();
+        data.reset();
+    }
+    std::vector<std::string> messages() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& m : ui.shown) texts.push_back(m.text);
+        return texts;
+    }
+};
+
+TEST_F(InputFixture, TextGbkCannotHoldIsRefusedInEveryBoxWithTheCharacterNamed)
+{
+    ChequeController& c = form->controller();
+    const struct {
+        const char* name;
+        QLineEdit* edit;
+        std::function<std::string()> held;   // what the window keeps of the box
+    } boxes[] = {
+        {"cdw", form->cdw->edit(), [&] { return c.payee(); }},
+        {"czphm", form->czphm, [&] { return c.chequeNumber(); }},
+        {"czplx", form->czplx->lineEdit(), [&] { return c.chequeType(); }},
+        {"cyh", form->cyh->lineEdit(), [&] { return c.bank(); }},
+        {"czh", form->czh->lineEdit(), [&] { return c.account(); }},
+        {"cyt", form->cyt->lineEdit(), [&] { return c.purpose(); }},
+    };
+    const struct {
+        QString text;
+        const char* message;
+        bool typedIsTold;   // a lone surrogate typed alone never reaches the box
+    } hostile[] = {
+        {u("한"), "字符“한”(U+D55C)不是 GBK 字符,不能输入!", true},
+        {u("😀"), "字符“😀”(U+1F600)不是 GBK 字符,不能输入!", true},
+        {QString(QChar(char16_t(0xD800))), "字符U+D800不是 GBK 字符,不能输入!", false},
+    };
+    for (const auto& box : boxes) {
+        for (const auto& bad : hostile) {
+            SCOPED_TRACE(std::string(box.name) + " " + bad.message);
+            ui.shown.clear();
+            box.edit->setFocus();
+            box.edit->clear();
+            typeText(box.edit, u("会议费"));
+            typeText(box.edit, bad.text);
+            QApplication::processEvents();
+            EXPECT_EQ(box.edit->text(), u("会议费"));
+            EXPECT_EQ(box.held(), "会议费");
+            EXPECT_EQ(messages(), bad.typedIsTold ? std::vector<std::string>{bad.message} : std::vector<std::string>{});
+
+            // Pasted along with text it can hold: the whole paste is refused.
+            ui.shown.clear();
+            box.edit->insert(u("首尔") + bad.text + u("公司"));
+            QApplication::processEvents();
+            EXPECT_EQ(box.edit->text(), u("会议费"));
+            EXPECT_EQ(messages(), std::vector<std::string>{bad.message});
+        }
+    }
+}
+
+TEST_F(InputFixture, PrintingAfterTypingAnUnholdableCharacterGoesOn)
+{
+    // Once this aborted the program with an uncaught EncodingError.
+    form->BitBtn1->click();   // 增加
+    form->cyt->lineEdit()->setFocus();
+    typeText(form->cyt->lineEdit(), u("会议费한"));
+    QApplication::processEvents();
+    ui.shown.clear();
+    form->BitBtn3->click();   // 打印: the save stops at the first empty box
+    EXPECT_EQ(form->controller().purpose(), "会议费");
+    EXPECT_FALSE(messages().empty());
+}
+
+TEST_F(InputFixture, TheAmountGridHasACellForEveryPlaceOfTheForm)
+{
+    const struct {
+        double amount;
+        QString cells;   // the 11 cells from 亿 to 分, blank where empty
+    } cases[] = {
+        {50000000, u("￥5000000000")},
+        {99999999.99, u("￥9999999999")},
+        {2045.67, u("     ￥204567")},
+    };
+    for (const auto& c : cases) {
+        form->controller().amountTyped(c.amount);
+        for (amountgrid::TsncCustomCurrencyEdit* grid : {static_cast<amountgrid::TsncCustomCurrencyEdit*>(form->snccy),
+                                                          static_cast<amountgrid::TsncCustomCurrencyEdit*>(form->sncCurrencyEdit1)}) {
+            const amountgrid::EditPicture picture = grid->model().picture();
+            ASSERT_EQ(picture.cells.size(), 11u);
+            QString shown;
+            for (const amountgrid::EditCell& cell : picture.cells) shown += cell.text.isEmpty() ? u(" ") : cell.text;
+            EXPECT_EQ(shown.right(c.cells.trimmed().size()), c.cells.trimmed()) << c.amount << " " << shown.toStdString();
+            EXPECT_FALSE(shown.contains(u("*"))) << shown.toStdString();
+        }
+    }
+    const amountgrid::HeaderPicture header = form->sncCurrencyLabel1->header().picture(
+        form->sncCurrencyLabel1->size(), amountgrid::testing::FixedMeasure());
+    QString captions;
+    for (const amountgrid::HeaderCaption& caption : header.captions) captions += caption.text;
+    EXPECT_EQ(captions, u("亿千百十万千百十元角分"));
+}
+
+TEST_F(InputFixture, AStoredAmountTheFormCannotTakeIsShownAsStoredAndNotPrinted)
+{
+    // Stored by another program: the window shows it as it is; 打印 names it.
+    const struct {
+        const char* amount;
+        const char* shown;
+        const char* message;
+    } cases[] = {
+        {"12.345", "12.345", "票据金额“12.345”超过两位小数,支票上无法填写!"},
+        {"-5", "-5", "票据金额“-5”不是正数,支票上无法填写!"},
+        {"100000000.00", "100000000", chequetext::kAmountTooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amount);
+        form.reset();
+        lists.reset();
+        data.reset();
+        runSql(dir.file("banck.mdb"), {std::string("UPDATE ZPJE SET ZPJE = ") + c.amount + " WHERE zphm = '50336019'"});
+        form = std::make_unique<TForm1>(nullptr, [] { return encodeDate(2026, 12, 10); });
+        data = std::make_unique<data::TData>(dir.file("banck.mdb"));
+        lists = std::make_unique<ReferenceLists>(*data, ui);
+        form->attach(*data, *lists, {});
+        form->show();
+        EXPECT_EQ(form->rxdbj->edit()->text().toStdString(), c.shown);
+        ui.shown.clear();
+        form->BitBtn3->click();
+        EXPECT_EQ(messages(), std::vector<std::string>{c.message});
+    }
+}
+
+struct DateFixture : InputFixture {
+    widgets::DateEdit* box() { return form->csj; }
+    void focusDate()
+    {
+        box()->setFocus();
+        ASSERT_TRUE(box()->hasFocus());
+    }
+    void keys(const char* typed) { QTest::keyClicks(box(), QString::fromLatin1(typed)); }
+    DateTime stored() { return form->controller().field("date").toDateTime(); }
+};
+
+TEST_F(DateFixture, AWholeDateTypedOrPastedAfterSelectingAllIsTaken)
+{
+    const struct {
+        const char* how;
+        const char* typed;
+        QDate date;
+    } cases[] = {
+        {"typed", "2026-01-10", {2026, 1, 10}},
+        {"typed", "2026/1/9", {2026, 1, 9}},
+        {"typed", "20251231", {2025, 12, 31}},
+        {"pasted", "2026-01-10", {2026, 1, 10}},
+        {"pasted", "2024/2/29", {2024, 2, 29}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.how) + " " + c.typed);
+        box()->setDate(QDate(2008, 6, 3));
+        focusDate();
+        QTest::keyClick(box(), Qt::Key_A, Qt::ControlModifier);
+        if (std::string(c.how) == "typed") {
+            keys(c.typed);
+            QTest::keyClick(box(), Qt::Key_Return);
+        } else {
+            QApplication::clipboard()->setText(QString::fromLatin1(c.typed));
+            QTest::keyClick(box(), Qt::Key_V, Qt::ControlModifier);
+        }
+        EXPECT_EQ(box()->date(), c.date);
+        EXPECT_TRUE(box()->hasFocus());
+        const DateParts d = decodeDate(stored());
+        EXPECT_EQ(QDate(d.year, d.month, d.day), c.date);
+        EXPECT_TRUE(ui.shown.empty());
+    }
+}
+
+TEST_F(DateFixture, MinusAndSlashMoveToTheNextPartAndNeverLeaveTheBox)
+{
+    box()->setDate(QDate(2008, 6, 3));
+    focusDate();
+    box()->setCurrentSectionIndex(0);
+    keys("-");
+    EXPECT_EQ(box()->currentSection(), QDateTimeEdit::MonthSection);
+    keys("/");
+    EXPECT_EQ(box()->currentSection(), QDateTimeEdit::DaySection);
+    keys("--//");
+    EXPECT_TRUE(box()->hasFocus());
+    EXPECT_EQ(box()->currentSection(), QDateTimeEdit::DaySection);
+    // Part by part: year, "-", month, "-", day.
+    box()->setCurrentSectionIndex(0);
+    box()->setSelectedSection(QDateTimeEdit::YearSection);
+    keys("2026-01-10");
+    EXPECT_EQ(box()->date(), QDate(2026, 1, 10));
+    EXPECT_TRUE(box()->hasFocus());
+    EXPECT_EQ(form->rxdbj->edit()->text(), "19850");   // the amount is untouched
+}
+
+TEST_F(DateFixture, ADateThatDoesNotExistIsRefusedNotMovedToAnotherDay)
+{
+    const std::string refused = "日期“2008-2-30”不存在,请重新输入!";
+    // Typed whole, pasted, and typed into the day of a February date.
+    box()->setDate(QDate(2008, 6, 3));
+    focusDate();
+    QTest::keyClick(box(), Qt::Key_A, Qt::ControlModifier);
+    keys("2008-2-30");
+    EXPECT_EQ(box()->date(), QDate(2008, 6, 3));
+    EXPECT_EQ(messages(), std::vector<std::string>{refused});
+
+    ui.shown.clear();
+    QApplication::clipboard()->setText("2008-2-30");
+    QTest::keyClick(box(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box()->date(), QDate(2008, 6, 3));
+    EXPECT_EQ(messages(), std::vector<std::string>{refused});
+
+    ui.shown.clear();
+    box()->setDate(QDate(2008, 2, 10));
+    box()->setCurrentSectionIndex(2);
+    box()->setSelectedSection(QDateTimeEdit::DaySection);
+    keys("30");
+    QApplication::processEvents();
+    EXPECT_EQ(box()->date(), QDate(2008, 2, 3));
+    EXPECT_EQ(messages(), std::vector<std::string>{refused});
+    EXPECT_TRUE(box()->hasFocus());
+}
+
+TEST_F(DateFixture, EscapeOrLeavingUnfinishedKeepsTheDateBefore)
+{
+    box()->setDate(QDate(2008, 6, 3));
+    focusDate();
+    QTest::keyClick(box(), Qt::Key_A, Qt::ControlModifier);
+    keys("2026-0");
+    QTest::keyClick(box(), Qt::Key_Escape);
+    EXPECT_EQ(box()->date(), QDate(2008, 6, 3));
+    EXPECT_EQ(box()->text(), "2008-6-3");
+    QTest::keyClick(box(), Qt::Key_A, Qt::ControlModifier);
+    keys("2026");
+    form->czphm->setFocus();
+    EXPECT_EQ(box()->date(), QDate(2008, 6, 3));
+    EXPECT_EQ(box()->text(), "2008-6-3");
+    EXPECT_TRUE(ui.shown.empty());
+}
+
+TEST(WholeDateTyping, PartsEndAtASeparatorOrWhenFull)
+{
+    const struct {
+        const char* keys;
+        const char* shown;
+        bool complete;
+    } cases[] = {
+        {"2026-01-10", "2026-01-10", true}, {"20260110", "2026-01-10", true}, {"2026/1/9", "2026-1-9", true},
+        {"2026.1", "2026-1", false},         {"2026-1-", "2026-1-", false},   {"2026x", "2026-", false},
+        {"2026--1", "2026-1", false},
+    };
+    for (const auto& c : cases) {
+        widgets::WholeDateTyping t;
+        for (const char* k = c.keys; *k; ++k) t.type(QChar(*k));
+        EXPECT_EQ(t.text().toStdString(), c.shown) << c.keys;
+        EXPECT_EQ(t.parts().has_value(), c.complete) << c.keys;
+    }
+    EXPECT_FALSE(widgets::WholeDateTyping::read("2026-1").has_value());
+    EXPECT_FALSE(widgets::WholeDateTyping::read("2026-1/10").has_value());
+}
+
+} // namespace
