@@ -1,6 +1,7 @@
 #include "app/cheque/chequecontroller.h"
 
 #include "app/capitals/capitals.h"
+#include "app/startup/quit.h"
 #include "app/templates/chequeform.h"
 #include "app/templates/templatechoice.h"
 #include "platform/text/gbk.h"
@@ -8,6 +9,7 @@
 #include "platform/value/numbertext.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <algorithm>
 #include <cmath>
@@ -47,6 +49,19 @@ std::string storedAmountText(const Value& v)
     case ValueKind::String: return v.string();
     default: return v.toText();
     }
+}
+
+// A name as a message quotes it: a long one (pasted by mistake) is cut after
+// 40 characters, so that the message box still fits on the screen.
+std::string quotedName(const std::string& name)
+{
+    constexpr std::size_t kMostCharacters = 40;
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if ((static_cast<unsigned char>(name[i]) & 0xC0) == 0x80) continue;   // a UTF-8 continuation byte
+        if (++characters > kMostCharacters) return name.substr(0, i) + "…";
+    }
+    return name;
 }
 
 } // namespace
@@ -131,6 +146,8 @@ void ChequeController::show()
 void ChequeController::navigate(Move move)
 {
     if (!data_ || adding_) return;
+    // Moving the cursor would post the edited row: the operator decides first.
+    if (!askToSettle()) return;
     guarded([&] {
         Dataset& z = data_->ZPJE;
         switch (move) {
@@ -155,21 +172,117 @@ void ChequeController::showReferences()
     const Value lb = z.value("lb");
     czplx_ = (!lb.isEmptyOrNull() && lb.toNumber() == 1) ? text::kCash : text::kTransfer;
 
-    if (!purposeId) cyt_.clear();
-    else if (data_->ZPYT.locate("ytdh", Value(*purposeId))) cyt_ = data_->ZPYT.text("ytmc");
+    // A reference whose row is gone (or that has no id) shows an empty box:
+    // never what the box showed for the cheque before.
+    if (purposeId && data_->ZPYT.locate("ytdh", Value(*purposeId))) cyt_ = data_->ZPYT.text("ytmc");
+    else cyt_.clear();
 
-    if (!bankId) {
+    if (bankId && data_->BANCK.locate("bank_dh", Value(*bankId))) {
+        cyh_ = data_->BANCK.text("bank_name");
+        czh_ = data_->BANCK.text("bank_zh");
+    } else {
         cyh_.clear();
         czh_.clear();
-    } else {
-        if (data_->BANCK.locate("bank_dh", Value(*bankId))) cyh_ = data_->BANCK.text("bank_name");
-        // The account of the row BANCK stands on, found or not.
-        czh_ = data_->BANCK.text("bank_zh");
     }
 
-    if (!payeeId) cdw_.clear();
-    else if (data_->addw.locate("dw_dh", Value(*payeeId))) cdw_ = data_->addw.text("skdw");
+    if (payeeId && data_->addw.locate("dw_dh", Value(*payeeId))) cdw_ = data_->addw.text("skdw");
+    else cdw_.clear();
+    rememberShown();
     notifyTexts();
+}
+
+// ---- Unsaved changes ----
+
+namespace {
+
+// Cells compared as the stored row holds them: numbers by value, Null only with Null.
+bool sameCell(const Value& a, const Value& b)
+{
+    if (a.isEmptyOrNull() || b.isEmptyOrNull()) return a.isEmptyOrNull() && b.isEmptyOrNull();
+    if (a.isNumber() && b.isNumber()) return a.toNumber() == b.toNumber();
+    if (a.isDateTime() && b.isDateTime()) return a.dateTime() == b.dateTime();
+    return a == b;
+}
+
+// The date box shows and edits the day only: picking the day shown again is no change.
+bool sameDay(const Value& a, const Value& b)
+{
+    if (a.isDateTime() && b.isDateTime()) return calendarDay(a.dateTime()) == calendarDay(b.dateTime());
+    return sameCell(a, b);
+}
+
+} // namespace
+
+ChequeController::Shown ChequeController::currentlyShown() const
+{
+    return {czplx_, cyh_, czh_, cyt_, cdw_, field("zphm"), field("ZPJE"), field("date")};
+}
+
+void ChequeController::rememberShown()
+{
+    shown_ = currentlyShown();
+}
+
+bool ChequeController::hasUnsavedChanges() const
+{
+    if (!data_ || !data_->ZPJE.isOpen() || !shown_) return false;
+    const Shown now = currentlyShown();
+    const Shown& was = *shown_;
+    return now.type != was.type || now.bank != was.bank || now.account != was.account ||
+           now.purpose != was.purpose || now.payee != was.payee || !sameCell(now.number, was.number) ||
+           !sameCell(now.amount, was.amount) || !sameDay(now.date, was.date);
+}
+
+bool ChequeController::storedRowShown() const
+{
+    const Dataset& z = data_->ZPJE;
+    return z.state() != data::DatasetState::Insert && z.currentRow() >= 0;
+}
+
+void ChequeController::discardChanges()
+{
+    // The bound boxes edited the row in place: giving the edit up restores it
+    // (a new row disappears and the cheque shown before comes back).
+    data_->ZPJE.cancel();
+    setAdding(false);
+    showReferences();
+}
+
+bool ChequeController::storeSettled()
+{
+    if (!datasave()) return false;
+    setAdding(false);
+    return true;
+}
+
+bool ChequeController::askToSettle()
+{
+    if (!data_) return true;
+    if (!hasUnsavedChanges()) {
+        // Nothing to keep: an edit that changed nothing is given up, so that
+        // moving on cannot write it.
+        guarded([this] {
+            if (data_->ZPJE.state() == data::DatasetState::Edit) data_->ZPJE.cancel();
+            return true;
+        });
+        return true;
+    }
+    const bool isNew = !storedRowShown();
+    switch (ui_.question(isNew ? text::kSaveNewQuestion : text::kSaveChangesQuestion, text::kMessageCaption,
+                         ui::Buttons::YesNoCancel)) {
+    case ui::Answer::Yes: return storeSettled();
+    case ui::Answer::No: return guarded([this] {
+            discardChanges();
+            return true;
+        });
+    default: return false;
+    }
+}
+
+bool ChequeController::mayQuit()
+{
+    if (hasUnsavedChanges()) return askToSettle();
+    return confirmQuit(ui_);
 }
 
 // ---- Bound boxes ----
@@ -361,6 +474,7 @@ void ChequeController::setAdding(bool adding)
 void ChequeController::newCheque()
 {
     if (!data_ || adding_) return;
+    if (!askToSettle()) return;
     guarded([this] {
         const DateTime now = now_();
         Dataset& z = data_->ZPJE;
@@ -373,6 +487,7 @@ void ChequeController::newCheque()
         cdw_.clear();
         z.setValue("date", Value(now));
         setAdding(true);
+        rememberShown();
         notifyTexts();
         return true;
     });
@@ -390,43 +505,108 @@ bool ChequeController::datasave()
     if (!data_) return false;
     return guarded([this] {
         Dataset& z = data_->ZPJE;
-        z.edit();
         if (czplx_.empty()) return refuse(text::kTypeRequired);
-        z.setValue("lb", Value(czplx_ == text::kCash ? 1 : 2));
+        const Value type(czplx_ == text::kCash ? 1 : 2);
 
         if (cyt_.empty()) return refuse(text::kPurposeRequired);
-        if (data_->ZPYT.locate("ytmc", Value(cyt_))) z.setValue("yt_h", data_->ZPYT.value("ytdh"));
+        if (!data_->ZPYT.locate("ytmc", Value(cyt_)) || data_->ZPYT.value("ytdh").isEmptyOrNull())
+            return refuse(fmt::format(text::kPurposeNotListed, quotedName(cyt_)));
+        const Value purposeId = data_->ZPYT.value("ytdh");
 
         if (cyh_.empty()) return refuse(text::kBankRequired);
-        if (data_->BANCK.locate("bank_name", Value(cyh_)))
-            z.setValue("yh_h", data_->BANCK.value("bank_dh"));
+        const std::optional<Value> bankId = listedBankId();
+        if (!bankId) return refuse(fmt::format(text::kBankNotListed, quotedName(cyh_), quotedName(czh_)));
 
         if (amount() < 1) return refuse(text::kAmountRequired);
         // "￥" and ten digits fill the form's eleven boxes; more would print a void cheque.
         if (amount() >= kAmountBeyondForm) return refuse(text::kAmountTooLarge);
 
         if (cdw_.empty()) return refuse(text::kPayeeRequired);
-        if (data_->addw.locate("skdw", Value(cdw_))) z.setValue("dw_h", data_->addw.value("dw_dh"));
+        const bool payeeListed = data_->addw.locate("skdw", Value(cdw_)) && !data_->addw.value("dw_dh").isEmptyOrNull();
 
         const std::string number = chequeNumber();
         if (number.empty()) return refuse(text::kNumberRequired);
-        if (data_->chequeNumberStored(number)) return refuse(text::kNumberDuplicate);
+        if (numberTakenByAnotherCheque(number)) return refuse(text::kNumberDuplicate);
 
+        // The payee is added only once the cheque can be saved with it.
+        if (!payeeListed && !addPayee(cdw_)) return false;
+        const Value payeeId = data_->addw.value("dw_dh");
+
+        z.edit();
+        z.setValue("lb", type);
+        z.setValue("yt_h", purposeId);
+        z.setValue("yh_h", *bankId);
+        z.setValue("dw_h", payeeId);
         z.post();
+        rememberShown();
         return true;
     });
 }
 
+std::optional<Value> ChequeController::listedBankId() const
+{
+    // The bank row of both the bank box and the account box: bank names need
+    // not be unique, and the cheque prints the account shown.
+    const Dataset& banks = data_->BANCK;
+    const int name = banks.fieldByName("bank_name");
+    const int account = banks.fieldByName("bank_zh");
+    const int id = banks.fieldByName("bank_dh");
+    for (int row = 0; row < banks.rowCount(); ++row) {
+        if (banks.valueAt(row, name).toText() != cyh_ || banks.valueAt(row, account).toText() != czh_) continue;
+        const Value bankId = banks.valueAt(row, id);
+        if (!bankId.isEmptyOrNull()) return bankId;
+    }
+    return std::nullopt;
+}
+
+bool ChequeController::numberTakenByAnotherCheque(const std::string& number)
+{
+    // The row shown holds its stored number itself: only another row may not.
+    data_->chequeNumberStored(number);   // reads zphm again
+    Dataset& numbers = data_->zphm;
+    int rows = 0;
+    for (int row = 0; row < numbers.rowCount(); ++row)
+        if (numbers.valueAt(row, 0).toText() == number) ++rows;
+    const bool ownNumber = storedRowShown() && shown_ && !shown_->number.isEmptyOrNull() &&
+                           shown_->number.toText() == number;
+    return rows > (ownNumber ? 1 : 0);
+}
+
+bool ChequeController::addPayee(const std::string& name)
+{
+    if (!lists_) return refuse(fmt::format(text::kPayeeNotListed, quotedName(name)));
+    if (ui_.question(fmt::format(text::kAddPayeeQuestion, quotedName(name)), text::kMessageCaption) != ui::Answer::Yes)
+        return false;
+    // The payee window's own rules number the row and check it.
+    ListController& payees = lists_->payees;
+    if (!payees.insert()) return false;
+    lists_->adskdw.setValue("skdw", Value(name));
+    if (!payees.post()) {
+        lists_->adskdw.cancel();
+        return false;
+    }
+    data_->addw.close();
+    data_->addw.open();
+    if (!data_->addw.locate("skdw", Value(name))) return refuse(fmt::format(text::kPayeeNotListed, quotedName(name)));
+    return true;
+}
+
 bool ChequeController::save()
 {
-    if (!datasave()) return false;
-    setAdding(false);
-    return true;
+    if (!data_) return false;
+    if (storedRowShown() && !adding_) {
+        if (!hasUnsavedChanges()) return refuse(text::kNothingToSave);
+        const std::string storedNumber = shown_ ? shown_->number.toText() : chequeNumber();
+        if (ui_.question(fmt::format(text::kUpdateQuestion, quotedName(storedNumber)), text::kMessageCaption) != ui::Answer::Yes)
+            return false;
+    }
+    return storeSettled();
 }
 
 bool ChequeController::showCheque(const std::string& number)
 {
     if (!data_ || adding_) return false;
+    if (!askToSettle()) return false;
     return guarded([&] {
         if (!data_->ZPJE.locate("zphm", Value(number))) return false;
         showReferences();
@@ -468,9 +648,16 @@ void ChequeController::print()
 {
     if (!data_) return;
     guarded([this] {
-        if (!data_->chequeNumberStored(chequeNumber())) {
-            if (!datasave()) return false;
-            setAdding(false);
+        if (adding_ || !storedRowShown()) {
+            // A new cheque is printed only once it is stored, whatever its number.
+            if (!storeSettled()) return false;
+        } else if (!data_->chequeNumberStored(chequeNumber())) {
+            // A stored cheque given a new number is updated first, if the operator agrees.
+            if (!save()) return false;
+        } else {
+            // A reference whose row is gone would print an empty or another box.
+            const std::vector<std::string> missing = missingReferences();
+            if (!missing.empty()) return refuse(fmt::format(text::kReferencesMissing, fmt::join(missing, "、")));
         }
         // A stored cheque may come from another program or an older version.
         if (!printable()) return false;
@@ -571,18 +758,49 @@ void ChequeController::printModify()
     });
 }
 
-void ChequeController::refreshPurposes(ListController& purposes)
+std::vector<std::string> ChequeController::missingReferences()
 {
-    if (!purposes.settle()) return;
-    Dataset& purposeCursor = purposes.cursor();
-    guarded([&] {
-        purposeItems_.clear();
-        purposeCursor.first();
-        while (!purposeCursor.eof()) {
-            purposeItems_.push_back(purposeCursor.text(0));
-            purposeCursor.next();
-        }
-        if (view_) view_->listsChanged();
+    std::vector<std::string> missing;
+    const Dataset& z = data_->ZPJE;
+    const auto isListed = [&](const char* idColumn, Dataset& list, const char* listColumn) {
+        const std::optional<int> id = readId(z.value(idColumn));
+        return id && list.locate(listColumn, Value(*id));
+    };
+    if (!isListed("yt_h", data_->ZPYT, "ytdh")) missing.push_back(text::kPurposeName);
+    if (!isListed("yh_h", data_->BANCK, "bank_dh")) missing.push_back(text::kBankName);
+    if (!isListed("dw_h", data_->addw, "dw_dh")) missing.push_back(text::kPayeeName);
+    return missing;
+}
+
+void ChequeController::readListsAgain()
+{
+    data_->rereadBanks();
+    data_->rereadPurposes();
+    data_->addw.close();
+    data_->addw.open();
+    bankItems_.clear();
+    accountItems_.clear();
+    purposeItems_.clear();
+    Dataset& banks = data_->BANCK;
+    for (banks.first(); !banks.eof(); banks.next()) {
+        bankItems_.push_back(banks.text(0));
+        accountItems_.push_back(banks.text(1));
+    }
+    Dataset& purposes = data_->ZPYT;
+    for (purposes.first(); !purposes.eof(); purposes.next()) purposeItems_.push_back(purposes.text(0));
+    if (view_) view_->listsChanged();
+}
+
+void ChequeController::listWindowClosed(ListController& closedWindow)
+{
+    // A row the checks refuse stays pending in its window; the stored rows are read.
+    closedWindow.settle();
+    if (!data_) return;
+    guarded([this] {
+        const bool unchanged = !adding_ && !hasUnsavedChanges();
+        readListsAgain();
+        // A renamed row shows its new name; typed text stays as typed.
+        if (unchanged && data_->ZPJE.state() == data::DatasetState::Browse) showReferences();
         return true;
     });
 }

@@ -6,7 +6,9 @@
 // captions that the program computes (capital amount, capital date, capital
 // year/month/day, the hidden amount) live here; the bound boxes (date,
 // amount, cheque number, amount grid) edit the current row of TData::ZPJE and
-// this class follows the row through a dataset listener.
+// this class follows the row through a dataset listener. Such an edit stays
+// pending in the row: moving the cursor would post it, so every step that
+// leaves the cheque shown asks the operator first (askToSettle).
 //
 // Texts set by the program never count as typing: the view shows them with
 // its change signals blocked and calls the *Typed handlers only for input.
@@ -15,6 +17,7 @@
 #include "app/cheque/reportrunner.h"
 #include "app/data/tdata.h"
 #include "app/lists/listcontroller.h"
+#include "app/lists/referencelists.h"
 #include "platform/ui/uiservices.h"
 #include "platform/value/datetime.h"
 
@@ -53,6 +56,22 @@ inline constexpr const char* kNoTemplateBank = "该银行帐号未设置打印�
 inline constexpr const char* kTemplateMissing = "找不到{0}的支票模板文件“{1}”,未打印!";
 inline constexpr const char* kCreateTemplate = "{0}的支票模板文件“{1}”不存在,是否按标准支票版式创建?";
 inline constexpr const char* kDesignerUnavailable = "报表设计器暂不可用,无法修改打印模板!";
+// Saving only what the lists hold, and only with the operator's word.
+// {0}: the name typed (and {1} the account) that no list row has.
+inline constexpr const char* kPurposeNotListed = "用途“{0}”不在用途列表中,请从列表中选择!";
+inline constexpr const char* kBankNotListed = "付款行“{0}”帐号“{1}”不在帐号列表中,请从列表中选择或在“帐号设置”中增加!";
+inline constexpr const char* kAddPayeeQuestion = "收款单位“{0}”不在收款单位列表中,是否先将它增加到收款单位列表?";
+inline constexpr const char* kPayeeNotListed = "收款单位“{0}”不在收款单位列表中,请先在“收款单位”中增加!";
+// {0}: the stored cheque's number.
+inline constexpr const char* kUpdateQuestion = "支票“{0}”已经保存,是否用修改后的内容更新它?";
+inline constexpr const char* kNothingToSave = "当前支票没有修改,无需保存!";
+inline constexpr const char* kSaveNewQuestion = "新增的支票尚未保存,是否保存?";
+inline constexpr const char* kSaveChangesQuestion = "当前支票已修改,是否保存修改?";
+// {0}: what is missing, e.g. "收款单位、用途".
+inline constexpr const char* kReferencesMissing = "该支票的{0}已不在列表中(已删除或未填写),不能打印!请重新选择并保存后再打印。";
+inline constexpr const char* kPayeeName = "收款单位";
+inline constexpr const char* kPurposeName = "用途";
+inline constexpr const char* kBankName = "付款行";
 } // namespace chequetext
 
 // The largest amount a cheque form takes; an amount from here on is refused.
@@ -87,11 +106,27 @@ public:
     enum class Move { First, Prior, Next, Last };
     void navigate(Move move);
     // "增加": a new row dated now, the unbound boxes emptied, browsing disabled.
+    // Unsaved changes of the cheque shown are settled first (askToSettle).
     void newCheque();
     // "保存": datasave; true when the cheque was stored (browsing enabled again).
+    // A stored cheque is updated only when it was changed and the operator
+    // agrees to the update.
     bool save();
     // Validates and posts the current cheque; false after a message or an error.
+    // Payee, purpose and bank account must be rows of their lists; a payee
+    // that is not is offered to be added to the payee list first. Nothing is
+    // written into the row until every check has passed.
     bool datasave();
+    // True when the cheque shown differs from what is stored (for a new
+    // cheque: from how "增加" started it).
+    bool hasUnsavedChanges() const;
+    // Before the shown cheque is left: with unsaved changes, asks save /
+    // discard / cancel. True when the cheque may be left (saved, discarded or
+    // unchanged), false to stay on it.
+    bool askToSettle();
+    // "退出": unsaved changes are settled (askToSettle), else the quit question
+    // is asked. True when the program may end.
+    bool mayQuit();
     // "打印": saves the cheque when its number is not stored yet (a stored one
     // is printed as shown, unsaved), sets the report variables, chooses the
     // template and shows it in the preview. Without a report component it
@@ -103,9 +138,14 @@ public:
     // Shows the stored cheque with that number, as the navigator would; false
     // when there is none.
     bool showCheque(const std::string& number);
-    // After the purpose window closed: the purpose list from its own cursor,
-    // whose pending row is settled (with its checks) before the cursor moves.
-    void refreshPurposes(ListController& purposes);
+    // After a list window (payees, purposes, banks) closed: its pending row is
+    // settled (with its checks), then the lists and look-ups are read again,
+    // so that a row added there is found at once. A cheque shown without
+    // unsaved changes shows its references again.
+    void listWindowClosed(ListController& closedWindow);
+    // The payee list a payee typed in the window is added to (not owned);
+    // nullptr: there is none, and such a payee is refused.
+    void setReferenceLists(ReferenceLists* lists) { lists_ = lists; }
 
     // ---- Input to the unbound boxes (typing or picking from the list) ----
     void typeTyped(const std::string& text);
@@ -170,6 +210,21 @@ private:
     void datasetDestroyed(data::Dataset&) override;
 
     void showReferences();
+    // What is shown of the cheque, to tell whether it was changed.
+    struct Shown {
+        std::string type, bank, account, purpose, payee;
+        Value number, amount, date;
+    };
+    Shown currentlyShown() const;
+    void rememberShown();
+    bool storedRowShown() const;
+    void discardChanges();
+    bool storeSettled();
+    std::optional<Value> listedBankId() const;
+    bool addPayee(const std::string& name);
+    bool numberTakenByAnotherCheque(const std::string& number);
+    std::vector<std::string> missingReferences();
+    void readListsAgain();
     void amountChanged();
     void dateChanged();
     void linkBankToAccount();   // serves the bank box and the purpose box
@@ -199,6 +254,8 @@ private:
     ReportRunner* runner_ = nullptr;
     std::filesystem::path templateFolder_;
     std::string lastBankMb_;
+    ReferenceLists* lists_ = nullptr;
+    std::optional<Shown> shown_;   // as last shown, saved or started
 };
 
 // Today's local date and time as a DateTime.

@@ -3,7 +3,6 @@
 #include "app/binding/datasetamountlink.h"
 #include "app/cheque/chequereport.h"
 #include "app/lists/referencelists.h"
-#include "app/startup/quit.h"
 #include "app/widgets/buttonedit.h"
 #include "app/widgets/dateedit.h"
 #include "app/widgets/dosmove.h"
@@ -375,9 +374,9 @@ void TForm1::build()
         default: break;
         }
     });
-    connect(ToolButton6, &QToolButton::clicked, this, [this] { openModal(windows_.payees); });
-    connect(ToolButton4, &QToolButton::clicked, this, [this] { openPurposes(); });
-    connect(ToolButton2, &QToolButton::clicked, this, [this] { openModal(windows_.banks); });
+    connect(ToolButton6, &QToolButton::clicked, this, [this] { openList(windows_.payees, &ReferenceLists::payees); });
+    connect(ToolButton4, &QToolButton::clicked, this, [this] { openList(windows_.purposes, &ReferenceLists::purposes); });
+    connect(ToolButton2, &QToolButton::clicked, this, [this] { openList(windows_.banks, &ReferenceLists::banks); });
     connect(ToolButton3, &QToolButton::clicked, this, [this] { openModal(windows_.userUnit); });
     connect(ToolButton1, &QToolButton::clicked, this, [this] { openModal(windows_.operators); });
     connect(ToolButton7, &QToolButton::clicked, this, [this] { close(); });
@@ -388,6 +387,7 @@ void TForm1::attach(data::TData& data, ReferenceLists& lists, Windows windows)
     lists_ = &lists;
     windows_ = windows;
     controller_->attachData(data);
+    controller_->setReferenceLists(&lists);
     bbdy_ = std::make_unique<ChequeReport>(data, ui::services());
     controller_->setReportRunner(bbdy_.get());
     amountLink_ = std::make_unique<DatasetAmountLink>(data.ZPJE, "ZPJE");
@@ -405,10 +405,12 @@ void TForm1::openModal(QWidget* window)
     }
 }
 
-void TForm1::openPurposes()
+void TForm1::openList(QWidget* window, ListController ReferenceLists::*list)
 {
-    openModal(windows_.purposes);
-    if (lists_) controller_->refreshPurposes(lists_->purposes);
+    if (!window) return;
+    openModal(window);
+    // What was added, renamed or deleted there is in the boxes' lists at once.
+    if (lists_) controller_->listWindowClosed(lists_->*list);
 }
 
 // ---- The view ----
@@ -493,7 +495,10 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    if (!confirmQuit(ui::services())) {
+    // The amount grid writes what was typed into it when it loses the focus;
+    // the toolbar's 退出 takes no focus, so the grid is told here.
+    if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus)) focus->clearFocus();
+    if (!controller_->mayQuit()) {
         event->ignore();
         return;
     }

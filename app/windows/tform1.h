@@ -99,7 +99,9 @@ public:
 protected:
     // Showing (once, after login) fills the lists and shows the last cheque.
     void showEvent(QShowEvent* event) override;
-    // Asks the quit question; No keeps the window and everything typed in it.
+    // Unsaved changes of the cheque shown are saved, discarded or kept (the
+    // window stays) as the operator says; without any, asks the quit
+    // question. No keeps the window and everything typed in it.
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -110,7 +112,9 @@ private:
 
     void build();
     void openModal(QWidget* window);
-    void openPurposes();
+    // Opens a list window modally; when it closes, the cheque window reads
+    // its lists and look-ups again.
+    void openList(QWidget* window, ListController ReferenceLists::*list);
 
     std::unique_ptr<ChequeController> controller_;
     std::unique_ptr<DatasetAmountLink> amountLink_;   // snccy on the ZPJE column

@@ -50,6 +50,9 @@ no_window() {
 }
 
 type_text() { xdotool type --delay 120 "$1"; sleep 0.2; }
+# Characters outside the keyboard map are typed by remapping a key for each;
+# on a busy machine a quick remap can lose the character, so these go slowly.
+type_chinese() { xdotool type --delay 300 "$1"; sleep 0.3; }
 key() { xdotool key --delay 60 "$@"; }
 # Clicks the button whose top-left corner is (x, y) in the window, 58 x 27 or wider.
 click() { xdotool mousemove --window "$1" $(($2 + 20)) $(($3 + 12)) click 1; }
@@ -83,13 +86,13 @@ sleep 0.3
 key Tab Tab             # the date stays today's; on to the amount
 type_text 2045.67
 key Tab Tab             # over the print mode to the payee
-type_text 中关村科技园物业管理有限公司
+type_chinese 中关村科技园物业管理有限公司
 key Tab
 type_text 90000001
 key Tab
-type_text 建设银行北京朝阳支行
+type_chinese 建设银行北京朝阳支行
 key Tab Tab
-type_text 房租
+type_chinese 房租
 sleep 0.3
 "$grab" "$shots/cheque-new-filled.png"
 click "$form" 353 307   # 打印
@@ -107,7 +110,7 @@ no_window "Preview" || fail "the preview did not close"
 xdotool windowfocus --sync "$form"
 xdotool mousemove --window "$form" 360 147 click 1   # the payee box
 key ctrl+a
-type_text 北京华联商厦有限公司
+type_chinese 北京华联商厦有限公司
 click "$form" 353 307
 preview=$(window "Preview") || fail "打印 on a stored cheque showed no preview"
 sleep 1

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace pemvora;
@@ -65,6 +66,30 @@ struct ChequeFixture : ::testing::Test {
         for (const auto& m : ui.shown) texts.push_back(m.text);
         return texts;
     }
+    // The cheques as the file holds them, whatever is pending in the window.
+    std::vector<data::ChequeLine> stored() const
+    {
+        data::TData fresh(path);
+        return data::listCheques(fresh);
+    }
+    std::string storedAmount(const std::string& number) const
+    {
+        for (const data::ChequeLine& c : stored())
+            if (c.number == number) return c.amount;
+        return "(none)";
+    }
+    // A fresh demo database in its own file, with `sql` run on it, shown.
+    void startOnNewDatabase(const std::string& name, std::initializer_list<std::string> sql = {})
+    {
+        form.reset();
+        data.reset();
+        path = dir.file(name);
+        data::writeChequeDatabase(path, {.demo = true});
+        runSql(path, sql);
+        start();
+        ui.shown.clear();
+        ui.answers.clear();
+    }
 };
 
 TEST_F(ChequeFixture, StartsOnTheLastStoredChequeWithItsReferences)
@@ -113,21 +138,47 @@ TEST_F(ChequeFixture, NavigatorShowsEachRowsReferences)
     EXPECT_EQ(form->capitalDate(), "贰零零捌 年 零叁 月 零伍 日");
 }
 
-TEST_F(ChequeFixture, MissingIdsShowEmptyBoxesAndUnknownIdsKeepTheText)
+// A reference whose row is gone, or whose id column is NULL, shows an empty
+// box after any other cheque, and the cheque does not print: the message names
+// what is missing.
+TEST_F(ChequeFixture, ReferencesWhoseRowsAreGoneShowEmptyAndStopThePrint)
 {
-    runSql(path, {"UPDATE ZPJE SET yh_h = NULL, dw_h = 99 WHERE zphm = '50336019'"});
-    restart();
-    EXPECT_TRUE(ui.errors.empty());
-    EXPECT_EQ(form->bank(), "");
-    EXPECT_EQ(form->account(), "");
-    EXPECT_EQ(form->purpose(), "货款");
-    EXPECT_EQ(form->payee(), "");   // unknown id: the box keeps its (empty) text
+    struct Case {
+        std::string sql;   // on the last cheque 50336019: 货款, 招商银行 (5), 北京顺通货运 (6)
+        bool purpose, bank, payee;   // still shown
+        const char* message;
+    };
+    const Case cases[] = {
+        {"DELETE FROM skdw WHERE dw_dh = 6", true, true, false,
+         "该支票的收款单位已不在列表中(已删除或未填写),不能打印!请重新选择并保存后再打印。"},
+        {"UPDATE ZPJE SET yt_h = NULL WHERE zphm = '50336019'", false, true, true,
+         "该支票的用途已不在列表中(已删除或未填写),不能打印!请重新选择并保存后再打印。"},
+        {"DELETE FROM BANK WHERE bank_dh = 5", true, false, true,
+         "该支票的付款行已不在列表中(已删除或未填写),不能打印!请重新选择并保存后再打印。"},
+        {"UPDATE ZPJE SET yh_h = NULL, dw_h = 99 WHERE zphm = '50336019'", true, false, false,
+         "该支票的付款行、收款单位已不在列表中(已删除或未填写),不能打印!请重新选择并保存后再打印。"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        startOnNewDatabase("case" + std::to_string(++n) + ".mdb", {c.sql});
+        // The cheque before has every box filled; none of it may stay.
+        form->navigate(ChequeController::Move::Prior);
+        ASSERT_EQ(form->payee(), "北京瑞丰科技有限公司");
+        form->navigate(ChequeController::Move::Next);
+        ASSERT_EQ(form->chequeNumber(), "50336019");
+        EXPECT_EQ(form->purpose(), c.purpose ? "货款" : "");
+        EXPECT_EQ(form->bank(), c.bank ? "招商银行北京分行营业部" : "");
+        EXPECT_EQ(form->account(), c.bank ? "110902345610801" : "");
+        EXPECT_EQ(form->payee(), c.payee ? "北京顺通货运有限公司" : "");
+        EXPECT_TRUE(ui.errors.empty());
+        EXPECT_TRUE(ui.shown.empty());
 
-    form->navigate(ChequeController::Move::Prior);
-    EXPECT_EQ(form->payee(), "北京瑞丰科技有限公司");
-    form->navigate(ChequeController::Move::Next);
-    EXPECT_EQ(form->payee(), "北京瑞丰科技有限公司");   // still the previous row's payee
-    EXPECT_EQ(form->bank(), "");
+        form->print();
+        EXPECT_EQ(messages(), std::vector<std::string>{c.message});
+        EXPECT_EQ(ui.shown.at(0).caption, "提示");
+        EXPECT_FALSE(form->hasUnsavedChanges());
+    }
 }
 
 // A stored date that is no date (text another program wrote) shows no capital
@@ -276,15 +327,156 @@ TEST_F(ChequeFixture, SavedChequeStoresItsTypeAndReferenceIds)
     EXPECT_EQ(z.value("date").dateTime(), kNow);
 }
 
-TEST_F(ChequeFixture, UnknownPayeeIsSavedWithoutPayeeId)
+// A payee, purpose or bank account that no row of its list has is named and
+// nothing is stored; the window keeps what was typed. A payee is offered to be
+// added to the payee list (here declined, or there is no list to add it to).
+TEST_F(ChequeFixture, SaveRefusesNamesThatAreNotInTheirLists)
 {
-    fillNewCheque("90000002");
-    form->setPayee("不在列表里的单位");
-    ASSERT_TRUE(form->save());
-    EXPECT_TRUE(data->ZPJE.value("dw_h").isNull());
+    ReferenceLists lists(*data, ui);
+    struct Case {
+        const char* what;
+        std::function<void(ChequeController&)> type;
+        bool withPayeeList;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"purpose", [](ChequeController& f) { f.purposeTyped("会务费"); }, true,
+         "用途“会务费”不在用途列表中,请从列表中选择!"},
+        {"bank", [](ChequeController& f) { f.bankTyped("交通银行北京分行"); }, true,
+         "付款行“交通银行北京分行”帐号“11001028600056012345”不在帐号列表中,请从列表中选择或在“帐号设置”中增加!"},
+        {"account of no row of that bank", [](ChequeController& f) { f.accountTyped("0200004909020199999"); }, true,
+         "付款行“建设银行北京朝阳支行”帐号“0200004909020199999”不在帐号列表中,请从列表中选择或在“帐号设置”中增加!"},
+        {"payee, declined", [](ChequeController& f) { f.payeeTyped("首都机场集团有限公司"); }, true,
+         "收款单位“首都机场集团有限公司”不在收款单位列表中,是否先将它增加到收款单位列表?"},
+        {"payee, no list", [](ChequeController& f) { f.payeeTyped("首都机场集团有限公司"); }, false,
+         "收款单位“首都机场集团有限公司”不在收款单位列表中,请先在“收款单位”中增加!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        form->setReferenceLists(c.withPayeeList ? &lists : nullptr);
+        fillNewCheque("90000002");
+        c.type(*form);
+        const std::string payee = form->payee(), purpose = form->purpose(), bank = form->bank(),
+                          account = form->account();
+        ui.shown.clear();
+        ui.answers = {ui::Answer::No};
+        EXPECT_FALSE(form->save());
+        EXPECT_EQ(messages(), std::vector<std::string>{c.message});
+        EXPECT_EQ(ui.shown.at(0).caption, "提示");
+        EXPECT_TRUE(form->adding());
+        EXPECT_EQ(form->payee(), payee);
+        EXPECT_EQ(form->purpose(), purpose);
+        EXPECT_EQ(form->bank(), bank);
+        EXPECT_EQ(form->account(), account);
+        EXPECT_EQ(form->chequeNumber(), "90000002");
+        EXPECT_EQ(stored().size(), 7u);
+        // Nothing was written into the new row either.
+        EXPECT_TRUE(data->ZPJE.value("dw_h").isNull());
+        EXPECT_TRUE(data->ZPJE.value("yt_h").isNull());
+        EXPECT_TRUE(data->ZPJE.value("yh_h").isNull());
+        // Given up, so that the next case starts a new cheque.
+        ui.answers = {ui::Answer::No};
+        form->mayQuit();
+    }
+    EXPECT_EQ(lists.adskdw.recordCount(), 7);
 }
 
-TEST_F(ChequeFixture, StoredNumberIsRefusedAlsoWhenSavingTwice)
+// Whatever was typed as a payee, the question quotes it (a name pasted by
+// mistake cut after 40 characters) and nothing is stored on a no.
+TEST_F(ChequeFixture, UnlistedPayeesAreQuotedInTheQuestionWholeOrCut)
+{
+    ReferenceLists lists(*data, ui);
+    form->setReferenceLists(&lists);
+    std::string huge, cut;
+    for (int i = 0; i < 5000; ++i) huge += "北";
+    for (int i = 0; i < 40; ++i) cut += "北";
+    // (Characters that GBK cannot hold are refused where they are typed.)
+    const std::pair<std::string, std::string> cases[] = {
+        {huge, cut + "…"}, {cut + "北", cut + "…"}, {cut, cut}, {"A\"B“C”{}", "A\"B“C”{}"}, {" ", " "}};
+    for (const auto& [typed, quoted] : cases) {
+        SCOPED_TRACE(quoted);
+        fillNewCheque("90000002");
+        form->payeeTyped(typed);
+        ui.shown.clear();
+        ui.answers = {ui::Answer::No};
+        EXPECT_FALSE(form->save());
+        EXPECT_EQ(messages(), std::vector<std::string>{"收款单位“" + quoted +
+                                                       "”不在收款单位列表中,是否先将它增加到收款单位列表?"});
+        EXPECT_EQ(form->payee(), typed);
+        EXPECT_TRUE(ui.errors.empty());
+        ui.answers = {ui::Answer::No};
+        EXPECT_TRUE(form->mayQuit());
+    }
+    EXPECT_EQ(stored().size(), 7u);
+    EXPECT_EQ(lists.adskdw.recordCount(), 7);
+}
+
+// Yes: the payee goes into the payee list through the payee window's own
+// numbering and checks, and the cheque is stored with its id.
+TEST_F(ChequeFixture, AnUnlistedPayeeIsAddedToThePayeeListWhenTheOperatorSaysSo)
+{
+    ReferenceLists lists(*data, ui);
+    form->setReferenceLists(&lists);
+    fillNewCheque("90000002");
+    form->payeeTyped("首都机场集团有限公司");
+    ui.answers = {ui::Answer::Yes};
+    ASSERT_TRUE(form->save());
+    EXPECT_EQ(messages(), std::vector<std::string>{
+                              "收款单位“首都机场集团有限公司”不在收款单位列表中,是否先将它增加到收款单位列表?"});
+    EXPECT_EQ(ui.shown.at(0).buttons, ui::Buttons::YesNo);
+    EXPECT_FALSE(form->adding());
+    ASSERT_TRUE(lists.adskdw.locate("skdw", Value("首都机场集团有限公司")));
+    const Value id = lists.adskdw.value("dw_dh");
+    EXPECT_EQ(id.toInt32(), 8);
+    EXPECT_EQ(data->ZPJE.value("dw_h").toInt32(), 8);
+    EXPECT_EQ(stored().back().payee, "首都机场集团有限公司");
+
+    // The next cheque for it finds it without a question.
+    ui.shown.clear();
+    fillNewCheque("90000003");
+    form->payeeTyped("首都机场集团有限公司");
+    ASSERT_TRUE(form->save());
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_EQ(lists.adskdw.recordCount(), 8);
+}
+
+// The payee, bank and purpose windows: what was added there is in the
+// cheque window's lists and look-ups as soon as the window closes.
+TEST_F(ChequeFixture, RowsAddedInAListWindowAreFoundAsSoonAsItCloses)
+{
+    ReferenceLists lists(*data, ui);
+    form->setReferenceLists(&lists);
+    ASSERT_TRUE(lists.payees.insert());
+    lists.adskdw.setValue("skdw", Value("首都机场集团有限公司"));
+    form->listWindowClosed(lists.payees);   // the pending row is posted after its checks
+    ASSERT_TRUE(lists.banks.insert());
+    lists.AD_bank.setValue("bank_name", Value("交通银行北京分行"));
+    lists.AD_bank.setValue("bank_zh", Value("110060149018001234567"));
+    lists.AD_bank.setValue("bank_mb", Value("其他"));
+    form->listWindowClosed(lists.banks);
+    ASSERT_TRUE(lists.purposes.insert());
+    lists.ad_yt.setValue("ytmc", Value("培训费"));
+    form->listWindowClosed(lists.purposes);
+    EXPECT_EQ(form->bankItems().back(), "交通银行北京分行");
+    EXPECT_EQ(form->accountItems().back(), "110060149018001234567");
+    EXPECT_EQ(form->purposeItems().back(), "培训费");
+    // The cheque shown is shown as before.
+    EXPECT_EQ(form->payee(), "北京顺通货运有限公司");
+    EXPECT_FALSE(form->hasUnsavedChanges());
+
+    fillNewCheque("90000003");
+    form->payeeTyped("首都机场集团有限公司");
+    form->bankTyped("交通银行北京分行");
+    form->purposeTyped("培训费");
+    EXPECT_EQ(form->account(), "110060149018001234567");
+    ASSERT_TRUE(form->save());
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_EQ(data->ZPJE.value("dw_h").toInt32(), 8);
+    EXPECT_EQ(data->ZPJE.value("yh_h").toInt32(), 6);
+    EXPECT_EQ(data->ZPJE.value("yt_h").toInt32(), 7);
+}
+
+TEST_F(ChequeFixture, StoredNumberIsRefusedAndASavedChequeIsNotSavedTwice)
 {
     fillNewCheque("10203302");   // number of the second demo cheque
     EXPECT_FALSE(form->save());
@@ -294,8 +486,160 @@ TEST_F(ChequeFixture, StoredNumberIsRefusedAlsoWhenSavingTwice)
     form->chequeNumberTyped("90000003");
     ASSERT_TRUE(form->save());
     EXPECT_FALSE(form->save());
-    EXPECT_EQ(messages(), std::vector<std::string>{"支票号码重复,请重新输入!"});
+    EXPECT_EQ(messages(), std::vector<std::string>{"当前支票没有修改,无需保存!"});
     EXPECT_EQ(data::listCheques(*data).size(), 8u);
+}
+
+// 保存 on a stored cheque that was changed: asked, then updated in place; its
+// own number is no duplicate, another cheque's number is.
+TEST_F(ChequeFixture, SavingAChangedStoredChequeAsksAndUpdatesIt)
+{
+    const std::string question = "支票“50336019”已经保存,是否用修改后的内容更新它?";
+    form->amountTyped(19900);
+    form->payeeTyped("北京华联商厦有限公司");
+    ui.answers = {ui::Answer::No};
+    EXPECT_FALSE(form->save());
+    EXPECT_EQ(messages(), std::vector<std::string>{question});
+    EXPECT_EQ(storedAmount("50336019"), "19850.00");
+    EXPECT_TRUE(form->hasUnsavedChanges());
+
+    ui.shown.clear();
+    ui.answers = {ui::Answer::Yes};
+    ASSERT_TRUE(form->save());
+    EXPECT_EQ(messages(), std::vector<std::string>{question});
+    EXPECT_FALSE(form->hasUnsavedChanges());
+    const auto cheques = stored();
+    ASSERT_EQ(cheques.size(), 7u);
+    EXPECT_EQ(cheques.back().number, "50336019");
+    EXPECT_EQ(cheques.back().amount, "19900.00");
+    EXPECT_EQ(cheques.back().payee, "北京华联商厦有限公司");
+
+    ui.shown.clear();
+    form->chequeNumberTyped("10203301");   // the first cheque's
+    ui.answers = {ui::Answer::Yes};
+    EXPECT_FALSE(form->save());
+    EXPECT_EQ(messages(), (std::vector<std::string>{question, "支票号码重复,请重新输入!"}));
+
+    ui.shown.clear();
+    form->chequeNumberTyped("50336020");
+    ui.answers = {ui::Answer::Yes};
+    ASSERT_TRUE(form->save());
+    EXPECT_EQ(storedAmount("50336020"), "19900.00");
+    EXPECT_EQ(storedAmount("50336019"), "(none)");
+    EXPECT_EQ(stored().size(), 7u);
+}
+
+// Moving to another cheque or starting a new one with unsaved changes: save,
+// discard or stay. Nothing is stored without a yes.
+TEST_F(ChequeFixture, LeavingAChangedChequeAsksToSaveDiscardOrStay)
+{
+    struct Case {
+        ui::Answer answer;
+        bool toNewCheque;   // 增加, else the navigator's prior
+        const char* storedAmount;
+        bool left;
+    };
+    const Case cases[] = {
+        {ui::Answer::Yes, false, "19900.00", true}, {ui::Answer::No, false, "19850.00", true},
+        {ui::Answer::Cancel, false, "19850.00", false}, {ui::Answer::Yes, true, "19900.00", true},
+        {ui::Answer::No, true, "19850.00", true},   {ui::Answer::Cancel, true, "19850.00", false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(++n);
+        startOnNewDatabase("leave" + std::to_string(n) + ".mdb");
+        // Looking at a cheque changes nothing: no question.
+        form->navigate(ChequeController::Move::Prior);
+        form->navigate(ChequeController::Move::Next);
+        EXPECT_TRUE(ui.shown.empty());
+
+        form->amountTyped(19900);
+        form->payeeTyped("北京华联商厦有限公司");
+        ui.answers = {c.answer};
+        if (c.toNewCheque) form->newCheque();
+        else form->navigate(ChequeController::Move::Prior);
+        ASSERT_EQ(messages(), std::vector<std::string>{"当前支票已修改,是否保存修改?"});
+        EXPECT_EQ(ui.shown[0].buttons, ui::Buttons::YesNoCancel);
+        EXPECT_EQ(storedAmount("50336019"), c.storedAmount);
+        EXPECT_EQ(stored().size(), 7u);
+        if (!c.left) {
+            EXPECT_EQ(form->chequeNumber(), "50336019");
+            EXPECT_DOUBLE_EQ(form->amount(), 19900);
+            EXPECT_EQ(form->payee(), "北京华联商厦有限公司");
+            EXPECT_FALSE(form->adding());
+            continue;
+        }
+        EXPECT_EQ(form->adding(), c.toNewCheque);
+        EXPECT_EQ(form->chequeNumber(), c.toNewCheque ? "" : "40120086");
+        if (c.toNewCheque) continue;
+        form->navigate(ChequeController::Move::Next);
+        EXPECT_EQ(messages().size(), 1u);   // nothing left to ask about
+        // Saved or discarded: the cheque shows what is stored.
+        EXPECT_EQ(form->chequeNumber(), "50336019");
+        EXPECT_EQ(form->payee(), c.answer == ui::Answer::Yes ? "北京华联商厦有限公司" : "北京顺通货运有限公司");
+    }
+}
+
+// The date box edits the day: the day shown picked again changes nothing (the
+// stored time of day stays); another day is a change.
+TEST_F(ChequeFixture, PickingTheDayShownAgainIsNoChange)
+{
+    form->dateTyped(encodeDate(2008, 6, 3));   // 50336019 was written 2008-06-03 16:10
+    EXPECT_FALSE(form->hasUnsavedChanges());
+    form->navigate(ChequeController::Move::Prior);
+    EXPECT_TRUE(ui.shown.empty());
+    form->navigate(ChequeController::Move::Next);
+    EXPECT_EQ(form->field("date").dateTime(), encodeDateTime({2008, 6, 3}, {16, 10, 0, 0}));
+
+    form->dateTyped(encodeDate(2008, 6, 4));
+    EXPECT_TRUE(form->hasUnsavedChanges());
+}
+
+// 退出: a cheque with unsaved changes is saved, dropped or kept as the operator
+// says; without any, the quit question.
+TEST_F(ChequeFixture, QuittingWithAnUnsavedChequeAsksFirst)
+{
+    const std::string quit = "您确定要退出管理系统吗？     ";
+    const std::string saveNew = "新增的支票尚未保存,是否保存?";
+    struct Case {
+        const char* what;
+        std::function<void(ChequeFixture&)> prepare;
+        ui::Answer answer;
+        std::vector<std::string> asked;
+        bool quits;
+        std::size_t storedCheques;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](ChequeFixture&) {}, ui::Answer::No, {quit}, false, 7},
+        {"nothing changed, yes", [](ChequeFixture&) {}, ui::Answer::Yes, {quit}, true, 7},
+        {"a new cheque not filled in", [](ChequeFixture& f) { f.form->newCheque(); }, ui::Answer::Yes, {quit}, true, 7},
+        {"a filled new cheque, stay", [](ChequeFixture& f) { f.fillNewCheque("90000008"); }, ui::Answer::Cancel,
+         {saveNew}, false, 7},
+        {"a filled new cheque, dropped", [](ChequeFixture& f) { f.fillNewCheque("90000008"); }, ui::Answer::No,
+         {saveNew}, true, 7},
+        {"a filled new cheque, saved", [](ChequeFixture& f) { f.fillNewCheque("90000008"); }, ui::Answer::Yes,
+         {saveNew}, true, 8},
+        {"a new cheque the save refuses",
+         [](ChequeFixture& f) {
+             f.fillNewCheque("90000008");
+             f.form->amountTyped(0.5);
+         },
+         ui::Answer::Yes, {saveNew, "请输入数字金额!"}, false, 7},
+        {"a changed stored cheque, dropped", [](ChequeFixture& f) { f.form->chequeNumberTyped("50336099"); },
+         ui::Answer::No, {"当前支票已修改,是否保存修改?"}, true, 7},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startOnNewDatabase("quit" + std::to_string(++n) + ".mdb");
+        c.prepare(*this);
+        ui.shown.clear();
+        ui.answers = {c.answer};
+        EXPECT_EQ(form->mayQuit(), c.quits);
+        EXPECT_EQ(messages(), c.asked);
+        EXPECT_EQ(stored().size(), c.storedCheques);
+        if (c.storedCheques == 8) EXPECT_EQ(stored().back().number, "90000008");
+    }
 }
 
 TEST_F(ChequeFixture, BankAndAccountFollowEachOther)
@@ -373,14 +717,14 @@ TEST_F(ChequeFixture, PurposeListIsRefilledFromThePurposeWindow)
     ReferenceLists lists(*data, ui);
     ASSERT_TRUE(lists.purposes.insert());
     lists.ad_yt.setValue("ytmc", Value("培训费"));
-    form->refreshPurposes(lists.purposes);   // posts the new row after its checks
+    form->listWindowClosed(lists.purposes);   // posts the new row after its checks
     ASSERT_EQ(form->purposeItems().size(), 7u);
     EXPECT_EQ(form->purposeItems().back(), "培训费");
 
     // A pending duplicate is refused and the list stays as it was.
     ASSERT_TRUE(lists.purposes.insert());
     lists.ad_yt.setValue("ytmc", Value("货款"));
-    form->refreshPurposes(lists.purposes);
+    form->listWindowClosed(lists.purposes);
     EXPECT_EQ(messages(), std::vector<std::string>{"用途名称重复!"});
     EXPECT_EQ(form->purposeItems().size(), 7u);
 }

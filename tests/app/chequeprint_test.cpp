@@ -362,6 +362,36 @@ TEST_F(PrintFixture, AStoredChequeIsPrintedAsShownWithoutSaving)
     EXPECT_EQ(form->purpose(), "货款");
 }
 
+// What is printed is stored, and only with the operator's word: a new cheque
+// with a stored number is refused, not printed unsaved; a stored cheque given
+// a new number is updated first when the operator agrees, else not printed.
+TEST_F(PrintFixture, PrintStoresWhatItPrintsOnlyWithTheOperatorsWord)
+{
+    fillNewCheque("10203301", 100);
+    printAndForget();
+    EXPECT_EQ(messages(), std::vector<std::string>{chequetext::kNumberDuplicate});
+    EXPECT_TRUE(runner.calls.empty());
+    EXPECT_TRUE(form->adding());
+    EXPECT_EQ(storedCheques(), 7u);
+
+    restart();
+    form->navigate(ChequeController::Move::First);
+    form->chequeNumberTyped("10203399");
+    ui.answers = {ui::Answer::No};
+    printAndForget();
+    const std::string question = "支票“10203301”已经保存,是否用修改后的内容更新它?";
+    EXPECT_EQ(messages(), std::vector<std::string>{question});
+    EXPECT_TRUE(runner.calls.empty());
+    ui.answers = {ui::Answer::Yes};
+    printAndForget();
+    EXPECT_EQ(messages(), std::vector<std::string>{question});
+    EXPECT_EQ(runner.calls, (Calls{"load carry.frf", "show"}));
+    EXPECT_EQ(storedCheques(), 7u);
+    restart();
+    form->navigate(ChequeController::Move::First);
+    EXPECT_EQ(form->chequeNumber(), "10203399");
+}
+
 TEST_F(PrintFixture, ASaveThatStopsPrintsNothing)
 {
     fillNewCheque("60000002", 500);

@@ -157,3 +157,25 @@ TEST(CliCheques, AnEmptyFileIsNotAChequeDatabase)
     EXPECT_TRUE(run.out.empty());
     EXPECT_EQ(std::filesystem::file_size(dir.file("banck.mdb")), 0u);
 }
+
+// A stored cheque whose payee row was deleted, or whose purpose id is empty,
+// is not printed with empty (or other cheques') names: print-cheque names
+// what is missing and writes nothing.
+TEST(CliPrintCheque, RefusesAChequeWhoseReferenceRowsAreGone)
+{
+    TempDir dir;
+    ASSERT_EQ(cli(dir, "make-db banck.mdb --demo").exitCode, 0);
+    ASSERT_EQ(cli(dir, "make-templates .").exitCode, 0);
+    const CliRun before = cli(dir, "print-cheque 20451121 --pdf before.pdf");
+    ASSERT_EQ(before.exitCode, 0) << before.err;
+
+    runSql(dir.file("banck.mdb"),
+           {"DELETE FROM skdw WHERE dw_dh = 4", "UPDATE ZPJE SET yt_h = NULL WHERE zphm = '20451121'"});
+    const CliRun after = cli(dir, "print-cheque 20451121 --pdf after.pdf");
+    EXPECT_EQ(after.exitCode, 1);
+    EXPECT_THAT(after.err, HasSubstr("该支票的用途、收款单位已不在列表中"));
+    EXPECT_TRUE(after.out.empty());
+    EXPECT_FALSE(std::filesystem::exists(dir.file("after.pdf")));
+    // The other cheques still print.
+    EXPECT_EQ(cli(dir, "print-cheque 20451120 --pdf other.pdf").exitCode, 0);
+}
