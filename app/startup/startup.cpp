@@ -187,8 +187,9 @@ int runPemvora(int argc, char** argv)
 
     bool setupDone = false;
     bool currentFolder = false;
+    DataFolder place;
     try {
-        const DataFolder place = chooseDataFolder(inputsOfThisProcess(options->dataDir));
+        place = chooseDataFolder(inputsOfThisProcess(options->dataDir));
         currentFolder = place.kind == DataFolder::Kind::CurrentFolder;
         // Window and designer settings go below $XDG_CONFIG_HOME/pemvora.
         if (!place.settingsFolder.empty()) {
@@ -232,7 +233,12 @@ int runPemvora(int argc, char** argv)
     {
         DataOperators operators(*data);
         desktop::FreedesktopShortcutWriter shortcuts;
-        LoginController login(operators, ui::services(), shortcuts, desktop::shortcutForThisProgram(programIcon()));
+        // The shortcut starts this program on the same data: in its folder,
+        // and with the folder --data-dir chose.
+        desktop::ShortcutSpec shortcut = desktop::shortcutForThisProgram(programIcon());
+        shortcut.workingFolder = place.folder;
+        if (place.kind == DataFolder::Kind::ChosenFolder) shortcut.arguments = {"--data-dir", place.folder.string()};
+        LoginController login(operators, ui::services(), shortcuts, shortcut);
         Tadmin dialog(login);
         // The hint names the password of the supplied database's administrator;
         // a database made at the first start has its own operator.

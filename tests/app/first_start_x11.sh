@@ -4,8 +4,9 @@
 # cancelling the setup dialog leaves nothing behind; a character the cheque
 # forms lack is refused with a message; the filled-in dialog makes the
 # database and the templates in ~/.local/share/pemvora and leads to the login
-# and the cheque window; the desktop shortcut points at the program; a second
-# start goes straight to the login. Screen grabs go to $PEMVORA_TEST_PICTURES
+# and the cheque window; the desktop shortcut starts the program in the data
+# folder; a second start goes straight to the login; --data-dir DIR starts
+# the setup for DIR and its shortcut names DIR. Screen grabs go to $PEMVORA_TEST_PICTURES
 # (when set) as first-start-*.png.
 #
 #   xvfb-run -a -s "-screen 0 1280x1024x24" first_start_x11.sh PEMVORA PEMVORA_CLI SCREEN_GRAB
@@ -126,6 +127,7 @@ sleep 1
 shortcut=$HOME/Desktop/Pemvora.desktop
 [ -f "$shortcut" ] || fail "the login wrote no desktop shortcut"
 grep -qxF "Exec=\"$program\"" "$shortcut" || fail "the shortcut does not start $program: $(cat "$shortcut")"
+grep -qxF "Path=$data" "$shortcut" || fail "the shortcut does not start in $data: $(cat "$shortcut")"
 stop
 
 # ---- A second start goes straight to the login.
@@ -135,5 +137,15 @@ window "Pemvora－登录" >/dev/null || fail "no login at the second start"
 sleep 0.5
 "$grab" "$shots/first-start-second-login.png"
 stop
+
+# ---- --data-dir: a folder of its own, its own setup; cancelled, nothing is made.
+shared=$work/shared/支票
+(cd "$work/elsewhere" && PEMVORA_PRINTERS=none exec "$program" --data-dir "$shared") >>"$work/program.log" 2>&1 &
+pid=$!
+setup=$(window "Pemvora－初始设置") || fail "no setup dialog for --data-dir"
+xdotool windowfocus --sync "$setup"
+key Escape
+ended || fail "the program went on after the setup was cancelled"
+[ ! -e "$shared" ] || fail "cancelling made $shared"
 
 echo "first start on X: all checks passed; pictures in $shots"
