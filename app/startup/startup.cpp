@@ -182,7 +182,9 @@ int runPemvora(int argc, char** argv)
     // place, greyed when they do nothing.
     report::TfrDesigner designer;
     designer.HideDisabledButtons = false;
-    QApplication::setWindowIcon(QIcon(QString::fromStdString(programIcon().string())));
+    const fs::path icon = programIcon();
+    QApplication::setWindowIcon(icon.is_absolute() ? QIcon(QString::fromStdString(icon.string()))
+                                                   : QIcon::fromTheme(QString::fromStdString(icon.string())));
     installChineseTranslations(app);
 
     bool setupDone = false;
