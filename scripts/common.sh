@@ -13,11 +13,11 @@ PEMVORA_PACKAGES=(
   fonts-noto-cjk fonts-wqy-zenhei fonts-liberation2
   qt6-translations-l10n
   xvfb xauth xdotool poppler-utils python3
-  file
+  file lintian
 )
 
 # Further packages that ./package needs: dpkg-shlibdeps comes with dpkg-dev.
-PEMVORA_PACKAGING_PACKAGES=(dpkg-dev lintian)
+PEMVORA_PACKAGING_PACKAGES=(dpkg-dev)
 
 log() { printf '\033[1m==>\033[0m %s\n' "$*"; }
 

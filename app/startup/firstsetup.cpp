@@ -173,7 +173,7 @@ std::optional<SetupProblem> checkSetupAnswers(const SetupAnswers& a)
         {SetupField::Postcode, "单位邮编", &a.postcode, 6, false, "", kDigits, "单位邮编只能由数字组成!"},
         {SetupField::Address, "单位地址", &a.address, 60, false, ""},
         {SetupField::Contact, "联系人", &a.contact, 20, false, ""},
-        {SetupField::Phone, "单位电话", &a.phone, 30, false, "", "0123456789-+() ,/", "单位电话只能由数字和“-”组成!"},
+        {SetupField::Phone, "单位电话", &a.phone, 30, false, "", "0123456789-+() ,/", "单位电话只能由数字、空格和“-+(),/”组成!"},
         {SetupField::Email, "EMAIL地址", &a.email, 60, false, ""},
         {SetupField::OperatorName, "用户名", &a.operatorName, 20, true, "请输入用户名!"},
         {SetupField::Password, "口令", &a.password, 20, true, "请输入口令!", nullptr, nullptr, false},

@@ -175,7 +175,7 @@ TEST(SetupAnswers, HostileAndMissingValuesAreRefusedWithTheirField)
         {&SetupAnswers::address, std::string(61, 'x'), SetupField::Address, "单位地址太长，最多60个字!"},
         {&SetupAnswers::contact, "李\n娜", SetupField::Contact, "联系人中不能有控制字符!"},
         {&SetupAnswers::postcode, "10oo81", SetupField::Postcode, "单位邮编只能由数字组成!"},
-        {&SetupAnswers::phone, "010 6275 1234 转 8", SetupField::Phone, "单位电话只能由数字和“-”组成!"},
+        {&SetupAnswers::phone, "010 6275 1234 转 8", SetupField::Phone, "单位电话只能由数字、空格和“-+(),/”组成!"},
         {&SetupAnswers::email, "caiwu", SetupField::Email, "请输入正确的EMAIL地址!"},
         {&SetupAnswers::operatorName, " ", SetupField::OperatorName, "请输入用户名!"},
         {&SetupAnswers::operatorName, "😀", SetupField::OperatorName, "用户名中的字符“😀”不能使用，请改用其他字符!"},
