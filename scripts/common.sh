@@ -1,4 +1,4 @@
-# Shared by ./run and ./test: the system packages Pemvora needs and the build.
+# Shared by ./run, ./test and ./package: the system packages Pemvora needs and the build.
 # Sourced, not run.
 
 PEMVORA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -13,7 +13,11 @@ PEMVORA_PACKAGES=(
   fonts-noto-cjk fonts-wqy-zenhei fonts-liberation2
   qt6-translations-l10n
   xvfb xauth xdotool poppler-utils python3
+  file lintian
 )
+
+# Further packages that ./package needs: dpkg-shlibdeps comes with dpkg-dev.
+PEMVORA_PACKAGING_PACKAGES=(dpkg-dev)
 
 log() { printf '\033[1m==>\033[0m %s\n' "$*"; }
 
@@ -34,12 +38,17 @@ install_packages() {
   "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 }
 
-# Configures (once) and builds everything in Release.
-build_all() {
+# Configures the Release build (once).
+configure_build() {
   if [ ! -f "$PEMVORA_BUILD/build.ninja" ]; then
     log "Configuring in $PEMVORA_BUILD"
     cmake -S "$PEMVORA_ROOT" -B "$PEMVORA_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release
   fi
+}
+
+# Configures (once) and builds everything in Release.
+build_all() {
+  configure_build
   log "Building"
   # Test discovery runs the test programs during the build; they need no screen.
   QT_QPA_PLATFORM=offscreen cmake --build "$PEMVORA_BUILD"

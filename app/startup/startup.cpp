@@ -1,8 +1,12 @@
 #include "app/startup/startup.h"
 
 #include "app/data/tdata.h"
+#include "app/data/databasefile.h"
 #include "app/login/dataoperators.h"
 #include "app/lists/referencelists.h"
+#include "app/startup/datafolder.h"
+#include "app/startup/firstsetup.h"
+#include "app/templates/chequeform.h"
 #include "app/windows/tadmin.h"
 #include "app/windows/tform1.h"
 #include "app/windows/tform3.h"
@@ -11,6 +15,7 @@
 #include "app/windows/tform6.h"
 #include "app/windows/tform8.h"
 #include "app/windows/tform9.h"
+#include "app/windows/tsetup.h"
 #include "platform/desktop/shortcut.h"
 #include "platform/ui/guardedapplication.h"
 #include "platform/ui/qtuiservices.h"
@@ -22,22 +27,125 @@
 #include "report/preview/preview_widgets.h"
 #include "report/printer/qt_printer.h"
 
+#include <fmt/format.h>
+
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
 #include <QLibraryInfo>
+#include <QSettings>
+#include <QTimer>
 #include <QTranslator>
 
+#include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace pemvora::app {
 
 namespace {
 
-std::filesystem::path programIcon()
+namespace fs = std::filesystem;
+
+fs::path programFile()
 {
-    return std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "pemvora.png";
+    std::error_code ec;
+    return fs::read_symlink("/proc/self/exe", ec);
+}
+
+// The build tree keeps the icon beside the program; an installed program's
+// icon is in the icon theme, named "pemvora".
+fs::path programIcon()
+{
+    const fs::path beside = fs::path(QCoreApplication::applicationDirPath().toStdString()) / "pemvora.png";
+    std::error_code ec;
+    if (fs::is_regular_file(beside, ec)) return beside;
+    return "pemvora";
+}
+
+struct StartOptions {
+    std::optional<fs::path> dataDir;
+    bool demo = false;
+};
+
+// --data-dir DIR and --demo; --help and --version print and end the program.
+std::optional<StartOptions> readCommandLine(const QApplication& app)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromUtf8(
+        "Pemvora 填写并打印银行支票。\n"
+        "Started in a folder that holds banck.mdb, it works there; otherwise in\n"
+        "$XDG_DATA_HOME/pemvora (~/.local/share/pemvora), settings in $XDG_CONFIG_HOME/pemvora."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption dataDir("data-dir", "Keep the database, the templates and the backups in DIR.", "DIR");
+    const QCommandLineOption demo("demo", "With no database yet, make the demo database (operator admin, password 579) "
+                                          "instead of asking for the unit's details.");
+    parser.addOption(dataDir);
+    parser.addOption(demo);
+    parser.process(app);   // --help, --version and unknown options end the program here
+    StartOptions options;
+    if (parser.isSet(dataDir)) options.dataDir = fs::path(parser.value(dataDir).toStdString());
+    options.demo = parser.isSet(demo);
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "pemvora: unexpected argument '%s' (see --help)\n",
+                     parser.positionalArguments().first().toLocal8Bit().constData());
+        return std::nullopt;
+    }
+    return options;
+}
+
+// Puts the templates the data folder lacks there: those shipped with the
+// program first, then any of the fifteen still missing from the description
+// built in. Files that are there are never replaced.
+void writeMissingTemplates(const fs::path& folder)
+{
+    if (const auto shipped = shippedTemplatesFolder(programFile())) copyMissingTemplates(*shipped, folder);
+    templates::makeTemplates(templates::referenceDescription(), folder, false);
+}
+
+// An operator row admin/579 is what the login hint speaks of.
+bool hasInitialAdministrator(data::TData& data)
+{
+    data::Statement query =
+        data.ADO1.prepare("SELECT COUNT(*) FROM admin WHERE user_name = ? AND password = ?");
+    query.bind({"admin", "579"});
+    return query.step() && query.value(0).toInteger() > 0;
+}
+
+enum class Preparation { Ready, Cancelled, Failed };
+
+// Outside a folder that holds banck.mdb: the database made at the first start
+// (the setup dialog, or the demo with --demo), the missing templates copied,
+// and the folder made the working folder, where the windows look for
+// banck.mdb and the templates.
+Preparation prepareDataFolder(const DataFolder& place, const StartOptions& options, bool& setupDone)
+{
+    if (place.kind == DataFolder::Kind::CurrentFolder) return Preparation::Ready;
+    std::error_code ec;
+    if (!fs::exists(place.folder / data::kDatabaseFileName, ec)) {
+        if (options.demo) {
+            createDemoInstallation(place.folder, writeMissingTemplates);
+        } else {
+            TSetup setup(place.folder, writeMissingTemplates);
+            if (setup.exec() != QDialog::Accepted) return Preparation::Cancelled;
+            setupDone = true;
+        }
+    } else {
+        try {
+            writeMissingTemplates(place.folder);
+        } catch (const std::exception& e) {
+            // The program still runs; printing names a template that is missing.
+            ui::services().error(e.what());
+        }
+    }
+    fs::current_path(place.folder, ec);
+    if (ec) throw DataFolderError(fmt::format("无法进入数据文件夹 {}：{}", place.folder.string(), ec.message()));
+    return Preparation::Ready;
 }
 
 // Standard buttons of message boxes and dialogs in Chinese, as the rest of the program.
@@ -58,6 +166,9 @@ int runPemvora(int argc, char** argv)
     // Its event loop shows an error that escapes a window's handler and goes on.
     ui::GuardedApplication app(argc, argv);
     QApplication::setApplicationName("Pemvora");
+    QApplication::setApplicationVersion(PEMVORA_VERSION);
+    const std::optional<StartOptions> options = readCommandLine(app);
+    if (!options) return 2;
     ui::useQtServices();
     // The report engine prints on the installed printers (a virtual one when there are none).
     report::installSystemPrinters();
@@ -71,8 +182,28 @@ int runPemvora(int argc, char** argv)
     // place, greyed when they do nothing.
     report::TfrDesigner designer;
     designer.HideDisabledButtons = false;
-    QApplication::setWindowIcon(QIcon(QString::fromStdString(programIcon().string())));
+    const fs::path icon = programIcon();
+    QApplication::setWindowIcon(icon.is_absolute() ? QIcon(QString::fromStdString(icon.string()))
+                                                   : QIcon::fromTheme(QString::fromStdString(icon.string())));
     installChineseTranslations(app);
+
+    bool setupDone = false;
+    bool currentFolder = false;
+    DataFolder place;
+    try {
+        place = chooseDataFolder(inputsOfThisProcess(options->dataDir));
+        currentFolder = place.kind == DataFolder::Kind::CurrentFolder;
+        // Window and designer settings go below $XDG_CONFIG_HOME/pemvora.
+        if (!place.settingsFolder.empty()) {
+            const QString settings = QString::fromStdString(place.settingsFolder.string());
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings);
+            QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings);
+        }
+        if (prepareDataFolder(place, *options, setupDone) == Preparation::Cancelled) return 0;
+    } catch (const std::exception& e) {
+        ui::services().error(e.what());
+        return 1;
+    }
 
     // The windows, hidden, in their order; the cheque window first, then the data module.
     auto chequeWindow = std::make_unique<TForm1>();
@@ -104,8 +235,23 @@ int runPemvora(int argc, char** argv)
     {
         DataOperators operators(*data);
         desktop::FreedesktopShortcutWriter shortcuts;
-        LoginController login(operators, ui::services(), shortcuts, desktop::shortcutForThisProgram(programIcon()));
+        // The shortcut starts this program on the same data: in its folder,
+        // and with the folder --data-dir chose.
+        desktop::ShortcutSpec shortcut = desktop::shortcutForThisProgram(programIcon());
+        shortcut.workingFolder = place.folder;
+        if (place.kind == DataFolder::Kind::ChosenFolder) shortcut.arguments = {"--data-dir", place.folder.string()};
+        LoginController login(operators, ui::services(), shortcuts, shortcut);
         Tadmin dialog(login);
+        // The hint names the password of the supplied database's administrator;
+        // a database made at the first start has its own operator.
+        try {
+            dialog.Label22->setVisible(currentFolder || hasInitialAdministrator(*data));
+        } catch (const std::exception&) {
+            dialog.Label22->setVisible(currentFolder);
+        }
+        // Right after the setup the new operator is the one in the list: the
+        // password is what is left to type.
+        if (setupDone) QTimer::singleShot(0, dialog.pass1, [&dialog] { dialog.pass1->setFocus(); });
         dialog.exec();
         if (dialog.endRequested()) return 0;   // the cheque window never appears
     }

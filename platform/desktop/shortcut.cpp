@@ -35,15 +35,24 @@ std::optional<fs::path> desktopFromUserDirs(const fs::path& file, const fs::path
     return std::nullopt;
 }
 
-// Desktop entry values escape backslashes, and Exec arguments need quoting.
+// Desktop entry values escape backslashes, and Exec arguments need quoting;
+// a literal "%" is written "%%" so that it is not read as a field code.
 std::string execQuoted(const std::string& path)
 {
     std::string out = "\"";
     for (char c : path) {
         if (c == '"' || c == '`' || c == '$' || c == '\\') out += '\\';
+        if (c == '%') out += '%';
         out += c;
     }
     return out + "\"";
+}
+
+std::string execLine(const ShortcutSpec& spec)
+{
+    std::string line = execQuoted(spec.target.string());
+    for (const std::string& argument : spec.arguments) line += ' ' + execQuoted(argument);
+    return line;
 }
 
 std::string escaped(const std::string& value)
@@ -82,7 +91,7 @@ bool FreedesktopShortcutWriter::write(const ShortcutSpec& spec) noexcept
              << "Version=1.0\n"
              << "Name=" << escaped(spec.name) << '\n'
              << "Comment=" << escaped(spec.description) << '\n'
-             << "Exec=" << escaped(execQuoted(spec.target.string())) << '\n'
+             << "Exec=" << escaped(execLine(spec)) << '\n'
              << "Path=" << escaped(spec.workingFolder.string()) << '\n'
              << "Icon=" << escaped(spec.icon.string()) << '\n'
              << "Terminal=false\n"

@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pemvora::desktop {
 
 struct ShortcutSpec {
     std::string name = "Pemvora";             // file name without extension, and the launcher's Name
     std::filesystem::path target;             // the program's full file name
+    std::vector<std::string> arguments;       // given to the program after its name
     std::filesystem::path workingFolder;      // the program's folder
     std::string description = "Pemvora";
     std::filesystem::path icon;               // an icon file

@@ -96,4 +96,13 @@ TEST_F(TempHome, QuotesSpecialCharactersInExec)
     ASSERT_TRUE(FreedesktopShortcutWriter().write(spec));
     // The quote and dollar are escaped for Exec, then the backslash for the string.
     EXPECT_NE(readFile(home / "Desktop" / "Pemvora.desktop").find("Exec=\"/opt/a\\\\\"b\\\\$c\"\n"), std::string::npos);
+
+    // Arguments follow, each quoted; "%" is doubled so that it is no field code.
+    spec.target = "/usr/bin/pemvora";
+    spec.arguments = {"--data-dir", "/mnt/财务 100%"};
+    ASSERT_TRUE(FreedesktopShortcutWriter().write(spec));
+    EXPECT_NE(readFile(home / "Desktop" / "Pemvora.desktop")
+                  .find("Exec=\"/usr/bin/pemvora\" \"--data-dir\" \"/mnt/财务 100%%\"\n"),
+              std::string::npos)
+        << readFile(home / "Desktop" / "Pemvora.desktop");
 }

@@ -39,6 +39,7 @@ int main(int argc, char** argv)
     CLI::App app{"Pemvora command-line tools", "pemvora-cli"};
     app.require_subcommand(1);
     app.fallthrough(false);
+    app.set_version_flag("--version", std::string("pemvora-cli ") + PEMVORA_VERSION);
     for (const AttachFn& attach : registeredCommands()) attach(app);
 
     std::vector<std::string> args = withTextArguments(std::vector<std::string>(argv, argv + argc));
@@ -50,6 +51,8 @@ int main(int argc, char** argv)
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         std::cerr << e.what() << "\n\n" << app.help();

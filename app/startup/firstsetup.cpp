@@ -1,0 +1,268 @@
+#include "app/startup/firstsetup.h"
+
+#include "app/data/connection.h"
+#include "app/data/databasefile.h"
+#include "app/data/tdata.h"
+#include "app/templates/templatechoice.h"
+#include "platform/text/gbk.h"
+#include "platform/ui/uiservices.h"
+
+#include <fmt/format.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <random>
+#include <system_error>
+
+namespace pemvora::app {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The code points of a UTF-8 text; nothing when it is not valid UTF-8 (a lone
+// surrogate, a cut sequence, an overlong form).
+std::optional<std::u32string> codePoints(std::string_view utf8)
+{
+    std::u32string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(utf8[k]); };
+        const unsigned char c = byte(i);
+        int length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (length == 0 || i + length > utf8.size()) return std::nullopt;
+        char32_t cp = length == 1 ? c : c & (0x7F >> length);
+        for (int k = 1; k < length; ++k) {
+            if ((byte(i + k) & 0xC0) != 0x80) return std::nullopt;
+            cp = (cp << 6) | (byte(i + k) & 0x3F);
+        }
+        const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < smallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+        out.push_back(cp);
+        i += length;
+    }
+    return out;
+}
+
+std::string utf8Of(char32_t cp)
+{
+    std::string s;
+    if (cp < 0x80) {
+        s += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        s += static_cast<char>(0xC0 | (cp >> 6));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        s += static_cast<char>(0xE0 | (cp >> 12));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | (cp >> 18));
+        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return s;
+}
+
+bool isBlank(char32_t cp) { return cp == U' ' || cp == U'\u3000'; }
+
+std::string trimmed(std::string_view text)
+{
+    const auto points = codePoints(text);
+    if (!points) return std::string(text);
+    std::size_t first = 0, last = points->size();
+    while (first < last && isBlank((*points)[first])) ++first;
+    while (last > first && isBlank((*points)[last - 1])) --last;
+    std::string out;
+    for (std::size_t i = first; i < last; ++i) out += utf8Of((*points)[i]);
+    return out;
+}
+
+struct FieldRule {
+    SetupField field;
+    const char* caption;                  // as the dialog labels it
+    const std::string* value;
+    std::size_t maxCharacters;
+    bool required;
+    const char* requiredMessage;
+    const char* allowedAscii = nullptr;   // when set: only these characters
+    const char* allowedMessage = nullptr;
+    bool trim = true;
+};
+
+std::optional<SetupProblem> checkField(const FieldRule& rule)
+{
+    const std::string value = rule.trim ? trimmed(*rule.value) : *rule.value;
+    const auto problem = [&](std::string message) { return SetupProblem{rule.field, std::move(message)}; };
+    const auto points = codePoints(value);
+    if (!points) return problem(fmt::format("{}中有损坏的字符，请重新输入!", rule.caption));
+    if (points->empty()) {
+        if (rule.required) return problem(rule.requiredMessage);
+        return std::nullopt;
+    }
+    if (points->size() > rule.maxCharacters)
+        return problem(fmt::format("{}太长，最多{}个字!", rule.caption, rule.maxCharacters));
+    for (char32_t cp : *points) {
+        if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0))
+            return problem(fmt::format("{}中不能有控制字符!", rule.caption));
+        if (rule.allowedAscii && (cp >= 0x80 || !std::strchr(rule.allowedAscii, static_cast<char>(cp))))
+            return problem(rule.allowedMessage);
+        std::string gbk;
+        if (!text::tryUtf8ToGbk(utf8Of(cp), gbk))
+            return problem(fmt::format("{}中的字符“{}”不能使用，请改用其他字符!", rule.caption, utf8Of(cp)));
+    }
+    return std::nullopt;
+}
+
+const char* const kDigits = "0123456789";
+
+// Removes a file and SQLite's companions of it.
+void removeDatabaseFile(const fs::path& file)
+{
+    std::error_code ec;
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(file.string() + suffix, ec);
+}
+
+fs::path temporaryBeside(const fs::path& file)
+{
+    std::random_device random;
+    return fmt::format("{}.tmp-{}-{:08x}", file.string(), ::getpid(), random());
+}
+
+// Runs `write` for a new database file in `folder` and then the templates;
+// undoes everything on failure. `write` gets the path to write, which must not
+// exist yet, and must leave nothing else behind when it throws.
+void install(const fs::path& folder, const std::function<void(const fs::path&)>& write,
+             const std::function<void(const fs::path&)>& writeTemplates)
+{
+    std::error_code ec;
+    const bool madeFolder = !fs::exists(folder, ec);
+    if (madeFolder) {
+        fs::create_directories(folder, ec);
+        if (ec) throw std::runtime_error(fmt::format("无法建立数据文件夹 {}：{}", folder.string(), ec.message()));
+    }
+    // The templates that are there before (an operator's own) are never touched.
+    std::vector<fs::path> before;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) before.push_back(entry.path());
+
+    const fs::path database = folder / data::kDatabaseFileName;
+    bool wroteDatabase = false;
+    try {
+        write(database);
+        wroteDatabase = true;
+        writeTemplates(folder);
+    } catch (...) {
+        if (wroteDatabase) removeDatabaseFile(database);
+        for (const auto& entry : fs::directory_iterator(folder, ec))
+            if (std::find(before.begin(), before.end(), entry.path()) == before.end()) fs::remove(entry.path(), ec);
+        if (madeFolder) fs::remove(folder, ec);   // only when it is empty again
+        throw;
+    }
+}
+
+} // namespace
+
+std::optional<SetupProblem> checkSetupAnswers(const SetupAnswers& a)
+{
+    const FieldRule rules[] = {
+        {SetupField::UnitName, "单位名称", &a.unitName, 50, true, "请输入单位名称!"},
+        {SetupField::LegalPerson, "单位法人", &a.legalPerson, 20, false, ""},
+        {SetupField::Postcode, "单位邮编", &a.postcode, 6, false, "", kDigits, "单位邮编只能由数字组成!"},
+        {SetupField::Address, "单位地址", &a.address, 60, false, ""},
+        {SetupField::Contact, "联系人", &a.contact, 20, false, ""},
+        {SetupField::Phone, "单位电话", &a.phone, 30, false, "", "0123456789-+() ,/", "单位电话只能由数字、空格和“-+(),/”组成!"},
+        {SetupField::Email, "EMAIL地址", &a.email, 60, false, ""},
+        {SetupField::OperatorName, "用户名", &a.operatorName, 20, true, "请输入用户名!"},
+        {SetupField::Password, "口令", &a.password, 20, true, "请输入口令!", nullptr, nullptr, false},
+        {SetupField::BankName, "开户银行", &a.bankName, 40, true, data::message::kBankNameRequired},
+        {SetupField::Account, "银行帐号", &a.account, 32, true, data::message::kBankNameRequired, "0123456789- ",
+         "银行帐号只能由数字和“-”组成!"},
+    };
+    for (const FieldRule& rule : rules) {
+        if (auto problem = checkField(rule)) return problem;
+        if (rule.field == SetupField::Email && !trimmed(a.email).empty() &&
+            trimmed(a.email).find('@') == std::string::npos)
+            return SetupProblem{SetupField::Email, "请输入正确的EMAIL地址!"};
+        if (rule.field == SetupField::Password && a.password != a.passwordAgain)
+            return SetupProblem{SetupField::PasswordAgain, "两次输入的口令不一致，请重新输入!"};
+    }
+    for (const char* bank : kTemplateBanks)
+        if (a.templateBank == bank) return std::nullopt;
+    return SetupProblem{SetupField::TemplateBank, "请选择打印模板!"};
+}
+
+void createInstallation(const fs::path& folder, const SetupAnswers& a,
+                        const std::function<void(const fs::path&)>& writeTemplates)
+{
+    if (auto problem = checkSetupAnswers(a)) throw std::invalid_argument(problem->message);
+    const auto writeDatabase = [&](const fs::path& database) {
+        // Made complete under a temporary name, then linked into place: a
+        // database that appears meanwhile is never replaced.
+        const fs::path temporary = temporaryBeside(database);
+        try {
+            data::writeChequeDatabase(temporary.string(), {});
+            data::Connection db;
+            db.open(temporary.string(), data::kDatabasePassword);
+            {
+                data::Transaction tx(db);
+                // A real installation has its own first operator instead of admin/579.
+                db.execute("DELETE FROM admin");
+                db.execute("INSERT INTO admin (user_name, password) VALUES (?, ?)",
+                           {trimmed(a.operatorName), a.password});
+                db.execute("INSERT INTO USE_DW (uses_dwmc, uses_dwfr, uses_dwdh, uses_addrs, uses_lxr, uses_yb, "
+                           "E_MAIL) VALUES (?, ?, ?, ?, ?, ?, ?)",
+                           {trimmed(a.unitName), trimmed(a.legalPerson), trimmed(a.phone), trimmed(a.address),
+                            trimmed(a.contact), trimmed(a.postcode), trimmed(a.email)});
+                db.execute("INSERT INTO BANK (bank_name, bank_zh, bank_mb, bank_dh) VALUES (?, ?, ?, ?)",
+                           {trimmed(a.bankName), trimmed(a.account), a.templateBank, 1});
+                tx.commit();
+            }
+            db.close();
+            if (::link(temporary.c_str(), database.c_str()) != 0) {
+                const int error = errno;
+                throw std::runtime_error(error == EEXIST
+                                             ? fmt::format("数据库 {} 已经存在", database.string())
+                                             : fmt::format("无法写入数据库 {}：{}", database.string(),
+                                                           std::strerror(error)));
+            }
+            removeDatabaseFile(temporary);
+        } catch (...) {
+            removeDatabaseFile(temporary);
+            throw;
+        }
+    };
+    install(folder, writeDatabase, writeTemplates);
+}
+
+void createDemoInstallation(const fs::path& folder, const std::function<void(const fs::path&)>& writeTemplates)
+{
+    install(
+        folder,
+        [](const fs::path& database) {
+            data::DatabaseFileOptions options;
+            options.demo = true;
+            data::writeChequeDatabase(database.string(), options);
+        },
+        writeTemplates);
+}
+
+SetupOutcome submitSetup(const fs::path& folder, const SetupAnswers& answers,
+                         const std::function<void(const fs::path&)>& writeTemplates, ui::UiServices& ui)
+{
+    if (auto problem = checkSetupAnswers(answers)) {
+        ui.message(problem->message, "提示", ui::Icon::Information);
+        return {false, problem->field};
+    }
+    try {
+        createInstallation(folder, answers, writeTemplates);
+    } catch (const std::exception& e) {
+        ui.error(e.what());
+        return {false, std::nullopt};
+    }
+    return {true, std::nullopt};
+}
+
+} // namespace pemvora::app

@@ -1,0 +1,85 @@
+#pragma once
+// The first start: with no database in the data folder, the operator gives the
+// unit's details, the first operator and the first bank account; from these a
+// new database (no demo rows, no admin/579) and the cheque templates are made.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace pemvora::ui {
+class UiServices;
+}
+
+namespace pemvora::app {
+
+// What the setup dialog asks for. Texts are UTF-8 as typed.
+struct SetupAnswers {
+    // 使用单位 (the USE_DW row)
+    std::string unitName;        // 单位名称
+    std::string legalPerson;     // 单位法人
+    std::string postcode;        // 单位邮编
+    std::string address;         // 单位地址
+    std::string contact;         // 联 系 人
+    std::string phone;           // 单位电话
+    std::string email;           // EMAIL地址
+    // The first operator (a row of admin)
+    std::string operatorName;
+    std::string password;
+    std::string passwordAgain;
+    // The first bank account (a row of BANK, id 1)
+    std::string bankName;        // 开户银行
+    std::string account;         // 银行帐号
+    std::string templateBank;    // 打印模板: one of the five template banks
+};
+
+// The fields, so that the dialog can put the cursor where a problem is.
+enum class SetupField {
+    UnitName, LegalPerson, Postcode, Address, Contact, Phone, Email,
+    OperatorName, Password, PasswordAgain,
+    BankName, Account, TemplateBank,
+};
+
+struct SetupProblem {
+    SetupField field;
+    std::string message;   // for a "提示" box
+};
+
+// The first problem in the answers, in the dialog's order, or nothing when
+// they can be stored. Names, the unit's details and the bank print on
+// cheques and lists through the engine's Chinese character set, so a
+// character it lacks (한, 😀, a damaged one) is refused, as are control
+// characters and values longer than a field holds. Required: the unit's name,
+// the operator's name and password (typed the same twice), the bank's name,
+// its account number (digits, blanks and "-") and its template bank.
+std::optional<SetupProblem> checkSetupAnswers(const SetupAnswers& answers);
+
+// Makes the data folder (if missing), writes banck.mdb into it with the unit,
+// the operator and the bank account from the answers (blanks around names
+// dropped), then lets `writeTemplates` put the templates there. The database
+// is written under a temporary name and linked into place only when complete;
+// if anything fails, what this call wrote is removed again (the folder too
+// when it made it) and the error is thrown with a message for the operator.
+// An existing banck.mdb is never replaced. The answers must have passed
+// checkSetupAnswers.
+void createInstallation(const std::filesystem::path& folder, const SetupAnswers& answers,
+                        const std::function<void(const std::filesystem::path&)>& writeTemplates);
+
+// The demo installation that ./run prepares: the demo database (operator
+// admin, password 579) and the templates, with the same care.
+void createDemoInstallation(const std::filesystem::path& folder,
+                            const std::function<void(const std::filesystem::path&)>& writeTemplates);
+
+// The setup dialog's OK: checks the answers and creates the installation. A
+// problem is shown in a "提示" box and `focus` names its field; a failure goes
+// to the error box. True once the installation is made.
+struct SetupOutcome {
+    bool created = false;
+    std::optional<SetupField> focus;
+};
+SetupOutcome submitSetup(const std::filesystem::path& folder, const SetupAnswers& answers,
+                         const std::function<void(const std::filesystem::path&)>& writeTemplates,
+                         ui::UiServices& ui);
+
+} // namespace pemvora::app

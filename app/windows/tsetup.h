@@ -1,0 +1,57 @@
+#pragma once
+// The first-start dialog: the unit, the first operator and the first bank
+// account, a view over submitSetup.
+
+#include "app/startup/firstsetup.h"
+
+#include <QDialog>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace pemvora::app {
+
+class TSetup : public QDialog {
+    Q_OBJECT
+public:
+    using TemplateWriter = std::function<void(const std::filesystem::path&)>;
+    // `folder` is the data folder to make; nothing is written before OK.
+    TSetup(std::filesystem::path folder, TemplateWriter writeTemplates, QWidget* parent = nullptr);
+
+    // The answers as typed (after a successful OK: as stored).
+    SetupAnswers answers() const;
+
+    QLineEdit* unitName = nullptr;
+    QLineEdit* legalPerson = nullptr;
+    QLineEdit* postcode = nullptr;
+    QLineEdit* address = nullptr;
+    QLineEdit* contact = nullptr;
+    QLineEdit* phone = nullptr;
+    QLineEdit* email = nullptr;
+    QLineEdit* operatorName = nullptr;
+    QLineEdit* password = nullptr;
+    QLineEdit* passwordAgain = nullptr;
+    QLineEdit* bankName = nullptr;
+    QLineEdit* account = nullptr;
+    QComboBox* templateBank = nullptr;
+    QPushButton* BitBtn1 = nullptr;   // 确  定
+    QPushButton* BitBtn2 = nullptr;   // 取  消
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void okClicked();
+
+    std::filesystem::path folder_;
+    TemplateWriter writeTemplates_;
+    std::map<SetupField, QWidget*> fields_;
+};
+
+} // namespace pemvora::app

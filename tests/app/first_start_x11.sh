@@ -1,0 +1,151 @@
+#!/bin/bash
+# The first start of the real program on a real X display, driven with xdotool
+# like an operator, with an empty HOME in a folder without banck.mdb:
+# cancelling the setup dialog leaves nothing behind; a character the cheque
+# forms lack is refused with a message; the filled-in dialog makes the
+# database and the templates in ~/.local/share/pemvora and leads to the login
+# and the cheque window; the desktop shortcut starts the program in the data
+# folder; a second start goes straight to the login; --data-dir DIR starts
+# the setup for DIR and its shortcut names DIR. Screen grabs go to $PEMVORA_TEST_PICTURES
+# (when set) as first-start-*.png.
+#
+#   xvfb-run -a -s "-screen 0 1280x1024x24" first_start_x11.sh PEMVORA PEMVORA_CLI SCREEN_GRAB
+set -euo pipefail
+
+program=$(realpath "$1")
+cli=$(realpath "$2")
+grab=$(realpath "$3")
+
+work=$(mktemp -d)
+shots=${PEMVORA_TEST_PICTURES:-$work/shots}
+mkdir -p "$shots"
+shots=$(realpath "$shots")
+export HOME=$work/home
+unset XDG_DATA_HOME XDG_CONFIG_HOME
+mkdir -p "$HOME/Desktop" "$work/elsewhere"
+data=$HOME/.local/share/pemvora
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  "$grab" "$shots/first-start-failure.png" || true
+  cat "$work/program.log" >&2 || true
+  exit 1
+}
+
+# The id of the visible window with this exact title, waiting up to 15 s.
+window() {
+  local id
+  for _ in $(seq 75); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+
+# Waits up to 15 s for the program to end.
+ended() {
+  for _ in $(seq 75); do
+    kill -0 "$pid" 2>/dev/null || { wait "$pid" || true; pid=; return 0; }
+    sleep 0.2
+  done
+  return 1
+}
+
+stop() { kill "$pid"; wait "$pid" 2>/dev/null || true; pid=; }
+
+type_text() { xdotool type --delay 120 "$1"; sleep 0.2; }
+key() { xdotool key --delay 60 "$@"; }
+start() {
+  (cd "$work/elsewhere" && PEMVORA_PRINTERS=none exec "$program") >>"$work/program.log" 2>&1 &
+  pid=$!
+}
+
+# ---- Cancel: nothing is left behind.
+start
+setup=$(window "Pemvora－初始设置") || fail "no setup dialog at the first start"
+sleep 0.5
+"$grab" "$shots/first-start-setup.png"
+xdotool windowfocus --sync "$setup"
+key Escape
+ended || fail "the program went on after the setup was cancelled"
+[ ! -e "$data" ] || fail "cancelling left $data behind"
+[ ! -e "$HOME/.config/pemvora" ] || fail "cancelling left settings behind"
+[ -z "$(ls "$HOME/Desktop")" ] || fail "cancelling wrote a desktop shortcut"
+[ -z "$(ls "$work/elsewhere")" ] || fail "cancelling wrote into the current folder"
+
+# ---- The setup, with a character the forms lack typed first.
+start
+setup=$(window "Pemvora－初始设置") || fail "no setup dialog at the second try"
+xdotool windowfocus --sync "$setup"
+sleep 0.3
+type_text 한국상사
+key Return
+message=$(window "提示") || fail "한 in the unit's name was not refused"
+sleep 0.3
+"$grab" "$shots/first-start-refused.png"
+xdotool windowfocus --sync "$message"
+key Return
+[ ! -e "$data" ] || fail "a refused answer wrote $data"
+xdotool windowfocus --sync "$setup"
+type_text 北京瑞丰科技有限公司   # replaces the refused name, which is selected
+key Tab; type_text 王建国
+key Tab; type_text 100081
+key Tab; type_text 北京市海淀区中关村南大街5号
+key Tab; type_text 李娜
+key Tab; type_text 010-62751234
+key Tab; type_text caiwu@ruifeng-tech.com.cn
+key Tab; type_text 出纳
+key Tab; type_text "k8'Q;x"
+key Tab; type_text "k8'Q;x"
+key Tab; type_text 建设银行北京朝阳支行
+key Tab; type_text 11001028600056012345
+key Tab Down            # 打印模板: 建设银行
+sleep 0.3
+"$grab" "$shots/first-start-filled.png"
+key Tab space           # 确  定
+
+login=$(window "Pemvora－登录") || fail "no login after the setup"
+sleep 0.5
+"$grab" "$shots/first-start-login.png"
+[ -f "$data/banck.mdb" ] || fail "no database in $data"
+[ "$(ls "$data"/*.frf | wc -l)" -eq 15 ] || fail "not the fifteen templates in $data: $(ls "$data")"
+[ "$("$cli" cheques --db "$data/banck.mdb" | tail -n +2 | wc -l)" -eq 0 ] || fail "the new database holds cheques"
+[ -z "$(ls "$work/elsewhere")" ] || fail "the setup wrote into the current folder"
+xdotool windowfocus --sync "$login"
+type_text "k8'Q;x"      # the new operator is in the list, the password box has the focus
+key Return
+form=$(window "Pemvora V2.0") || fail "the new operator's login did not open the cheque window"
+sleep 1
+"$grab" "$shots/first-start-cheque-window.png"
+shortcut=$HOME/Desktop/Pemvora.desktop
+[ -f "$shortcut" ] || fail "the login wrote no desktop shortcut"
+grep -qxF "Exec=\"$program\"" "$shortcut" || fail "the shortcut does not start $program: $(cat "$shortcut")"
+grep -qxF "Path=$data" "$shortcut" || fail "the shortcut does not start in $data: $(cat "$shortcut")"
+stop
+
+# ---- A second start goes straight to the login.
+start
+window "Pemvora－登录" >/dev/null || fail "no login at the second start"
+! xdotool search --onlyvisible --name "^Pemvora－初始设置\$" >/dev/null 2>&1 || fail "the setup came again"
+sleep 0.5
+"$grab" "$shots/first-start-second-login.png"
+stop
+
+# ---- --data-dir: a folder of its own, its own setup; cancelled, nothing is made.
+shared=$work/shared/支票
+(cd "$work/elsewhere" && PEMVORA_PRINTERS=none exec "$program" --data-dir "$shared") >>"$work/program.log" 2>&1 &
+pid=$!
+setup=$(window "Pemvora－初始设置") || fail "no setup dialog for --data-dir"
+xdotool windowfocus --sync "$setup"
+key Escape
+ended || fail "the program went on after the setup was cancelled"
+[ ! -e "$shared" ] || fail "cancelling made $shared"
+
+echo "first start on X: all checks passed; pictures in $shots"

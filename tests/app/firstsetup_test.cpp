@@ -1,0 +1,300 @@
+// Where the program keeps its data, the copying of the shipped templates, and
+// the first start's checks and installation.
+
+#include "app/data/tdata.h"
+#include "app/startup/datafolder.h"
+#include "app/startup/firstsetup.h"
+#include "tests/app/datafixture.h"
+#include "tests/support/recording_ui.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+
+namespace pemvora::app {
+namespace {
+
+namespace fs = std::filesystem;
+using data::testing::readFile;
+using data::testing::TempDir;
+
+void writeFile(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::vector<std::string> namesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// ---- The data folder ----
+
+TEST(DataFolder, ChosenByOptionThenCurrentFolderThenTheUsersFolder)
+{
+    TempDir dir;
+    const fs::path withDatabase = dir.path() / "office";
+    writeFile(withDatabase / "banck.mdb", "");
+    const fs::path without = dir.path() / "elsewhere";
+    fs::create_directories(without);
+
+    struct Case {
+        const char* what;
+        fs::path current;
+        std::optional<fs::path> option;
+        std::string xdgData, xdgConfig;
+        DataFolder::Kind kind;
+        fs::path folder, settings;
+    };
+    const Case cases[] = {
+        {"a folder that holds banck.mdb is worked in", withDatabase, std::nullopt, "/x/data", "/x/conf",
+         DataFolder::Kind::CurrentFolder, withDatabase, "/x/conf/pemvora"},
+        {"elsewhere the user's data folder", without, std::nullopt, "/x/data", "/x/conf",
+         DataFolder::Kind::UserFolder, "/x/data/pemvora", "/x/conf/pemvora"},
+        {"without XDG variables below HOME", without, std::nullopt, "", "", DataFolder::Kind::UserFolder,
+         "/home/kuaiji/.local/share/pemvora", "/home/kuaiji/.config/pemvora"},
+        {"relative XDG values are ignored", without, std::nullopt, "data", "conf", DataFolder::Kind::UserFolder,
+         "/home/kuaiji/.local/share/pemvora", "/home/kuaiji/.config/pemvora"},
+        {"--data-dir wins over banck.mdb here", withDatabase, fs::path("/mnt/共享/支票"), "", "",
+         DataFolder::Kind::ChosenFolder, "/mnt/共享/支票", "/home/kuaiji/.config/pemvora"},
+        {"a relative --data-dir is taken from the current folder", without, fs::path("../shared/./x"), "", "",
+         DataFolder::Kind::ChosenFolder, dir.path() / "shared/x", "/home/kuaiji/.config/pemvora"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DataFolder chosen = chooseDataFolder({c.current, c.option, "/home/kuaiji", c.xdgData, c.xdgConfig});
+        EXPECT_EQ(chosen.kind, c.kind);
+        EXPECT_EQ(chosen.folder, c.folder);
+        EXPECT_EQ(chosen.settingsFolder, c.settings);
+    }
+}
+
+TEST(DataFolder, RefusedWithoutAHomeOrAnEmptyOption)
+{
+    TempDir dir;
+    EXPECT_THROW(chooseDataFolder({dir.path(), std::nullopt, "", "", ""}), DataFolderError);
+    // A folder that holds banck.mdb, or --data-dir, needs no home; the settings then stay where Qt keeps them.
+    fs::create_directories(dir.path() / "office");
+    std::ofstream(dir.path() / "office" / "banck.mdb") << "";
+    EXPECT_EQ(chooseDataFolder({dir.path() / "office", std::nullopt, "", "", ""}).settingsFolder, fs::path());
+    EXPECT_EQ(chooseDataFolder({dir.path(), fs::path("/srv/x"), "", "", ""}).folder, "/srv/x");
+    EXPECT_THROW(chooseDataFolder({dir.path(), fs::path(""), "/home/a", "", ""}), DataFolderError);
+}
+
+TEST(ShippedTemplates, FoundInTheShareFolderAboveTheProgram)
+{
+    TempDir dir;
+    fs::create_directories(dir.path() / "build/share/pemvora/templates");
+    fs::create_directories(dir.path() / "build/app");
+    EXPECT_EQ(shippedTemplatesFolder(dir.path() / "build/app/pemvora"),
+              dir.path() / "build/share/pemvora/templates");
+    fs::create_directories(dir.path() / "usr/bin");
+    fs::create_directories(dir.path() / "usr/share/pemvora/templates");
+    EXPECT_EQ(shippedTemplatesFolder(dir.path() / "usr/bin/pemvora"), dir.path() / "usr/share/pemvora/templates");
+    fs::create_directories(dir.path() / "opt/bin");
+    EXPECT_EQ(shippedTemplatesFolder(dir.path() / "opt/bin/pemvora"), std::nullopt);
+}
+
+TEST(ShippedTemplates, OnlyMissingOnesAreCopiedAndAnOperatorsChangesStay)
+{
+    TempDir dir;
+    const fs::path shipped = dir.path() / "shipped";
+    const fs::path data = dir.path() / "data";
+    writeFile(shipped / "carry.frf", "shipped carry");
+    writeFile(shipped / "cash1.frf", "shipped cash1");
+    writeFile(shipped / "README", "not a template");
+    writeFile(data / "carry.frf", "moved by the operator");
+
+    TemplateCopy first = copyMissingTemplates(shipped, data);
+    EXPECT_EQ(first.copied, std::vector<std::string>{"cash1.frf"});
+    EXPECT_EQ(first.kept, std::vector<std::string>{"carry.frf"});
+    EXPECT_EQ(readFile((data / "carry.frf").string()), "moved by the operator");
+    EXPECT_EQ(readFile((data / "cash1.frf").string()), "shipped cash1");
+    EXPECT_EQ(namesIn(data), (std::vector<std::string>{"carry.frf", "cash1.frf"}));   // no temporaries, no README
+
+    writeFile(data / "cash1.frf", "changed too");
+    TemplateCopy second = copyMissingTemplates(shipped, data);
+    EXPECT_TRUE(second.copied.empty());
+    EXPECT_EQ(readFile((data / "cash1.frf").string()), "changed too");
+
+    fs::remove_all(data);   // a data folder that cannot be written into
+    writeFile(data, "a file, not a folder");
+    EXPECT_THROW(copyMissingTemplates(shipped, data), DataFolderError);
+}
+
+// ---- The first start's answers ----
+
+SetupAnswers goodAnswers()
+{
+    SetupAnswers a;
+    a.unitName = "北京瑞丰科技有限公司";
+    a.legalPerson = "王建国";
+    a.postcode = "100081";
+    a.address = "北京市海淀区中关村南大街5号";
+    a.contact = "李娜";
+    a.phone = "010-62751234";
+    a.email = "caiwu@ruifeng-tech.com.cn";
+    a.operatorName = "出纳";
+    a.password = "x7&'q\" 1";
+    a.passwordAgain = a.password;
+    a.bankName = "建设银行北京朝阳支行";
+    a.account = "11001028600056012345";
+    a.templateBank = "建设银行";
+    return a;
+}
+
+TEST(SetupAnswers, HostileAndMissingValuesAreRefusedWithTheirField)
+{
+    EXPECT_EQ(checkSetupAnswers(goodAnswers()), std::nullopt);
+    SetupAnswers optionalLeftEmpty = goodAnswers();
+    optionalLeftEmpty.legalPerson = optionalLeftEmpty.postcode = optionalLeftEmpty.address = "";
+    optionalLeftEmpty.contact = optionalLeftEmpty.phone = optionalLeftEmpty.email = "";
+    EXPECT_EQ(checkSetupAnswers(optionalLeftEmpty), std::nullopt);
+
+    struct Case {
+        std::string SetupAnswers::*member;
+        std::string value;
+        SetupField field;
+        std::string message;
+    };
+    const std::string huge(100000, 'A');
+    const Case cases[] = {
+        {&SetupAnswers::unitName, "", SetupField::UnitName, "请输入单位名称!"},
+        {&SetupAnswers::unitName, "　 ", SetupField::UnitName, "请输入单位名称!"},
+        {&SetupAnswers::unitName, "한국상사", SetupField::UnitName, "单位名称中的字符“한”不能使用，请改用其他字符!"},
+        {&SetupAnswers::unitName, "瑞丰😀", SetupField::UnitName, "单位名称中的字符“😀”不能使用，请改用其他字符!"},
+        {&SetupAnswers::unitName, "瑞丰\xED\xA0\x80", SetupField::UnitName, "单位名称中有损坏的字符，请重新输入!"},
+        {&SetupAnswers::unitName, huge, SetupField::UnitName, "单位名称太长，最多50个字!"},
+        {&SetupAnswers::address, std::string(61, 'x'), SetupField::Address, "单位地址太长，最多60个字!"},
+        {&SetupAnswers::contact, "李\n娜", SetupField::Contact, "联系人中不能有控制字符!"},
+        {&SetupAnswers::postcode, "10oo81", SetupField::Postcode, "单位邮编只能由数字组成!"},
+        {&SetupAnswers::phone, "010 6275 1234 转 8", SetupField::Phone, "单位电话只能由数字、空格和“-+(),/”组成!"},
+        {&SetupAnswers::email, "caiwu", SetupField::Email, "请输入正确的EMAIL地址!"},
+        {&SetupAnswers::operatorName, " ", SetupField::OperatorName, "请输入用户名!"},
+        {&SetupAnswers::operatorName, "😀", SetupField::OperatorName, "用户名中的字符“😀”不能使用，请改用其他字符!"},
+        {&SetupAnswers::password, "", SetupField::Password, "请输入口令!"},
+        {&SetupAnswers::password, "한", SetupField::Password, "口令中的字符“한”不能使用，请改用其他字符!"},
+        {&SetupAnswers::passwordAgain, "x7&'q\" 2", SetupField::PasswordAgain, "两次输入的口令不一致，请重新输入!"},
+        {&SetupAnswers::passwordAgain, "x7&'q\"1", SetupField::PasswordAgain, "两次输入的口令不一致，请重新输入!"},
+        {&SetupAnswers::bankName, "", SetupField::BankName, "请输入银行名称和帐号!"},
+        {&SetupAnswers::account, "", SetupField::Account, "请输入银行名称和帐号!"},
+        {&SetupAnswers::account, "1100-ABC", SetupField::Account, "银行帐号只能由数字和“-”组成!"},
+        {&SetupAnswers::account, "１１００", SetupField::Account, "银行帐号只能由数字和“-”组成!"},
+        {&SetupAnswers::account, huge, SetupField::Account, "银行帐号太长，最多32个字!"},
+        {&SetupAnswers::templateBank, "招商银行", SetupField::TemplateBank, "请选择打印模板!"},
+    };
+    for (const Case& c : cases) {
+        SetupAnswers a = goodAnswers();
+        a.*c.member = c.value;
+        SCOPED_TRACE(c.message);
+        const auto problem = checkSetupAnswers(a);
+        ASSERT_TRUE(problem.has_value());
+        EXPECT_EQ(problem->field, c.field);
+        EXPECT_EQ(problem->message, c.message);
+    }
+}
+
+// ---- The installation ----
+
+void writeOneTemplate(const fs::path& folder) { writeFile(folder / "carry.frf", "template"); }
+
+TEST(FirstStart, MakesTheDatabaseWithTheAnswersAndNoDemoRows)
+{
+    TempDir dir;
+    const fs::path folder = dir.path() / "share" / "pemvora";
+    SetupAnswers answers = goodAnswers();
+    answers.unitName = "  北京瑞丰科技有限公司　";
+    createInstallation(folder, answers, writeOneTemplate);
+
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"banck.mdb", "carry.frf"}));
+    data::TData data((folder / "banck.mdb").string());
+    EXPECT_TRUE(data.login("出纳", "x7&'q\" 1"));
+    EXPECT_FALSE(data.login("admin", "579"));
+    EXPECT_EQ(data.users.recordCount(), 1);
+    EXPECT_EQ(data.SYDW.text("uses_dwmc"), "北京瑞丰科技有限公司");
+    EXPECT_EQ(data.SYDW.text("uses_yb"), "100081");
+    EXPECT_EQ(data.SYDW.text("E_MAIL"), "caiwu@ruifeng-tech.com.cn");
+    ASSERT_EQ(data.BANCK.recordCount(), 1);
+    EXPECT_EQ(data.BANCK.text("bank_name"), "建设银行北京朝阳支行");
+    EXPECT_EQ(data.BANCK.text("bank_zh"), "11001028600056012345");
+    EXPECT_EQ(data.BANCK.text("bank_mb"), "建设银行");
+    EXPECT_EQ(data.BANCK.integer("bank_dh"), 1);
+    EXPECT_EQ(data.ZPJE.recordCount(), 0);
+    EXPECT_EQ(data.ZPYT.recordCount(), 0);
+    EXPECT_EQ(data.dwh.recordCount(), 0);
+}
+
+TEST(FirstStart, AFailureLeavesNothingBehindAndAnExistingDatabaseIsNeverReplaced)
+{
+    TempDir dir;
+    const auto failingTemplates = [](const fs::path& folder) {
+        writeFile(folder / "carry.frf", "half");
+        throw std::runtime_error("disk full");
+    };
+    const fs::path fresh = dir.path() / "fresh";
+    EXPECT_THROW(createInstallation(fresh, goodAnswers(), failingTemplates), std::runtime_error);
+    EXPECT_FALSE(fs::exists(fresh));   // the folder it made is gone again
+    EXPECT_THROW(createDemoInstallation(fresh, failingTemplates), std::runtime_error);
+    EXPECT_FALSE(fs::exists(fresh));
+
+    const fs::path existing = dir.path() / "existing";
+    writeFile(existing / "cash.frf", "the operator's own");
+    EXPECT_THROW(createInstallation(existing, goodAnswers(), failingTemplates), std::runtime_error);
+    EXPECT_EQ(namesIn(existing), std::vector<std::string>{"cash.frf"});
+
+    const fs::path taken = dir.path() / "taken";
+    writeFile(taken / "banck.mdb", "someone's database");
+    EXPECT_THROW(createInstallation(taken, goodAnswers(), writeOneTemplate), std::runtime_error);
+    EXPECT_EQ(readFile((taken / "banck.mdb").string()), "someone's database");
+    EXPECT_EQ(namesIn(taken), std::vector<std::string>{"banck.mdb"});
+}
+
+TEST(FirstStart, TheDemoHasTheDemoRowsAndTheFirstOperator)
+{
+    TempDir dir;
+    createDemoInstallation(dir.path() / "demo", writeOneTemplate);
+    data::TData data((dir.path() / "demo" / "banck.mdb").string());
+    EXPECT_TRUE(data.login("admin", "579"));
+    EXPECT_GT(data.ZPJE.recordCount(), 0);
+    EXPECT_TRUE(fs::exists(dir.path() / "demo" / "carry.frf"));
+}
+
+TEST(FirstStart, TheDialogsOkShowsAProblemAndWritesNothing)
+{
+    TempDir dir;
+    const fs::path folder = dir.path() / "pemvora";
+    testsupport::RecordingUi ui;
+    SetupAnswers answers = goodAnswers();
+    answers.passwordAgain = "other";
+    SetupOutcome outcome = submitSetup(folder, answers, writeOneTemplate, ui);
+    EXPECT_FALSE(outcome.created);
+    EXPECT_EQ(outcome.focus, SetupField::PasswordAgain);
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, "两次输入的口令不一致，请重新输入!");
+    EXPECT_EQ(ui.shown[0].caption, "提示");
+    EXPECT_FALSE(fs::exists(folder));
+
+    if (::geteuid() != 0) {   // root writes anywhere
+        fs::create_directories(folder);
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        outcome = submitSetup(folder, goodAnswers(), writeOneTemplate, ui);
+        fs::permissions(folder, fs::perms::owner_all);
+        EXPECT_FALSE(outcome.created);
+        EXPECT_EQ(ui.errors.size(), 1u);
+        EXPECT_TRUE(namesIn(folder).empty());
+    }
+
+    outcome = submitSetup(folder, goodAnswers(), writeOneTemplate, ui);
+    EXPECT_TRUE(outcome.created);
+    EXPECT_TRUE(fs::exists(folder / "banck.mdb"));
+}
+
+} // namespace
+} // namespace pemvora::app
