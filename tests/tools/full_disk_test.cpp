@@ -58,6 +58,23 @@ Files filesIn(const QString& folder)
     return files;
 }
 
+// What changed from `before` to `after`, one file a line; empty when nothing did.
+std::string changes(const Files& before, const Files& after)
+{
+    std::string out;
+    for (const auto& [name, bytes] : after) {
+        const auto was = before.find(name);
+        if (was == before.end())
+            out += "new file " + name.toStdString() + "\n";
+        else if (was->second != bytes)
+            out += name.toStdString() + " now has " + std::to_string(bytes.size()) + " bytes (had " +
+                   std::to_string(was->second.size()) + ")\n";
+    }
+    for (const auto& [name, bytes] : before)
+        if (!after.count(name)) out += "gone: " + name.toStdString() + "\n";
+    return out;
+}
+
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
@@ -291,7 +308,7 @@ TEST(FullTmpfs, EveryCommandFailsSaysWhyAndLeavesTheOldFiles)
     ASSERT_EQ(cli({"make-db", dir + "/banck.mdb", "--demo"}).exitCode, 0);
     ASSERT_EQ(cli({"make-templates", dir}).exitCode, 0);
     const QString frf = "page.frf";
-    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("PEMVORA_SOURCE_DIR") + "/fuzz/corpus/template_loader/empty_page.frf",
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PEMVORA_SOURCE_DIR "/fuzz/corpus/template_loader/empty_page.frf"),
                             dir + "/" + frf));
     ASSERT_EQ(cli({"prepare", dir + "/" + frf, "-o", dir + "/pages.frp"}).exitCode, 0);
 
@@ -328,7 +345,7 @@ TEST(FullTmpfs, EveryCommandFailsSaysWhyAndLeavesTheOldFiles)
         EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
         EXPECT_NE(run.err.find(c.target.toStdString()), std::string::npos) << run.err;
         QDir(disk.path("empty")).removeRecursively();   // the command made it; it stays empty
-        EXPECT_EQ(filesIn(disk.path("")), before);
+        EXPECT_EQ(changes(before, filesIn(disk.path(""))), "");
     }
 
     // print-cheque --pdf: QPrinter writes the PDF by name, the command runs where the templates are.
@@ -345,7 +362,7 @@ TEST(FullTmpfs, EveryCommandFailsSaysWhyAndLeavesTheOldFiles)
     EXPECT_EQ(p.exitCode(), 1) << err;
     EXPECT_NE(err.find("No space left on device"), std::string::npos) << err;
     EXPECT_NE(err.find("cheque.pdf"), std::string::npos) << err;
-    EXPECT_EQ(filesIn(disk.path("")), before);
+    EXPECT_EQ(changes(before, filesIn(disk.path(""))), "");
 }
 
 } // namespace
