@@ -7,6 +7,8 @@
 #include <fmt/format.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -112,6 +114,15 @@ void Connection::raise(int rc, std::string_view context) const
                                         context, path_, detail));
     case SQLITE_CONSTRAINT:
         throw DatabaseError(DbErrorKind::Constraint, fmt::format("{}: {}", context, detail));
+    case SQLITE_FULL: {
+        // "database or disk is full": SQLite keeps no errno for a short write,
+        // and its page limit is far beyond any cheque database: the disk is.
+        const int system = db_ ? sqlite3_system_errno(db_) : 0;
+        const int code = system != 0 ? system : ENOSPC;
+        throw DatabaseError(DbErrorKind::Other, fmt::format("{}: the database file '{}' cannot be written ({})",
+                                                            context, path_,
+                                                            std::strerror(code)));
+    }
     default:
         throw DatabaseError(DbErrorKind::Other, fmt::format("{}: {}", context, detail));
     }

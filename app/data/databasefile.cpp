@@ -2,6 +2,9 @@
 
 #include "app/data/connection.h"
 #include "app/data/tdata.h"
+#include "platform/file/safe_file.h"
+
+#include <QFile>
 
 #include <fmt/format.h>
 
@@ -180,18 +183,16 @@ void writeChequeDatabase(const std::string& path, const DatabaseFileOptions& opt
         tx.commit();
         db.close();
 
-        if (options.force) {
-            fs::rename(temporary, path);
-        } else if (::link(temporary.c_str(), path.c_str()) == 0) {
-            // A hard link never replaces a file that appeared meanwhile.
-            removeQuietly(temporary);
-        } else if (errno == EEXIST) {
-            throw DatabaseError(DbErrorKind::Usage,
-                                fmt::format("The file '{}' exists already; use --force to replace it",
-                                            path));
-        } else {
-            throw DatabaseError(DbErrorKind::Other, fmt::format("Cannot write '{}': {}", path,
-                                                                std::strerror(errno)));
+        // Synced and renamed (linked without --force: never over a file that
+        // appeared meanwhile) as every file is published.
+        try {
+            file::SafeFile::adopt(QFile::decodeName(temporary.c_str()), QFile::decodeName(path.c_str()))
+                .commit(options.force ? file::Publish::Replace : file::Publish::KeepExisting);
+        } catch (const file::FileWriteError& e) {
+            if (e.code() == EEXIST && !options.force)
+                throw DatabaseError(DbErrorKind::Usage,
+                                    fmt::format("The file '{}' exists already; use --force to replace it", path));
+            throw DatabaseError(DbErrorKind::Other, e.what());
         }
     } catch (const fs::filesystem_error& e) {
         removeQuietly(temporary);

@@ -1,5 +1,9 @@
 #include "platform/desktop/shortcut.h"
 
+#include "platform/file/safe_file.h"
+
+#include <QFile>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -84,7 +88,7 @@ bool FreedesktopShortcutWriter::write(const ShortcutSpec& spec) noexcept
         const auto folder = desktopFolder();
         std::error_code ec;
         if (!folder || !fs::is_directory(*folder, ec)) return false;
-        const fs::path file = *folder / (spec.name + ".desktop");
+        const fs::path path = *folder / (spec.name + ".desktop");
         std::ostringstream text;
         text << "[Desktop Entry]\n"
              << "Type=Application\n"
@@ -96,13 +100,12 @@ bool FreedesktopShortcutWriter::write(const ShortcutSpec& spec) noexcept
              << "Icon=" << escaped(spec.icon.string()) << '\n'
              << "Terminal=false\n"
              << "Categories=Office;Finance;\n";
-        {
-            std::ofstream out(file, std::ios::binary | std::ios::trunc);
-            if (!out) return false;
-            out << text.str();
-            if (!out.flush()) return false;
+        try {
+            file::writeWholeFile(QFile::decodeName(path.c_str()), text.str());
+        } catch (const file::FileWriteError&) {
+            return false;
         }
-        fs::permissions(file,
+        fs::permissions(path,
                         fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                             fs::perms::others_read | fs::perms::others_exec,
                         fs::perm_options::replace, ec);

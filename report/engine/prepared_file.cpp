@@ -21,6 +21,7 @@
 
 #include "report/engine/prepared_pages.h"
 
+#include "platform/file/safe_file.h"
 #include "platform/text/gbk.h"
 #include "report/model/objects.h"
 #include "report/model/report.h"
@@ -28,7 +29,6 @@
 #include "report/printer/printing_context.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <fmt/format.h>
 
@@ -251,16 +251,11 @@ void TfrEMFPages::SaveToFile(const std::string& fileName) const
     } catch (const TemplateSaveError& e) {
         throw PreparedReportError(e.what());
     }
-    // Written beside the old file and renamed over it at the end: a failed
-    // save never destroys the file that was there.
-    QSaveFile file(text::toQString(fileName));
-    if (!file.open(QIODevice::WriteOnly))
-        throw PreparedReportError(fmt::format("Cannot create file \"{}\": {}", text::gbkToUtf8(fileName),
-                                              file.errorString().toStdString()));
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())
-        || !file.commit())
-        throw PreparedReportError(fmt::format("Cannot write file \"{}\": {}", text::gbkToUtf8(fileName),
-                                              file.errorString().toStdString()));
+    try {
+        file::writeWholeFile(text::toQString(fileName), bytes);
+    } catch (const file::FileWriteError& e) {
+        throw PreparedReportError(e.what());
+    }
 }
 
 // ---------------------------------------------------------------- reading

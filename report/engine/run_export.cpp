@@ -5,12 +5,13 @@
 #include "report/engine/run_control.h"
 #include "report/engine/run_messages.h"
 
+#include "platform/file/safe_file.h"
 #include "platform/text/gbk.h"
 #include "report/model/engine_context.h"
 #include "report/model/report.h"
 #include "report/model/view.h"
 
-#include <QSaveFile>
+#include <memory>
 
 #include <fmt/format.h>
 
@@ -55,10 +56,13 @@ bool ExportPreparedPages(TfrReport& report, TfrExportFilter& filter, const std::
     if (filter.OnBeforeExport) filter.OnBeforeExport(filter.FileName, go);
     if (!go || filter.ConfirmExport() != kModalOk) return false;
 
-    QSaveFile file(text::toQString(filter.FileName));
-    if (!file.open(QIODevice::WriteOnly))
-        throw ExportError("Cannot write \"" + filter.FileName + "\": " + file.errorString().toStdString());
-    filter.Stream = &file;
+    std::unique_ptr<file::SafeFileDevice> output;
+    try {
+        output = std::make_unique<file::SafeFileDevice>(text::toQString(filter.FileName));
+    } catch (const file::FileWriteError& e) {
+        throw ExportError(e.what());
+    }
+    filter.Stream = output.get();
     e.CurrentReport = e.RootReport = &report;
     TfrEMFPages& pages = PreparedPages(report);
     std::vector<int> order = pageOrder;
@@ -102,10 +106,13 @@ bool ExportPreparedPages(TfrReport& report, TfrExportFilter& filter, const std::
     } else {
         exportLoop();
     }
-    if (failure) std::rethrow_exception(failure);   // QSaveFile drops the temporary file
+    if (failure) std::rethrow_exception(failure);   // the device drops the temporary file
     if (report.Terminated) return false;
-    if (!file.commit())
-        throw ExportError("Cannot write \"" + filter.FileName + "\": " + file.errorString().toStdString());
+    try {
+        output->commit();
+    } catch (const file::FileWriteError& e) {
+        throw ExportError(e.what());
+    }
     if (filter.OnAfterExport) filter.OnAfterExport(filter.FileName);
     return true;
 }

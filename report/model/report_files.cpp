@@ -1,5 +1,6 @@
 #include "report/model/report_files.h"
 
+#include "platform/file/safe_file.h"
 #include "platform/text/gbk.h"
 #include "report/data/dictionary.h"
 #include "report/model/binary_stream.h"
@@ -11,7 +12,6 @@
 #include "report/model/template_pages.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <fmt/format.h>
 
@@ -84,14 +84,11 @@ std::string WithExtension(std::string_view fileName, std::string_view extension)
 
 void SaveBytesToFile(const std::string& fileName, std::string_view bytes)
 {
-    QSaveFile file(text::toQString(fileName));
-    if (!file.open(QIODevice::WriteOnly))
-        throw TemplateFileError(fmt::format("Cannot create file \"{}\": {}", displayName(fileName),
-                                            file.errorString().toStdString()));
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())
-        || !file.commit())
-        throw TemplateFileError(fmt::format("Cannot write file \"{}\": {}", displayName(fileName),
-                                            file.errorString().toStdString()));
+    try {
+        file::writeWholeFile(text::toQString(fileName), bytes);
+    } catch (const file::FileWriteError& e) {
+        throw TemplateFileError(e.what());
+    }
 }
 
 std::string LoadBytesFromFile(const std::string& fileName)

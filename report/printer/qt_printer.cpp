@@ -3,13 +3,18 @@
 #include "report/printer/paper.h"
 #include "report/printer/printing_context.h"
 
+#include "platform/file/safe_file.h"
+
+#include <QFile>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPrinterInfo>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace pemvora::report {
@@ -258,11 +263,77 @@ PdfPrinterBackend::PdfPrinterBackend(const QString& outputFile)
     printer_->setFullPage(false);
     printer_->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     printer_->setOutputFileName(outputFile);
+    outputFile_ = outputFile;
 }
+
+PdfPrinterBackend::~PdfPrinterBackend() = default;
 
 void PdfPrinterBackend::setOutputFile(const QString& outputFile)
 {
-    if (!isPrinting()) printer_->setOutputFileName(outputFile);
+    if (isPrinting()) return;
+    printer_->setOutputFileName(outputFile);
+    outputFile_ = outputFile;
+}
+
+bool PdfPrinterBackend::beginJob(const QString& title, int copies, bool collate)
+{
+    if (isPrinting()) return false;
+    try {
+        output_ = std::make_unique<file::SafeFile>(outputFile_);
+    } catch (const file::FileWriteError& e) {
+        throw PrinterError(e.what());
+    }
+    printer_->setOutputFileName(output_->temporaryPath());
+    if (QPrinterBackendBase::beginJob(title, copies, collate)) return true;
+    output_.reset();
+    printer_->setOutputFileName(outputFile_);
+    return false;
+}
+
+namespace {
+
+// Qt's PDF writer does not tell when a write to its file failed: the file is
+// checked instead. Whole, it ends with "startxref", the offset of its
+// cross-reference table and "%%EOF", and that table is where the offset says:
+// a byte lost anywhere before it moves it, a byte lost after it loses the end.
+std::string pdfDamage(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return file.errorString().toStdString();
+    const qint64 size = file.size();
+    const qint64 tailSize = std::min<qint64>(size, 64);
+    if (!file.seek(size - tailSize)) return "the file cannot be read back";
+    const QByteArray tail = file.read(tailSize);
+    static const QRegularExpression end(QStringLiteral("startxref\\s+(\\d{1,15})\\s+%%EOF\\s*$"));
+    const QRegularExpressionMatch match = end.match(QString::fromLatin1(tail));
+    if (!match.hasMatch()) return "the PDF file was written only in part";
+    const qint64 table = match.captured(1).toLongLong();
+    if (table >= size || !file.seek(table) || file.read(4) != "xref") return "the PDF file was written only in part";
+    return {};
+}
+
+} // namespace
+
+void PdfPrinterBackend::endJob()
+{
+    QPrinterBackendBase::endJob();
+    printer_->setOutputFileName(outputFile_);
+    if (!output_) return;
+    const std::unique_ptr<file::SafeFile> output = std::move(output_);
+    try {
+        if (const std::string damage = pdfDamage(output->temporaryPath()); !damage.empty())
+            output->failIncomplete(damage);
+        output->commit();
+    } catch (const file::FileWriteError& e) {
+        throw PrinterError(e.what());
+    }
+}
+
+void PdfPrinterBackend::abortJob()
+{
+    QPrinterBackendBase::abortJob();
+    printer_->setOutputFileName(outputFile_);
+    output_.reset();
 }
 
 std::vector<DevicePaper> PdfPrinterBackend::papers() const

@@ -16,6 +16,10 @@
 
 #include <memory>
 
+namespace pemvora::file {
+class SafeFile;
+}
+
 namespace pemvora::report {
 
 class QPrinterBackendBase : public PrinterBackend {
@@ -68,12 +72,18 @@ private:
 
 // One printer, "PDF file", writing each job to a PDF file at a fixed
 // resolution with no unprintable border. Takes every paper of the paper table
-// and custom sizes.
+// and custom sizes. The job goes to a temporary file beside the PDF file and
+// replaces it only when it is whole (endJob raises PrinterError otherwise).
 class PdfPrinterBackend : public QPrinterBackendBase {
 public:
     static constexpr int kResolution = 600;
     explicit PdfPrinterBackend(const QString& outputFile);
+    ~PdfPrinterBackend() override;
     void setOutputFile(const QString& outputFile);
+
+    bool beginJob(const QString& title, int copies, bool collate) override;
+    void endJob() override;
+    void abortJob() override;
 
     std::vector<QString> printerNames() const override { return {QStringLiteral("PDF file")}; }
     int currentIndex() const override { return 0; }
@@ -86,6 +96,10 @@ public:
 protected:
     bool accepts(const QPageSize& size) const override;
     QString driverName() const override { return QStringLiteral("PDF"); }
+
+private:
+    QString outputFile_;
+    std::unique_ptr<file::SafeFile> output_;   // while a job runs
 };
 
 // The installed printers through Qt and CUPS; a VirtualPrinterBackend when

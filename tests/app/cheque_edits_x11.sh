@@ -57,9 +57,13 @@ gone() {
   return 1
 }
 
+# Watches for 2 s that no window with this exact title appears.
 no_window() {
-  sleep 1
-  ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1
+  for _ in $(seq 10); do
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 && return 1
+    sleep 0.2
+  done
+  return 0
 }
 
 type_text() { xdotool type --delay 120 "$1"; sleep 0.2; }
@@ -106,7 +110,6 @@ key Return
 
 form=$(window "Pemvora V2.0") || fail "no cheque window"
 xdotool windowfocus --sync "$form"
-sleep 0.5
 before=$(stored)
 
 # ---- Browsing to the cheque whose payee is gone: the box is empty, 打印 refused.

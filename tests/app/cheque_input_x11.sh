@@ -82,7 +82,6 @@ key Return
 
 form=$(window "Pemvora V2.0") || fail "no cheque window"
 xdotool windowfocus --sync "$form"
-sleep 0.5
 
 click "$form" 217 307   # 增加
 sleep 0.3
@@ -109,10 +108,14 @@ refused "한 in the purpose" purpose-refused
 sleep 0.3
 "$grab" "$shots/input-filled.png"
 click "$form" 285 307   # 保存
-sleep 1
+row=
+for _ in $(seq 50); do
+  row=$(row_of 90000001)
+  [ -n "$row" ] && break
+  sleep 0.2
+done
 no_window "提示" || fail "保存 was refused"
 alive
-row=$(row_of 90000001)
 [ -n "$row" ] || fail "the cheque was not saved"
 echo "$row" | grep -q $'^90000001\t2026-01-10\t50000000.00\t转帐\t建设银行北京朝阳支行\t房租\t中关村科技园物业管理有限公司$' \
   || fail "the saved cheque holds other values: $row"

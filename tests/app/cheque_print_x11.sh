@@ -44,9 +44,22 @@ window() {
   return 1
 }
 
-no_window() {
-  sleep 1
-  ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1
+# Waits up to 10 s for the window with this exact title to close.
+gone() {
+  for _ in $(seq 50); do
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+# Watches for 2 s that no window with this exact title appears.
+never_shown() {
+  for _ in $(seq 10); do
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 && return 1
+    sleep 0.2
+  done
+  return 0
 }
 
 type_text() { xdotool type --delay 120 "$1"; sleep 0.2; }
@@ -77,7 +90,6 @@ key Return
 
 form=$(window "Pemvora V2.0") || fail "no cheque window"
 xdotool windowfocus --sync "$form"
-sleep 0.5
 before=$(stored)
 
 # ---- A new cheque: 打印 saves it and shows the preview.
@@ -104,7 +116,7 @@ sleep 1
 [ "$(bank_of 90000001)" = 建设银行北京朝阳支行 ] || fail "the saved cheque has another bank"
 xdotool windowfocus --sync "$preview"
 key Escape
-no_window "Preview" || fail "the preview did not close"
+gone "Preview" || fail "the preview did not close"
 
 # ---- The stored cheque, its payee changed on the screen: printed as shown, nothing saved.
 xdotool windowfocus --sync "$form"
@@ -119,7 +131,7 @@ sleep 1
 [ "$(payee_of 90000001)" = 中关村科技园物业管理有限公司 ] || fail "打印 on a stored cheque changed it"
 xdotool windowfocus --sync "$preview"
 key Escape
-no_window "Preview" || fail "the preview did not close"
+gone "Preview" || fail "the preview did not close"
 
 # ---- Its template file removed: the operator is told, nothing is shown.
 mv carry1.frf carry1.frf.away
@@ -128,9 +140,10 @@ click "$form" 353 307
 message=$(window "提示") || fail "no message about the missing template"
 sleep 0.5
 "$grab" "$shots/cheque-missing-template.png"
-no_window "Preview" || fail "a preview was shown without the template"
 xdotool windowfocus --sync "$message"
 key Return
+gone "提示" || fail "the message did not close"
+never_shown "Preview" || fail "a preview was shown without the template"
 [ "$(stored)" -eq $((before + 1)) ] || fail "a row was saved"
 mv carry1.frf.away carry1.frf
 

@@ -12,6 +12,7 @@
 #include "tools/pemvora-cli/expression_args.h"
 #include "tools/pemvora-cli/template_session.h"
 
+#include "platform/file/safe_file.h"
 #include "report/canvas/painter_canvas.h"
 #include "report/engine/prepared_pages.h"
 #include "report/canvas/recording_canvas.h"
@@ -20,6 +21,7 @@
 #include "report/model/template_codec.h"
 #include "report/script/names.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 
@@ -200,15 +202,21 @@ void drawAndWrite(const RenderOptions& o, int width, int height, const std::func
         throw CommandFailure(text::gbkToUtf8(ex.what()));
     }
 
-    if (pixels) {
-        painter.end();
-        if (!image.save(QString::fromStdString(o.png), "PNG")) throw CommandFailure("Cannot write " + o.png);
-    }
-    if (recording) {
-        std::ofstream out(o.record, std::ios::binary | std::ios::trunc);
-        if (!out) throw CommandFailure("Cannot write " + o.record);
-        out << recordJson(*recording, o.design ? o.scale : 1.0).dump(1) << '\n';
-        if (!out) throw CommandFailure("Cannot write " + o.record);
+    try {
+        if (pixels) {
+            painter.end();
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            if (!image.save(&buffer, "PNG"))
+                throw CommandFailure(file::cannotWrite(QString::fromStdString(o.png), "the picture cannot be encoded"));
+            file::writeWholeFile(QString::fromStdString(o.png), std::string_view(png.constData(), std::size_t(png.size())));
+        }
+        if (recording)
+            file::writeWholeFile(QString::fromStdString(o.record),
+                                 recordJson(*recording, o.design ? o.scale : 1.0).dump(1) + '\n');
+    } catch (const file::FileWriteError& e) {
+        throw CommandFailure(e.what());
     }
 }
 

@@ -24,6 +24,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -36,6 +39,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <functional>
 
 namespace pemvora::report::test {
 namespace {
@@ -52,6 +56,50 @@ bool xdotool(const QStringList& args)
     while (p.state() != QProcess::NotRunning && t.elapsed() < 30000) QTest::qWait(20);
     QTest::qWait(200);
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// Runs `act` on the modal window `wanted` accepts, once it is shown: polled
+// while events are handled, so that it finds a window opened by the input
+// that xdotool is still sending. The watch ends after `act` or when destroyed.
+class ModalWatch {
+public:
+    ModalWatch(std::function<bool(QWidget&)> wanted, std::function<void(QWidget&)> act)
+        : wanted_(std::move(wanted)), act_(std::move(act))
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w || !w->isVisible() || !wanted_(*w)) return;
+            timer_.stop();
+            done_ = true;
+            act_(*w);
+        });
+        timer_.start(50);
+    }
+    bool done() const { return done_; }
+
+private:
+    std::function<bool(QWidget&)> wanted_;
+    std::function<void(QWidget&)> act_;
+    QTimer timer_;
+    bool done_ = false;
+};
+
+// Handles events until `condition` holds, 10 s at most.
+bool waitUntil(const std::function<bool()>& condition)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition() && waited.elapsed() < 10000) QTest::qWait(50);
+    return condition();
+}
+
+// Sends keys to `window` once it is shown and has the keyboard, without
+// waiting for them: they may open a modal window of their own.
+void keysLater(QWidget& window, const QStringList& keys)
+{
+    QTest::qWaitForWindowExposed(&window);
+    waitUntil([&] { return QApplication::activeWindow() == &window; });
+    QProcess::startDetached(QStringLiteral("xdotool"), QStringList{"key", "--clearmodifiers"} + keys);
 }
 
 nlohmann::json dump(const QString& file)
@@ -173,15 +221,15 @@ TEST_F(DesignerOnScreen, DragThePayeeFiveMillimetresNudgeItSaveAndReopen)
         InstallPreview();
         form.document().selectOnly(*payee);   // the buttons follow the installed preview
         QString previewTitle;
-        QTimer::singleShot(1500, [&] {
-            if (QWidget* w = QApplication::activeModalWidget()) {
-                previewTitle = w->windowTitle();
-                savePicture(*w, "designer-preview.png");
-                w->close();
-            }
-        });
+        const ModalWatch preview([&](QWidget& w) { return w.window() != &form; },
+                                 [&](QWidget& w) {
+                                     QTest::qWaitForWindowExposed(&w);
+                                     previewTitle = w.windowTitle();
+                                     savePicture(w, "designer-preview.png");
+                                     w.close();
+                                 });
         ASSERT_TRUE(xdotool({"key", "--clearmodifiers", "ctrl+p"}));
-        QTest::qWait(2500);
+        EXPECT_TRUE(waitUntil([&] { return preview.done() && QApplication::activeModalWidget() == nullptr; }));
         EXPECT_FALSE(previewTitle.isEmpty());
         EXPECT_EQ(report.FindObject("Payee"), payee);
         EXPECT_EQ(payee->Left, 92);
@@ -245,35 +293,43 @@ TEST_F(DesignerOnScreen, TheTextEditorInsertsAVariableIntoThePayeeFieldAndTheTem
         TfrView* payee = report.FindObject("Payee");
         ASSERT_NE(payee, nullptr);
 
-        // While the editor is open (modally, inside the double click), timers
-        // drive it: the builder's button is clicked, dx typed, Enter; then
-        // the editor is looked at and Ctrl+Enter closes it.
+        // While the editor is open (modally, inside the double click), watches
+        // drive it: the builder's button is clicked, dx typed, Enter; once the
+        // builder has closed the editor is looked at and Ctrl+Enter closes it.
         QString editorTitle, textBefore, textAfter;
         QProcess typing;
-        QTimer::singleShot(1500, [&] {
-            auto* editor = qobject_cast<TextEditorWindow*>(QApplication::activeModalWidget());
-            if (!editor) return;
-            editorTitle = editor->windowTitle();
-            textBefore = editor->textBox()->toPlainText();
-            QToolButton* expression = editor->button(QStringLiteral("Insert expression"));
-            const QPoint at = expression->mapToGlobal(expression->rect().center());
-            typing.start(QStringLiteral("xdotool"),
-                         {"key", "--clearmodifiers", "ctrl+End", "sleep", "0.3", "mousemove", num(at.x()), num(at.y()),
-                          "sleep", "0.2", "click", "1", "sleep", "1", "key", "d", "x", "sleep", "0.3", "key", "Return"});
-        });
-        QTimer::singleShot(5000, [&] {
-            auto* editor = qobject_cast<TextEditorWindow*>(QApplication::activeModalWidget());
-            if (!editor) return;
-            textAfter = editor->textBox()->toPlainText();
-            savePicture(*editor, "texteditor-payee.png");
-            QProcess::execute(QStringLiteral("xdotool"), {"key", "--clearmodifiers", "ctrl+Return"});
-        });
+        bool builderClosed = false;
+        const ModalWatch editorShown(
+            [](QWidget& w) { return qobject_cast<TextEditorWindow*>(&w) != nullptr; },
+            [&](QWidget& w) {
+                auto& editor = static_cast<TextEditorWindow&>(w);
+                QTest::qWaitForWindowExposed(&editor);
+                editorTitle = editor.windowTitle();
+                textBefore = editor.textBox()->toPlainText();
+                QToolButton* expression = editor.button(QStringLiteral("Insert expression"));
+                const QPoint at = expression->mapToGlobal(expression->rect().center());
+                typing.start(QStringLiteral("xdotool"), {"key", "--clearmodifiers", "ctrl+End", "mousemove",
+                                                         num(at.x()), num(at.y()), "click", "1"});
+            });
+        const ModalWatch builderShown([](QWidget& w) { return qobject_cast<ExpressionBuilder*>(&w) != nullptr; },
+                                      [&](QWidget& w) {
+                                          QTest::qWaitForWindowExposed(&w);
+                                          QObject::connect(static_cast<QDialog*>(&w), &QDialog::finished,
+                                                           [&] { builderClosed = true; });
+                                          keysLater(w, {"d", "x", "Return"});
+                                      });
+        const ModalWatch editorAgain(
+            [&](QWidget& w) { return builderClosed && qobject_cast<TextEditorWindow*>(&w) != nullptr; },
+            [&](QWidget& w) {
+                auto& editor = static_cast<TextEditorWindow&>(w);
+                textAfter = editor.textBox()->toPlainText();
+                savePicture(editor, "texteditor-payee.png");
+                keysLater(editor, {"ctrl+Return"});
+            });
         const QPoint at = onScreen(form, {payee->Left + 20, payee->Top + 10});
         ASSERT_TRUE(xdotool({"mousemove", num(at.x()), num(at.y()), "sleep", "0.2", "click", "--repeat", "2",
                              "--delay", "80", "1"}));
-        QElapsedTimer waited;
-        waited.start();
-        while (QApplication::activeModalWidget() && waited.elapsed() < 10000) QTest::qWait(100);
+        EXPECT_TRUE(waitUntil([&] { return editorAgain.done() && QApplication::activeModalWidget() == nullptr; }));
         typing.waitForFinished(5000);
         EXPECT_EQ(editorTitle, QStringLiteral("Text editor"));
         EXPECT_EQ(textBefore, QStringLiteral("[dskdw]"));
@@ -337,9 +393,22 @@ TEST_F(DesignerOnScreen, SavingATemplateThatFailedToLoadAsksForAnotherNameAndKee
     // Ctrl+S: the save dialog proposes the file; accepting it (and the dialog's
     // own "replace?" question) is refused with a message, the dialog comes
     // again, Escape cancels.
+    QPointer<QWidget> dialog;
+    bool dialogClosed = false;
+    const ModalWatch proposed([](QWidget& w) { return qobject_cast<QFileDialog*>(&w) != nullptr; },
+                              [&](QWidget& w) {
+                                  dialog = &w;
+                                  QObject::connect(static_cast<QDialog*>(&w), &QDialog::finished,
+                                                   [&] { dialogClosed = true; });
+                                  keysLater(w, {"Return"});
+                              });
+    const ModalWatch replace([&](QWidget& w) { return dialog && qobject_cast<QMessageBox*>(&w) != nullptr; },
+                             [](QWidget& w) { keysLater(w, {"y"}); });
+    const ModalWatch again([&](QWidget& w) { return dialogClosed && qobject_cast<QFileDialog*>(&w) != nullptr; },
+                           [](QWidget& w) { keysLater(w, {"Escape"}); });
     ASSERT_TRUE(xdotool({"windowfocus", "--sync", num(int(form.winId()))}));
-    ASSERT_TRUE(xdotool({"key", "--clearmodifiers", "ctrl+s", "sleep", "1.5", "key", "Return", "sleep", "1", "key", "y",
-                         "sleep", "1.5", "key", "Escape", "sleep", "0.5"}));
+    ASSERT_TRUE(xdotool({"key", "--clearmodifiers", "ctrl+s"}));
+    EXPECT_TRUE(waitUntil([&] { return again.done() && QApplication::activeModalWidget() == nullptr; }));
     EXPECT_TRUE(form.document().modified());
     ASSERT_FALSE(ui.shown.empty());
     EXPECT_NE(ui.shown.back().text.find("carry1.frf"), std::string::npos) << ui.shown.back().text;

@@ -30,8 +30,22 @@ focus_window() {
   local id
   id=$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1) || fail "no window \"$1\""
   xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
-  sleep 0.5
   echo "$id"
+}
+
+# The number of the program's windows on the screen (its popup menus included).
+shown() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
+
+# Clicks at ($1, $2) in window $3 and waits for the popup menu that opens.
+open_menu() {
+  local before
+  before=$(shown)
+  xdotool mousemove --window "$3" "$1" "$2" click 1
+  for _ in $(seq 100); do
+    [ "$(shown)" -gt "$before" ] && return 0
+    sleep 0.1
+  done
+  fail "no menu opened"
 }
 
 # Waits until no window titled $1 is shown any more.
@@ -64,13 +78,11 @@ read -r width height < <(xdotool getwindowgeometry --shell "$win" | awk -F= '/WI
 shot preview-opened
 
 # Zoom menu: "&Two pages" by its accelerator, then "50%" (the fifth item).
-xdotool mousemove --window "$win" 26 16 click 1
+open_menu 26 16 "$win"
 shot preview-zoom-menu
-sleep 0.5
 xdotool key t
 shot preview-two-pages
-xdotool mousemove --window "$win" 26 16 click 1
-sleep 1.5
+open_menu 26 16 "$win"
 xdotool key --delay 200 Down Down Down Down Down Return
 shot preview-50
 

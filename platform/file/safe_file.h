@@ -1,0 +1,143 @@
+#pragma once
+// SafeFile: the one way Pemvora writes a file. The bytes go to a temporary
+// file beside the target ("NAME.tmp-PID-XXXXXXXX"); every write is checked,
+// the last buffered bytes too, the file is synced to the disk and closed, and
+// only then renamed over the target. On any failure the temporary goes, the
+// target is byte for byte what it was (or still absent), and a FileWriteError
+// names the file and the system's reason ("No space left on device").
+//
+// Writers that take a file name rather than bytes (QPrinter's PDF output, a
+// database engine) write into temporaryPath() and publish it with commit();
+// writers that take a device (QPdfWriter) write into a SafeFileDevice.
+//
+// Every system call goes through a FileLayer, so that tests can make any one
+// of them fail.
+
+#include <QIODevice>
+#include <QString>
+
+#include <cstddef>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace pemvora::file {
+
+class FileWriteError : public std::runtime_error {
+public:
+    FileWriteError(const std::string& message, int code) : std::runtime_error(message), code_(code) {}
+    // The errno value of the call that failed (0 when no call did).
+    int code() const { return code_; }
+
+private:
+    int code_;
+};
+
+// The system calls a SafeFile makes. Each returns 0 or an errno value.
+class FileLayer {
+public:
+    virtual ~FileLayer() = default;
+    // Creates a new file for writing; fails with EEXIST when the name is taken.
+    virtual int create(const std::string& path, unsigned mode, int& fd) = 0;
+    // Opens a file another writer wrote, to sync it.
+    virtual int openToSync(const std::string& path, int& fd) = 0;
+    virtual int write(int fd, const char* data, std::size_t size, std::size_t& written) = 0;
+    virtual int sync(int fd) = 0;
+    virtual int close(int fd) = 0;
+    // Moves `from` over `to`, replacing what was there.
+    virtual int rename(const std::string& from, const std::string& to) = 0;
+    // Gives `from` the name `to` as well; fails with EEXIST when `to` exists.
+    virtual int link(const std::string& from, const std::string& to) = 0;
+    virtual int remove(const std::string& path) = 0;
+};
+
+// The operating system's calls.
+FileLayer& systemFileLayer();
+// The layer every SafeFile made from now on uses (the system's by default).
+FileLayer& currentFileLayer();
+
+// Puts another layer in place for its lifetime (tests).
+class ScopedFileLayer {
+public:
+    explicit ScopedFileLayer(FileLayer& layer);
+    ~ScopedFileLayer();
+    ScopedFileLayer(const ScopedFileLayer&) = delete;
+    ScopedFileLayer& operator=(const ScopedFileLayer&) = delete;
+
+private:
+    FileLayer* previous_;
+};
+
+// Whether commit() may replace a file that exists at the target.
+enum class Publish { Replace, KeepExisting };
+
+class SafeFile {
+public:
+    // Creates the temporary beside `path` (a link is followed to the file it
+    // names). Throws FileWriteError.
+    explicit SafeFile(const QString& path);
+    // Takes over a temporary another writer made and wrote beside `path`:
+    // commit() syncs and publishes it, a failure or discard() removes it.
+    static SafeFile adopt(const QString& temporary, const QString& path);
+    // Not committed: the temporary goes.
+    ~SafeFile();
+    SafeFile(SafeFile&& other) noexcept;
+    SafeFile& operator=(SafeFile&&) = delete;
+
+    const QString& path() const { return path_; }
+    const QString& temporaryPath() const { return temporary_; }
+
+    // Buffered; throws FileWriteError (the temporary is gone then).
+    void write(std::string_view bytes);
+    // Writes what is buffered, syncs, closes and renames the temporary to the
+    // target. Throws FileWriteError, the target untouched.
+    void commit(Publish publish = Publish::Replace);
+    // Removes the temporary; the target stays as it was.
+    void discard() noexcept;
+    // For a writer that wrote the temporary by name and found it incomplete:
+    // fails as a write fails, the temporary gone. The reason is the disk's
+    // answer to a block written at the end of the temporary ("No space left
+    // on device"), or `otherwise` when that block goes in.
+    [[noreturn]] void failIncomplete(const std::string& otherwise);
+
+private:
+    SafeFile(const QString& path, const QString& temporary, FileLayer& layer, int fd);
+    void flush();
+    [[noreturn]] void failWith(int code);
+
+    QString path_;
+    QString temporary_;
+    FileLayer* layer_;
+    int fd_ = -1;
+    bool open_ = false;
+    std::string buffer_;
+};
+
+// The message of every failed write: Cannot write "FILE": REASON.
+std::string cannotWrite(const QString& path, const std::string& reason);
+
+// Writes `bytes` as the whole of the file at `path`.
+void writeWholeFile(const QString& path, std::string_view bytes, Publish publish = Publish::Replace);
+
+// A write-only device over a SafeFile, for writers that take a QIODevice.
+// A failed write fails the device's writes from then on; commit() throws the
+// first failure.
+class SafeFileDevice : public QIODevice {
+public:
+    // Opens at once (throws FileWriteError).
+    explicit SafeFileDevice(const QString& path);
+    ~SafeFileDevice() override;
+    void commit();
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override;
+
+private:
+    std::unique_ptr<SafeFile> file_;
+    std::unique_ptr<FileWriteError> failure_;
+};
+
+} // namespace pemvora::file
