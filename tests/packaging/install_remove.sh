@@ -44,7 +44,7 @@ echo "man pemvora-cli and man pemvora show their pages"
 # The installed program's first start, driven as tests/app/first_start_x11.sh
 # drives the build's: the templates come from /usr/share/pemvora/templates and
 # the desktop shortcut starts /usr/bin/pemvora.
-xvfb-run -a -n 173 -s "-screen 0 1280x1024x24" "$here/../app/first_start_x11.sh" /usr/bin/pemvora /usr/bin/pemvora-cli "$grab" ||
+xvfb-run -a -s "-screen 0 1280x1024x24" "$here/../app/first_start_x11.sh" /usr/bin/pemvora /usr/bin/pemvora-cli "$grab" ||
   fail "the installed pemvora's first start"
 
 dpkg -r pemvora >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log" >&2; fail "dpkg -r failed"; }
