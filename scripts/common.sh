@@ -13,6 +13,7 @@ PEMVORA_PACKAGES=(
   fonts-noto-cjk fonts-wqy-zenhei fonts-liberation2
   qt6-translations-l10n
   xvfb xauth xdotool poppler-utils python3
+  cups printer-driver-cups-pdf python3-pdfminer
 )
 
 log() { printf '\033[1m==>\033[0m %s\n' "$*"; }
