@@ -15,7 +15,9 @@ as test_cheque_pdf shows):
   * with --offset 1.5,-0.8 every glyph is moved by exactly that;
   * offsets stored for the queue and the form family move the page the same
     way without --offset, --offset 0,0 prints over them unmoved, and a PDF
-    file gets none of them.
+    file gets none of them;
+  * the calibration sheet on the queue has its box outlines moved by the
+    stored offsets.
 """
 
 import glob
@@ -26,12 +28,9 @@ import sys
 import tempfile
 import time
 
-from pdfminer.converter import PDFPageAggregator
-from pdfminer.layout import LTChar
-from pdfminer.pdfinterp import PDFPageInterpreter, PDFResourceManager
-from pdfminer.pdfpage import PDFPage
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import pdf_marks  # noqa: E402
 
-MM_PER_POINT = 25.4 / 72
 TOLERANCE = 0.3
 
 CLI = os.path.realpath(sys.argv[1])
@@ -48,20 +47,8 @@ def check(condition, message):
 
 
 def pages_of(pdf):
-    """Per page: its size in mm and the origins of its glyphs (mm from the
-    top-left corner), in drawing order."""
-    manager = PDFResourceManager()
-    device = PDFPageAggregator(manager, laparams=None)
-    interpreter = PDFPageInterpreter(manager, device)
-    pages = []
-    with open(pdf, "rb") as f:
-        for page in PDFPage.get_pages(f):
-            interpreter.process_page(page)
-            layout = device.get_result()
-            origins = [(c.matrix[4] * MM_PER_POINT, (layout.height - c.matrix[5]) * MM_PER_POINT)
-                       for c in layout if isinstance(c, LTChar)]
-            pages.append(((layout.width * MM_PER_POINT, layout.height * MM_PER_POINT), origins))
-    return pages
+    """Per page: its size in mm and the origins of its glyphs, in drawing order."""
+    return [((page.width, page.height), page.glyphs) for page in pdf_marks.pages_of(pdf)]
 
 
 def cli(work, *args):
@@ -140,6 +127,19 @@ def main():
             cli(work, "print-cheque", number, "--mode", mode, "--pdf", "again.pdf")
             compare(what + " into a PDF file, stored offsets", reference,
                     pages_of(os.path.join(work, "again.pdf")), 0, 0)
+
+        # The calibration sheet through the queue, moved by the stored cash offsets.
+        sheet = pdf_marks.pages_of(print_on_queue(work, "calibration-sheet", "--family", "现金"))
+        check(len(sheet) == 1, "calibration sheet: %d pages" % len(sheet))
+        dx, dy = stored["cash"]
+        outlined = [(left, top, right, bottom) for left, top, right, bottom in
+                    ((84, 12, 104, 19), (68, 20, 150, 27), (12, 64, 53, 70), (215, 33, 220, 41))
+                    if pdf_marks.has_horizontal(sheet[0], top + dy, left + dx, right + dx, TOLERANCE)
+                    and pdf_marks.has_vertical(sheet[0], left + dx, top + dy, bottom + dy, TOLERANCE)]
+        check(len(outlined) == 4, "calibration sheet on the queue: boxes outlined at %s only" % outlined)
+        # (Ghostscript joins the ruler's ticks into paths of many strokes: they
+        # are read in calibration_sheet_test.py, from the PDF file.)
+        print("calibration sheet 现金 on the queue: boxes moved by (%.1f, %.1f) mm" % (dx, dy))
     finally:
         shutil.rmtree(work, ignore_errors=True)
     if failures:
