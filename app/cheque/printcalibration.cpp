@@ -8,7 +8,7 @@
 namespace pemvora::app {
 
 namespace {
-constexpr const char* kCaption = "打印校准";
+constexpr const char* kCaption = "提示";
 }
 
 PrintCalibration::PrintCalibration(ui::UiServices& ui, report::PrintingContext& printing, PrintOffsets& offsets)
