@@ -14,6 +14,7 @@ PEMVORA_PACKAGES=(
   qt6-translations-l10n
   xvfb xauth xdotool poppler-utils python3
   file lintian
+  cups printer-driver-cups-pdf python3-pdfminer
 )
 
 # Further packages that ./package needs: dpkg-shlibdeps comes with dpkg-dev.

@@ -1,5 +1,7 @@
 #include "app/cheque/chequereport.h"
 
+#include "app/cheque/printoffsets.h"
+
 #include "platform/text/gbk.h"
 #include "report/engine/run_control.h"
 #include "report/model/engine_context.h"
@@ -48,11 +50,16 @@ ReportRunner::Load ChequeReport::LoadFromFile(const std::string& fileName)
         return Load::Failed;
     }
     // The loader has shown why (a damaged file, a refused password).
-    return bbdy_.LoadFailed ? Load::Failed : Load::Loaded;
+    if (bbdy_.LoadFailed) return Load::Failed;
+    loadedFile_ = std::filesystem::path(fileName).filename().string();
+    return Load::Loaded;
 }
 
 void ChequeReport::ShowReport()
 {
+    // Printed from the preview, the pages move by the offset of the printer
+    // for the form the template prints on.
+    const report::ScopedPageOffsetSource offsets(chequeOffsetSource(formFamilyOfTemplateFile(loadedFile_), offsetOverride_));
     report::ShowReport(bbdy_);
 }
 

@@ -13,7 +13,9 @@
 #include "report/data/datacomponent.h"
 #include "report/data/datasource.h"
 #include "report/model/report.h"
+#include "report/printer/page_offset.h"
 
+#include <optional>
 #include <string>
 
 namespace pemvora::app {
@@ -34,6 +36,9 @@ public:
     void DesignReport() override;
 
     report::TfrReport& report() { return bbdy_; }
+    // An offset for every page this component prints, to printers and files
+    // alike, over the offsets stored per printer (print-cheque --offset).
+    void setOffsetOverride(std::optional<report::PageOffset> offset) { offsetOverride_ = offset; }
 
 private:
     ui::UiServices& ui_;
@@ -42,6 +47,9 @@ private:
     ReportDataSet chequeQuery_;
     report::TfrDBDataSet frDBDataSet1_{"frDBDataSet1"};
     report::TfrReport bbdy_;
+    // The bare name of the template last loaded: its form family chooses the offsets.
+    std::string loadedFile_;
+    std::optional<report::PageOffset> offsetOverride_;
 };
 
 } // namespace pemvora::app

@@ -2,6 +2,9 @@
 
 #include "app/binding/datasetamountlink.h"
 #include "app/cheque/chequereport.h"
+#include "app/cheque/printcalibration.h"
+#include "app/windows/printcalibrationwindow.h"
+#include "report/printer/printing_context.h"
 #include "app/lists/referencelists.h"
 #include "app/widgets/buttonedit.h"
 #include "app/widgets/dateedit.h"
@@ -183,6 +186,7 @@ void TForm1::build()
     ToolButton2 = tool("ToolButton2", "帐号设置", "帐号设置", QStyle::SP_DriveHDIcon);
     ToolButton3 = tool("ToolButton3", "使用单位", "使用单位信息", QStyle::SP_ComputerIcon);
     ToolButton1 = tool("ToolButton1", "人员管理", "人员管理", QStyle::SP_DirHomeIcon);
+    ToolButton8 = tool("ToolButton8", "打印校准", "打印机偏移与校准页", QStyle::SP_FileDialogListView);
     ToolButton7 = tool("ToolButton7", "退  出", "退出", QStyle::SP_DialogCloseButton);
 
     // ---- Title ----
@@ -379,6 +383,7 @@ void TForm1::build()
     connect(ToolButton2, &QToolButton::clicked, this, [this] { openList(windows_.banks, &ReferenceLists::banks); });
     connect(ToolButton3, &QToolButton::clicked, this, [this] { openModal(windows_.userUnit); });
     connect(ToolButton1, &QToolButton::clicked, this, [this] { openModal(windows_.operators); });
+    connect(ToolButton8, &QToolButton::clicked, this, [this] { openPrintCalibration(); });
     connect(ToolButton7, &QToolButton::clicked, this, [this] { close(); });
 }
 
@@ -392,6 +397,14 @@ void TForm1::attach(data::TData& data, ReferenceLists& lists, Windows windows)
     controller_->setReportRunner(bbdy_.get());
     amountLink_ = std::make_unique<DatasetAmountLink>(data.ZPJE, "ZPJE");
     snccy->setFieldLink(amountLink_.get());
+}
+
+void TForm1::openPrintCalibration()
+{
+    PrintOffsets offsets;
+    PrintCalibration logic(ui::services(), report::printing(), offsets);
+    PrintCalibrationWindow window(logic, this);
+    window.exec();
 }
 
 void TForm1::openModal(QWidget* window)

@@ -67,6 +67,7 @@ public:
     QToolButton* ToolButton2 = nullptr;   // 帐号设置
     QToolButton* ToolButton3 = nullptr;   // 使用单位
     QToolButton* ToolButton1 = nullptr;   // 人员管理
+    QToolButton* ToolButton8 = nullptr;   // 打印校准
     QToolButton* ToolButton7 = nullptr;   // 退  出
     widgets::TitleLabel* AALabel1 = nullptr;
     QComboBox* czplx = nullptr;
@@ -115,6 +116,8 @@ private:
     // Opens a list window modally; when it closes, the cheque window reads
     // its lists and look-ups again.
     void openList(QWidget* window, ListController ReferenceLists::*list);
+    // The window "打印校准" over the printers and the stored offsets.
+    void openPrintCalibration();
 
     std::unique_ptr<ChequeController> controller_;
     std::unique_ptr<DatasetAmountLink> amountLink_;   // snccy on the ZPJE column

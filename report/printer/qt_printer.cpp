@@ -1,5 +1,6 @@
 #include "report/printer/qt_printer.h"
 
+#include "report/printer/page_offset.h"
 #include "report/printer/paper.h"
 #include "report/printer/printing_context.h"
 
@@ -156,6 +157,10 @@ Canvas& QPrinterBackendBase::beginPage()
     pageOpen_ = true;
     const int dpi = printer_->resolution();
     const QRect page = printer_->pageRect(QPrinter::DevicePixel).toRect();
+    // The printer's offset moves everything the page draws, clipping included.
+    const PageOffset offset = pageOffsetFor(identity());
+    painter_.resetTransform();
+    painter_.translate(offset.x * dpi / 254.0, offset.y * dpi / 254.0);
     canvas_ = std::make_unique<PainterCanvas>(painter_, dpi, dpi, Rect{0, 0, page.width(), page.height()}, true);
     return *canvas_;
 }

@@ -1,4 +1,4 @@
-// pemvora-cli print-cheque NUMBER [--db FILE] [--mode 普通|特殊] [--pdf OUT.pdf | --printer NAME]:
+// pemvora-cli print-cheque NUMBER [--db FILE] [--mode 普通|特殊] [--pdf OUT.pdf | --printer NAME] [--offset X,Y]:
 // prints a stored cheque as the cheque window's "打印" prints it when that
 // cheque is shown: the same controller chooses the template (from the current
 // folder) and sets the variables from what the window would show (bank,
@@ -15,6 +15,7 @@
 
 #include "app/cheque/chequecontroller.h"
 #include "app/cheque/chequereport.h"
+#include "app/cheque/printoffsets.h"
 #include "app/data/tdata.h"
 #include "report/engine/run_control.h"
 #include "report/model/engine_context.h"
@@ -38,6 +39,7 @@ struct PrintChequeOptions {
     std::string mode = "普通";
     std::string pdf;
     std::string printer;
+    std::string offset;   // "X,Y" in millimetres; empty: the printer's stored offsets
 };
 
 // Makes the printer the pages go to the engine's current printer.
@@ -62,6 +64,8 @@ void choosePrinter(const PrintChequeOptions& o)
 
 void printCheque(const PrintChequeOptions& o)
 {
+    const std::optional<PageOffset> offset =
+        o.offset.empty() ? std::nullopt : app::parseOffsetPair(o.offset);   // checked when parsed
     ensureGuiSession();
     resetEngine();
     struct Cleanup {
@@ -91,6 +95,7 @@ void printCheque(const PrintChequeOptions& o)
         printed = PrintPreparedReport(report, "", report.DefaultCopies, report.DefaultCollate);
     };
     app::ChequeReport bbdy(*data, messages);
+    bbdy.setOffsetOverride(offset);
     form.setReportRunner(&bbdy);
     form.show();
     if (!form.showCheque(o.number)) {
@@ -124,6 +129,15 @@ Registration printChequeCommand{[](CLI::App& root) {
     auto* pdf = cmd->add_option("--pdf", o->pdf, "write the cheque to this PDF file");
     auto* printer = cmd->add_option("--printer", o->printer, "print on this printer (default: the current one)");
     pdf->excludes(printer);
+    cmd->add_option("--offset", o->offset,
+                    "move the cheque X mm right and Y mm down (-20.0 to 20.0, such as 1.5,-0.8), over the "
+                    "offsets stored for the printer; a PDF gets none without it")
+        ->check(CLI::Validator(
+            [](std::string& value) {
+                std::string why;
+                return app::parseOffsetPair(value, &why) ? std::string() : why;
+            },
+            "X,Y"));
     cmd->callback([o] { printCheque(*o); });
 }};
 

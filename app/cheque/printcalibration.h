@@ -1,0 +1,58 @@
+#pragma once
+// The logic of the window "打印校准": the operator chooses a printer and a
+// form family, sees the offsets stored for them, types new ones, prints the
+// calibration sheet with what is typed and stores it. Offsets typed out of
+// range or not as a number are refused with a message and change nothing.
+
+#include "app/cheque/printoffsets.h"
+#include "platform/ui/uiservices.h"
+
+#include <string>
+#include <vector>
+
+namespace pemvora::report {
+class PrintingContext;
+}
+
+namespace pemvora::app {
+
+class PrintCalibration {
+public:
+    PrintCalibration(ui::UiServices& ui, report::PrintingContext& printing, PrintOffsets& offsets);
+
+    // The installed printers (the virtual printer is no printer to calibrate);
+    // the one selected for printing first.
+    const std::vector<std::string>& printers() const { return printers_; }
+    const std::string& printer() const { return printer_; }
+    FormFamily family() const { return family_; }
+
+    // Chooses the printer and family and shows their stored offsets in the two texts.
+    void choose(const std::string& printer, FormFamily family);
+    // The offset boxes, in millimetres ("1.5", "-0.8").
+    std::string horizontal;
+    std::string vertical;
+
+    // Stores the typed offsets for the printer and family; false (with a
+    // message) when a text is refused or the settings cannot be written.
+    bool save();
+    // Prints the calibration sheet on the printer with the typed offsets
+    // (stored or not); false (with a message) when a text is refused, there is
+    // no printer or the printer fails. The printer selected for printing
+    // cheques stays selected.
+    bool testPrint();
+
+    // The window's explanation of how to read the sheet.
+    static std::string advice();
+
+private:
+    std::optional<report::PageOffset> typedOffset();
+
+    ui::UiServices& ui_;
+    report::PrintingContext& printing_;
+    PrintOffsets& offsets_;
+    std::vector<std::string> printers_;
+    std::string printer_;
+    FormFamily family_ = FormFamily::Transfer;
+};
+
+} // namespace pemvora::app

@@ -1,0 +1,150 @@
+#!/usr/bin/python3
+"""Cheques printed through a real CUPS queue, read back from the PDF it writes.
+
+Run inside tests/support/private-cups.sh (the private server and its cups-pdf
+queue):  private-cups.sh cheque_cups_test.py PEMVORA_CLI
+
+For a transfer cheque (printed "特殊": body and stub) and a cash cheque,
+`pemvora-cli print-cheque --printer QUEUE` goes through QPrinter, the CUPS
+filters and cups-pdf as the cheque window's print does. The glyphs of the
+PDF the queue writes are compared, one by one by their origins, with those of
+the same cheque written by `--pdf` (whose words lie inside the form's boxes,
+as test_cheque_pdf shows):
+  * without offsets every glyph is where the PDF has it (0.3 mm): the queue
+    keeps the 225 x 80 mm paper and nothing scales or moves the page;
+  * with --offset 1.5,-0.8 every glyph is moved by exactly that;
+  * offsets stored for the queue and the form family move the page the same
+    way without --offset, --offset 0,0 prints over them unmoved, and a PDF
+    file gets none of them;
+  * the calibration sheet on the queue has its box outlines moved by the
+    stored offsets.
+"""
+
+import glob
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import pdf_marks  # noqa: E402
+
+TOLERANCE = 0.3
+
+CLI = os.path.realpath(sys.argv[1])
+QUEUE = os.environ["PEMVORA_CUPS_QUEUE"]
+OUT = os.environ["PEMVORA_CUPS_OUT"]
+
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+        print("FAIL: " + message, file=sys.stderr)
+
+
+def pages_of(pdf):
+    """Per page: its size in mm and the origins of its glyphs, in drawing order."""
+    return [((page.width, page.height), page.glyphs) for page in pdf_marks.pages_of(pdf)]
+
+
+def cli(work, *args):
+    run = subprocess.run([CLI, *args], cwd=work, capture_output=True, text=True, timeout=120)
+    if run.returncode != 0:
+        raise RuntimeError("pemvora-cli %s failed (%d): %s" % (" ".join(args), run.returncode, run.stderr))
+    return run.stdout
+
+
+def print_on_queue(work, *args):
+    """Prints through the queue; the PDF cups-pdf wrote, once the job is done."""
+    for old in glob.glob(os.path.join(OUT, "*")):
+        os.remove(old)
+    cli(work, *args, "--printer", QUEUE)
+    deadline = time.monotonic() + 90
+    while time.monotonic() < deadline:
+        jobs = subprocess.run(["lpstat", "-o", QUEUE], capture_output=True, text=True).stdout.strip()
+        written = glob.glob(os.path.join(OUT, "*.pdf"))
+        if not jobs and written:
+            return written[0]
+        time.sleep(0.2)
+    raise RuntimeError("the queue wrote no PDF for %s; log: %s" % (" ".join(args),
+                                                                   open(os.environ["PEMVORA_CUPS_LOG"]).read()))
+
+
+def compare(what, reference, printed, dx, dy):
+    """Every glyph of `printed` is the glyph of `reference` moved by (dx, dy) mm."""
+    ((width, height), expected) = reference[0]
+    check(len(printed) == 1, "%s: %d pages" % (what, len(printed)))
+    ((pw, ph), got) = printed[0]
+    check(abs(pw - 225) < 0.5 and abs(ph - 80) < 0.5, "%s: the page is %.2f x %.2f mm" % (what, pw, ph))
+    check(len(got) == len(expected) and len(got) > 40,
+          "%s: %d glyphs where the PDF file has %d" % (what, len(got), len(expected)))
+    worst = 0.0
+    for i, ((ex, ey), (gx, gy)) in enumerate(zip(expected, got)):
+        error = max(abs(gx - ex - dx), abs(gy - ey - dy))
+        worst = max(worst, error)
+        check(error <= TOLERANCE, "%s: glyph %d at (%.2f, %.2f), expected (%.2f, %.2f)"
+              % (what, i, gx, gy, ex + dx, ey + dy))
+    print("%s: page %.2f x %.2f mm, %d glyphs, moved by (%.1f, %.1f) mm within %.2f mm"
+          % (what, pw, ph, len(got), dx, dy, worst))
+
+
+def main():
+    work = tempfile.mkdtemp(prefix="pemvora-cups-test-")
+    try:
+        # The program's settings (the stored offsets) stay in the folder.
+        os.environ["XDG_CONFIG_HOME"] = os.path.join(work, "config")
+        cli(work, "make-db", "banck.mdb", "--demo")
+        cli(work, "make-templates", ".")
+        cheques = [("10203301", "特殊", "transfer", "转帐"), ("10203302", "普通", "cash", "现金")]
+        for number, mode, key, family in cheques:
+            what = "%s cheque %s" % (family, number)
+            reference = pages_of(os.path.join(work, cli(work, "print-cheque", number, "--mode", mode,
+                                                        "--pdf", number + ".pdf").split(" to ")[-1].strip()))
+            plain = pages_of(print_on_queue(work, "print-cheque", number, "--mode", mode))
+            compare(what + " on the queue", reference, plain, 0, 0)
+            moved = pages_of(print_on_queue(work, "print-cheque", number, "--mode", mode, "--offset", "1.5,-0.8"))
+            compare(what + " on the queue, --offset 1.5,-0.8", reference, moved, 1.5, -0.8)
+
+        # Stored offsets: the queue's, per form family (another printer's are not its).
+        config = os.path.join(work, "config", "Vorlentrix")
+        os.makedirs(config)
+        with open(os.path.join(config, "Pemvora.conf"), "w") as f:
+            f.write("[PrintOffsets]\n%s\\transfer\\x=15\n%s\\transfer\\y=-8\n%s\\cash\\x=-7\n%s\\cash\\y=12\n"
+                    "other\\cash\\x=100\n" % ((QUEUE.lower(),) * 4))
+        stored = {"transfer": (1.5, -0.8), "cash": (-0.7, 1.2)}
+        for number, mode, key, family in cheques:
+            what = "%s cheque %s" % (family, number)
+            reference = pages_of(os.path.join(work, number + ".pdf"))
+            dx, dy = stored[key]
+            moved = pages_of(print_on_queue(work, "print-cheque", number, "--mode", mode))
+            compare(what + " on the queue, stored offsets", reference, moved, dx, dy)
+            unmoved = pages_of(print_on_queue(work, "print-cheque", number, "--mode", mode, "--offset", "0,0"))
+            compare(what + " on the queue, --offset 0,0 over stored ones", reference, unmoved, 0, 0)
+            cli(work, "print-cheque", number, "--mode", mode, "--pdf", "again.pdf")
+            compare(what + " into a PDF file, stored offsets", reference,
+                    pages_of(os.path.join(work, "again.pdf")), 0, 0)
+
+        # The calibration sheet through the queue, moved by the stored cash offsets.
+        sheet = pdf_marks.pages_of(print_on_queue(work, "calibration-sheet", "--family", "现金"))
+        check(len(sheet) == 1, "calibration sheet: %d pages" % len(sheet))
+        dx, dy = stored["cash"]
+        outlined = [(left, top, right, bottom) for left, top, right, bottom in
+                    ((84, 12, 104, 19), (68, 20, 150, 27), (12, 64, 53, 70), (215, 33, 220, 41))
+                    if pdf_marks.has_horizontal(sheet[0], top + dy, left + dx, right + dx, TOLERANCE)
+                    and pdf_marks.has_vertical(sheet[0], left + dx, top + dy, bottom + dy, TOLERANCE)]
+        check(len(outlined) == 4, "calibration sheet on the queue: boxes outlined at %s only" % outlined)
+        # (Ghostscript joins the ruler's ticks into paths of many strokes: they
+        # are read in calibration_sheet_test.py, from the PDF file.)
+        print("calibration sheet 现金 on the queue: boxes moved by (%.1f, %.1f) mm" % (dx, dy))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    if failures:
+        print("%d failures" % len(failures), file=sys.stderr)
+        sys.exit(1)
+
+
+main()

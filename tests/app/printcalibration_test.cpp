@@ -1,0 +1,111 @@
+// The logic of the window "打印校准" over printers that exist only in memory:
+// the printers offered, the stored offsets shown, what the offset boxes refuse,
+// and the test print of the calibration sheet on the chosen printer.
+
+#include "app/cheque/printcalibration.h"
+#include "report/printer/paper.h"
+#include "report/printer/printing_context.h"
+#include "report/printer/recording_printer.h"
+#include "tests/app/datafixture.h"
+#include "tests/support/recording_ui.h"
+
+#include <gtest/gtest.h>
+
+using namespace pemvora;
+using app::FormFamily;
+using report::PageOffset;
+
+namespace {
+
+struct PrintCalibrationTest : ::testing::Test {
+    data::testing::TempDir dir;
+    app::PrintOffsets offsets{QString::fromStdString(dir.file("offsets.ini"))};
+    testsupport::RecordingUi ui;
+    report::RecordingPrinterBackend* device = nullptr;
+    std::unique_ptr<report::PrintingContext> printing;
+
+    void SetUp() override
+    {
+        auto backend = std::make_unique<report::RecordingPrinterBackend>(
+            std::vector<report::FakePrinter>{{.name = "Office", .offsetX = 50, .offsetY = 40}, {.name = "柜台"}},
+            /*current=*/1);
+        device = backend.get();
+        printing = std::make_unique<report::PrintingContext>(std::move(backend));
+    }
+};
+
+TEST_F(PrintCalibrationTest, OffersThePrintersTheSelectedOneFirstAndShowsTheirStoredOffsets)
+{
+    ASSERT_TRUE(offsets.setOffset("Office", FormFamily::Cash, {15, -8}));
+    app::PrintCalibration logic(ui, *printing, offsets);
+    EXPECT_EQ(logic.printers(), (std::vector<std::string>{"柜台", "Office"}));
+    EXPECT_EQ(logic.printer(), "柜台");
+    EXPECT_EQ(logic.horizontal, "0.0");
+    logic.choose("Office", FormFamily::Cash);
+    EXPECT_EQ(logic.horizontal, "1.5");
+    EXPECT_EQ(logic.vertical, "-0.8");
+    logic.choose("Office", FormFamily::Transfer);
+    EXPECT_EQ(logic.horizontal, "0.0");
+}
+
+TEST_F(PrintCalibrationTest, RefusesWhatIsNoOffsetAndChangesNothing)
+{
+    ASSERT_TRUE(offsets.setOffset("Office", FormFamily::Transfer, {3, 4}));
+    app::PrintCalibration logic(ui, *printing, offsets);
+    logic.choose("Office", FormFamily::Transfer);
+    const struct {
+        const char* horizontal;
+        const char* vertical;
+        const char* named;
+    } refused[] = {{"한", "0", "水平偏移"}, {"", "0", "水平偏移"}, {"20.1", "0", "水平偏移"}, {"1.55", "0", "水平偏移"},
+                   {"0", "😀", "垂直偏移"}, {"0", "-20.5", "垂直偏移"}, {"0", "\xed\xa0\x80", "垂直偏移"},
+                   {"0", "99999999999999999999", "垂直偏移"}};
+    for (const auto& r : refused) {
+        logic.horizontal = r.horizontal;
+        logic.vertical = r.vertical;
+        ui.shown.clear();
+        EXPECT_FALSE(logic.save()) << r.horizontal << " / " << r.vertical;
+        EXPECT_FALSE(logic.testPrint());
+        ASSERT_EQ(ui.shown.size(), 2u);
+        EXPECT_EQ(ui.shown[0].text.rfind(r.named, 0), 0u) << ui.shown[0].text;
+    }
+    EXPECT_EQ(offsets.offset("Office", FormFamily::Transfer), (PageOffset{3, 4}));
+    EXPECT_TRUE(device->jobs().empty());
+}
+
+TEST_F(PrintCalibrationTest, SavesTheTypedOffsetsAndPrintsTheSheetOnTheChosenPrinterKeepingTheSelectedOne)
+{
+    app::PrintCalibration logic(ui, *printing, offsets);
+    logic.choose("Office", FormFamily::Cash);
+    logic.horizontal = "-2.0";
+    logic.vertical = " +0.5 ";
+    ASSERT_TRUE(logic.testPrint());
+    ASSERT_TRUE(logic.save());
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_EQ(offsets.offset("Office", FormFamily::Cash), (PageOffset{-20, 5}));
+    EXPECT_EQ(offsets.offset("柜台", FormFamily::Cash), (PageOffset{}));
+
+    ASSERT_EQ(device->jobs().size(), 1u);
+    const auto& job = device->jobs()[0];
+    EXPECT_EQ(job.printer, QString("Office"));
+    EXPECT_TRUE(job.ended);
+    ASSERT_EQ(job.pages.size(), 1u);
+    EXPECT_EQ(job.pages[0].settings.paperSize, report::kCustomPaper);
+    EXPECT_EQ(job.pages[0].settings.paperWidth, 2250);
+    EXPECT_EQ(job.pages[0].settings.paperLength, 800);
+    // 22 boxes of 4 sides, 224 + 79 ruler ticks, 4 crosses of 2 strokes.
+    EXPECT_EQ(job.pages[0].canvas->lines().size(), 22u * 4 + 224 + 79 + 4 * 2);
+    EXPECT_EQ(printing->printer().PrinterIndex, 1) << "cheques still print on the printer selected before";
+}
+
+TEST_F(PrintCalibrationTest, WithoutPrintersThereIsNothingToCalibrate)
+{
+    report::PrintingContext none(std::make_unique<report::VirtualPrinterBackend>());
+    app::PrintCalibration logic(ui, none, offsets);
+    EXPECT_TRUE(logic.printers().empty());
+    EXPECT_FALSE(logic.save());
+    EXPECT_FALSE(logic.testPrint());
+    EXPECT_EQ(ui.shown.size(), 2u);
+}
+
+} // namespace

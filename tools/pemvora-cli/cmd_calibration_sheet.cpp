@@ -1,0 +1,98 @@
+// pemvora-cli calibration-sheet [--family 转帐|现金] [--pdf OUT | --printer NAME] [--offset X,Y]:
+// prints the calibration sheet of a form family on a printer, moved by the
+// offset stored for that printer and family (or the one --offset gives), as
+// the window "打印校准" prints it; into a PDF file without any offset unless
+// --offset asks for one.
+
+#include "tools/pemvora-cli/command.h"
+#include "tools/pemvora-cli/gui_session.h"
+#include "tools/pemvora-cli/template_session.h"
+
+#include "app/cheque/calibrationsheet.h"
+#include "app/cheque/printoffsets.h"
+#include "report/printer/page_offset.h"
+#include "report/printer/printing_context.h"
+#include "report/printer/qt_printer.h"
+
+#include <fmt/format.h>
+
+#include <iostream>
+#include <memory>
+#include <string>
+
+namespace pemvora::cli {
+namespace {
+
+using namespace pemvora::report;
+
+struct CalibrationSheetOptions {
+    std::string family = "转帐";
+    std::string pdf;
+    std::string printer;
+    std::string offset;
+};
+
+void printSheet(const CalibrationSheetOptions& o)
+{
+    const app::FormFamily family = *app::formFamilyByName(o.family);   // checked when parsed
+    const std::optional<PageOffset> offset = o.offset.empty() ? std::nullopt : app::parseOffsetPair(o.offset);
+    ensureGuiSession();
+    struct Cleanup {
+        ~Cleanup() { resetPrinting(nullptr); }
+    } cleanup;
+    if (!o.pdf.empty()) {
+        resetPrinting(std::make_unique<PdfPrinterBackend>(QString::fromStdString(o.pdf)));
+    } else {
+        resetPrinting(nullptr);
+        TfrPrinter& printer = printing().printer();
+        if (!o.printer.empty()) {
+            bool found = false;
+            const std::string wanted = gbkFileName(o.printer);
+            for (int i = 0; i < static_cast<int>(printer.PrinterNames.size()) && !found; ++i) {
+                if (i != printer.VirtualPrinterIndex && text::equalsNoCase(printer.PrinterNames[std::size_t(i)], wanted)) {
+                    printer.SelectPrinter(i);
+                    found = true;
+                }
+            }
+            if (!found) throw CommandFailure("There is no printer named " + o.printer + " (pemvora-cli printers lists them)");
+        }
+        if (printer.isVirtual()) throw CommandFailure("There is no printer to print on (pemvora-cli printers lists them)");
+    }
+    const ScopedPageOffsetSource offsets(app::chequeOffsetSource(family, offset));
+    try {
+        app::printCalibrationSheet(printing(), family);
+    } catch (const PrinterError& e) {
+        throw CommandFailure(fmt::format("Printing the calibration sheet failed: {}", e.what()));
+    }
+    if (!o.pdf.empty())
+        std::cout << fmt::format("printed the {} calibration sheet to {}\n", o.family, o.pdf);
+    else
+        std::cout << fmt::format("printed the {} calibration sheet on {}\n", o.family,
+                                 text::gbkToUtf8(printing().printer().Device));
+}
+
+Registration calibrationSheetCommand{[](CLI::App& root) {
+    auto* cmd = root.add_subcommand("calibration-sheet",
+                                    "Print the calibration sheet: the cheque form's boxes, rulers and crosses, "
+                                    "moved by the printer's offsets");
+    auto o = std::make_shared<CalibrationSheetOptions>();
+    cmd->add_option("--family", o->family, "the form family")
+        ->check(CLI::IsMember({"转帐", "现金"}))
+        ->capture_default_str();
+    auto* pdf = cmd->add_option("--pdf", o->pdf, "write the sheet to this PDF file");
+    auto* printer = cmd->add_option("--printer", o->printer, "print on this printer (default: the current one)");
+    pdf->excludes(printer);
+    cmd->add_option("--offset", o->offset,
+                    "move the sheet X mm right and Y mm down (-20.0 to 20.0), over the offsets stored for the "
+                    "printer; a PDF gets none without it")
+        ->check(CLI::Validator(
+            [](std::string& value) {
+                std::string why;
+                return app::parseOffsetPair(value, &why) ? std::string() : why;
+            },
+            "X,Y"));
+    cmd->callback([o] { printSheet(*o); });
+}};
+
+} // namespace
+} // namespace pemvora::cli
