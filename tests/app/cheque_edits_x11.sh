@@ -84,7 +84,8 @@ nav() {                                    # the navigator: first prior next las
   case $1 in first) i=0 ;; prior) i=1 ;; next) i=2 ;; last) i=3 ;; esac
   click_at "$form" $((9 + 42 * i + 21)) 321
 }
-toolbar() { click_at "$form" $((60 * $1 + 30)) 25; }   # 0 收款单位 ... 5 退出
+toolbar() { click_at "$form" $((60 * $1 + 30)) 25; }   # 0 收款单位 ... 5 打印校准
+quit_button() { toolbar 6; }                            # 退出, the last button
 
 cheques() { "$cli" cheques --db "$work/banck.mdb" | tail -n +2; }
 sql() { sqlcipher "$work/banck.mdb" "PRAGMA key = 'quendr7251'; $1"; }
@@ -197,7 +198,7 @@ type_text 880
 key Tab Tab Tab
 type_text 70000002
 sleep 0.3
-toolbar 5
+quit_button
 question=$(window "提示") || fail "退出 with an unsaved cheque asked nothing"
 sleep 0.5
 "$grab" "$shots/edits-quit-question.png"
@@ -210,7 +211,7 @@ kill -0 "$pid" || fail "the program ended on cancel"
 
 # ---- ... and discard ends the program without storing it.
 xdotool windowfocus --sync "$form"
-toolbar 5
+quit_button
 question=$(window "提示") || fail "退出 asked nothing the second time"
 xdotool windowfocus --sync "$question"
 key n                   # 否: discard

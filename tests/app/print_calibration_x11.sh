@@ -20,7 +20,7 @@ shots=${PEMVORA_TEST_PICTURES:-$work/shots}
 mkdir -p "$shots"
 shots=$(realpath "$shots")
 export XDG_CONFIG_HOME=$work/config
-settings=$XDG_CONFIG_HOME/Vorlentrix/Pemvora.conf
+settings=$XDG_CONFIG_HOME/pemvora/Vorlentrix/Pemvora.conf
 pid=
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
