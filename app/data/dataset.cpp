@@ -344,6 +344,18 @@ bool Dataset::locate(std::string_view column, const Value& value)
     return false;
 }
 
+std::int64_t Dataset::rowid() const
+{
+    if (cur_ < 0 || state_ == DatasetState::Insert) return 0;
+    return rows_[cur_].rowid;
+}
+
+std::int64_t Dataset::rowidAt(int row) const
+{
+    if (row < 0 || row >= rowCount()) return 0;
+    return rows_[static_cast<std::size_t>(row)].rowid;
+}
+
 Bookmark Dataset::bookmark() const
 {
     if (cur_ < 0) return {};

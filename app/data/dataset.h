@@ -99,6 +99,11 @@ public:
     // Stored rows (a pending new row does not count until it is posted).
     int recordCount() const;
     int recNo() const { return cur_ + 1; }   // 1-based; 0 when there is no row
+    // The table's rowid of the current row: 0 for a pending new row, for no
+    // row, and in a read-only dataset.
+    std::int64_t rowid() const;
+    // The rowid of any stored row (0-based, as valueAt counts).
+    std::int64_t rowidAt(int row) const;
     void setRecNo(int recNo);
     // Moves to the first row (table order) whose column equals the value as a
     // whole; false and the cursor unmoved when there is none.

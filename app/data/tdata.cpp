@@ -2,7 +2,12 @@
 
 #include <fmt/format.h>
 
-#include <set>
+#include "app/data/idcounter.h"
+#include "platform/text/gbkrefusal.h"
+#include "platform/text/pinyin.h"
+
+#include <algorithm>
+#include <limits>
 
 namespace pemvora::data {
 
@@ -13,23 +18,69 @@ bool isEmptyText(const Value& v)
     return v.isEmptyOrNull() || v.toText().empty();
 }
 
-// The candidate, or the next id above it that no row of `q` carries. Without
-// this, a count-based id after a deletion would repeat a stored id, and cheques
-// would show the older row for both. Leaves `q` on its first row.
-int firstFreeId(Dataset& q, const char* column, int candidate)
+// Where each reference lives: its table, its id and name columns, and the
+// column of ZPJE that points to it.
+struct ReferenceTable {
+    const char* table;
+    const char* idColumn;
+    const char* nameColumn;
+    const char* chequeColumn;
+    const char* what;   // for the operator's message
+};
+
+const ReferenceTable& tableOf(Reference reference)
 {
-    std::set<std::int64_t> used;
+    static const ReferenceTable tables[] = {
+        {"BANK", "bank_dh", "bank_name", "yh_h", "该帐号"},
+        {"YT", "ytdh", "ytmc", "yt_h", "该用途"},
+        {"skdw", "dw_dh", "skdw", "dw_h", "该收款单位"},
+    };
+    return tables[static_cast<int>(reference)];
+}
+
+// The largest number in `column` of the rows of `q`; 0 when there is none.
+// Leaves `q` on its first row.
+std::int64_t largestId(Dataset& q, const char* column)
+{
+    std::int64_t largest = 0;
     const int c = q.fieldByName(column);
     for (q.first(); !q.eof(); q.next()) {
         const Value v = q.value(c);
-        if (v.isNumber()) used.insert(v.toInteger());
+        if (v.isNumber()) largest = std::max(largest, v.toInteger());
     }
     q.first();
-    while (used.count(candidate)) ++candidate;
-    return candidate;
+    return largest;
+}
+
+// Whether a row of `q` other than the stored row `ownRowid` holds `value` in `column`.
+bool anotherRowHolds(Dataset& q, const char* column, const Value& value, std::int64_t ownRowid)
+{
+    const int c = q.fieldByName(column);
+    for (int row = 0; row < q.rowCount(); ++row) {
+        if (q.valueAt(row, c) == value && (ownRowid == 0 || q.rowidAt(row) != ownRowid)) return true;
+    }
+    return false;
+}
+
+std::int64_t scalar(Connection& db, const std::string& sql, const std::vector<Value>& params = {})
+{
+    Statement s = db.prepare(sql);
+    s.bind(params);
+    if (!s.step()) return 0;
+    const Value v = s.value(0);
+    return v.isNumber() ? v.toInteger() : 0;
 }
 
 } // namespace
+
+namespace message {
+
+std::string referenceInUse(Reference reference, int cheques)
+{
+    return fmt::format("{}已被{}张支票使用,不能删除!", tableOf(reference).what, cheques);
+}
+
+} // namespace message
 
 TData::TData(std::string path, int busyTimeoutMs)
     : ZPJE(ADO1, "ZPJE"),
@@ -87,26 +138,36 @@ bool TData::login(const std::string& userName, const std::string& password)
 {
     yh.rerun({"select * from admin", "where user_name = ? and password = ?"},
              {Value(userName), Value(password)});
-    return yh.recordCount() >= 1;
+    if (yh.recordCount() < 1) return false;
+    loggedInOperator_ = yh.rowid();
+    return true;
 }
 
-int TData::newBankId()
-{
-    rereadBanks();
-    return firstFreeId(BANCK, "bank_dh", BANCK.recordCount() + 1);
-}
-
-int TData::newPurposeId()
+void TData::rereadLists()
 {
     rereadPurposes();
-    return firstFreeId(ZPYT, "ytdh", ZPYT.recordCount() + 1);
+    rereadBanks();
+    addw.rerun({"select * from skdw"});
 }
 
-int TData::newPayeeId()
+int TData::newId(Reference reference)
 {
-    rereadPayeesForNewRow();
-    dwh.last();
-    return firstFreeId(dwh, "dw_dh", dwh.integer("dw_dh") + 1);
+    const ReferenceTable& t = tableOf(reference);
+    std::int64_t largest = 0;
+    switch (reference) {
+    case Reference::Bank: rereadBanks(); largest = largestId(BANCK, t.idColumn); break;
+    case Reference::Purpose: rereadPurposes(); largest = largestId(ZPYT, t.idColumn); break;
+    case Reference::Payee: rereadPayeesForNewRow(); largest = largestId(dwh, t.idColumn); break;
+    }
+    largest = std::max(largest, recordedHighestId(ADO1, t.table));
+    // Ids that cheques carry though no row holds them (rows deleted before
+    // the marks were kept) are not given to a new row either.
+    largest = std::max(largest, scalar(ADO1, fmt::format("SELECT max({0}) FROM ZPJE WHERE typeof({0}) IN "
+                                                         "('integer', 'real')",
+                                                         t.chequeColumn)));
+    if (largest >= std::numeric_limits<int>::max())
+        throw DatabaseError(DbErrorKind::Other, fmt::format("table {} has no free id left", t.table));
+    return static_cast<int>(std::max<std::int64_t>(largest, 0) + 1);
 }
 
 void TData::startBankRow(Dataset& cursor)
@@ -127,26 +188,115 @@ void TData::startPayeeRow(Dataset& cursor)
     cursor.append({{"dw_dh", Value(id)}});
 }
 
-std::optional<std::string> TData::checkBankBeforePost(std::string_view bankNameText) const
+std::optional<std::string> TData::checkBankBeforePost(std::string_view bankNameText, const Value& bankZh,
+                                                      std::int64_t ownRowid)
 {
     if (bankNameText.empty()) return message::kBankNameRequired;
+    if (isEmptyText(bankZh)) return std::nullopt;
+    rereadBanks();
+    if (anotherRowHolds(BANCK, "bank_zh", bankZh, ownRowid)) return message::kAccountDuplicate;
     return std::nullopt;
 }
 
-std::optional<std::string> TData::checkPurposeBeforePost(const Value& ytmc)
+std::optional<std::string> TData::checkPurposeBeforePost(const Value& ytmc, std::int64_t ownRowid)
 {
     if (isEmptyText(ytmc)) return message::kPurposeNameRequired;
     rereadPurposes();
-    if (ZPYT.locate("ytmc", ytmc)) return message::kPurposeNameDuplicate;
+    if (anotherRowHolds(ZPYT, "ytmc", ytmc, ownRowid)) return message::kPurposeNameDuplicate;
     return std::nullopt;
 }
 
-std::optional<std::string> TData::checkPayeeBeforePost(const Value& skdw)
+std::optional<std::string> TData::checkPayeeBeforePost(const Value& skdw, std::int64_t ownRowid)
 {
     if (isEmptyText(skdw)) return message::kPayeeNameRequired;
     rereadPayeesForPost();
-    if (dwh.locate("skdw", skdw)) return message::kPayeeNameDuplicate;
+    if (anotherRowHolds(dwh, "skdw", skdw, ownRowid)) return message::kPayeeNameDuplicate;
     return std::nullopt;
+}
+
+std::optional<std::string> TData::checkOperatorBeforePost(const Value& userName, std::int64_t ownRowid)
+{
+    if (isEmptyText(userName)) return message::kOperatorNameRequired;
+    if (scalar(ADO1, "SELECT count(*) FROM admin WHERE user_name = ? AND rowid <> ?",
+               {userName, Value(static_cast<long long>(ownRowid))}) > 0)
+        return message::kOperatorNameDuplicate;
+    return std::nullopt;
+}
+
+int TData::chequesUsing(Reference reference, const Value& id)
+{
+    if (!id.isNumber()) return 0;
+    return static_cast<int>(scalar(ADO1, fmt::format("SELECT count(*) FROM ZPJE WHERE {} = ?",
+                                                     tableOf(reference).chequeColumn),
+                                   {Value(static_cast<long long>(id.toInteger()))}));
+}
+
+std::optional<std::string> TData::checkBeforeDelete(Reference reference, const Dataset& cursor)
+{
+    if (!cursor.isOpen() || cursor.isEmpty() || cursor.state() == DatasetState::Insert) return std::nullopt;
+    const int cheques = chequesUsing(reference, cursor.value(tableOf(reference).idColumn));
+    if (cheques > 0) return message::referenceInUse(reference, cheques);
+    return std::nullopt;
+}
+
+std::optional<std::string> TData::deleteReferenceRow(Reference reference, Dataset& cursor)
+{
+    if (cursor.state() == DatasetState::Insert) {
+        cursor.remove();   // a row not stored yet: nothing to keep
+        return std::nullopt;
+    }
+    const ReferenceTable& t = tableOf(reference);
+    Transaction tx(ADO1);
+    // Checked again inside the transaction: no cheque can take the row meanwhile.
+    if (auto refusal = checkBeforeDelete(reference, cursor)) return refusal;
+    const Value id = cursor.value(t.idColumn);
+    if (id.isNumber()) recordHighestId(ADO1, t.table, id.toInteger());
+    cursor.remove();
+    tx.commit();
+    return std::nullopt;
+}
+
+std::optional<std::string> TData::checkOperatorBeforeDelete(const Dataset& users) const
+{
+    if (!users.isOpen() || users.isEmpty() || users.state() == DatasetState::Insert) return std::nullopt;
+    if (users.recordCount() <= 1) return message::kLastOperator;
+    if (loggedInOperator_ != 0 && users.rowid() == loggedInOperator_) return message::kOperatorLoggedIn;
+    return std::nullopt;
+}
+
+namespace {
+
+std::optional<int> idOfName(Connection& db, const ReferenceTable& t, std::string_view name)
+{
+    Statement s = db.prepare(
+        fmt::format("SELECT {} FROM {} WHERE {} = ? ORDER BY rowid LIMIT 1", t.idColumn, t.table, t.nameColumn));
+    s.bind({Value(name)});
+    if (!s.step()) return std::nullopt;
+    const Value v = s.value(0);
+    if (!v.isNumber()) return std::nullopt;
+    return static_cast<int>(v.toInteger());
+}
+
+} // namespace
+
+std::optional<int> TData::bankId(std::string_view bankName) { return idOfName(ADO1, tableOf(Reference::Bank), bankName); }
+std::optional<int> TData::purposeId(std::string_view ytmc) { return idOfName(ADO1, tableOf(Reference::Purpose), ytmc); }
+std::optional<int> TData::payeeId(std::string_view skdw) { return idOfName(ADO1, tableOf(Reference::Payee), skdw); }
+
+int TData::addPayee(std::string_view skdw, std::string_view dwjm)
+{
+    if (skdw.empty()) throw DatabaseError(DbErrorKind::Usage, message::kPayeeNameRequired);
+    for (const std::string_view text : {skdw, dwjm})
+        if (const auto c = text::firstCharacterGbkCannotHold(text))
+            throw DatabaseError(DbErrorKind::Usage, text::gbkCannotHoldMessage(*c));
+    Transaction tx(ADO1);
+    if (const auto id = payeeId(skdw)) return *id;
+    const int id = newPayeeId();
+    const std::string code = dwjm.empty() ? text::pinyinInitials(skdw) : std::string(dwjm);
+    ADO1.execute("INSERT INTO skdw (skdw, dw_dh, dwjm) VALUES (?, ?, ?)",
+                 {Value(skdw), Value(id), code.empty() ? Value::null() : Value(code)});
+    tx.commit();
+    return id;
 }
 
 } // namespace pemvora::data

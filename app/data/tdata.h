@@ -7,6 +7,7 @@
 #include "app/data/connection.h"
 #include "app/data/dataset.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,9 @@ namespace pemvora::data {
 inline constexpr const char* kDatabaseFileName = "banck.mdb";
 inline constexpr const char* kDatabasePassword = "quendr7251";
 
+// The reference tables a cheque points to by id.
+enum class Reference { Bank, Purpose, Payee };
+
 // Messages of the checks before posting (shown in a "提示" box by the windows).
 namespace message {
 inline constexpr const char* kBankNameRequired = "请输入银行名称和帐号!";
@@ -23,6 +27,13 @@ inline constexpr const char* kPurposeNameRequired = "请输入用途名称!";
 inline constexpr const char* kPurposeNameDuplicate = "用途名称重复!";
 inline constexpr const char* kPayeeNameRequired = "请输入单位名称!";
 inline constexpr const char* kPayeeNameDuplicate = "单位名称重复,请重新输入!";
+inline constexpr const char* kAccountDuplicate = "帐号重复,请重新输入!";
+inline constexpr const char* kOperatorNameRequired = "请输入用户名!";
+inline constexpr const char* kOperatorNameDuplicate = "用户名重复,请重新输入!";
+inline constexpr const char* kLastOperator = "最后一个用户不能删除!";
+inline constexpr const char* kOperatorLoggedIn = "不能删除当前登录的用户!";
+// "该收款单位已被3张支票使用,不能删除!" and the like, for a row a stored cheque uses.
+std::string referenceInUse(Reference reference, int cheques);
 } // namespace message
 
 class TData {
@@ -62,14 +73,19 @@ public:
     // texts (compared as bound values); true when there is one.
     bool login(const std::string& userName, const std::string& password);
 
+    // Reads ZPYT, BANCK and addw again, so that the cheque window's lists and
+    // look-ups see the rows the list windows stored; each stands on its first row.
+    void rereadLists();
+
     // ---- Numbering of new reference rows ----
-    // Each id is taken after re-reading the query; when a stored row already
-    // carries it (possible after deletions), the next free id above is used.
-    int newBankId();      // rows of BANCK, plus 1
-    int newPurposeId();   // rows of ZPYT, plus 1
-    // dw_dh of the last row of dwh (table order), plus 1. With no payees, or a
-    // last row without an id, the Null raises ConversionError.
-    int newPayeeId();
+    // One more than the largest id the table has ever held: the largest of the
+    // ids stored now (read after re-reading BANCK, ZPYT or dwh, which stand on
+    // their first row afterwards), the mark left by deleted rows, and the ids
+    // that cheques carry. An id once given to a stored row never comes back.
+    int newId(Reference reference);
+    int newBankId() { return newId(Reference::Bank); }
+    int newPurposeId() { return newId(Reference::Purpose); }
+    int newPayeeId() { return newId(Reference::Payee); }
     // Append a new row to a window's own cursor over bank / yt / skdw with its
     // id written (the row counts as unmodified). If numbering fails, no row is
     // started and the error propagates.
@@ -79,17 +95,51 @@ public:
 
     // ---- Checks before posting a reference row, in order ----
     // Each returns the message to show, or nothing when the row may be posted.
-    // The bank check looks at the bank-name box of the bank window.
-    std::optional<std::string> checkBankBeforePost(std::string_view bankNameText) const;
-    // Re-reads ZPYT; an edited row whose name is unchanged is its own duplicate.
-    std::optional<std::string> checkPurposeBeforePost(const Value& ytmc);
-    // Re-reads dwh; the same rule for payee names.
-    std::optional<std::string> checkPayeeBeforePost(const Value& skdw);
+    // `ownRowid` is the stored row being edited (Dataset::rowid(), 0 for a new
+    // row): a row is never its own duplicate.
+    // The bank check looks at the bank-name box of the bank window; an account
+    // number, when given, is not another row's (BANCK re-read).
+    std::optional<std::string> checkBankBeforePost(std::string_view bankNameText, const Value& bankZh = Value::null(),
+                                                   std::int64_t ownRowid = 0);
+    // Re-reads ZPYT.
+    std::optional<std::string> checkPurposeBeforePost(const Value& ytmc, std::int64_t ownRowid = 0);
+    // Re-reads dwh.
+    std::optional<std::string> checkPayeeBeforePost(const Value& skdw, std::int64_t ownRowid = 0);
+    // An operator's name is given and no other operator's.
+    std::optional<std::string> checkOperatorBeforePost(const Value& userName, std::int64_t ownRowid = 0);
+
+    // ---- Deleting reference rows ----
+    // The stored cheques whose yh_h, yt_h or dw_h is this id (0 for no id).
+    int chequesUsing(Reference reference, const Value& id);
+    // The message that refuses deleting the current row of a window's cursor
+    // over bank / yt / skdw: a stored cheque uses it.
+    std::optional<std::string> checkBeforeDelete(Reference reference, const Dataset& cursor);
+    // Deletes that row after the same check, in one transaction with the mark
+    // of its id (so the id is never given again). The message when refused.
+    std::optional<std::string> deleteReferenceRow(Reference reference, Dataset& cursor);
+    // Deleting an operator: never the last one, never the one logged in.
+    std::optional<std::string> checkOperatorBeforeDelete(const Dataset& users) const;
+
+    // ---- Names as stored now (read from the table, not from a snapshot) ----
+    // The id of the first row (table order) with exactly this name; nothing
+    // when there is none or it has no id.
+    std::optional<int> bankId(std::string_view bankName);
+    std::optional<int> purposeId(std::string_view ytmc);
+    std::optional<int> payeeId(std::string_view skdw);
+    // Stores a new payee with a fresh id (newId) and its short code; an empty
+    // code becomes the name's pinyin initials. Returns its id; a name already
+    // stored returns that row's id and adds nothing. An empty name, or one
+    // with a character GBK cannot hold, is refused (DatabaseError, Usage).
+    int addPayee(std::string_view skdw, std::string_view dwjm = {});
+
+    // The admin row (rowid) of the operator who logged in last; 0 before.
+    std::int64_t loggedInOperator() const { return loggedInOperator_; }
 
     const std::string& path() const { return path_; }
 
 private:
     std::string path_;
+    std::int64_t loggedInOperator_ = 0;
 };
 
 } // namespace pemvora::data

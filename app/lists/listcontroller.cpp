@@ -24,13 +24,30 @@ template <typename F> bool ListController::guarded(F&& step)
     return false;
 }
 
+void ListController::tell(const std::string& message)
+{
+    ui_.message(message, listtext::kMessageCaption, ui::Icon::Information, ui::Buttons::Ok);
+}
+
+bool ListController::pending() const
+{
+    return cursor_.state() == DatasetState::Edit || cursor_.state() == DatasetState::Insert;
+}
+
+bool ListController::cancel()
+{
+    if (!pending()) return false;
+    cursor_.cancel();
+    return true;
+}
+
 bool ListController::post()
 {
     return guarded([this] {
         if (cursor_.state() != DatasetState::Edit && cursor_.state() != DatasetState::Insert) return true;
         if (rules_.checkBeforePost) {
             if (const auto message = rules_.checkBeforePost(cursor_)) {
-                ui_.message(*message, listtext::kMessageCaption, ui::Icon::Information, ui::Buttons::Ok);
+                tell(*message);
                 return false;
             }
         }
@@ -76,11 +93,28 @@ bool ListController::insert()
 bool ListController::remove()
 {
     if (!cursor_.isOpen() || (cursor_.isEmpty() && cursor_.state() != DatasetState::Insert)) return false;
+    std::optional<std::string> refusal;
+    const bool checked = guarded([&] {
+        if (rules_.checkBeforeRemove) refusal = rules_.checkBeforeRemove(cursor_);
+        return true;
+    });
+    if (!checked) return false;
+    if (refusal) {
+        tell(*refusal);
+        return false;
+    }
     if (ui_.message(listtext::kDeleteQuestion, listtext::kDeleteCaption, ui::Icon::Question,
                     ui::Buttons::OkCancel) != ui::Answer::Ok)
         return false;
     return guarded([this] {
-        cursor_.remove();
+        if (!rules_.removeRow) {
+            cursor_.remove();
+            return true;
+        }
+        if (const auto message = rules_.removeRow(cursor_)) {
+            tell(*message);
+            return false;
+        }
         return true;
     });
 }

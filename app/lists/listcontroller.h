@@ -27,6 +27,11 @@ public:
         std::function<void(data::Dataset&)> startRow;
         // The message that refuses the post, or nothing when the row may go.
         std::function<std::optional<std::string>(data::Dataset&)> checkBeforePost;
+        // The message that refuses deleting the current row, before any question.
+        std::function<std::optional<std::string>(data::Dataset&)> checkBeforeRemove;
+        // Deletes the current row (by default Dataset::remove); the message
+        // when it refuses after all.
+        std::function<std::optional<std::string>(data::Dataset&)> removeRow;
     };
 
     ListController(data::Dataset& cursor, ui::UiServices& ui, Rules rules);
@@ -41,14 +46,19 @@ public:
     bool last();
     bool moveToRecNo(int recNo);   // a grid's row change
     bool insert();
-    bool remove();                 // asks first
+    bool remove();                 // checks, then asks
     bool post();
+    // Gives up the pending row (Esc): a new row disappears, an edited one
+    // shows its stored values again. False when there was nothing pending.
+    bool cancel();
+    bool pending() const;
     // Resolves a pending row before the cursor moves: posted after the checks
     // when modified, given up when not. True when the cursor is browsing now.
     bool settle();
 
 private:
     template <typename F> bool guarded(F&& step);
+    void tell(const std::string& message);
     bool move(const std::function<void()>& step);
 
     data::Dataset& cursor_;

@@ -1,10 +1,28 @@
 #include "app/lists/referencelists.h"
 
 #include "app/data/databaseerror.h"
+#include "platform/text/pinyin.h"
 
 namespace pemvora::app {
 
 using data::Dataset;
+
+namespace {
+
+// The payee checks; a new payee that passes them and has no short code gets
+// its name's pinyin initials as its code.
+std::optional<std::string> checkPayeeAndFillItsCode(data::TData& d, Dataset& c)
+{
+    auto refusal = d.checkPayeeBeforePost(c.value("skdw"), c.rowid());
+    if (refusal || c.state() != data::DatasetState::Insert) return refusal;
+    if (c.text("dwjm").empty()) {
+        const std::string code = text::pinyinInitials(c.text("skdw"));
+        if (!code.empty()) c.setValue("dwjm", Value(code));
+    }
+    return std::nullopt;
+}
+
+} // namespace
 
 ReferenceLists::ReferenceLists(data::TData& d, ui::UiServices& ui)
     : data(d),
@@ -14,13 +32,19 @@ ReferenceLists::ReferenceLists(data::TData& d, ui::UiServices& ui)
       banks(AD_bank, ui,
             {[&d](Dataset& c) { d.startBankRow(c); },
              // The bank-name box edits bank_name directly, so its text is the column's.
-             [&d](Dataset& c) { return d.checkBankBeforePost(c.text("bank_name")); }}),
+             [&d](Dataset& c) { return d.checkBankBeforePost(c.text("bank_name"), c.value("bank_zh"), c.rowid()); },
+             [&d](Dataset& c) { return d.checkBeforeDelete(data::Reference::Bank, c); },
+             [&d](Dataset& c) { return d.deleteReferenceRow(data::Reference::Bank, c); }}),
       purposes(ad_yt, ui,
                {[&d](Dataset& c) { d.startPurposeRow(c); },
-                [&d](Dataset& c) { return d.checkPurposeBeforePost(c.value("ytmc")); }}),
+                [&d](Dataset& c) { return d.checkPurposeBeforePost(c.value("ytmc"), c.rowid()); },
+                [&d](Dataset& c) { return d.checkBeforeDelete(data::Reference::Purpose, c); },
+                [&d](Dataset& c) { return d.deleteReferenceRow(data::Reference::Purpose, c); }}),
       payees(adskdw, ui,
              {[&d](Dataset& c) { d.startPayeeRow(c); },
-              [&d](Dataset& c) { return d.checkPayeeBeforePost(c.value("skdw")); }}),
+              [&d](Dataset& c) { return checkPayeeAndFillItsCode(d, c); },
+              [&d](Dataset& c) { return d.checkBeforeDelete(data::Reference::Payee, c); },
+              [&d](Dataset& c) { return d.deleteReferenceRow(data::Reference::Payee, c); }}),
       ui_(ui)
 {
     AD_bank.setSql({"select * from bank"});

@@ -2,16 +2,15 @@
 
 namespace pemvora::app {
 
-void addOperatorRow(data::Dataset& users)
+ListController::Rules operatorRules(data::TData& data)
 {
-    users.edit();
-    users.append();
-}
-
-void deleteOperatorRow(data::Dataset& users)
-{
-    users.edit();
-    if (users.recordCount() > 1) users.remove();
+    ListController::Rules rules;
+    rules.startRow = [](data::Dataset& users) { users.append(); };
+    rules.checkBeforePost = [&data](data::Dataset& users) {
+        return data.checkOperatorBeforePost(users.value("user_name"), users.rowid());
+    };
+    rules.checkBeforeRemove = [&data](data::Dataset& users) { return data.checkOperatorBeforeDelete(users); };
+    return rules;
 }
 
 } // namespace pemvora::app

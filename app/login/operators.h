@@ -1,14 +1,16 @@
 #pragma once
-// The operator list: rows of table admin, kept in the operator window's grid.
+// The operator list: rows of table admin, kept in the operator window's grid
+// through a ListController with these rules.
 
-#include "app/data/dataset.h"
+#include "app/data/tdata.h"
+#include "app/lists/listcontroller.h"
 
 namespace pemvora::app {
 
-// "增 加": the current row into edit mode, then a new empty row at the end.
-void addOperatorRow(data::Dataset& users);
-// "删除": the current row into edit mode, then deleted unless it is the last
-// operator left (then nothing happens and nothing is said).
-void deleteOperatorRow(data::Dataset& users);
+// "增 加" appends an empty row (the row being edited is posted first, after
+// its checks). A row is posted only with a name that no other operator has.
+// "删除" refuses the last operator and the one logged in, each with a
+// message, and otherwise asks first.
+ListController::Rules operatorRules(data::TData& data);
 
 } // namespace pemvora::app

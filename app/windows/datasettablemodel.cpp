@@ -1,5 +1,7 @@
 #include "app/windows/datasettablemodel.h"
 
+#include "app/widgets/gbkvalidator.h"
+#include "platform/text/gbkrefusal.h"
 #include "platform/ui/uiservices.h"
 
 #include <QItemSelectionModel>
@@ -79,6 +81,12 @@ bool DatasetTableModel::setData(const QModelIndex& index, const QVariant& value,
 {
     if (role != Qt::EditRole || !index.isValid() || gone_) return false;
     const std::string field = columns_[static_cast<std::size_t>(index.column())].field;
+    // What GBK cannot hold could never be printed: refused as it is typed
+    // (what the cell held already stays correctable).
+    if (const auto c = widgets::insertedCharacterGbkCannotHold(data(index, Qt::EditRole).toString(), value.toString())) {
+        ui::services().message(text::gbkCannotHoldMessage(*c), "提示", ui::Icon::Information, ui::Buttons::Ok);
+        return false;
+    }
     const std::string text = value.toString().toStdString();
     try {
         if (dataset_.currentRow() != index.row()) dataset_.setRecNo(index.row() + 1);

@@ -1,6 +1,7 @@
 #include "app/windows/fieldbinding.h"
 
 #include "app/data/databaseerror.h"
+#include "app/widgets/gbkvalidator.h"
 #include "platform/ui/uiservices.h"
 
 #include <QComboBox>
@@ -12,6 +13,8 @@ namespace pemvora::app {
 FieldBinding::FieldBinding(QLineEdit* edit, data::Dataset& dataset, std::string column)
     : QObject(edit), edit_(edit)
 {
+    // What GBK cannot hold could never be printed: refused as it is typed or pasted.
+    widgets::refuseTextGbkCannotHold(edit);
     connect(edit, &QLineEdit::textEdited, this, &FieldBinding::store);
     setUp(dataset, std::move(column));
 }

@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QTableView>
 
@@ -30,6 +31,21 @@ void ListWindow::showEvent(QShowEvent* event)
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
+}
+
+void ListWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && list_ && list_->cancel()) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void ListWindow::done(int result)
+{
+    if (list_ && !list_->settle()) return;
+    QDialog::done(result);
 }
 
 widgets::Navigator* makeListNavigator(ListController& list, QWidget* parent)

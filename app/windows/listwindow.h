@@ -20,7 +20,16 @@ public:
     ListWindow(const char* objectName, const char* caption, QSize client, bool resizable, QWidget* parent);
 
 protected:
+    // The list the window edits: Esc gives up its pending row (a refused one
+    // included) instead of closing, and closing writes the pending row after
+    // its checks, staying open when they refuse it.
+    void setList(ListController& list) { list_ = &list; }
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void done(int result) override;
+
+private:
+    ListController* list_ = nullptr;
 };
 
 // The seven buttons of the list windows' navigators.

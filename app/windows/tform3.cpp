@@ -32,6 +32,7 @@ QComboBox* templateBankBox(QWidget* parent)
 TForm3::TForm3(ReferenceLists& lists, QWidget* parent)
     : ListWindow("Form3", "开户银行", QSize(300, 231), false, parent)
 {
+    setList(lists.banks);
     data::Dataset& banks = lists.AD_bank;
     PageControl1 = new QTabWidget(this);
     PageControl1->setDocumentMode(true);   // no frame around the pages

@@ -9,6 +9,7 @@ namespace pemvora::app {
 
 TForm5::TForm5(ReferenceLists& lists, QWidget* parent) : ListWindow("Form5", "用途", QSize(250, 247), false, parent)
 {
+    setList(lists.purposes);
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName("DBGrid1");
     auto* model = new DatasetTableModel(lists.ad_yt, {{"ytmc", QString::fromUtf8("用途")}}, DBGrid1);

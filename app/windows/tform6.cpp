@@ -1,6 +1,5 @@
 #include "app/windows/tform6.h"
 
-#include "app/data/tdata.h"
 #include "app/login/operators.h"
 #include "app/windows/datasettablemodel.h"
 #include "platform/ui/uiservices.h"
@@ -8,19 +7,20 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include <exception>
 
 namespace pemvora::app {
 
 TForm6::TForm6(data::TData& data, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      data_(data)
+      data_(data),
+      list_(data.users, ui::services(), operatorRules(data))
 {
     setObjectName("Form6");
     setWindowTitle(QString::fromUtf8("用户管理"));
@@ -30,6 +30,7 @@ TForm6::TForm6(data::TData& data, QWidget* parent)
     model_ = new DatasetTableModel(data_.users,
                                    {{"user_name", QString::fromUtf8("用户名")}, {"password", QString::fromUtf8("密码")}},
                                    this);
+    model_->setRowMover([this](int recNo) { return list_.moveToRecNo(recNo); });
     model_->attach(grid);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -56,19 +57,25 @@ TForm6::TForm6(data::TData& data, QWidget* parent)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { run(addOperatorRow); });
-    connect(BitBtn2, &QPushButton::clicked, this, [this] { run(deleteOperatorRow); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] {
+        list_.insert();
+        grid->setFocus();
+    });
+    connect(BitBtn2, &QPushButton::clicked, this, [this] {
+        list_.remove();
+        grid->setFocus();
+    });
     connect(BitBtn3, &QPushButton::clicked, this, &QDialog::close);
 }
 
-void TForm6::run(void (*operation)(data::Dataset&))
+void TForm6::keyPressEvent(QKeyEvent* event)
 {
-    try {
-        operation(data_.users);
-    } catch (const std::exception& e) {
-        ui::services().error(e.what());
+    // Esc gives up a row being edited (a refused one included) before it closes the window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && list_.cancel()) {
+        event->accept();
+        return;
     }
-    grid->setFocus();
+    QDialog::keyPressEvent(event);
 }
 
 void TForm6::showEvent(QShowEvent* event)
@@ -83,11 +90,9 @@ void TForm6::showEvent(QShowEvent* event)
 
 void TForm6::done(int result)
 {
-    try {
-        data_.users.checkBrowseMode();
-    } catch (const std::exception& e) {
-        ui::services().error(e.what());
-    }
+    // The row being edited is written after its checks; refused, the window
+    // stays open with the row, which Esc gives up.
+    if (!list_.settle()) return;
     QDialog::done(result);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The operator window: operators edited in place in a grid over `users`.
 
+#include "app/lists/listcontroller.h"
+
 #include <QDialog>
 
 class QPushButton;
@@ -28,11 +30,11 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;   // a row being edited is written when the window closes
+    void keyPressEvent(QKeyEvent* event) override;   // Esc
 
 private:
-    void run(void (*operation)(data::Dataset&));
-
     data::TData& data_;
+    ListController list_;
     DatasetTableModel* model_ = nullptr;
 };
 

@@ -11,11 +11,14 @@ namespace pemvora::app {
 TForm8::TForm8(ReferenceLists& lists, QWidget* parent)
     : ListWindow("Form8", "收款单位", QSize(243, 251), false, parent)
 {
+    setList(lists.payees);
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName("DBGrid1");
-    auto* model = new DatasetTableModel(lists.adskdw, {{"skdw", QString::fromUtf8("收款单位")}}, DBGrid1);
+    // The short code beside the name: the payee picker finds a payee by it.
+    auto* model = new DatasetTableModel(
+        lists.adskdw, {{"skdw", QString::fromUtf8("收款单位")}, {"dwjm", QString::fromUtf8("简码")}}, DBGrid1);
     attachGrid(DBGrid1, model, lists.payees);
-    styleGrid(DBGrid1, palette().color(QPalette::ButtonText), {217});
+    styleGrid(DBGrid1, palette().color(QPalette::ButtonText), {157, 60});
     QPalette rows = DBGrid1->palette();
     rows.setColor(QPalette::Base, QColor(0xEE, 0xEE, 0xEE));
     DBGrid1->setPalette(rows);

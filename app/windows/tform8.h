@@ -1,6 +1,8 @@
 #pragma once
-// The payee window: the payees in an editable grid with grey rows. Its title
-// shows a sort mark that turns with each click; the rows keep table order.
+// The payee window: the payees and their short codes (简码) in an editable
+// grid with grey rows. Its title shows a sort mark that turns with each click;
+// the rows keep table order. A new payee left without a code gets the pinyin
+// initials of its name when it is posted.
 
 #include "app/lists/referencelists.h"
 #include "app/windows/listwindow.h"

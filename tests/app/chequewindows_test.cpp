@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include "app/windows/tform1.h"
 #include "app/windows/tform3.h"
+#include "app/windows/tform4.h"
 #include "app/windows/tform5.h"
 #include "app/windows/tform6.h"
 #include "app/windows/tform8.h"
@@ -24,6 +25,7 @@
 #include "tests/support/screenshot.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include "app/widgets/dateedit.h"
 #include <QHeaderView>
@@ -41,6 +43,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 using namespace pemvora;
@@ -469,6 +472,8 @@ TEST_F(WindowsFixture, PayeeTitleTogglesItsSortMarkWithoutSortingOrSelecting)
 // cursor on the row that now stands where it stood: the new last row.
 TEST_F(WindowsFixture, DeletingTheLastRowLeavesTheCursorOnTheNewLastRow)
 {
+    // Rows that cheques use are never deleted: no cheque here.
+    runSql(data->path(), {"DELETE FROM ZPJE"});
     for (const char* name : {"li", "wang"}) {
         data->users.append({{"user_name", Value(name)}, {"password", Value("1")}});
         data->users.post();
@@ -524,6 +529,152 @@ TEST_F(WindowsFixture, DeletingTheLastRowLeavesTheCursorOnTheNewLastRow)
         expectOnLastRow(rows - 1, secondLast);
         c.window->hide();
     }
+}
+
+// 한, 😀 and a lone surrogate typed into any box or cell of the list windows:
+// a message naming the character, nothing written into the row, no error.
+TEST_F(WindowsFixture, CharactersGbkCannotHoldAreRefusedInEveryListWindow)
+{
+    TForm3 banks(*lists);
+    TForm4 unit(*lists);
+    TForm5 purposes(*lists);
+    TForm8 payees(*lists);
+    TForm6 operators(*data);
+    struct Hostile { QString text; const char* message; };
+    const Hostile hostile[] = {
+        {u("会议费한"), "字符“한”(U+D55C)不是 GBK 字符,不能输入!"},
+        {u("首尔公司😀"), "字符“😀”(U+1F600)不是 GBK 字符,不能输入!"},
+        {u("北京") + QChar(char16_t(0xD800)), "字符U+D800不是 GBK 字符,不能输入!"},
+    };
+    // Grid cells: the edit a cell editor hands to the grid's model.
+    struct Cell { const char* window; QTableView* grid; int column; data::Dataset& cursor; };
+    const Cell cells[] = {
+        {"bank", banks.DBGrid1, 1, lists->AD_bank},
+        {"purpose", purposes.DBGrid1, 0, lists->ad_yt},
+        {"payee name", payees.DBGrid1, 0, lists->adskdw},
+        {"payee code", payees.DBGrid1, 1, lists->adskdw},
+        {"operator", operators.grid, 0, data->users},
+    };
+    for (const Cell& c : cells) {
+        for (const Hostile& h : hostile) {
+            SCOPED_TRACE(std::string(c.window) + " " + h.message);
+            ui.shown.clear();
+            QAbstractItemModel* model = c.grid->model();
+            const QModelIndex cell = model->index(0, c.column);
+            const QVariant before = model->data(cell);
+            EXPECT_FALSE(model->setData(cell, h.text));
+            ASSERT_EQ(ui.shown.size(), 1u);
+            EXPECT_EQ(ui.shown[0].text, h.message);
+            EXPECT_EQ(ui.shown[0].caption, "提示");
+            EXPECT_EQ(model->data(cell), before);
+            EXPECT_EQ(c.cursor.state(), data::DatasetState::Browse);
+        }
+    }
+    // Bound boxes: typed key by key, the box shows the stored text again.
+    struct Box { const char* window; QWidget* window_; QLineEdit* edit; data::Dataset& cursor; const char* column; };
+    const Box boxes[] = {
+        {"bank name", &banks, banks.DBEdit1, lists->AD_bank, "bank_name"},
+        {"account", &banks, banks.DBEdit2, lists->AD_bank, "bank_zh"},
+        {"unit name", &unit, unit.DBEdit1, data->SYDW, "uses_dwmc"},
+        {"unit e-mail", &unit, unit.DBEdit7, data->SYDW, "E_MAIL"},
+    };
+    for (const Box& b : boxes) {
+        showActive(*b.window_);
+        for (const Hostile& h : hostile) {
+            SCOPED_TRACE(std::string(b.window) + " " + h.message);
+            ui.shown.clear();
+            const std::string stored = b.cursor.text(b.column);
+            b.edit->setFocus();
+            b.edit->end(false);
+            QApplication::clipboard()->setText(h.text.right(h.text.size() - 2));   // pasted: a lone surrogate has no key
+            b.edit->paste();
+            QCoreApplication::processEvents();   // the message comes once the box has settled
+            ASSERT_FALSE(ui.shown.empty());
+            EXPECT_EQ(ui.shown.back().text, h.message);
+            EXPECT_EQ(b.cursor.text(b.column), stored);
+            EXPECT_EQ(b.edit->text().toStdString(), stored);
+        }
+        b.cursor.cancel();
+        b.window_->hide();
+    }
+    EXPECT_TRUE(ui.errors.empty());
+    // Nothing of it in the file.
+    for (const char* table : {"bank", "yt", "skdw", "admin", "USE_DW"}) {
+        data::Dataset rows(data->ADO1);
+        rows.setSql({std::string("select * from ") + table});
+        rows.open();
+        for (; !rows.eof(); rows.next())
+            for (int column = 0; column < rows.fieldCount(); ++column)
+                for (const char* bad : {"한", "😀", "\xED\xA0\x80"})
+                    EXPECT_EQ(rows.text(column).find(bad), std::string::npos) << table << ": " << rows.text(column);
+    }
+}
+
+// Esc after a refused post gives the row up and keeps the window open; the
+// next Esc closes it. Closing with a refused row keeps the window open.
+TEST_F(WindowsFixture, EscGivesUpARefusedRowInTheListWindows)
+{
+    TForm8 payees(*lists);
+    TForm6 operators(*data);
+    using B = widgets::Navigator::Button;
+    struct Case {
+        QDialog* window;
+        QTableView* grid;
+        data::Dataset& cursor;
+        std::function<void()> insert;
+        std::function<void()> post;   // a click that tries to post the row
+        const char* duplicate;
+        const char* message;
+    };
+    const Case cases[] = {
+        {&payees, payees.DBGrid1, lists->adskdw, [&] { payees.DBNavigator1->button(B::Insert)->click(); },
+         [&] { payees.DBNavigator1->button(B::Post)->click(); }, "国网北京市电力公司", "单位名称重复,请重新输入!"},
+        {&operators, operators.grid, data->users, [&] { operators.BitBtn1->click(); },
+         [&] { operators.BitBtn1->click(); }, "admin", "用户名重复,请重新输入!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        ui.shown.clear();
+        showActive(*c.window);
+        const int rows = c.cursor.rowCount();
+        c.insert();
+        ASSERT_TRUE(c.grid->model()->setData(c.grid->model()->index(rows, 0), u(c.duplicate)));
+        c.post();
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].text, c.message);
+        c.window->close();   // refused again: the window stays with the row
+        EXPECT_TRUE(c.window->isVisible());
+        EXPECT_EQ(ui.shown.size(), 2u);
+        c.grid->setFocus();
+        QTest::keyClick(c.grid, Qt::Key_Escape);
+        EXPECT_TRUE(c.window->isVisible());
+        EXPECT_EQ(c.cursor.rowCount(), rows);
+        EXPECT_EQ(c.cursor.state(), data::DatasetState::Browse);
+        QTest::keyClick(c.grid, Qt::Key_Escape);
+        EXPECT_FALSE(c.window->isVisible());
+    }
+    data->rereadPayeesForPost();
+    EXPECT_EQ(data->dwh.recordCount(), 7);
+    EXPECT_TRUE(ui.errors.empty());
+}
+
+// The payee window shows the short code beside the name, and a code typed
+// there is what the picker finds.
+TEST_F(WindowsFixture, PayeeWindowShowsAndEditsTheShortCode)
+{
+    TForm8 payees(*lists);
+    showActive(payees);
+    QAbstractItemModel* model = payees.DBGrid1->model();
+    ASSERT_EQ(model->columnCount(), 2);
+    EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), u("简码"));
+    EXPECT_EQ(model->data(model->index(0, 1)).toString(), "hlsx");
+    EXPECT_TRUE(model->setData(model->index(0, 1), "hl"));
+    payees.close();
+    EXPECT_FALSE(payees.isVisible());
+    EXPECT_TRUE(ui.shown.empty());
+    data->rereadLists();
+    ASSERT_TRUE(data->addw.locate("dwjm", Value("hl")));
+    EXPECT_EQ(data->addw.text("skdw"), "北京华联商厦有限公司");
 }
 
 TEST_F(WindowsFixture, PickerDoubleClickAndShortCodeFillThePayeeBox)

@@ -93,6 +93,26 @@ TEST(CliCheques, ListsTheDemoCheques)
     EXPECT_EQ(cli(dir, "cheques --db '" + dir.file("banck.mdb") + "'").out, run.out);
 }
 
+TEST(CliPayees, ListsThePayeesWithTheirIdsAndCodes)
+{
+    TempDir dir;
+    ASSERT_EQ(cli(dir, "make-db banck.mdb --demo").exitCode, 0);
+    {
+        TData data(dir.file("banck.mdb"));
+        data.addPayee("北京新华书店");
+    }
+    const CliRun run = cli(dir, "payees");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto out = lines(run.out);
+    ASSERT_EQ(out.size(), 9u);
+    EXPECT_EQ(out[0], "编号\t收款单位\t简码");
+    EXPECT_EQ(out[1], "1\t北京华联商厦有限公司\thlsx");
+    EXPECT_EQ(out[8], "8\t北京新华书店\tbjxhsd");
+    const CliRun missing = cli(dir, "payees --db other.mdb");
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_FALSE(missing.err.empty());
+}
+
 TEST(CliCheques, DatabaseErrorsExitOneWithAMessage)
 {
     TempDir dir;

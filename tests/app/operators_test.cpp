@@ -33,20 +33,88 @@ std::vector<std::string> storedOperators(const std::string& path)
 
 } // namespace
 
-TEST(OperatorList, TheLastOperatorCannotBeDeleted)
+// Deleting an operator: the last one and the one logged in are refused with a
+// message before any question; another one is deleted once the question is
+// answered OK.
+TEST(OperatorList, DeletingAsksAndNeverTakesTheLastOrTheLoggedInOperator)
 {
     fixture::TempDir dir;
     const std::string path = fixture::makeDatabase(dir, {"INSERT INTO admin (user_name, password) VALUES ('王出纳', '1')"});
     {
         data::TData data(path);
-        data.users.last();
-        app::deleteOperatorRow(data.users);
-        EXPECT_EQ(data.users.recordCount(), 1);
-        app::deleteOperatorRow(data.users);   // one left: nothing happens
-        EXPECT_EQ(data.users.recordCount(), 1);
-        data.users.checkBrowseMode();
+        testsupport::RecordingUi ui;
+        app::ListController operators(data.users, ui, app::operatorRules(data));
+        ASSERT_TRUE(data.login("王出纳", "1"));
+        struct Step {
+            int row;
+            ui::Answer answer;      // to the question, when one is asked
+            const char* message;    // the refusal, or nullptr when the question comes
+            bool deleted;
+        };
+        const Step steps[] = {
+            {2, ui::Answer::Ok, "不能删除当前登录的用户!", false},
+            {1, ui::Answer::Cancel, nullptr, false},
+            {1, ui::Answer::Ok, nullptr, true},
+            {1, ui::Answer::Ok, "最后一个用户不能删除!", false},
+        };
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.row);
+            ui.shown.clear();
+            ui.answers = {step.answer};
+            const int rows = data.users.recordCount();
+            ASSERT_TRUE(operators.moveToRecNo(step.row));
+            EXPECT_EQ(operators.remove(), step.deleted);
+            ASSERT_EQ(ui.shown.size(), 1u);
+            if (step.message) {
+                EXPECT_EQ(ui.shown[0].text, step.message);
+                EXPECT_EQ(ui.shown[0].caption, "提示");
+            } else {
+                EXPECT_EQ(ui.shown[0].text, "删除当前记录吗?");
+            }
+            EXPECT_EQ(data.users.recordCount(), step.deleted ? rows - 1 : rows);
+        }
+        EXPECT_TRUE(ui.errors.empty());
     }
-    EXPECT_EQ(storedOperators(path), std::vector<std::string>{"admin"});
+    EXPECT_EQ(storedOperators(path), std::vector<std::string>{"王出纳"});
+}
+
+// Operator names are required and unique; an operator edited with his own name
+// is not his own duplicate.
+TEST(OperatorList, NamesAreRequiredAndUnique)
+{
+    fixture::TempDir dir;
+    const std::string path = fixture::makeDatabase(dir, {"INSERT INTO admin (user_name, password) VALUES ('王出纳', '1')"});
+    {
+        data::TData data(path);
+        testsupport::RecordingUi ui;
+        app::ListController operators(data.users, ui, app::operatorRules(data));
+        struct Case { const char* name; const char* message; };
+        const Case cases[] = {
+            {"admin", "用户名重复,请重新输入!"},
+            {"", "请输入用户名!"},
+            {"王出纳", "用户名重复,请重新输入!"},
+            {"李会计", nullptr},
+            {"李会计", "用户名重复,请重新输入!"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            ui.shown.clear();
+            ASSERT_TRUE(operators.insert());
+            data.users.setValue("user_name", c.name[0] ? Value(c.name) : Value::null());
+            data.users.setValue("password", Value("k8"));
+            EXPECT_EQ(operators.post(), c.message == nullptr);
+            if (c.message) {
+                ASSERT_EQ(ui.shown.size(), 1u);
+                EXPECT_EQ(ui.shown[0].text, c.message);
+                EXPECT_TRUE(operators.cancel());
+            }
+        }
+        ASSERT_TRUE(operators.first());
+        data.users.edit();
+        data.users.setValue("password", Value("580"));
+        EXPECT_TRUE(operators.post());
+    }
+    EXPECT_EQ(storedOperators(path), (std::vector<std::string>{"admin", "王出纳", "李会计"}));
 }
 
 TEST(OperatorList, LoginListRunsFromTheCurrentRow)

@@ -48,32 +48,41 @@ TEST_F(ListsFixture, CursorsOpenOnTheirLastRow)
     EXPECT_EQ(lists->adskdw.recNo(), 1);
 }
 
-TEST_F(ListsFixture, FirstPurposeInAnEmptyTableGetsIdOne)
+// The first row of an empty table gets id 1, the next one more; with the
+// demo rows, one more than the largest id.
+TEST_F(ListsFixture, NewRowsAreNumbered)
 {
-    open(false);
-    ASSERT_TRUE(lists->purposes.insert());
-    EXPECT_EQ(lists->ad_yt.integer("ytdh"), 1);
-    lists->ad_yt.setValue("ytmc", Value("货款"));
-    ASSERT_TRUE(lists->purposes.post());
-    ASSERT_TRUE(lists->purposes.insert());
-    EXPECT_EQ(lists->ad_yt.integer("ytdh"), 2);
-}
-
-TEST_F(ListsFixture, NewBankAndPayeeAreNumbered)
-{
-    open(true);
-    ASSERT_TRUE(lists->banks.insert());
-    EXPECT_EQ(lists->AD_bank.integer("bank_dh"), 6);
-    ASSERT_TRUE(lists->payees.insert());
-    EXPECT_EQ(lists->adskdw.integer("dw_dh"), 8);
-}
-
-TEST_F(ListsFixture, FirstPayeeOfAnEmptyTableIsAnErrorNotARow)
-{
-    open(false);
-    EXPECT_FALSE(lists->payees.insert());
-    EXPECT_EQ(ui.errors.size(), 1u);
-    EXPECT_EQ(lists->adskdw.state(), DatasetState::Browse);
+    struct Case {
+        bool demo;
+        ListController ReferenceLists::*list;
+        const char* idColumn;
+        const char* nameColumn;
+        int id;
+    };
+    const Case cases[] = {
+        {false, &ReferenceLists::purposes, "ytdh", "ytmc", 1},
+        {false, &ReferenceLists::payees, "dw_dh", "skdw", 1},
+        {false, &ReferenceLists::banks, "bank_dh", "bank_name", 1},
+        {true, &ReferenceLists::banks, "bank_dh", "bank_name", 6},
+        {true, &ReferenceLists::payees, "dw_dh", "skdw", 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.idColumn) + (c.demo ? " demo" : " empty"));
+        lists.reset();
+        data.reset();
+        std::filesystem::remove(dir.file("banck.mdb"));
+        open(c.demo);
+        ListController& list = (*lists).*(c.list);
+        ASSERT_TRUE(list.insert());
+        EXPECT_EQ(list.cursor().integer(c.idColumn), c.id);
+        list.cursor().setValue(c.nameColumn, Value("新的一行"));
+        ASSERT_TRUE(list.post());
+        ASSERT_TRUE(list.insert());
+        EXPECT_EQ(list.cursor().integer(c.idColumn), c.id + 1);
+        list.cancel();
+    }
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_TRUE(ui.errors.empty());
 }
 
 // The checks before a reference row is posted, in their order: a name is
@@ -109,6 +118,9 @@ TEST_F(ListsFixture, PostsAreCheckedAndRefusedWithTheirMessages)
         {&ReferenceLists::banks, "bank_name", "", "请输入银行名称和帐号!", 0},
         {&ReferenceLists::banks, "bank_name", "工商银行海淀支行", nullptr, 6},
         {&ReferenceLists::banks, "bank_name", "工商银行海淀支行", nullptr, 7},   // bank names may repeat
+        {&ReferenceLists::banks, "bank_zh", "0200004909020112345", "帐号重复,请重新输入!", 0},   // a demo account
+        {&ReferenceLists::banks, "bank_zh", "02000017", "帐号重复,请重新输入!", 0},   // just posted
+        {&ReferenceLists::banks, "bank_zh", "02000016 ", nullptr, 8},
     };
     runSql(data->path(), {"INSERT INTO YT (ytmc, ytdh) VALUES ('会议费', 8)",
                           "INSERT INTO skdw (skdw, dw_dh, dwjm) VALUES ('北京燕山出版社', 8, 'ysc')"});
@@ -117,8 +129,12 @@ TEST_F(ListsFixture, PostsAreCheckedAndRefusedWithTheirMessages)
         ui.shown.clear();
         ListController& list = (*lists).*(c.list);
         ASSERT_TRUE(list.insert());
+        // Each bank its own account number unless the case gives one.
+        if (&list == &lists->banks)
+            list.cursor().setValue("bank_zh", Value("0200001" + list.cursor().text("bank_dh")));
+        if (&list == &lists->banks && std::string(c.column) == "bank_zh")
+            list.cursor().setValue("bank_name", Value("工商银行海淀支行"));
         list.cursor().setValue(c.column, c.name);
-        if (&list == &lists->banks) list.cursor().setValue("bank_zh", Value("0200001"));
         const int rows = list.cursor().recordCount();
         if (!c.message) {
             const char* idColumn = &list == &lists->purposes ? "ytdh" : &list == &lists->payees ? "dw_dh" : "bank_dh";
@@ -141,17 +157,96 @@ TEST_F(ListsFixture, PostsAreCheckedAndRefusedWithTheirMessages)
     EXPECT_TRUE(ui.errors.empty());
 }
 
-TEST_F(ListsFixture, EditedPurposeWithItsOwnNameIsItsOwnDuplicate)
+// An edited row is compared with the other rows, never with itself: a payee
+// whose short code alone changed, a purpose and an account written back
+// unchanged, are stored; taking another row's name or account is refused.
+TEST_F(ListsFixture, AnEditedRowIsNotItsOwnDuplicate)
 {
     open(true);
+    struct Case {
+        ListController ReferenceLists::*list;
+        const char* column;
+        const char* value;
+        const char* message;
+    };
+    const Case cases[] = {
+        {&ReferenceLists::purposes, "ytmc", "水电费", nullptr},
+        {&ReferenceLists::purposes, "ytmc", "货款", "用途名称重复!"},
+        {&ReferenceLists::payees, "dwjm", "hlsxyx", nullptr},
+        {&ReferenceLists::payees, "skdw", "国网北京市电力公司", "单位名称重复,请重新输入!"},
+        {&ReferenceLists::banks, "bank_zh", "110902345610801", nullptr},
+        {&ReferenceLists::banks, "bank_zh", "0200004909020112345", "帐号重复,请重新输入!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.value);
+        ui.shown.clear();
+        ListController& list = (*lists).*(c.list);
+        list.cursor().edit();
+        list.cursor().setValue(c.column, Value(c.value));
+        if (!c.message) {
+            EXPECT_TRUE(list.post());
+            EXPECT_TRUE(ui.shown.empty());
+            continue;
+        }
+        EXPECT_FALSE(list.post());
+        EXPECT_EQ(messages(), std::vector<std::string>{c.message});
+        EXPECT_TRUE(list.cancel());
+    }
+    data->rereadLists();
+    ASSERT_TRUE(data->addw.locate("dwjm", Value("hlsxyx")));
+    EXPECT_EQ(data->addw.text("skdw"), "北京华联商厦有限公司");
+}
+
+// Esc after a refused post gives the row up: a refused new payee is not kept
+// in the list, not posted later by a move, and an edited one shows its stored
+// name again.
+TEST_F(ListsFixture, CancelGivesUpARefusedRow)
+{
+    open(true);
+    ASSERT_TRUE(lists->payees.insert());
+    lists->adskdw.setValue("skdw", Value("国网北京市电力公司"));
+    EXPECT_FALSE(lists->payees.post());
+    EXPECT_TRUE(lists->payees.cancel());
+    EXPECT_FALSE(lists->payees.pending());
+    EXPECT_EQ(lists->adskdw.rowCount(), 7);
+    EXPECT_TRUE(lists->payees.last());
+    EXPECT_FALSE(lists->payees.cancel());   // nothing pending
+
     lists->ad_yt.edit();
-    lists->ad_yt.setValue("ytmc", Value("水电费"));
+    lists->ad_yt.setValue("ytmc", Value("货款"));
     EXPECT_FALSE(lists->purposes.post());
-    EXPECT_EQ(messages(), std::vector<std::string>{"用途名称重复!"});
-    // Renamed, it is stored.
-    lists->ad_yt.setValue("ytmc", Value("水电燃气费"));
-    EXPECT_TRUE(lists->purposes.post());
-    EXPECT_EQ(messages(), std::vector<std::string>{"用途名称重复!"});
+    EXPECT_TRUE(lists->purposes.cancel());
+    EXPECT_EQ(lists->ad_yt.text("ytmc"), "水电费");
+    EXPECT_TRUE(lists->purposes.first());
+    EXPECT_EQ(messages(), (std::vector<std::string>{"单位名称重复,请重新输入!", "用途名称重复!"}));
+    data->rereadPurposes();
+    EXPECT_EQ(data->ZPYT.recordCount(), 6);
+}
+
+// A new payee posted without a short code gets its pinyin initials; one given
+// by the operator is kept.
+TEST_F(ListsFixture, NewPayeeWithoutACodeGetsItsPinyinInitials)
+{
+    open(true);
+    struct Case { const char* name; const char* code; const char* stored; };
+    const Case cases[] = {
+        {"北京新华书店", nullptr, "bjxhsd"},
+        {"ABC科技(北京)有限公司", "", "abckjbjyxgs"},
+        {"北京燕山出版社", "ysc", "ysc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(lists->payees.insert());
+        lists->adskdw.setValue("skdw", Value(c.name));
+        if (c.code) lists->adskdw.setValue("dwjm", c.code[0] ? Value(c.code) : Value::null());
+        ASSERT_TRUE(lists->payees.post());
+        EXPECT_EQ(lists->adskdw.text("dwjm"), c.stored);
+    }
+    // The picker finds a payee by its new code.
+    std::string chosen;
+    PayeePicker picker(*lists, ui, [&chosen](const std::string& name) { chosen = name; });
+    EXPECT_TRUE(picker.shortCodeLeft("bjxhsd"));
+    EXPECT_EQ(chosen, "北京新华书店");
 }
 
 // A bank needs its name only: with a name and no account number it is stored,
@@ -196,28 +291,53 @@ TEST_F(ListsFixture, UnmodifiedNewRowIsGivenUpWhenMovingAway)
 
 TEST_F(ListsFixture, DeleteAsksFirst)
 {
-    open(true);
+    open(true, {"INSERT INTO YT VALUES ('印花税', 7)"});   // no cheque uses it
     ui.answers = {ui::Answer::Cancel, ui::Answer::Ok};
     EXPECT_FALSE(lists->purposes.remove());
-    EXPECT_EQ(lists->ad_yt.recordCount(), 6);
+    EXPECT_EQ(lists->ad_yt.recordCount(), 7);
     EXPECT_TRUE(lists->purposes.remove());
-    EXPECT_EQ(lists->ad_yt.recordCount(), 5);
+    EXPECT_EQ(lists->ad_yt.recordCount(), 6);
     ASSERT_EQ(ui.shown.size(), 2u);
     EXPECT_EQ(ui.shown[0].icon, ui::Icon::Question);
+}
+
+// A row that stored cheques use is refused before any question, with a
+// message that counts them; the row stays.
+TEST_F(ListsFixture, DeletingARowThatChequesUseIsRefused)
+{
+    open(true);
+    struct Case { ListController ReferenceLists::*list; const char* message; };
+    const Case cases[] = {
+        {&ReferenceLists::banks, "该帐号已被1张支票使用,不能删除!"},       // the last of the demo
+        {&ReferenceLists::purposes, "该用途已被1张支票使用,不能删除!"},
+        {&ReferenceLists::payees, "该收款单位已被1张支票使用,不能删除!"},   // the first payee: 北京华联商厦
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        ui.shown.clear();
+        ListController& list = (*lists).*(c.list);
+        const int rows = list.cursor().recordCount();
+        EXPECT_FALSE(list.remove());
+        EXPECT_EQ(messages(), std::vector<std::string>{c.message});
+        EXPECT_EQ(ui.shown[0].caption, "提示");
+        EXPECT_EQ(ui.shown[0].icon, ui::Icon::Information);
+        EXPECT_EQ(list.cursor().recordCount(), rows);
+    }
+    EXPECT_TRUE(ui.errors.empty());
 }
 
 // The purpose on screen was removed by another program in the meantime: the
 // delete is an error naming the table, not a success, and the list keeps it.
 TEST_F(ListsFixture, DeletingARowRemovedElsewhereIsAnError)
 {
-    open(true);
-    runSql(data->path(), {"DELETE FROM YT WHERE ytmc = '水电费'"});
+    open(true, {"INSERT INTO YT VALUES ('印花税', 7)"});
+    runSql(data->path(), {"DELETE FROM YT WHERE ytmc = '印花税'"});
     ui.answers = {ui::Answer::Ok};
     EXPECT_FALSE(lists->purposes.remove());
     ASSERT_EQ(ui.errors.size(), 1u);
     EXPECT_NE(ui.errors[0].find("table yt"), std::string::npos) << ui.errors[0];
-    EXPECT_EQ(lists->ad_yt.recordCount(), 6);
-    EXPECT_EQ(lists->ad_yt.text("ytmc"), "水电费");
+    EXPECT_EQ(lists->ad_yt.recordCount(), 7);
+    EXPECT_EQ(lists->ad_yt.text("ytmc"), "印花税");
     EXPECT_EQ(lists->ad_yt.state(), DatasetState::Browse);
 }
 

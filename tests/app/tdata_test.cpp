@@ -12,6 +12,7 @@ using namespace pemvora;
 using namespace pemvora::data;
 using namespace pemvora::data::testing;
 using ::testing::Optional;
+using pemvora::data::Reference;
 
 namespace {
 
@@ -96,7 +97,53 @@ TEST(TData, NumbersBanksAndPurposesByCount)
 
 }
 
-TEST(TData, NumbersPayeesFromTheLastRow)
+// A new id is one more than the largest id its table has ever held: the ids
+// stored now, the mark deleted rows left, the ids stored cheques carry. Counts
+// and "the last row" repeat ids that cheques still carry.
+TEST(TData, NewIdsAreOneMoreThanTheLargestIdEverHeld)
+{
+    struct Case {
+        const char* what;
+        Reference reference;
+        std::initializer_list<std::string> statements;
+        int id;
+    };
+    const Case cases[] = {
+        {"two banks, none deleted", Reference::Bank,
+         {"INSERT INTO BANK VALUES ('工商银行', '0200001', '工商银行', 1)",
+          "INSERT INTO BANK VALUES ('建设银行', '1100102', '建设银行', 2)"}, 3},
+        {"payees whose last row is not the largest", Reference::Payee,
+         {"INSERT INTO skdw VALUES ('北京华联商厦有限公司', 9, 'hlsx')",
+          "INSERT INTO skdw VALUES ('国网北京市电力公司', 7, 'dlgs')"}, 10},
+        {"no payees at all", Reference::Payee, {}, 1},
+        {"a last payee without an id", Reference::Payee,
+         {"INSERT INTO skdw VALUES ('国网北京市电力公司', 4, 'dlgs')", "INSERT INTO skdw (skdw) VALUES ('无编号单位')"}, 5},
+        {"purposes with a gap: the count is free but was held", Reference::Purpose,
+         {"INSERT INTO YT VALUES ('货款', 1)", "INSERT INTO YT VALUES ('工资', 5)"}, 6},
+        {"a cheque carries the id of a purpose deleted long ago", Reference::Purpose,
+         {"INSERT INTO YT VALUES ('货款', 1)", "INSERT INTO ZPJE (zphm, yt_h) VALUES ('10203301', 4)"}, 5},
+        {"the mark of deleted banks", Reference::Bank,
+         {"INSERT INTO BANK VALUES ('工商银行', '0200001', '工商银行', 1)",
+          "CREATE TABLE id_counter (table_name TEXT PRIMARY KEY, last_id INTEGER NOT NULL)",
+          "INSERT INTO id_counter VALUES ('BANK', 8)", "INSERT INTO id_counter VALUES ('YT', 20)"}, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.file("banck.mdb");
+        writeChequeDatabase(path, {});
+        Connection db;
+        db.open(path, kDatabasePassword);
+        for (const std::string& statement : c.statements) db.execute(statement);
+        db.close();
+        TData data(path);
+        EXPECT_EQ(data.newId(c.reference), c.id);
+    }
+}
+
+// The window's new row carries the id but counts as unmodified: leaving it
+// stores nothing, and the re-read lists stand on their first row.
+TEST(TData, NewRowCarriesItsIdAndIsGivenUpUntouched)
 {
     TempDir dir;
     const std::string path = makeDatabase(dir, {
@@ -104,30 +151,124 @@ TEST(TData, NumbersPayeesFromTheLastRow)
         "INSERT INTO skdw VALUES ('国网北京市电力公司', 7, 'dlgs')",
     });
     TData data(path);
-    EXPECT_EQ(data.newPayeeId(), 8);   // two rows, last id 7
-
-    // The window's new row carries the id but counts as unmodified: leaving it
-    // stores nothing.
     auto cursor = cursorOver(data, "skdw");
     data.startPayeeRow(*cursor);
     EXPECT_EQ(cursor->state(), DatasetState::Insert);
-    EXPECT_EQ(cursor->value("dw_dh"), Value(8));
+    EXPECT_EQ(cursor->value("dw_dh"), Value(10));
+    EXPECT_EQ(data.dwh.recNo(), 1);
     cursor->first();
     EXPECT_EQ(cursor->recordCount(), 2);
+}
 
-    // Last id 7 again, but 8 and 9 are taken by earlier rows.
-    runSql(path, {"INSERT INTO skdw VALUES ('北京宏达办公设备有限公司', 8, 'hdbg')",
-                  "INSERT INTO skdw VALUES ('北京顺通货运有限公司', 7, 'sthy')"});
-    EXPECT_EQ(data.newPayeeId(), 10);
+// Deleting the row with the largest id, and then every row, never brings an
+// id back, also after the program is started again; a file written before the
+// marks were kept gets its table of marks at the first deletion.
+TEST(TData, ADeletedRowsIdNeverComesBack)
+{
+    TempDir dir;
+    const std::string path = makeDatabase(dir);
+    const auto addPurpose = [](TData& data, Dataset& cursor, const char* name) {
+        data.startPurposeRow(cursor);
+        cursor.setValue("ytmc", Value(name));
+        cursor.post();
+        return cursor.integer("ytdh");
+    };
+    {
+        TData data(path);
+        auto purposes = cursorOver(data, "yt");
+        EXPECT_EQ(addPurpose(data, *purposes, "货款"), 1);
+        EXPECT_EQ(addPurpose(data, *purposes, "差旅费"), 2);
+        EXPECT_EQ(addPurpose(data, *purposes, "工资"), 3);
+        purposes->last();
+        EXPECT_EQ(data.deleteReferenceRow(Reference::Purpose, *purposes), std::nullopt);
+        EXPECT_EQ(addPurpose(data, *purposes, "咨询服务费"), 4);
+        while (!purposes->isEmpty()) ASSERT_EQ(data.deleteReferenceRow(Reference::Purpose, *purposes), std::nullopt);
+        EXPECT_EQ(data.newPurposeId(), 5);
+        EXPECT_EQ(data.newBankId(), 1);   // each table keeps its own mark
+    }
+    TData restarted(path);
+    EXPECT_EQ(restarted.newPurposeId(), 5);
+}
 
-    // No id on the last row, or no rows at all: the Null cannot be an integer.
-    runSql(path, {"INSERT INTO skdw (skdw) VALUES ('无编号单位')"});
-    EXPECT_THROW(data.newPayeeId(), ConversionError);
-    runSql(path, {"DELETE FROM skdw"});
-    EXPECT_THROW(data.newPayeeId(), ConversionError);
-    cursor->rerun({"select * from skdw"});
-    EXPECT_THROW(data.startPayeeRow(*cursor), ConversionError);
-    EXPECT_EQ(cursor->state(), DatasetState::Browse);   // no row was started
+// A bank account, purpose or payee that a stored cheque uses stays, with a
+// message that says how many cheques use it; one that none uses goes.
+TEST(TData, RowsThatChequesUseAreNotDeleted)
+{
+    TempDir dir;
+    const std::string path = makeDatabase(dir, {
+        "INSERT INTO BANK VALUES ('工商银行', '0200001', '工商银行', 1)",
+        "INSERT INTO BANK VALUES ('建设银行', '1100102', '建设银行', 2)",
+        "INSERT INTO YT VALUES ('货款', 1)",
+        "INSERT INTO YT VALUES ('工资', 2)",
+        "INSERT INTO skdw VALUES ('国网北京市电力公司', 1, 'dlgs')",
+        "INSERT INTO skdw VALUES ('北京华联商厦有限公司', 2, 'hlsx')",
+        "INSERT INTO ZPJE (zphm, yh_h, yt_h, dw_h) VALUES ('10203301', 1, 2, 1)",
+        "INSERT INTO ZPJE (zphm, yh_h, yt_h, dw_h) VALUES ('10203302', 1, 2, 1)",
+        "INSERT INTO ZPJE (zphm, yh_h, yt_h, dw_h) VALUES ('10203303', 1, NULL, 1)",
+    });
+    TData data(path);
+    struct Case {
+        Reference reference;
+        const char* table;
+        const char* message;   // for the row on the first place
+    };
+    const Case cases[] = {
+        {Reference::Bank, "bank", "该帐号已被3张支票使用,不能删除!"},
+        {Reference::Purpose, "yt", nullptr},   // the first purpose is used by none; the second by two
+        {Reference::Payee, "skdw", "该收款单位已被3张支票使用,不能删除!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        auto cursor = cursorOver(data, c.table);
+        const std::string first = cursor->text(0);
+        const auto refusal = data.deleteReferenceRow(c.reference, *cursor);
+        if (c.message) {
+            EXPECT_EQ(refusal, std::optional<std::string>(c.message));
+            EXPECT_EQ(cursor->recordCount(), 2);
+            EXPECT_EQ(cursor->text(0), first);
+            cursor->next();   // the second row: no cheque uses it
+        }
+        if (!c.message) EXPECT_EQ(refusal, std::nullopt);
+        if (c.message) EXPECT_EQ(data.deleteReferenceRow(c.reference, *cursor), std::nullopt);
+        EXPECT_EQ(cursor->recordCount(), 1);
+        EXPECT_EQ(cursorOver(data, c.table)->recordCount(), 1);
+    }
+    auto purposes = cursorOver(data, "yt");
+    EXPECT_EQ(data.deleteReferenceRow(Reference::Purpose, *purposes), "该用途已被2张支票使用,不能删除!");
+    EXPECT_EQ(data.chequesUsing(Reference::Purpose, Value::null()), 0);
+}
+
+// What the cheque window asks of the data module when a name is typed: the
+// id of a stored name, read from the table as it is now; a payee added with
+// a fresh id and its short code.
+TEST(TData, NamesAreLookedUpAndPayeesAddedWithTheirCodes)
+{
+    TempDir dir;
+    const std::string path = makeDatabase(dir, {
+        "INSERT INTO BANK VALUES ('工商银行', '0200001', '工商银行', 4)",
+        "INSERT INTO YT VALUES ('货款', 3)",
+        "INSERT INTO skdw VALUES ('国网北京市电力公司', 6, 'dlgs')",
+    });
+    TData data(path);
+    runSql(path, {"INSERT INTO YT VALUES ('差旅费', 7)"});   // stored after the lists were read
+    EXPECT_EQ(data.bankId("工商银行"), 4);
+    EXPECT_EQ(data.purposeId("差旅费"), 7);
+    EXPECT_EQ(data.purposeId("差旅"), std::nullopt);
+    EXPECT_EQ(data.payeeId("国网北京市电力公司"), 6);
+
+    EXPECT_EQ(data.addPayee("北京华联商厦有限公司"), 7);
+    EXPECT_EQ(data.addPayee("北京新华书店", "xhsd"), 8);
+    EXPECT_EQ(data.addPayee("国网北京市电力公司"), 6);   // stored already: nothing added
+    for (const char* refused : {"", "首尔한국公司", "北京😀公司"}) {
+        EXPECT_THROW(data.addPayee(refused), DatabaseError) << refused;
+    }
+    data.rereadLists();
+    EXPECT_EQ(data.addw.recordCount(), 3);
+    ASSERT_TRUE(data.addw.locate("skdw", Value("北京华联商厦有限公司")));
+    EXPECT_EQ(data.addw.text("dwjm"), "bjhlssyxgs");
+    ASSERT_TRUE(data.addw.locate("skdw", Value("北京新华书店")));
+    EXPECT_EQ(data.addw.text("dwjm"), "xhsd");
+    EXPECT_TRUE(data.ZPYT.locate("ytmc", Value("差旅费")));
 }
 
 TEST(TData, PayeeAddedIsFoundByTheChequeWindowOnlyAfterReopening)
