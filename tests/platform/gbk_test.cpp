@@ -84,12 +84,31 @@ TEST(GbkText, ConvertsBothWaysAndReportsWhatGbkCannotHold)
         utf8ToGbk("ok 😀");
         FAIL() << "an emoji has no GBK form";
     } catch (const EncodingError& e) {
-        EXPECT_NE(std::string(e.what()).find("U+1F600"), std::string::npos) << e.what();
+        // Named by its code point only: the message reads the same as GBK and as UTF-8.
+        EXPECT_STREQ(e.what(), "The character U+1F600 cannot be written in GBK");
     }
     std::string out = "kept";
     EXPECT_FALSE(tryUtf8ToGbk("😀", out));
     EXPECT_EQ(out, "kept");
     EXPECT_THROW(utf8ToGbk("\xC3"), EncodingError);   // broken UTF-8
+}
+
+TEST(GbkText, TextForAMessageNamesWhatGbkCannotHold)
+{
+    const struct {
+        const char* utf8;
+        std::string gbk;
+    } cases[] = {
+        {"支票.csv", utf8ToGbk("支票.csv")},
+        {"支😀/a", utf8ToGbk("支") + "U+1F600/a"},
+        {"한😀", "U+D55CU+1F600"},
+        {"a\xFF\xC3", "a0xFF0xC3"},          // no UTF-8: the bytes by value
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        EXPECT_EQ(utf8ToGbkNamingTheRest(c.utf8), c.gbk);
+    }
 }
 
 TEST(GbkText, BadBytesShowAsReplacementCharacters)
