@@ -104,14 +104,12 @@ std::optional<std::pair<char32_t, std::size_t>> unencodableAt(std::string_view r
     return std::make_pair(ch.toUcs4().value(0), n);
 }
 
-// The message names the character by its code point only: it is text that GBK
-// cannot show, and a message may end up shown as either encoding. ASCII reads
-// the same in both.
 std::string describeUnencodable(std::string_view rest)
 {
     const auto ch = unencodableAt(rest);
     if (!ch) return fmt::format("The text is not valid UTF-8 (byte 0x{:02X})", static_cast<unsigned char>(rest[0]));
-    return fmt::format("The character U+{:04X} cannot be written in GBK", static_cast<unsigned>(ch->first));
+    return fmt::format("The character \"{}\" (U+{:04X}) cannot be written in GBK", rest.substr(0, ch->second),
+                       static_cast<unsigned>(ch->first));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "report/data/csv_dataset.h"
 
 #include "platform/text/gbk.h"
+#include "platform/text/gbkrefusal.h"
 #include "platform/value/numbertext.h"
 
 #include <fmt/format.h>
@@ -41,6 +42,12 @@ std::string toEngineText(std::string_view utf8)
     try {
         (void)text::utf8ToGbk(utf8);
     } catch (const std::exception& e) {
+        // The message is engine text: a character GBK cannot hold is named by
+        // its code point, as it cannot be shown there.
+        const auto c = text::firstCharacterGbkCannotHold(utf8);
+        if (std::string_view(e.what()).starts_with("The character") && c)
+            throw DataError(fmt::format("CSV line {}: The character U+{:04X} cannot be written in GBK", line,
+                                        static_cast<unsigned>(*c)));
         throw DataError(fmt::format("CSV line {}: {}", line, e.what()));
     }
     throw DataError(fmt::format("CSV line {}: the text cannot be read as UTF-8", line));
