@@ -10,6 +10,9 @@
 
 #include <fmt/format.h>
 
+#include <optional>
+#include <utility>
+
 namespace pemvora::text {
 
 namespace {
@@ -90,17 +93,23 @@ std::size_t utf8Length(unsigned char lead)
     return 0;
 }
 
-std::string describeUnencodable(std::string_view rest)
+// The character at the start of `rest` that the converter stopped at: its code
+// point and length, or nullopt when the bytes there are no UTF-8.
+std::optional<std::pair<char32_t, std::size_t>> unencodableAt(std::string_view rest)
 {
     const std::size_t n = utf8Length(static_cast<unsigned char>(rest[0]));
-    if (n == 0 || n > rest.size())
-        return fmt::format("The text is not valid UTF-8 (byte 0x{:02X})", static_cast<unsigned char>(rest[0]));
+    if (n == 0 || n > rest.size()) return std::nullopt;
     const QString ch = QString::fromUtf8(rest.data(), static_cast<qsizetype>(n));
-    if (ch.contains(QChar::ReplacementCharacter))
-        return fmt::format("The text is not valid UTF-8 (byte 0x{:02X})", static_cast<unsigned char>(rest[0]));
-    const char32_t code = ch.toUcs4().value(0);
-    return fmt::format("The character \"{}\" (U+{:04X}) cannot be written in GBK", rest.substr(0, n),
-                       static_cast<unsigned>(code));
+    if (ch.contains(QChar::ReplacementCharacter)) return std::nullopt;
+    return std::make_pair(ch.toUcs4().value(0), n);
+}
+
+std::string describeUnencodable(std::string_view rest)
+{
+    const auto ch = unencodableAt(rest);
+    if (!ch) return fmt::format("The text is not valid UTF-8 (byte 0x{:02X})", static_cast<unsigned char>(rest[0]));
+    return fmt::format("The character \"{}\" (U+{:04X}) cannot be written in GBK", rest.substr(0, ch->second),
+                       static_cast<unsigned>(ch->first));
 }
 
 } // namespace
@@ -203,6 +212,23 @@ std::string utf8ToGbk(std::string_view utf8)
     std::string_view rest = utf8;
     if (utf8ToGbkConverter().run(rest, result) != Converter::Stop::Done)
         throw EncodingError(describeUnencodable(rest));
+    return result;
+}
+
+std::string utf8ToGbkNamingTheRest(std::string_view utf8)
+{
+    std::string result;
+    result.reserve(utf8.size());
+    std::string_view rest = utf8;
+    while (utf8ToGbkConverter().run(rest, result) != Converter::Stop::Done) {
+        if (const auto ch = unencodableAt(rest)) {
+            result += fmt::format("U+{:04X}", static_cast<unsigned>(ch->first));
+            rest.remove_prefix(ch->second);
+        } else {
+            result += fmt::format("0x{:02X}", static_cast<unsigned char>(rest[0]));
+            rest.remove_prefix(1);
+        }
+    }
     return result;
 }
 

@@ -83,6 +83,10 @@ std::string gbkToUtf8(std::string_view gbk);
 std::string utf8ToGbk(std::string_view utf8);
 // The same without throwing: false and `out` untouched on failure.
 bool tryUtf8ToGbk(std::string_view utf8, std::string& out);
+// UTF-8 -> GBK for messages (a file name, a command-line text): a character
+// GBK cannot hold is written as its code point ("U+1F600"), a byte that is no
+// UTF-8 as "0xFF"; nothing is dropped and nothing throws.
+std::string utf8ToGbkNamingTheRest(std::string_view utf8);
 
 // The Qt boundary. The only place where engine text meets Unicode widgets.
 QString toQString(std::string_view gbk);

@@ -130,58 +130,90 @@ bool isExponentAt(std::string_view s, std::size_t i)
     return (s[i] == 'E' || s[i] == 'e') && i + 1 < s.size() && (s[i + 1] == '+' || s[i + 1] == '-');
 }
 
-struct SectionShape {
+// One piece of a section. A section is read into pieces once, and both its
+// measures and its output come from the same pieces, so the writer can never be
+// asked for a digit the measures did not count.
+struct Piece {
+    enum Kind { Text, IntegerDigit, DecimalDigit, Point, Exponent };
+    Kind kind;
+    std::string_view text; // Text: the characters to copy; Exponent: the marker and its sign
+};
+
+struct Section {
+    std::vector<Piece> pieces;
     int intPlaces = 0;        // "0" and "#" before the point
     int firstIntZero = -1;    // index of the first "0" among them
     int decPlaces = 0;        // "0" and "#" after the point
     int minDecimals = 0;      // up to the last "0" after the point
-    bool hasPoint = false;
     bool grouped = false;
     bool exponent = false;
-    int expMinDigits = 0;
+    int expMinDigits = 0;     // "0"s right after the exponent marker
 };
 
-SectionShape analyse(std::string_view s)
+Section readSection(std::string_view s)
 {
-    SectionShape shape;
+    Section section;
+    bool hasPoint = false;
     std::size_t i = 0;
     while (i < s.size()) {
         const char c = s[i];
         if (isQuote(c)) {
             const std::size_t close = s.find(c, i + 1);
-            i = close == std::string_view::npos ? s.size() : close + 1;
+            const std::size_t end = close == std::string_view::npos ? s.size() : close;
+            section.pieces.push_back({Piece::Text, s.substr(i + 1, end - i - 1)});
+            i = end == s.size() ? end : end + 1;
             continue;
         }
-        if (shape.exponent) {
-            // Only the digit count after the exponent marker matters.
-            if (c == '0') ++shape.expMinDigits;
-        } else if (c == '0' || c == '#') {
-            if (shape.hasPoint) {
-                ++shape.decPlaces;
-                if (c == '0') shape.minDecimals = shape.decPlaces;
+        const bool placeholder = c == '0' || c == '#';
+        if (section.exponent && (placeholder || c == '.' || c == ',')) {
+            // After the exponent's digits there is no digit left to show.
+            ++i;
+            continue;
+        }
+        if (placeholder) {
+            if (hasPoint) {
+                ++section.decPlaces;
+                if (c == '0') section.minDecimals = section.decPlaces;
+                section.pieces.push_back({Piece::DecimalDigit, {}});
             } else {
-                if (c == '0' && shape.firstIntZero < 0) shape.firstIntZero = shape.intPlaces;
-                ++shape.intPlaces;
+                if (c == '0' && section.firstIntZero < 0) section.firstIntZero = section.intPlaces;
+                ++section.intPlaces;
+                section.pieces.push_back({Piece::IntegerDigit, {}});
             }
-        } else if (c == '.') {
-            shape.hasPoint = true;
-        } else if (c == ',') {
-            if (!shape.hasPoint) shape.grouped = true;
-        } else if (isExponentAt(s, i)) {
-            shape.exponent = true;
-            i += 2;
+            ++i;
             continue;
         }
-        i = text::nextChar(s, i);
+        if (c == '.') {
+            if (!hasPoint) section.pieces.push_back({Piece::Point, {}});
+            hasPoint = true;
+            ++i;
+            continue;
+        }
+        if (c == ',') {
+            if (!hasPoint) section.grouped = true;
+            ++i;
+            continue;
+        }
+        if (!section.exponent && isExponentAt(s, i)) {
+            section.exponent = true;
+            section.pieces.push_back({Piece::Exponent, s.substr(i, 2)});
+            i += 2;
+            for (; i < s.size() && (s[i] == '0' || s[i] == '#'); ++i)
+                if (s[i] == '0') ++section.expMinDigits;
+            continue;
+        }
+        const std::size_t len = text::charLength(s, i);
+        section.pieces.push_back({Piece::Text, s.substr(i, len)});
+        i += len;
     }
-    return shape;
+    return section;
 }
 
 // Formats |value| with one section; `negative` tells whether a minus is due.
 // Returns false in `nonZero` when every shown digit is 0.
 std::string formatSection(double magnitude, std::string_view s, NumberSeparators seps, bool& nonZero)
 {
-    const SectionShape shape = analyse(s);
+    const Section shape = readSection(s);
     Decimal d = toDecimal(magnitude);
     int exponent = 0;
     if (shape.exponent) {
@@ -203,10 +235,12 @@ std::string formatSection(double magnitude, std::string_view s, NumberSeparators
 
     std::string out;
     const int n = static_cast<int>(intStr.size());
-    int intIndex = 0, decIndex = 0;
+    int intIndex = 0;
+    std::size_t decIndex = 0;
     // Without integer placeholders the integer digits go before the point (or at the end).
-    bool pointSeen = false, intDone = false;
+    bool intDone = false;
     auto emitIntDigit = [&](int idx) {
+        if (idx < 0 || idx >= n) return;
         out += intStr[static_cast<std::size_t>(idx)];
         const int remaining = n - idx - 1;
         if (shape.grouped && remaining > 0 && remaining % 3 == 0) out += seps.thousands;
@@ -217,68 +251,59 @@ std::string formatSection(double magnitude, std::string_view s, NumberSeparators
             intDone = true;
         }
     };
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const char c = s[i];
-        if (isQuote(c)) {
-            const std::size_t close = s.find(c, i + 1);
-            const std::size_t end = close == std::string_view::npos ? s.size() : close;
-            out.append(s.substr(i + 1, end - i - 1));
-            i = end == s.size() ? end : end + 1;
-            continue;
-        }
-        if (c == '0' || c == '#') {
-            if (!pointSeen) {
-                if (intIndex == 0)
-                    for (int k = 0; k < n - shape.intPlaces; ++k) emitIntDigit(k);
-                const int idx = intIndex - (shape.intPlaces - n);
-                if (idx >= 0) emitIntDigit(idx);
-                if (++intIndex == shape.intPlaces) intDone = true;
-            } else {
-                if (decIndex < static_cast<int>(frac.size())) out += frac[static_cast<std::size_t>(decIndex)];
-                ++decIndex;
-            }
-            ++i;
-            continue;
-        }
-        if (c == '.') {
-            if (!pointSeen) {
-                emitLooseInteger();
-                pointSeen = true;
-                if (!frac.empty()) out += seps.decimal;
-            }
-            ++i;
-            continue;
-        }
-        if (c == ',') {
-            ++i;
-            continue;
-        }
-        if (isExponentAt(s, i)) {
+    for (const Piece& piece : shape.pieces) {
+        switch (piece.kind) {
+        case Piece::Text:
+            out.append(piece.text);
+            break;
+        case Piece::IntegerDigit:
+            // The first placeholder takes the digits the placeholders have no room for.
+            if (intIndex == 0)
+                for (int k = 0; k < n - shape.intPlaces; ++k) emitIntDigit(k);
+            emitIntDigit(intIndex - (shape.intPlaces - n));
+            if (++intIndex == shape.intPlaces) intDone = true;
+            break;
+        case Piece::DecimalDigit:
+            if (decIndex < frac.size()) out += frac[decIndex];
+            ++decIndex;
+            break;
+        case Piece::Point:
             emitLooseInteger();
-            out += c;
+            if (!frac.empty()) out += seps.decimal;
+            break;
+        case Piece::Exponent: {
+            emitLooseInteger();
+            out += piece.text[0];
             if (exponent < 0) out += '-';
-            else if (s[i + 1] == '+') out += '+';
+            else if (piece.text[1] == '+') out += '+';
             std::string digits = std::to_string(std::abs(exponent));
             if (static_cast<int>(digits.size()) < shape.expMinDigits)
                 digits.insert(0, static_cast<std::size_t>(shape.expMinDigits) - digits.size(), '0');
             out += digits;
-            i += 2;
-            while (i < s.size() && (s[i] == '0' || s[i] == '#')) ++i;
-            continue;
+            break;
         }
-        const std::size_t len = text::charLength(s, i);
-        out.append(s.substr(i, len));
-        i += len;
+        }
     }
     emitLooseInteger();
     return out;
+}
+
+// A separator that is no printable character (a format word may carry any
+// byte) falls back to the usual one rather than writing a control character
+// or half a two-byte character into the text.
+NumberSeparators printableSeparators(NumberSeparators seps)
+{
+    auto printable = [](char c) { return c >= 0x20 && c < 0x7F; };
+    if (!printable(seps.decimal)) seps.decimal = '.';
+    if (!printable(seps.thousands)) seps.thousands = ',';
+    return seps;
 }
 
 } // namespace
 
 std::string formatNumberPattern(double value, std::string_view pattern, NumberSeparators seps)
 {
+    seps = printableSeparators(seps);
     if (pattern.empty() || !std::isfinite(value)) return formatNumber(value, seps.decimal);
     const auto sections = numberSections(pattern);
     auto sectionOr = [&](std::size_t i) {
@@ -295,6 +320,7 @@ std::string formatNumberPattern(double value, std::string_view pattern, NumberSe
 
 std::string formatFixed(double value, int decimals, bool grouped, NumberSeparators seps)
 {
+    seps = printableSeparators(seps);
     if (!std::isfinite(value)) return formatNumber(value, seps.decimal);
     if (decimals < 0) decimals = 0;
     Decimal d = toDecimal(value);

@@ -5,8 +5,9 @@
 // Number patterns: up to three sections "positive;negative;zero". In a section
 // "0" is a digit that is always shown, "#" a digit shown when significant, "."
 // the decimal point (the first one), "," anywhere before the point turns on
-// thousands grouping, "E+" "E-" "e+" "e-" followed by "0"s the exponent form;
-// text in single or double quotes and every other character are copied. The value
+// thousands grouping, "E+" "E-" "e+" "e-" followed by "0"s the exponent form
+// (placeholders after it show nothing); text in single or double quotes and
+// every other character are copied. The value
 // is rounded (halves away from zero) to the decimals the section shows. A point
 // with no decimal digit after it is left out, so "##0." shows whole numbers.
 //

@@ -1,6 +1,7 @@
 #include "report/data/csv_dataset.h"
 
 #include "platform/text/gbk.h"
+#include "platform/text/gbkrefusal.h"
 #include "platform/value/numbertext.h"
 
 #include <fmt/format.h>
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 namespace pemvora::report {
@@ -40,6 +42,12 @@ std::string toEngineText(std::string_view utf8)
     try {
         (void)text::utf8ToGbk(utf8);
     } catch (const std::exception& e) {
+        // The message is engine text: a character GBK cannot hold is named by
+        // its code point, as it cannot be shown there.
+        const auto c = text::firstCharacterGbkCannotHold(utf8);
+        if (std::string_view(e.what()).starts_with("The character") && c)
+            throw DataError(fmt::format("CSV line {}: The character U+{:04X} cannot be written in GBK", line,
+                                        static_cast<unsigned>(*c)));
         throw DataError(fmt::format("CSV line {}: {}", line, e.what()));
     }
     throw DataError(fmt::format("CSV line {}: the text cannot be read as UTF-8", line));
@@ -161,10 +169,13 @@ std::unique_ptr<MemoryDataSet> ReadCsv(std::string_view utf8, std::string name)
     if (!header) throw DataError("The CSV text is empty: its first line must name the columns");
 
     std::vector<FieldInfo> fields;
+    fields.reserve(header->size());
+    // Names compare ignoring ASCII case, as fields are found; a set keeps a
+    // header of many thousand columns linear.
+    std::unordered_set<std::string> seen;
     for (std::string& column : *header) {
-        for (const FieldInfo& f : fields)
-            if (!column.empty() && text::equalsNoCase(f.name, column))
-                throw DataError(fmt::format("CSV line {}: the column \"{}\" is named twice", line, text::gbkToUtf8(column)));
+        if (!column.empty() && !seen.insert(text::toUpper(column)).second)
+            throw DataError(fmt::format("CSV line {}: the column \"{}\" is named twice", line, column));
         fields.push_back({std::move(column), FieldKind::String, false});
     }
 
@@ -183,16 +194,18 @@ std::unique_ptr<MemoryDataSet> ReadCsv(std::string_view utf8, std::string name)
 
 std::unique_ptr<MemoryDataSet> LoadCsvFile(const std::string& path, std::string name)
 {
+    // Messages are engine text: the file name (UTF-8, as the system gives it) is converted for them.
+    const std::string shownPath = text::utf8ToGbkNamingTheRest(path);
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw DataError(fmt::format("Cannot open the CSV file {}", path));
+    if (!in) throw DataError(fmt::format("Cannot open the CSV file {}", shownPath));
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
-    if (size < 0) throw DataError(fmt::format("Cannot read the CSV file {}", path));
+    if (size < 0) throw DataError(fmt::format("Cannot read the CSV file {}", shownPath));
     if (static_cast<std::size_t>(size) > kMaxCsvBytes)
-        throw DataError(fmt::format("The CSV file {} is larger than {} MiB", path, kMaxCsvBytes >> 20));
+        throw DataError(fmt::format("The CSV file {} is larger than {} MiB", shownPath, kMaxCsvBytes >> 20));
     in.seekg(0);
     std::string bytes(static_cast<std::size_t>(size), '\0');
-    if (!in.read(bytes.data(), size)) throw DataError(fmt::format("Cannot read the CSV file {}", path));
+    if (!in.read(bytes.data(), size)) throw DataError(fmt::format("Cannot read the CSV file {}", shownPath));
     return ReadCsv(bytes, std::move(name));
 }
 

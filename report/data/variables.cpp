@@ -6,12 +6,31 @@
 
 namespace pemvora::report {
 
+namespace {
+
+bool nameBefore(const std::string& a, const std::string& b) { return text::compareNoCase(a, b) < 0; }
+
+} // namespace
+
 std::size_t TfrVariables::lowerBound(std::string_view name) const
 {
-    const auto it = std::lower_bound(entries_.begin(), entries_.end(), name, [](const Entry& e, std::string_view n) {
+    const auto end = entries_.begin() + static_cast<std::ptrdiff_t>(sorted_ ? settled_ : entries_.size());
+    const auto it = std::lower_bound(entries_.begin(), end, name, [](const Entry& e, std::string_view n) {
         return text::compareNoCase(e.name, n) < 0;
     });
     return static_cast<std::size_t>(it - entries_.begin());
+}
+
+void TfrVariables::settle() const
+{
+    if (!sorted_ || settled_ == entries_.size()) return;
+    const auto middle = entries_.begin() + static_cast<std::ptrdiff_t>(settled_);
+    const auto before = [](const Entry& a, const Entry& b) { return nameBefore(a.name, b.name); };
+    std::sort(middle, entries_.end(), before);
+    std::inplace_merge(entries_.begin(), middle, entries_.end(), before);
+    settled_ = entries_.size();
+    index_ = {};
+    indexed_ = false;
 }
 
 int TfrVariables::unsortedIndexOf(std::string_view name) const
@@ -41,14 +60,28 @@ void TfrVariables::dropIndex()
 int TfrVariables::IndexOf(std::string_view name) const
 {
     if (sorted_) {
+        settle();
         const std::size_t i = lowerBound(name);
         return i < entries_.size() && text::equalsNoCase(entries_[i].name, name) ? static_cast<int>(i) : -1;
     }
     return unsortedIndexOf(name);
 }
 
+std::size_t TfrVariables::sortedFind(std::string_view name) const
+{
+    const std::size_t i = lowerBound(name);
+    if (i < settled_ && text::equalsNoCase(entries_[i].name, name)) return i;
+    if (settled_ == entries_.size()) return std::string::npos;
+    const auto it = index_.find(text::toUpper(name));
+    return it == index_.end() ? std::string::npos : it->second;
+}
+
 const Value* TfrVariables::Find(std::string_view name) const
 {
+    if (sorted_) {
+        const std::size_t i = sortedFind(name);
+        return i == std::string::npos ? nullptr : &entries_[i].value;
+    }
     const int i = IndexOf(name);
     return i < 0 ? nullptr : &entries_[static_cast<std::size_t>(i)].value;
 }
@@ -56,11 +89,13 @@ const Value* TfrVariables::Find(std::string_view name) const
 void TfrVariables::SetVariable(std::string_view name, const Value& value)
 {
     if (sorted_) {
-        const std::size_t i = lowerBound(name);
-        if (i < entries_.size() && text::equalsNoCase(entries_[i].name, name))
+        if (const std::size_t i = sortedFind(name); i != std::string::npos) {
             entries_[i].value = value;
-        else
-            entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(i), Entry{std::string(name), value});
+            return;
+        }
+        entries_.push_back(Entry{std::string(name), value});
+        index_.emplace(text::toUpper(name), entries_.size() - 1);
+        indexed_ = true;
         return;
     }
     const int i = IndexOf(name);
@@ -106,12 +141,14 @@ void TfrVariables::Delete(int index)
 {
     if (!inRange(index)) return;
     entries_.erase(entries_.begin() + index);
+    settled_ = entries_.size();
     dropIndex();
 }
 
 void TfrVariables::DeleteWhere(const std::function<bool(const std::string& name, const Value& value)>& remove)
 {
     // Every entry is asked first, so a `remove` that throws leaves the list as it was.
+    settle();
     std::vector<bool> removed(entries_.size());
     bool any = false;
     for (std::size_t i = 0; i < entries_.size(); ++i) any |= removed[i] = remove(entries_[i].name, entries_[i].value);
@@ -123,12 +160,14 @@ void TfrVariables::DeleteWhere(const std::function<bool(const std::string& name,
         ++kept;
     }
     entries_.resize(kept);
+    settled_ = entries_.size();
     dropIndex();
 }
 
 void TfrVariables::Clear()
 {
     entries_.clear();
+    settled_ = 0;
     dropIndex();
 }
 
@@ -152,11 +191,13 @@ void TfrVariables::Assign(const TfrVariables& other)
 
 void TfrVariables::SetSorted(bool sorted)
 {
+    settle();
     sorted_ = sorted;
     dropIndex();
     if (sorted_)
         std::stable_sort(entries_.begin(), entries_.end(),
-                         [](const Entry& a, const Entry& b) { return text::compareNoCase(a.name, b.name) < 0; });
+                         [](const Entry& a, const Entry& b) { return nameBefore(a.name, b.name); });
+    settled_ = entries_.size();
 }
 
 } // namespace pemvora::report

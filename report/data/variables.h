@@ -6,6 +6,13 @@
 // their upper-case forms (a dictionary may hold tens of thousands); sorted
 // lists keep ascending name order and search by halves. A name keeps the
 // spelling it was created with when its value is replaced.
+//
+// A sorted list that is filled name by name (a script's array of 200,000
+// cells) would move half the list for every new name. New names wait at the
+// end instead, found through the index, until something asks for the order
+// (an index, a position, a rename); then they are sorted and merged into place
+// at once. A pointer from Find stays valid until the list next changes or is
+// asked for its order.
 
 #include "platform/value/value.h"
 
@@ -27,7 +34,7 @@ public:
     Value GetVariable(std::string_view name) const;
     // The stored value, or nullptr; saves a copy on hot paths.
     const Value* Find(std::string_view name) const;
-    bool Contains(std::string_view name) const { return IndexOf(name) >= 0; }
+    bool Contains(std::string_view name) const { return Find(name) != nullptr; }
     int IndexOf(std::string_view name) const;
     int Count() const { return static_cast<int>(entries_.size()); }
 
@@ -54,19 +61,32 @@ private:
         std::string name;
         Value value;
     };
-    bool inRange(int index) const { return index >= 0 && index < Count(); }
+    bool inRange(int index) const
+    {
+        settle();
+        return index >= 0 && index < Count();
+    }
     // Sorted lists: the first position whose name is not below `name`.
     std::size_t lowerBound(std::string_view name) const;
+    // Sorted lists: the entry of that name, settled or waiting; npos when none.
+    std::size_t sortedFind(std::string_view name) const;
     // Unsorted lists: the first entry of that name, -1 when none.
     int unsortedIndexOf(std::string_view name) const;
     // Called by everything that renames, removes or moves entries.
     void dropIndex();
+    // Sorted lists: merges the names that wait at the end into their places.
+    void settle() const;
 
-    std::vector<Entry> entries_;
+    // Mutable: merging the waiting names changes no content, only where it lies.
+    mutable std::vector<Entry> entries_;
     bool sorted_ = false;
+    // Sorted lists: entries_[0, settled_) are in order; the rest wait, each a
+    // name not found before it, and are found through index_.
+    mutable std::size_t settled_ = 0;
     // Upper-case name -> position of its first entry, for unsorted lists of
     // kIndexFrom entries or more. Built by the first lookup that needs it, kept
-    // by appends, dropped when entries are renamed, removed or moved.
+    // by appends, dropped when entries are renamed, removed or moved. In a
+    // sorted list it holds the waiting names only.
     static constexpr std::size_t kIndexFrom = 16;
     mutable std::unordered_map<std::string, std::size_t> index_;
     mutable bool indexed_ = false;

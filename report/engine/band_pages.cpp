@@ -11,6 +11,7 @@
 #include "report/engine/prepared_pages.h"
 #include "report/model/memo.h"
 #include "report/model/objects.h"
+#include "report/model/pixel_limits.h"
 #include "report/model/report.h"
 #include "report/script/scriptrun.h"
 #include "report/script/valueops.h"
@@ -433,7 +434,8 @@ void BandEngine::NewColumn(PageRun& run, TfrBand* band)
     if (run.ColumnIndex < run.Columns - 1) {
         ShowBand(run, &run.Band(ColumnFooter));
         run.ColumnIndex += 1;
-        run.ColumnOffsetX += run.ColumnWidth + run.Page.ColumnGap;
+        run.ColumnOffsetX = pixels::clampToInt(static_cast<long long>(run.ColumnOffsetX) + run.ColumnWidth +
+                                               run.Page.ColumnGap);
         run.CurY = run.ColumnTopY;
         ShowBand(run, &run.Band(ColumnHeader));
     } else {

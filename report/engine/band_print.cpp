@@ -8,6 +8,7 @@
 #include "report/engine/prepared_pages.h"
 #include "report/model/memo.h"
 #include "report/model/objects.h"
+#include "report/model/pixel_limits.h"
 #include "report/model/report.h"
 #include "report/script/aggregates.h"
 #include "report/script/scriptrun.h"
@@ -225,8 +226,8 @@ void BandEngine::PlaceBand(PageRun& run, TfrBand& band)
             run.ColumnOffsetX = band.SavedColumnOffset;
             band.ColumnNo = 1;   // the next row starts below
         } else {
-            run.ColumnOffsetX =
-                (band.View->ColumnWidth + band.View->ColumnGap) * (band.ColumnNo - 1) + band.SavedColumnOffset;
+            const long long step = static_cast<long long>(band.View->ColumnWidth) + band.View->ColumnGap;
+            run.ColumnOffsetX = pixels::clampToInt(step * (band.ColumnNo - 1) + band.SavedColumnOffset);
             run.CurY -= band.ComputedHeight;   // the next record prints beside this one
         }
     }

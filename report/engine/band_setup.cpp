@@ -10,6 +10,7 @@
 #include "report/engine/prepared_pages.h"
 #include "report/model/memo.h"
 #include "report/model/objects.h"
+#include "report/model/pixel_limits.h"
 #include "report/model/report.h"
 #include "report/script/aggregates.h"
 #include "report/script/scriptrun.h"
@@ -24,9 +25,13 @@ namespace {
 
 TfrBandView* asBandView(TfrView* view) { return view->ObjectKind == kind::Band ? dynamic_cast<TfrBandView*>(view) : nullptr; }
 
+// Positions and sizes read from a file may be any 32-bit value: their sums are
+// taken in 64 bits.
+long long endOf(int start, int size) { return static_cast<long long>(start) + size; }
+
 bool topWithin(const TfrView& view, const TfrBand& band)
 {
-    return view.Top >= band.Top && view.Top <= band.Top + band.Height;
+    return view.Top >= band.Top && view.Top <= endOf(band.Top, band.Height);
 }
 
 // The bands of a chain, from its first.
@@ -170,9 +175,9 @@ void BandEngine::BuildRuntimeBands(PageRun& run)
             for (std::size_t i = 0; i < objects.size(); ++i) {
                 TfrView* v = objects[i];
                 if (!needsPlacement[i] || v->RuntimeBand || v->Left < band.Left ||
-                    v->Left + v->Width > band.Left + band.Width)
+                    endOf(v->Left, v->Width) > endOf(band.Left, band.Width))
                     continue;
-                v->Left -= band.Left;
+                v->Left = pixels::clampToInt(static_cast<long long>(v->Left) - band.Left);
                 v->RuntimeBand = &band;
                 band.Objects.push_back(v);
             }
@@ -259,7 +264,7 @@ void BandEngine::BuildRuntimeBands(PageRun& run)
             if (!header->View) continue;
             // A header that ends where its data band begins belongs to it too.
             const auto below = std::find_if(data.begin(), data.end(), [&](const TfrBand* d) {
-                return d->View && d->Top >= header->Top + header->Height;
+                return d->View && d->Top >= endOf(header->Top, header->Height);
             });
             if (below != data.end() && !(*below)->HeaderBand) {
                 (*below)->HeaderBand = header;
@@ -270,7 +275,7 @@ void BandEngine::BuildRuntimeBands(PageRun& run)
             if (!footer->View) continue;
             TfrBand* above = nullptr;
             for (TfrBand* d : data)
-                if (d->View && d->Top + d->Height <= footer->Top) above = d;
+                if (d->View && endOf(d->Top, d->Height) <= footer->Top) above = d;
             if (above && !above->FooterBand) {
                 above->FooterBand = footer;
                 footer->DataBand = above;
@@ -350,8 +355,11 @@ void BandEngine::BuildRuntimeBands(PageRun& run)
         }
     }
 
+    // Margins, the column count and the gap come from the file as they are.
     run.Columns = std::max(page.Columns, 1);
-    run.ColumnWidth = (page.RightEdge() - page.LeftEdge() - (run.Columns - 1) * page.ColumnGap) / run.Columns;
+    const long long columnsWidth = static_cast<long long>(page.RightEdge()) - page.LeftEdge() -
+                                   static_cast<long long>(run.Columns - 1) * page.ColumnGap;
+    run.ColumnWidth = pixels::clampToInt(columnsWidth / run.Columns);
 }
 
 void BandEngine::PrepareAggregates(PageRun& run)

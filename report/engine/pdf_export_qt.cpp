@@ -2,6 +2,7 @@
 
 #include "platform/text/gbk.h"
 #include "report/canvas/painter_canvas.h"
+#include "report/model/pixel_limits.h"
 #include "report/model/view.h"
 #include "report/printer/paper.h"
 
@@ -10,6 +11,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace pemvora::report {
@@ -32,12 +34,17 @@ TfrPdfExportFilter::~TfrPdfExportFilter()
 
 namespace {
 
-// The paper as Qt's page layout: the size as given, in the orientation its
-// width and height show, without margins.
+// The largest PDF page readers show: 200 inches a side, in tenths of a millimetre.
+// A file may ask for any 32-bit paper size; beyond this one the device pixels
+// of a page would not fit in an int.
+constexpr int kLargestPageTenths = 50800;
+
+// The paper as Qt's page layout: the size as given (between 1 mm and the
+// largest page), in the orientation its width and height show, without margins.
 QPageLayout pageLayout(const PagePaper& paper)
 {
-    const double w = std::max(paper.width, 10) / 10.0;
-    const double h = std::max(paper.height, 10) / 10.0;
+    const double w = std::clamp(paper.width, 10, kLargestPageTenths) / 10.0;
+    const double h = std::clamp(paper.height, 10, kLargestPageTenths) / 10.0;
     const bool landscape = w > h;
     const QPageSize size(landscape ? QSizeF(h, w) : QSizeF(w, h), QPageSize::Millimeter, QString(),
                          QPageSize::ExactMatch);
@@ -66,9 +73,10 @@ void TfrPdfExportFilter::StartExportPage(const ExportPageInfo& page)
     } else if (!w.pdf->newPage()) {
         throw std::runtime_error("the PDF file cannot take another page");
     }
+    // Taken in 64 bits: QRect::width() of a rectangle up to INT_MAX overflows.
     const QRect device = w.pdf->pageLayout().fullRectPixels(kResolution);
-    const int devW = device.width();
-    const int devH = device.height();
+    const int devW = pixels::clampToInt(static_cast<long long>(device.right()) - device.left() + 1);
+    const int devH = pixels::clampToInt(static_cast<long long>(device.bottom()) - device.top() + 1);
     w.canvas = std::make_unique<PainterCanvas>(w.painter, kResolution, kResolution, Rect{0, 0, devW, devH}, true);
 
     // Design pixels of the paper; a borderless device prints all of it.
@@ -80,8 +88,9 @@ void TfrPdfExportFilter::StartExportPage(const ExportPageInfo& page)
     } else {
         // Stretched to the printable area less the margins.
         const PageMargins& g = page.Margins;
-        const auto sx = [&](int v) { return roundEven(double(v) * devW / paperW); };
-        const auto sy = [&](int v) { return roundEven(double(v) * devH / paperH); };
+        // Margins from a file may be any 32-bit value: held within the coordinate limit.
+        const auto sx = [&](int v) { return pixels::roundi(double(v) * devW / paperW); };
+        const auto sy = [&](int v) { return pixels::roundi(double(v) * devH / paperH); };
         w.target = {sx(g.Left), sy(g.Top), devW - sx(g.Right), devH - sy(g.Bottom)};
     }
     w.scaleX = paperW > 0 ? double(w.target.width()) / paperW : 1;

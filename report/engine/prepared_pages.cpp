@@ -42,6 +42,7 @@ void WritePreparedRecord(BinaryWriter& stream, TfrView& view)
 {
     PreparedModeScope prepared(view);
     TemplateWriter writer(stream);
+    writer.Refusal = fmt::format("Cannot put the object \"{}\" on a prepared page", view.Name);
     stream.u8(view.ObjectKind);
     if (view.ObjectKind == kind::PlugIn) writer.WriteString(view.ClassName(), "class name");
     SaveObjectRecord(writer, view);

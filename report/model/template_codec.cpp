@@ -19,10 +19,9 @@ namespace {
 
 constexpr std::size_t kMaxLength = 0xFFFF;
 
-[[noreturn]] void tooLong(std::string_view what, std::size_t size, std::string_view unit)
+[[noreturn]] void tooLong(std::string_view refusal, std::string_view what, std::size_t size, std::string_view unit)
 {
-    throw TemplateSaveError(
-        fmt::format("Cannot save the template: the {} has {} {}, more than {}", what, size, unit, kMaxLength));
+    throw TemplateSaveError(fmt::format("{}: the {} has {} {}, more than {}", refusal, what, size, unit, kMaxLength));
 }
 
 } // namespace
@@ -79,7 +78,7 @@ std::string TemplateReader::ReadTrailerString()
 
 void TemplateWriter::WriteString(std::string_view s, std::string_view what)
 {
-    if (s.size() > kMaxLength) tooLong(what, s.size(), "bytes");
+    if (s.size() > kMaxLength) tooLong(Refusal, what, s.size(), "bytes");
     out.u16(static_cast<std::uint16_t>(s.size()));
     out.bytes(s);
     out.u8(0);
@@ -87,9 +86,9 @@ void TemplateWriter::WriteString(std::string_view s, std::string_view what)
 
 void TemplateWriter::WriteStringList(const pemvora::report::StringList& lines, std::string_view what)
 {
-    if (lines.size() > kMaxLength) tooLong(what, lines.size(), "lines");
+    if (lines.size() > kMaxLength) tooLong(Refusal, what, lines.size(), "lines");
     for (const std::string& line : lines)
-        if (line.size() > kMaxLength) tooLong(fmt::format("line of the {}", what), line.size(), "bytes");
+        if (line.size() > kMaxLength) tooLong(Refusal, fmt::format("line of the {}", what), line.size(), "bytes");
     out.u16(static_cast<std::uint16_t>(lines.size()));
     if (lines.empty()) {
         out.u8(0);
@@ -104,7 +103,7 @@ void TemplateWriter::WriteStringList(const pemvora::report::StringList& lines, s
 
 void TemplateWriter::WriteTrailerString(std::string_view s, std::string_view what)
 {
-    if (s.size() > kMaxLength) tooLong(what, s.size(), "bytes");
+    if (s.size() > kMaxLength) tooLong(Refusal, what, s.size(), "bytes");
     out.u16(static_cast<std::uint16_t>(s.size()));
     out.bytes(s);
 }

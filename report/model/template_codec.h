@@ -64,12 +64,15 @@ public:
     explicit TemplateWriter(BinaryWriter& out) : out(out) {}
 
     // Always the current encodings; a text or list beyond 65535 bytes or lines
-    // raises TemplateSaveError naming `what`.
+    // raises TemplateSaveError naming `what`, after `Refusal`.
     void WriteString(std::string_view s, std::string_view what = "text");
     void WriteStringList(const pemvora::report::StringList& lines, std::string_view what = "list");
     void WriteTrailerString(std::string_view s, std::string_view what = "text");
 
     BinaryWriter& out;
+    // What the writer is doing, as a refusal says it (engine text): the same
+    // records go into templates and onto prepared pages.
+    std::string Refusal = "Cannot save the template";
 };
 
 // FrameWidth as stored: whole widths up to 10 as the integer itself, any other

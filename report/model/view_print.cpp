@@ -60,6 +60,8 @@ std::string TfrView::ExpandedTag()
 void TfrView::WriteRecord(BinaryWriter& stream)
 {
     TemplateWriter writer(stream);
+    // The record goes onto a prepared page, not into a template.
+    writer.Refusal = "Cannot put the object \"" + Name + "\" on a prepared page";
     stream.u8(ObjectKind);
     if (ObjectKind == kind::PlugIn) writer.WriteString(ClassName(), "class name");
     SaveObjectRecord(writer, *this);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace pemvora::report {
 
@@ -88,7 +89,16 @@ const PaperInfo* findPaper(int id)
     return nullptr;
 }
 
-int roundEven(double v) { return int(std::nearbyint(v)); }   // the default rounding mode: ties to even
+// The default rounding mode: ties to even. Sizes come from files and may be
+// anything: a result beyond the int range is held at its end (not a number gives 0).
+int roundEven(double v)
+{
+    const double r = std::nearbyint(v);
+    if (std::isnan(r)) return 0;
+    if (r <= double(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    if (r >= double(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    return int(r);
+}
 
 int tenthsToDesignPixels(int tenths) { return roundEven(tenths * kDesignPixelsPerInch / 254.0); }
 

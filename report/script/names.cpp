@@ -150,8 +150,8 @@ void ResolveRuntimeName(TfrReport& report, const std::string& name, Value& value
 void AssignName(TfrReport& report, const std::string& name, const Value& value)
 {
     EngineContext& e = engine();
-    if (const int i = e.Variables.IndexOf(name); i >= 0) {
-        e.Variables.SetValueAt(i, value);
+    if (e.Variables.Contains(name)) {
+        e.Variables.SetVariable(name, value);
         return;
     }
     ReportDictionaryHost host(report);

@@ -186,19 +186,49 @@ private:
 
     // ------------------------------------------------------------ statements
 
+    // Statements and expressions nest each on their own count, one level per
+    // statement inside another and per parenthesis (or sign) inside another, so
+    // the limit means what a reader of the script counts.
     struct Depth {
-        explicit Depth(Compiler& c) : c_(c)
+        Depth(Compiler& c, int& depth, bool statements) : depth_(depth)
         {
-            if (++c_.depth_ > kMaxScriptNesting)
-                c_.fail(c_.pos_, fmt::format("Statements or expressions nested more than {} deep", kMaxScriptNesting));
+            if (++depth_ <= kMaxScriptNesting) return;
+            if (statements) c.fail(c.pos_, fmt::format("Statements nested more than {} deep", kMaxScriptNesting));
+            if (const int deepest = c.deepestParentheses(); deepest > kMaxScriptNesting)
+                c.fail(c.pos_, fmt::format("Parentheses nested {} deep; a script takes at most {}", deepest,
+                                           kMaxScriptNesting));
+            c.fail(c.pos_, fmt::format("Expressions nested more than {} deep", kMaxScriptNesting));
         }
-        ~Depth() { --c_.depth_; }
-        Compiler& c_;
+        ~Depth() { --depth_; }
+        int& depth_;
     };
+
+    // How deep the parentheses of the script go, quoted texts and brackets aside.
+    int deepestParentheses() const
+    {
+        int depth = 0, deepest = 0;
+        for (std::size_t i = 0; i < text_.size(); i = text::nextChar(text_, i)) {
+            const char c = text_[i];
+            if (c == '\'') {
+                const std::size_t close = text_.find('\'', i + 1);
+                if (close == std::string::npos) break;
+                i = close;
+            } else if (c == '[') {
+                const TfrParser::Bracket b = TfrParser::FindBracket(text_, i);
+                if (!b.closed) break;
+                i = b.end;
+            } else if (c == '(') {
+                deepest = std::max(deepest, ++depth);
+            } else if (c == ')' && depth > 0) {
+                --depth;
+            }
+        }
+        return deepest;
+    }
 
     void statement()
     {
-        Depth depth(*this);
+        Depth depth(*this, statementDepth_, true);
         const std::size_t start = skipBlanks(pos_);
         if (start >= text_.size() || text_[start] == ';') return;   // an empty statement
         if (keywordAt(start, "END") || keywordAt(start, "UNTIL")) return;   // left to the enclosing statement
@@ -389,7 +419,6 @@ private:
     // Reads an expression from the current position; returns its text.
     std::string expression()
     {
-        Depth depth(*this);
         const std::size_t start = skipBlanks(pos_);
         simple();
         const std::size_t p = skipBlanks(pos_);
@@ -435,7 +464,7 @@ private:
 
     void factor()
     {
-        Depth depth(*this);
+        Depth depth(*this, expressionDepth_, false);
         const std::size_t p = skipBlanks(pos_);
         if (p >= text_.size()) fail(pos_, "Need an expression here");
         const char c = text_[p];
@@ -556,7 +585,8 @@ private:
     std::vector<std::pair<std::size_t, std::size_t>> comments_;   // (position in text_, length)
     std::vector<std::size_t> lineStarts_;                     // of the source lines in the joined text
     std::size_t pos_ = 0;
-    int depth_ = 0;
+    int statementDepth_ = 0;
+    int expressionDepth_ = 0;
 
     StringList lines_;
     std::vector<std::size_t> linePos_;                        // where each line's statement ended

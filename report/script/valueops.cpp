@@ -95,8 +95,15 @@ int toInt32(const Value& v, const Locale& locale)
 Value add(const Value& a, const Value& b, const Locale& locale)
 {
     if (a.isNull() || b.isNull()) return Value::null();
-    if ((a.isString() || a.isEmpty()) && (b.isString() || b.isEmpty()) && (a.isString() || b.isString()))
-        return Value(a.toText() + b.toText());
+    if ((a.isString() || a.isEmpty()) && (b.isString() || b.isEmpty()) && (a.isString() || b.isString())) {
+        std::string left = a.toText();
+        const std::string right = b.toText();
+        if (left.size() + right.size() > kTextLimit)
+            throw CalculationError(fmt::format("The text would be {} bytes long, more than the limit of {} bytes (64 MiB)",
+                                               left.size() + right.size(), kTextLimit));
+        left += right;
+        return Value(std::move(left));
+    }
     return arithmetic(Arith::Add, a, b, locale);
 }
 

@@ -17,6 +17,11 @@ namespace pemvora::report {
 
 namespace ops {
 
+// The longest text "+" builds: a text doubled in a loop would otherwise take
+// all memory before any step limit is reached.
+inline constexpr std::size_t kTextLimit = std::size_t(64) << 20;
+
+// Joining texts longer than kTextLimit raises CalculationError naming the limit.
 Value add(const Value& a, const Value& b, const Locale& locale);
 Value subtract(const Value& a, const Value& b, const Locale& locale);
 Value multiply(const Value& a, const Value& b, const Locale& locale);

@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -52,6 +54,47 @@ TEST(CliMakeDb, WritesNeverOverwritesWithoutForce)
     const CliRun noFolder = cli(dir, "make-db missing/banck.mdb");
     EXPECT_EQ(noFolder.exitCode, 1);
     EXPECT_THAT(noFolder.err, HasSubstr("does not exist"));
+}
+
+// A folder the database cannot be written into. Root writes through
+// permissions, so as root the folder is a read-only file system of its own;
+// nullopt when this machine allows neither.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const std::filesystem::path& path) : path_(path)
+    {
+        std::filesystem::create_directory(path_);
+        if (::geteuid() != 0) {
+            std::filesystem::permissions(path_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+            ready_ = true;
+        } else {
+            mounted_ = std::system(("mount -t tmpfs -o ro,size=64k pemvora-ro '" + path_.string() + "' 2>/dev/null").c_str()) == 0;
+            ready_ = mounted_;
+        }
+    }
+    ~ReadOnlyFolder()
+    {
+        if (mounted_) (void)std::system(("umount '" + path_.string() + "'").c_str());
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all);
+    }
+    bool ready() const { return ready_; }
+
+private:
+    std::filesystem::path path_;
+    bool mounted_ = false;
+    bool ready_ = false;
+};
+
+TEST(CliMakeDb, AFolderThatCannotBeWrittenIsNamedWithTheReason)
+{
+    TempDir dir;
+    ReadOnlyFolder folder(dir.path() / "locked");
+    if (!folder.ready()) GTEST_SKIP() << "no read-only folder can be made here (running as root without mount)";
+    const CliRun made = cli(dir, "make-db locked/banck.mdb");
+    EXPECT_EQ(made.exitCode, 1);
+    EXPECT_THAT(made.err, HasSubstr("Cannot write 'locked/banck.mdb': the folder '" + (dir.path() / "locked").string()));
+    EXPECT_THAT(made.err, ::testing::AnyOf(HasSubstr("Permission denied"), HasSubstr("Read-only file system")));
+    EXPECT_THAT(made.err, ::testing::Not(HasSubstr("does not exist")));
 }
 
 TEST(CliMakeDb, DemoHasOneBankPerTemplateAndUsablePayees)

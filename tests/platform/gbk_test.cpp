@@ -92,6 +92,24 @@ TEST(GbkText, ConvertsBothWaysAndReportsWhatGbkCannotHold)
     EXPECT_THROW(utf8ToGbk("\xC3"), EncodingError);   // broken UTF-8
 }
 
+TEST(GbkText, TextForAMessageNamesWhatGbkCannotHold)
+{
+    const struct {
+        const char* utf8;
+        std::string gbk;
+    } cases[] = {
+        {"支票.csv", utf8ToGbk("支票.csv")},
+        {"支😀/a", utf8ToGbk("支") + "U+1F600/a"},
+        {"한😀", "U+D55CU+1F600"},
+        {"a\xFF\xC3", "a0xFF0xC3"},          // no UTF-8: the bytes by value
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        EXPECT_EQ(utf8ToGbkNamingTheRest(c.utf8), c.gbk);
+    }
+}
+
 TEST(GbkText, BadBytesShowAsReplacementCharacters)
 {
     // 0xFF is never GBK; a lead byte at the end has no trail; 0x81 0x20 has an impossible trail.

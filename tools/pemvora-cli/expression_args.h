@@ -19,9 +19,12 @@ namespace pemvora::cli {
 // Command-line text is UTF-8; the engine's is GBK.
 inline std::string engineText(const std::string& utf8)
 {
-    std::string gbk;
-    if (!text::tryUtf8ToGbk(utf8, gbk)) throw CommandFailure("not representable in GBK: " + utf8);
-    return gbk;
+    try {
+        return text::utf8ToGbk(utf8);
+    } catch (const text::EncodingError& e) {
+        // The message names the character; the text is shown as it was given.
+        throw CommandFailure(std::string(e.what()) + ": " + utf8);
+    }
 }
 
 // A value that reads as a number is stored as a number, anything else as text.
@@ -54,6 +57,8 @@ void withReport(const std::vector<std::string>& assignments, Body body)
         body(rep);
     } catch (const CLI::Error&) {
         throw;
+    } catch (const CommandFailure&) {
+        throw;   // already UTF-8 for the terminal: converting it again would garble it
     } catch (const std::exception& e) {
         throw CommandFailure(text::gbkToUtf8(e.what()));
     }

@@ -113,7 +113,7 @@ const BadCase kBad[] = {
     {"LineAfterAQuotedBreak", "a\n\"1\n2\"\n3,4\n", "CSV line 4: 2 fields, but the first line names 1 columns"},
     {"ColumnNamedTwice", "Amount,amount\n", "CSV line 1: the column \"amount\" is named twice"},
     {"NotUtf8", "a\n\xC3(\n", "CSV line 2: The text is not valid UTF-8 (byte 0xC3)"},
-    {"NotInGbk", "a\nok\n\xF0\x9F\x98\x80\n", "CSV line 3: The character \"\xF0\x9F\x98\x80\" (U+1F600) cannot be written in GBK"},
+    {"NotInGbk", "a\nok\n\xF0\x9F\x98\x80\n", "CSV line 3: The character U+1F600 cannot be written in GBK"},
 };
 
 class BadCsv : public ::testing::TestWithParam<BadCase> {};

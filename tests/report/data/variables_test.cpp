@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace pemvora::report {
 namespace {
 
@@ -120,6 +122,48 @@ TEST(Variables, LargeUnsortedListsFindEveryNameAfterEveryChange)
     list.Clear();
     expectAt("var100", -1);
     EXPECT_EQ(copy.GetVariable("var1999"), Value(1999));
+}
+
+TEST(Variables, ASortedListFilledNameByNameKeepsItsOrderAndItsNames)
+{
+    // New names of a sorted list wait at the end and are merged into place
+    // when the order is asked for: every lookup and change in between sees
+    // each name once, with its first spelling and its last value.
+    TfrVariables list(true);
+    const int n = 5000;
+    for (int i = n - 1; i >= 0; i -= 2) list.SetVariable("Arr_a_" + std::to_string(i), Value(i));
+    EXPECT_EQ(list.IndexOf("arr_a_1"), 0);   // merged here
+    for (int i = 0; i < n; i += 2) list.SetVariable("Arr_a_" + std::to_string(i), Value(i));
+    list.SetVariable("ARR_A_4", Value("again"));                 // waiting, set again
+    list.SetVariable("arr_a_1", Value("settled, set again"));    // merged before
+    EXPECT_TRUE(list.Contains("arr_a_4998"));
+    EXPECT_EQ(list.GetVariable("Arr_A_4"), Value("again"));
+    EXPECT_EQ(list.Count(), n);
+
+    std::vector<std::string> expected;
+    for (int i = 0; i < n; ++i) expected.push_back("Arr_a_" + std::to_string(i));
+    std::sort(expected.begin(), expected.end(),
+              [](const std::string& a, const std::string& b) { return text::compareNoCase(a, b) < 0; });
+    std::vector<std::string> names;
+    for (int i = 0; i < list.Count(); ++i) names.push_back(list.NameAt(i));
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(list.ValueAt(list.IndexOf("arr_a_1")), Value("settled, set again"));
+
+    // Every change by position sees the merged order.
+    list.SetVariable("zz", Value(1));
+    list.SetVariable("Aa", Value(2));
+    EXPECT_EQ(list.NameAt(0), "Aa");
+    list.SetVariable("b", Value(3));
+    list.Delete(list.IndexOf("zz"));
+    EXPECT_EQ(list.NameAt(list.Count() - 1), "b");
+    list.SetVariable("c", Value(4));
+    list.DeleteWhere([](const std::string& name, const Value&) { return name == "b"; });
+    EXPECT_EQ(list.NameAt(list.Count() - 1), "c");
+    EXPECT_EQ(list.Count(), n + 2);
+    list.SetVariable("waits", Value(5));
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_FALSE(list.Contains("waits"));
 }
 
 TEST(Variables, DeleteWhereThatThrowsRemovesNothing)

@@ -47,6 +47,22 @@ TEST_F(BandErrors, AnErrorWhileAnObjectPrintsNamesTheReportTheObjectAndItsLines)
     EXPECT_TRUE(report.Terminated);
 }
 
+TEST_F(BandErrors, ALineTooLongForAPreparedPageIsRefusedForWhatItIs)
+{
+    // A data field of 70,000 bytes shown on one line: no template is saved, the
+    // object cannot be put on a prepared page, and the message says so.
+    engine().Variables.SetVariable("big", Value(std::string(70000, 'x')));
+    rows("1");
+    text("Big", 20, 0, {"[big]"});
+    const PrepareResult result = prepare();
+    ASSERT_TRUE(result.Failed);
+    EXPECT_NE(result.ErrorText.find("Cannot put the object \"Big\" on a prepared page: the line of the "),
+              std::string::npos)
+        << result.ErrorText;
+    EXPECT_NE(result.ErrorText.find("has 70000 bytes, more than 65535"), std::string::npos) << result.ErrorText;
+    EXPECT_EQ(result.ErrorText.find("template"), std::string::npos) << result.ErrorText;
+}
+
 TEST_F(BandErrors, AnErrorInABandScriptNamesTheBand)
 {
     rows("3").ScriptLines = {"x := [Nope]"};

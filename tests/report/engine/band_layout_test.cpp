@@ -6,9 +6,12 @@
 
 #include "tests/report/engine/run_fixture.h"
 
+#include "report/model/pixel_limits.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 
 namespace pemvora::report::enginetest {
@@ -275,6 +278,26 @@ TEST_F(BandLayout, PageColumnsFillFromTopToBottomThenLeftToRight)
     EXPECT_EQ(first[10], "280,10");
     EXPECT_EQ(first[19], "280,190");
     EXPECT_EQ(places(1), (std::vector<std::string>{"20,10", "20,30", "20,50"}));
+}
+
+TEST_F(BandLayout, PageColumnsOfAnyWidthAndGapAFileGivesStayInRange)
+{
+    // Margins and gaps near the int range: the column width and the column
+    // offsets are taken in 64 bits and held within the coordinate limit.
+    page->Columns = 3;
+    page->ColumnGap = -1073741825;
+    page->Margins.Right = -2147483000;
+    master(0, "25", "R[LINE#]");
+    run();
+    ASSERT_EQ(pageCount(), 1);
+    const std::vector<Printed> rows = printed(0);
+    ASSERT_EQ(rows.size(), 25u);
+    for (const Printed& p : rows) {
+        SCOPED_TRACE(p.text);
+        EXPECT_LE(std::abs(static_cast<long long>(p.left)), pixels::kCoordinateLimit);
+    }
+    EXPECT_EQ(rows[0].left, 20);
+    EXPECT_EQ(rows[24].text, "R25");
 }
 
 TEST_F(BandLayout, APageContinuesOnThePreviousPageUnlessThatOneIsFull)

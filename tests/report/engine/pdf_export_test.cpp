@@ -93,5 +93,27 @@ TEST_F(PdfExport, EveryPageHasItsPaperAndAStretchedPageLiesBetweenItsMargins)
     EXPECT_NEAR(at["Stretched"].second, (60 + 1 * sy) * ptY, tolerance);
 }
 
+TEST_F(PdfExport, APaperBeyondWhatAPdfHoldsGetsTheLargestPage)
+{
+    // A prepared report may ask for any 32-bit paper; its PDF page is 200 inches
+    // a side at most, and its objects are still drawn on it.
+    addPage({kCustomPaper, 2147483647, 2147483647, 0, kDefaultBin}, {}, false, "Huge");
+    addPage({kCustomPaper, 2147483647, 1000, 0, kDefaultBin}, {}, true, "Wide");
+    const std::string file = exportPdf();
+    const auto info = tool("pdfinfo", {QString::fromStdString(file), "-f", "1", "-l", "2"});
+    if (!info) GTEST_SKIP() << "pdfinfo is not installed (poppler-utils)";
+    std::vector<std::pair<double, double>> sizes;
+    static const QRegularExpression size(R"re(Page\s+\d+ size:\s+([0-9.]+) x ([0-9.]+) pts)re");
+    for (auto it = size.globalMatch(QString::fromStdString(*info)); it.hasNext();) {
+        const auto m = it.next();
+        sizes.emplace_back(m.captured(1).toDouble(), m.captured(2).toDouble());
+    }
+    ASSERT_EQ(sizes.size(), 2u) << *info;
+    EXPECT_NEAR(sizes[0].first, 14400, 0.5);
+    EXPECT_NEAR(sizes[0].second, 14400, 0.5);
+    EXPECT_NEAR(sizes[1].first, 14400, 0.5);
+    EXPECT_NEAR(sizes[1].second, 100 * 72 / 25.4, 1);
+}
+
 } // namespace
 } // namespace pemvora::report::enginetest

@@ -128,6 +128,26 @@ TEST_F(PrepareCli, BadDataIsRefused)
     const CliRun noName = cli({"prepare", frf, "-o", frp, "--data", "rows.csv"});
     EXPECT_EQ(noName.exitCode, 2);
     EXPECT_FALSE(QFile::exists(frp));
+
+    // Text GBK cannot hold is converted once for the message: what GBK holds
+    // shows as it is, the rest is named by its code point.
+    const struct {
+        const char* file;
+        std::string csv;
+        std::string error;
+    } cases[] = {
+        {"emoji.csv", "n,name\n1,支😀\n", "CSV line 2: The character U+1F600 cannot be written in GBK\n"},
+        {"twice.csv", "支票,支票\n1,2\n", "CSV line 1: the column \"支票\" is named twice\n"},
+        {"支😀/none.csv", "", "Cannot open the CSV file " + dir.path().toStdString() + "/支U+1F600/none.csv\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = c.csv.empty() ? dir.path() + "/" + QString::fromUtf8(c.file) : write(c.file, c.csv);
+        const CliRun run = cli({"prepare", frf, "-o", frp, "--data", "Data=" + path});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, c.error);
+    }
+    EXPECT_FALSE(QFile::exists(frp));
 }
 
 } // namespace

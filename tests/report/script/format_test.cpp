@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
+
 namespace pemvora::report {
 namespace {
 
@@ -140,6 +143,50 @@ TEST(NumberPattern, PlainNotationCases)
     EXPECT_EQ(formatNumberPattern(0.000123, "0.0E-0", dot), "1.2E-4");
     EXPECT_EQ(formatNumberPattern(1.5, "", dot), "1.5");
     EXPECT_EQ(formatFixed(-1234.5, 0, true, dot), "-1,235");
+}
+
+TEST(NumberPattern, PlaceholdersAfterTheExponentShowNothing)
+{
+    const NumberSeparators dot{'.', ','};
+    const struct {
+        const char* pattern;
+        double value;
+        const char* expected;
+    } cases[] = {
+        {"e-d0,", 2.5, "3e0d"},
+        {"e-d####00#0##00##00,", 2.5, "3e0d"},
+        {"0.0E+00 'x' 0.0", 12345, "1.2E+04 x "},
+        {"#E-0#0E+0", 0.5, "5E-01E+"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        EXPECT_EQ(formatNumberPattern(c.value, c.pattern, dot), c.expected);
+    }
+}
+
+// Whatever the pattern, the text holds only the value's digits, a minus, the
+// separators and bytes of the pattern itself: nothing read from beyond it and no
+// control character it did not contain.
+TEST(NumberPattern, RandomPatternsWriteOnlyTheirOwnBytes)
+{
+    const std::string alphabet = "0#.,;Ee+-'\"d N%\x01" + G("支") + "\xD6";
+    const double values[] = {0, 2.5, -2.5, 0.000123, 123456789.125, -1e308, 5e-324, 99.995, 1e15};
+    std::mt19937 random(33);
+    for (int round = 0; round < 20000; ++round) {
+        std::string pattern;
+        const int length = std::uniform_int_distribution<int>(1, 24)(random);
+        for (int i = 0; i < length; ++i)
+            pattern += alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
+        const double value = values[round % std::size(values)];
+        std::set<char> allowed(pattern.begin(), pattern.end());
+        for (char c : std::string("0123456789-.,")) allowed.insert(c);
+        const std::string shown = formatNumberPattern(value, pattern, NumberSeparators{'.', ','});
+        for (char c : shown)
+            ASSERT_TRUE(allowed.count(c)) << "pattern \"" << pattern << "\" wrote byte " << int(static_cast<unsigned char>(c));
+    }
+    // A format word may carry any separator byte; none reaches the text.
+    EXPECT_EQ(formatNumberPattern(1234.5, "#,##0.00", NumberSeparators{'\0', '\x01'}), "1,234.50");
+    EXPECT_EQ(formatFixed(1234.5, 2, true, NumberSeparators{'\xD6', '\n'}), "1,234.50");
 }
 
 } // namespace

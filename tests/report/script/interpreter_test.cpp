@@ -206,14 +206,54 @@ TEST_F(InterpreterTest, InputsOutsideTheLimitsAreRefused)
     EXPECT_EQ(errors[0].Message, "A label may have at most 16 characters");
     EXPECT_TRUE(compile({"begin 123456789012345: x := 1; goto 123456789012345 end"}, compiled).empty());
 
-    errors = compile({"x := " + std::string(5000, '(') + "1" + std::string(5000, ')')}, compiled);
+    // The limits count what a reader counts: parentheses and statements, each on its own.
+    const auto nested = [](int n) { return std::string(n, '(') + "1" + std::string(n, ')'); };
+    errors = compile({"x := " + nested(5000)}, compiled);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].Message, "Statements or expressions nested more than 200 deep");
+    EXPECT_EQ(errors[0].Message, "Parentheses nested 5000 deep; a script takes at most 200");
+    errors = compile({"begin x := '((('; y := " + nested(201) + " + [a(b)] end"}, compiled);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].Message, "Parentheses nested 201 deep; a script takes at most 200");
+    errors = compile({"x := " + std::string(300, '-') + "1"}, compiled);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].Message, "Expressions nested more than 200 deep");
     std::string loops;
     for (int i = 0; i < 500; ++i) loops += "while 1 do ";
     errors = compile({loops + "x := 1"}, compiled);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].Message, "Statements or expressions nested more than 200 deep");
+    EXPECT_EQ(errors[0].Message, "Statements nested more than 200 deep");
+    // 104 parentheses inside 150 statements are well within both.
+    std::string ifs;
+    for (int i = 0; i < 150; ++i) ifs += "if 1 then ";
+    EXPECT_TRUE(compile({ifs + "x := " + nested(104)}, compiled).empty());
+}
+
+TEST_F(InterpreterTest, ATextDoubledInALoopStopsAtTheLimitWithAMessage)
+{
+    // Forty doublings would want 2 TB; the join past 64 MiB is refused by name.
+    try {
+        run({"begin s := 'ab'; i := 0;", "while i < 40 do begin s := s + s; i := i + 1 end end"});
+        ADD_FAILURE() << "no error";
+    } catch (const CalculationError& e) {
+        EXPECT_STREQ(e.what(), "The text would be 134217728 bytes long, more than the limit of 67108864 bytes (64 MiB)");
+    }
+    EXPECT_EQ(var("i"), Value(25.0));
+    EXPECT_EQ(var("s").string().size(), std::size_t(64) << 20);
+    // Up to the limit itself a text grows.
+    engine().Variables.SetVariable("half", Value(std::string(std::size_t(32) << 20, 'x')));
+    EXPECT_TRUE(run({"t := half + half"}).empty());
+    EXPECT_EQ(var("t").string().size(), std::size_t(64) << 20);
+}
+
+TEST_F(InterpreterTest, AScriptFillsAndReadsAnArrayOf200000Cells)
+{
+    EXPECT_TRUE(run({"begin i := 0;", "while i < 200000 do begin SETARRAY(a, i, i * 2); i := i + 1 end;",
+                     "x := GETARRAY(a, 199999) + GETARRAY(a, 7); y := GETARRAY(a, 200000) end"})
+                    .empty());
+    EXPECT_EQ(var("x"), Value(399998.0 + 14));
+    EXPECT_TRUE(var("y").isNull());
+    EXPECT_EQ(engine().Variables.Count(), 200000 + 3);
+    EXPECT_EQ(engine().Variables.NameAt(0), "Arr_a_0");
 }
 
 TEST_F(InterpreterTest, RunTimeErrors)
