@@ -33,6 +33,7 @@ struct GlyphPiece {
 // neighbours), worked out once per font.
 struct PainterCanvas::CharShape {
     std::vector<GlyphPiece> pieces;
+    QRectF ink;                  // what the glyphs cover, from the origin
     std::uint64_t notedIn = 0;   // the text map that last noted it
 };
 
@@ -465,8 +466,10 @@ PainterCanvas::CharShape& PainterCanvas::shapeOf(char16_t ch)
             const int font = int(known - face.fonts.begin());
             const QList<quint32> glyphs = run.glyphIndexes();
             const QList<QPointF> positions = run.positions();
-            for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i)
+            for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
                 shape.pieces.push_back({font, glyphs[i], positions[i] - QPointF(0, line.ascent())});
+                shape.ink |= raw.boundingRect(glyphs[i]).translated(shape.pieces.back().offset);
+            }
         }
     }
     return face.shapes.emplace(ch, std::move(shape)).first->second;
@@ -479,17 +482,14 @@ void PainterCanvas::drawTextRun(int x, int y, const QString& text)
     const std::vector<int> widths = advances(text);
     const int breaks = justifyBreaks_ > 0 ? int(std::count_if(text.begin(), text.end(), isBreakChar)) : 0;
     const int width = clampToInt(sumOf(widths) + (breaks > 0 ? justifyExtra_ : 0));
-    if (backgroundMode_ == BackgroundMode::Opaque) fillPixels(x, y, width, cellHeight, backgroundColor_);
-
     const QColor textColor = toQColor(font_.color);
     const int baseline = clampToInt(static_cast<long long>(y) + face.ascent);
-    // Underline and strike-out run under the whole text, spacing included.
-    if (face.measureFont.underline())
-        painter_.fillRect(QRect(x, clampToInt(static_cast<long long>(baseline) + face.underlinePos), width, face.lineWidth),
-                          textColor);
-    if (face.measureFont.strikeOut())
-        painter_.fillRect(QRect(x, clampToInt(static_cast<long long>(baseline) - face.strikeOutPos), width, face.lineWidth),
-                          textColor);
+    // What the run draws: the lines and the glyphs' ink.
+    QRectF ink;
+    const QRect underline(x, clampToInt(static_cast<long long>(baseline) + face.underlinePos), width, face.lineWidth);
+    const QRect strikeOut(x, clampToInt(static_cast<long long>(baseline) - face.strikeOutPos), width, face.lineWidth);
+    if (face.measureFont.underline()) ink |= underline;
+    if (face.measureFont.strikeOut()) ink |= strikeOut;
 
     // The glyphs of every character at its place, one glyph run per font:
     // nothing is laid out again.
@@ -509,6 +509,7 @@ void PainterCanvas::drawTextRun(int x, int y, const QString& text)
         } else {
             CharShape& shape = shapeOf(text[i].unicode());
             const QPointF origin(clampToInt(cursor), baseline);
+            if (!shape.ink.isEmpty()) ink |= shape.ink.translated(origin);
             for (const GlyphPiece& piece : shape.pieces) {
                 if (std::size_t(piece.font) >= runs.size()) runs.resize(face.fonts.size());
                 Run& run = runs[std::size_t(piece.font)];
@@ -524,6 +525,21 @@ void PainterCanvas::drawTextRun(int x, int y, const QString& text)
         }
         cursor += widths[std::size_t(i)];
     }
+    if (pendingClip_) {
+        // Clipping a run that lies inside the clip changes nothing drawn: the
+        // device is spared setting it up. The margin covers emboldening and
+        // slanting that the glyphs' boxes may leave out.
+        const qreal margin = 2 + ((font_.style & (kFontBold | kFontItalic)) ? face.measure.height() / 4 : 0);
+        const Rect& c = *clip_;
+        if (!QRectF(c.left, c.top, c.width(), c.height()).contains(ink.adjusted(-margin, -margin, margin, margin))) {
+            applyClip();
+            pendingClip_ = false;
+        }
+    }
+    if (backgroundMode_ == BackgroundMode::Opaque) fillPixels(x, y, width, cellHeight, backgroundColor_);
+    // Underline and strike-out run under the whole text, spacing included.
+    if (face.measureFont.underline()) painter_.fillRect(underline, textColor);
+    if (face.measureFont.strikeOut()) painter_.fillRect(strikeOut, textColor);
     painter_.setPen(textColor);
     for (std::size_t f = 0; f < runs.size(); ++f) {
         if (runs[f].glyphs.isEmpty()) continue;
@@ -554,6 +570,16 @@ void PainterCanvas::textRect(const Rect& clip, int x, int y, std::string_view te
     const std::optional<Rect> saved = clip_;
     const std::optional<Rect> area = intersection(clip_, clip);
     clip_ = area;
+    if (!deviceClip_ && font_.angle == 0 && backgroundMode_ == BackgroundMode::Transparent) {
+        // The clip is set up only if the text reaches beyond it (see drawTextRun).
+        pendingClip_ = true;
+        textOut(x, y, text);
+        const bool clipped = !pendingClip_;
+        pendingClip_ = false;
+        clip_ = saved;
+        if (clipped) applyClip();
+        return;
+    }
     applyClip();
     const BackgroundMode savedMode = backgroundMode_;
     if (backgroundMode_ == BackgroundMode::Opaque) {

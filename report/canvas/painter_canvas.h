@@ -96,6 +96,7 @@ private:
     int justifyBreaks_ = 0;
     std::optional<Rect> clip_;
     std::optional<QRegion> deviceClip_;   // the painter's own clip when the canvas was made (a paint event's region)
+    bool pendingClip_ = false;            // clip_ is not yet set on the painter (textRect)
     Point position_;
     std::size_t patternPos_ = 0;   // pixels of the dash pattern used since the last moveTo
 };

@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <stdexcept>
@@ -217,19 +218,21 @@ const PdfTextMap::Corrections& PdfTextMap::corrections()
     changed_ = false;
     corrections_.clear();
     // Qt names a glyph by the lowest code point below U+10000 whose character
-    // the font's map shows with it (surrogates left out).
-    std::vector<QChar> all;
-    all.reserve(0x10000);
-    for (char32_t u = 1; u < 0x10000; ++u)
-        if (u < 0xD800 || u > 0xDFFF) all.push_back(QChar(char16_t(u)));
-    std::vector<quint32> glyphs(all.size());
+    // the font's map shows with it (surrogates left out): only code points up
+    // to the character drawn can name its glyph otherwise.
     for (auto& [name, face] : faces_) {
+        char16_t highest = 0;
+        for (const auto& [glyph, ch] : face.drawn) highest = std::max(highest, ch);
+        std::vector<QChar> chars;
+        for (char32_t u = 1; u <= highest; ++u)
+            if (u < 0xD800 || u > 0xDFFF) chars.push_back(QChar(char16_t(u)));
+        std::vector<quint32> glyphs(chars.size());
         int n = int(glyphs.size());
-        if (!face.font.glyphIndexesForChars(all.data(), int(all.size()), glyphs.data(), &n)) continue;
+        if (chars.empty() || !face.font.glyphIndexesForChars(chars.data(), int(chars.size()), glyphs.data(), &n)) continue;
         std::unordered_map<quint32, char16_t> namedBy;
         for (int i = 0; i < n; ++i)
             if (glyphs[std::size_t(i)] != 0 && face.drawn.count(glyphs[std::size_t(i)]))
-                namedBy.emplace(glyphs[std::size_t(i)], all[std::size_t(i)].unicode());
+                namedBy.emplace(glyphs[std::size_t(i)], chars[std::size_t(i)].unicode());
         for (const auto& [glyph, ch] : face.drawn) {
             const auto named = namedBy.find(glyph);
             if (named != namedBy.end() && named->second != ch) corrections_[name][named->second] = ch;
