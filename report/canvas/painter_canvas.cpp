@@ -40,23 +40,31 @@ struct PainterCanvas::CharShape {
 struct PainterCanvas::Face {
     QFont measureFont;   // as measured (with underline / strike-out)
     QFont glyphFont;     // as drawn (lines drawn by hand over the run)
-    QFontMetricsF measure;
+    std::optional<QFontMetricsF> measure;   // once text is measured or drawn (it needs the font database)
     int ascent = 0, descent = 0, lineWidth = 1, underlinePos = 0, strikeOutPos = 0;
     std::unordered_map<char16_t, int> advances;   // rounded advances in measureFont
     std::unordered_map<char16_t, CharShape> shapes;
     std::vector<QRawFont> fonts;                  // the fonts glyphs come from (fallbacks included)
     std::vector<QByteArray> postscriptNames;      // their names in a PDF file
 
-    explicit Face(const QFont& font) : measureFont(font), glyphFont(font), measure(font)
+    explicit Face(const QFont& font) : measureFont(font), glyphFont(font)
     {
         glyphFont.setUnderline(false);
         glyphFont.setStrikeOut(false);
+    }
+
+    // The font's measures, worked out on first use.
+    Face& measured()
+    {
+        if (measure) return *this;
+        measure.emplace(measureFont);
         const QFontMetrics m(measureFont);
         ascent = m.ascent();
         descent = m.descent();
         lineWidth = std::max(1, m.lineWidth());
         underlinePos = m.underlinePos();
         strikeOutPos = m.strikeOutPos();
+        return *this;
     }
 };
 
@@ -429,12 +437,13 @@ std::vector<int> PainterCanvas::advances(const QString& text) const
 {
     // Characters sit on whole pixels, each advanced by its own rounded width,
     // so that drawing and measuring agree on every device.
+    Face& face = face_->measured();
     std::vector<int> out;
     out.reserve(std::size_t(text.size()));
     for (QChar ch : text) {
-        auto it = face_->advances.find(ch.unicode());
-        if (it == face_->advances.end())
-            it = face_->advances.emplace(ch.unicode(), int(std::lround(face_->measure.horizontalAdvance(ch)))).first;
+        auto it = face.advances.find(ch.unicode());
+        if (it == face.advances.end())
+            it = face.advances.emplace(ch.unicode(), int(std::lround(face.measure->horizontalAdvance(ch)))).first;
         out.push_back(clampToInt(static_cast<long long>(it->second) + charSpacing_));
     }
     return out;
@@ -477,7 +486,7 @@ PainterCanvas::CharShape& PainterCanvas::shapeOf(char16_t ch)
 
 void PainterCanvas::drawTextRun(int x, int y, const QString& text)
 {
-    const Face& face = *face_;
+    const Face& face = face_->measured();
     const int cellHeight = face.ascent + face.descent;
     const std::vector<int> widths = advances(text);
     const int breaks = justifyBreaks_ > 0 ? int(std::count_if(text.begin(), text.end(), isBreakChar)) : 0;
@@ -529,7 +538,7 @@ void PainterCanvas::drawTextRun(int x, int y, const QString& text)
         // Clipping a run that lies inside the clip changes nothing drawn: the
         // device is spared setting it up. The margin covers emboldening and
         // slanting that the glyphs' boxes may leave out.
-        const qreal margin = 2 + ((font_.style & (kFontBold | kFontItalic)) ? face.measure.height() / 4 : 0);
+        const qreal margin = 2 + ((font_.style & (kFontBold | kFontItalic)) ? face.measure->height() / 4 : 0);
         const Rect& c = *clip_;
         if (!QRectF(c.left, c.top, c.width(), c.height()).contains(ink.adjusted(-margin, -margin, margin, margin))) {
             applyClip();
@@ -598,7 +607,11 @@ Size PainterCanvas::textExtent(std::string_view text) const
     return {clampToInt(sumOf(widths)), fontCellHeight()};
 }
 
-int PainterCanvas::fontCellHeight() const { return face_->ascent + face_->descent; }
+int PainterCanvas::fontCellHeight() const
+{
+    const Face& face = face_->measured();
+    return face.ascent + face.descent;
+}
 
 // ---------------------------------------------------------------- scratch canvas
 
