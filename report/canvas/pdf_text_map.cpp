@@ -79,14 +79,21 @@ std::map<quint32, std::u16string> readToUnicode(const std::string& cmap)
         }
     }
     const auto isHex = [](const std::string& t) { return t.size() >= 2 && t.front() == '<'; };
-    const auto number = [](const std::string& t) -> quint32 {
+    const auto digit = [](char c) -> unsigned {
+        if (c >= '0' && c <= '9') return unsigned(c - '0');
+        if (c >= 'A' && c <= 'F') return unsigned(c - 'A' + 10);
+        if (c >= 'a' && c <= 'f') return unsigned(c - 'a' + 10);
+        return 0;
+    };
+    const auto number = [&](const std::string& t) -> quint32 {
         quint32 v = 0;
-        for (std::size_t i = 1; i + 1 < t.size() && i < 9; ++i) v = v * 16 + quint32(std::stoi(t.substr(i, 1), nullptr, 16));
+        for (std::size_t i = 1; i + 1 < t.size() && i < 9; ++i) v = v * 16 + digit(t[i]);
         return v;
     };
-    const auto text = [](const std::string& t) {
+    const auto text = [&](const std::string& t) {
         std::u16string s;
-        for (std::size_t i = 1; i + 4 < t.size(); i += 4) s += char16_t(std::stoi(t.substr(i, 4), nullptr, 16));
+        for (std::size_t i = 1; i + 4 < t.size(); i += 4)
+            s += char16_t((digit(t[i]) << 12) | (digit(t[i + 1]) << 8) | (digit(t[i + 2]) << 4) | digit(t[i + 3]));
         return s;
     };
     std::map<quint32, std::u16string> out;

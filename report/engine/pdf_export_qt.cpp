@@ -56,7 +56,8 @@ void TfrPdfExportFilter::StartExport()
 {
     if (Stream == nullptr) throw std::logic_error("the PDF export has no stream to write to");
     writer_ = std::make_unique<Writer>();
-    if (!writer_->file.open()) throw std::runtime_error("the PDF file cannot be started: " + writer_->file.errorString().toStdString());
+    if (!writer_->file.open())
+        throw std::runtime_error("the PDF file cannot be started: " + writer_->file.errorString().toStdString());
     writer_->pdf = std::make_unique<QPdfWriter>(&writer_->file);
     writer_->pdf->setResolution(kResolution);
     writer_->pdf->setCreator(QStringLiteral("Pemvora"));
@@ -124,7 +125,8 @@ void TfrPdfExportFilter::FinishExport()
         w.textMap.rewrite(w.file.fileName(), *Stream);
     } else {
         // As Qt wrote it.
-        if (!w.file.seek(0)) throw std::runtime_error("the PDF file cannot be read back: " + w.file.errorString().toStdString());
+        if (!w.file.seek(0))
+            throw std::runtime_error("the PDF file cannot be read back: " + w.file.errorString().toStdString());
         QByteArray block;
         while (!(block = w.file.read(1 << 20)).isEmpty())
             if (Stream->write(block) != block.size())
