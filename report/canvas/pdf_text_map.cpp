@@ -6,8 +6,9 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include "platform/file/safe_file.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 
 #include <algorithm>
@@ -292,11 +293,9 @@ void PdfTextMap::rewrite(const QString& source, QIODevice& target)
 void PdfTextMap::rewriteFile(const QString& path)
 {
     if (!needsRewrite()) return;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error("the PDF file cannot be written: " + file.errorString().toStdString());
+    file::SafeFileDevice file(path);
     rewrite(path, file);
-    if (!file.commit()) throw std::runtime_error("the PDF file cannot be written: " + file.errorString().toStdString());
+    file.commit();
 }
 
 } // namespace pemvora::report

@@ -44,7 +44,8 @@ public:
     // file cannot be read or written.
     void rewrite(const QString& source, QIODevice& target);
     // The same in place: `path` is replaced by the rewritten file only when
-    // the whole of it has been written. Nothing is done when nothing needs it.
+    // the whole of it has been written (file::SafeFile; its FileWriteError is
+    // a std::runtime_error). Nothing is done when nothing needs it.
     void rewriteFile(const QString& path);
 
     // The PostScript name of a font as Qt's PDF writer names it (BaseFont).
