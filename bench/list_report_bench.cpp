@@ -1,15 +1,18 @@
-// A list report of 100,000 CSV rows prepared into prepared pages: a page
-// header with the page number and the page count (so two passes), a group
-// header and footer by region with the region's total, a master band of five
-// text objects (one amount in a display format) and a summary. Reports rows
-// per second of the preparation and the process's peak memory; the CSV file
-// is read once, outside the timing (its reading is shown as csv_ms).
-// PEMVORA_LIST_ROWS=n makes a list of n rows instead (for a profiler).
+// A list report of CSV rows (10,000 and 100,000) prepared into prepared
+// pages, and those pages written as a PDF file: a page header with the page
+// number and the page count (so two passes), a group header and footer by
+// region with the region's total, a master band of five text objects (one
+// amount in a display format) and a summary, 50 rows an A4 page. Reports rows
+// per second, milliseconds per page and the process's peak memory; the CSV
+// file is read once, outside the timing (its reading is shown as csv_ms).
+// PEMVORA_LIST_ROWS=n makes a list of n rows instead of both (for a profiler).
 
 #include "report/data/csv_dataset.h"
 #include "report/data/datasource.h"
+#include "report/engine/pdf_export_qt.h"
 #include "report/engine/prepare.h"
 #include "report/engine/prepared_pages.h"
+#include "report/engine/run_control.h"
 #include "report/model/memo.h"
 #include "report/model/objects.h"
 #include "report/model/report.h"
@@ -26,37 +29,35 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 namespace {
 
 using namespace pemvora;
 using namespace pemvora::report;
 
-int rowCount()
+// The rows of a run: the benchmark's argument, or PEMVORA_LIST_ROWS.
+int rowCount(const benchmark::State& state)
 {
-    static const int rows = [] {
-        const char* n = std::getenv("PEMVORA_LIST_ROWS");
-        return n && std::atoi(n) > 0 ? std::atoi(n) : 100'000;
-    }();
-    return rows;
+    const char* n = std::getenv("PEMVORA_LIST_ROWS");
+    return n && std::atoi(n) > 0 ? std::atoi(n) : static_cast<int>(state.range(0));
 }
 
-std::string csvPath()
+std::string csvPath(int rows)
 {
-    static const std::string path = [] {
-        const std::string p = fmt::format("/tmp/pemvora-list-bench-{}.csv", ::getpid());
-        std::ofstream out(p, std::ios::binary);
-        out << "no,date,payee,region,amount\n";
-        for (int n = 1; n <= rowCount(); ++n)
-            out << n << ",2008-03-" << (n % 28 + 1) << ",\"北京某某科技有限公司 " << n % 977 << "\",R" << n / 1000
-                << "," << (n * 37 % 100000) << "." << n % 100 << "\n";
-        return p;
-    }();
-    return path;
+    const std::string p = fmt::format("/tmp/pemvora-list-bench-{}-{}.csv", ::getpid(), rows);
+    std::ofstream out(p, std::ios::binary);
+    out << "no,date,payee,region,amount\n";
+    for (int n = 1; n <= rows; ++n)
+        out << n << ",2008-03-" << (n % 28 + 1) << ",\"北京某某科技有限公司 " << n % 977 << "\",R" << n / 1000 << ","
+            << (n * 37 % 100000) << "." << n % 100 << "\n";
+    return p;
 }
 
 TfrMemoView& addText(TfrPage& page, const char* name, int left, int top, int width, std::string memo)
@@ -111,46 +112,130 @@ long peakMiB()
     return usage.ru_maxrss / 1024;
 }
 
-void BM_PrepareListOf100000CsvRows(benchmark::State& state)
-{
-    resetEngine();
-    resetPrinting(std::make_unique<VirtualPrinterBackend>());
-    const auto csvStart = std::chrono::steady_clock::now();
-    std::unique_ptr<MemoryDataSet> rows = LoadCsvFile(csvPath(), "Data.csv");
-    const double csvMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - csvStart).count();
-    TfrDBDataSet source("Data");
-    source.SetDataSet(rows.get());
-    ComponentContainer window("Form1");
-    window.add(&source);
-
-    TfrReport report;
-    engine().CurrentReport = &report;
-    report.Owner = &window;
-    buildList(report);
-
-    int pages = 0;
-    for (auto _ : state) {
+// The list's data, the report over it and the prepared pages of one run.
+struct ListRun {
+    explicit ListRun(int rows) : rows(rows)
+    {
+        resetEngine();
+        resetPrinting(std::make_unique<VirtualPrinterBackend>());
+        const std::string csv = csvPath(rows);
+        const auto csvStart = std::chrono::steady_clock::now();
+        data = LoadCsvFile(csv, "Data.csv");
+        csvMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - csvStart).count();
+        std::remove(csv.c_str());
+        source.SetDataSet(data.get());
+        window.add(&source);
+        engine().CurrentReport = &report;
+        report.Owner = &window;
+        buildList(report);
+    }
+    ~ListRun()
+    {
+        PreparedPages(report).Clear();
+        resetEngine();
+    }
+    // The page count, or nothing when the run failed (the state is told).
+    std::optional<int> prepare(benchmark::State& state)
+    {
         const PrepareResult result = PrepareReportPages(report);
         if (result.Failed) {
             state.SkipWithError(result.ErrorText.c_str());
-            break;
+            return std::nullopt;
         }
-        pages = result.Pages;
+        return result.Pages;
+    }
+
+    int rows;
+    double csvMs = 0;
+    std::unique_ptr<MemoryDataSet> data;
+    TfrDBDataSet source{"Data"};
+    ComponentContainer window{"Form1"};
+    TfrReport report;
+};
+
+// Wall and processor time of the timed part, summed over the iterations.
+struct Stopwatch {
+    static double cpuSeconds()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    }
+    void start()
+    {
+        wallStart = std::chrono::steady_clock::now();
+        cpuStart = cpuSeconds();
+    }
+    void stop()
+    {
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        cpu += cpuSeconds() - cpuStart;
+    }
+    std::chrono::steady_clock::time_point wallStart;
+    double cpuStart = 0;
+    double wall = 0;
+    double cpu = 0;
+};
+
+// Rows per second and milliseconds per page, on the wall clock and in
+// processor time (all threads: the machine may be busy with other work).
+void setCounters(benchmark::State& state, const Stopwatch& clock, int rows, int pages)
+{
+    const auto runs = static_cast<double>(state.iterations());
+    if (clock.wall > 0) state.counters["rows/s"] = rows * runs / clock.wall;
+    if (pages > 0) {
+        state.counters["ms/page"] = clock.wall * 1000 / (pages * runs);
+        state.counters["cpu_ms/page"] = clock.cpu * 1000 / (pages * runs);
+    }
+    state.counters["pages"] = pages;
+    state.counters["peak_MiB"] = static_cast<double>(peakMiB());
+}
+
+void BM_PrepareList(benchmark::State& state)
+{
+    ListRun run(rowCount(state));
+    int pages = 0;
+    Stopwatch clock;
+    for (auto _ : state) {
+        clock.start();
+        const std::optional<int> n = run.prepare(state);
+        clock.stop();
+        if (!n) break;
+        pages = *n;
     }
     std::size_t bytes = 0;
-    TfrEMFPages& prepared = PreparedPages(report);
+    TfrEMFPages& prepared = PreparedPages(run.report);
     for (int i = 0; i < prepared.Count(); ++i) bytes += prepared.Page(i).Stream.data().size();
-    state.counters["rows/s"] = benchmark::Counter(static_cast<double>(rowCount()) * static_cast<double>(state.iterations()),
-                                                  benchmark::Counter::kIsRate);
-    state.counters["pages"] = pages;
+    setCounters(state, clock, run.rows, pages);
     state.counters["page_MiB"] = static_cast<double>(bytes) / (1 << 20);
-    state.counters["csv_ms"] = csvMs;
-    state.counters["peak_MiB"] = static_cast<double>(peakMiB());
-    prepared.Clear();
-    resetEngine();
+    state.counters["csv_ms"] = run.csvMs;
 }
-BENCHMARK(BM_PrepareListOf100000CsvRows)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_PrepareList)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The prepared pages of the list written as a PDF file (preparing is outside the timing).
+void BM_PdfOfList(benchmark::State& state)
+{
+    ListRun run(rowCount(state));
+    const std::optional<int> pages = run.prepare(state);
+    if (!pages) return;
+    const std::string file = fmt::format("/tmp/pemvora-list-bench-{}.pdf", ::getpid());
+    Stopwatch clock;
+    for (auto _ : state) {
+        clock.start();
+        TfrPdfExportFilter pdf;
+        const bool written = ExportPreparedPages(run.report, pdf, file);
+        clock.stop();
+        if (!written) {
+            state.SkipWithError("the export was stopped");
+            break;
+        }
+    }
+    std::error_code ignored;
+    state.counters["file_MiB"] = static_cast<double>(std::filesystem::file_size(file, ignored)) / (1 << 20);
+    std::remove(file.c_str());
+    setCounters(state, clock, run.rows, *pages);
+}
+BENCHMARK(BM_PdfOfList)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 
@@ -162,6 +247,5 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::remove(csvPath().c_str());
     return 0;
 }

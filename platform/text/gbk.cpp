@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <iconv.h>
@@ -234,6 +235,9 @@ std::string utf8ToGbkNamingTheRest(std::string_view utf8)
 
 QString toQString(std::string_view gbk)
 {
+    // Digits, dates and Latin text are the same bytes in GBK and Latin-1.
+    if (std::all_of(gbk.begin(), gbk.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(gbk.data(), static_cast<qsizetype>(gbk.size()));
     const std::string utf8 = gbkToUtf8(gbk);
     return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }

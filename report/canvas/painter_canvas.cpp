@@ -2,8 +2,13 @@
 
 #include "platform/text/gbk.h"
 #include "report/canvas/fontmap.h"
+#include "report/canvas/pdf_text_map.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +16,57 @@
 #include <limits>
 #include <numeric>
 #include <optional>
+#include <unordered_map>
 
 namespace pemvora::report {
+
+// One glyph of a character: of which of the face's fonts, where from the
+// character's origin on the baseline.
+struct GlyphPiece {
+    int font;
+    quint32 glyph;
+    QPointF offset;
+};
+
+// How a character is drawn: the glyphs Qt's shaping gives it on its own (each
+// character stands in its own cell, so this does not change with its
+// neighbours), worked out once per font.
+struct PainterCanvas::CharShape {
+    std::vector<GlyphPiece> pieces;
+    QRectF ink;                  // what the glyphs cover, from the origin
+    std::uint64_t notedIn = 0;   // the text map that last noted it
+};
+
+struct PainterCanvas::Face {
+    QFont measureFont;   // as measured (with underline / strike-out)
+    QFont glyphFont;     // as drawn (lines drawn by hand over the run)
+    std::optional<QFontMetricsF> measure;   // once text is measured or drawn (it needs the font database)
+    int ascent = 0, descent = 0, lineWidth = 1, underlinePos = 0, strikeOutPos = 0;
+    std::unordered_map<char16_t, int> advances;   // rounded advances in measureFont
+    std::unordered_map<char16_t, CharShape> shapes;
+    std::vector<QRawFont> fonts;                  // the fonts glyphs come from (fallbacks included)
+    std::vector<QByteArray> postscriptNames;      // their names in a PDF file
+
+    explicit Face(const QFont& font) : measureFont(font), glyphFont(font)
+    {
+        glyphFont.setUnderline(false);
+        glyphFont.setStrikeOut(false);
+    }
+
+    // The font's measures, worked out on first use.
+    Face& measured()
+    {
+        if (measure) return *this;
+        measure.emplace(measureFont);
+        const QFontMetrics m(measureFont);
+        ascent = m.ascent();
+        descent = m.descent();
+        lineWidth = std::max(1, m.lineWidth());
+        underlinePos = m.underlinePos();
+        strikeOutPos = m.strikeOutPos();
+        return *this;
+    }
+};
 
 namespace {
 
@@ -121,10 +175,58 @@ void PainterCanvas::setBrush(const Brush& brush)
     }
 }
 
+namespace {
+
+struct FaceKey {
+    std::string name;
+    int height, style, charset, dpiX, dpiY;
+    friend bool operator==(const FaceKey&, const FaceKey&) = default;
+};
+
+struct FaceKeyHash {
+    std::size_t operator()(const FaceKey& k) const
+    {
+        std::size_t h = std::hash<std::string>()(k.name);
+        for (const int v : {k.height, k.style, k.charset, k.dpiX, k.dpiY}) h = h * 1000003u ^ std::hash<int>()(v);
+        return h;
+    }
+};
+
+// The faces of a thread. Kept for the life of the program (they hold Qt font
+// engines, which must not outlive the application): a new application starts
+// afresh, and a cache grown beyond any report's fonts is emptied.
+struct FaceCache {
+    const QCoreApplication* application = nullptr;
+    std::unordered_map<FaceKey, std::shared_ptr<PainterCanvas::Face>, FaceKeyHash> faces;
+};
+
+std::shared_ptr<PainterCanvas::Face> faceFor(const Font& font, const QPaintDevice* device)
+{
+    thread_local FaceCache* cache = nullptr;
+    if (!cache || cache->application != QCoreApplication::instance()) {
+        cache = new FaceCache;   // the old application's fonts are gone: left as they are
+        cache->application = QCoreApplication::instance();
+    }
+    const int dpiX = device ? device->logicalDpiX() : 0;
+    const int dpiY = device ? device->logicalDpiY() : 0;
+    FaceKey key{font.name, font.height, font.style, font.charset, dpiX, dpiY};
+    if (const auto it = cache->faces.find(key); it != cache->faces.end()) return it->second;
+    constexpr std::size_t kMostFaces = 256;
+    if (cache->faces.size() >= kMostFaces) cache->faces.clear();
+    const QFont measured = toQFont(font, 0);   // char spacing is placed by hand
+    auto face = std::make_shared<PainterCanvas::Face>(device ? QFont(measured, device) : measured);
+    cache->faces.emplace(std::move(key), face);
+    return face;
+}
+
+} // namespace
+
 void PainterCanvas::setFont(const Font& font)
 {
+    const bool sameFace = face_ && font.name == font_.name && font.height == font_.height &&
+                          font.style == font_.style && font.charset == font_.charset;
     font_ = font;
-    updateQFont();
+    if (!sameFace) updateQFont();
 }
 
 void PainterCanvas::setCharSpacing(int pixels)
@@ -133,17 +235,9 @@ void PainterCanvas::setCharSpacing(int pixels)
     // widths of long texts still add up within range.
     constexpr int kMaxCharSpacing = 100000;
     charSpacing_ = std::clamp(pixels, -kMaxCharSpacing, kMaxCharSpacing);
-    updateQFont();
 }
 
-void PainterCanvas::updateQFont()
-{
-    qfont_ = toQFont(font_, 0);   // char spacing is placed by hand
-    glyphFont_ = qfont_;
-    glyphFont_.setUnderline(false);
-    glyphFont_.setStrikeOut(false);
-    advanceCache_.clear();
-}
+void PainterCanvas::updateQFont() { face_ = faceFor(font_, painter_.device()); }
 
 void PainterCanvas::setTextJustification(int extraPixels, int breakCount)
 {
@@ -343,39 +437,76 @@ std::vector<int> PainterCanvas::advances(const QString& text) const
 {
     // Characters sit on whole pixels, each advanced by its own rounded width,
     // so that drawing and measuring agree on every device.
-    std::optional<QFontMetricsF> fm;
+    Face& face = face_->measured();
     std::vector<int> out;
     out.reserve(std::size_t(text.size()));
     for (QChar ch : text) {
-        auto it = advanceCache_.find(ch.unicode());
-        if (it == advanceCache_.end()) {
-            if (!fm) fm.emplace(qfont_, painter_.device());
-            it = advanceCache_.emplace(ch.unicode(), int(std::lround(fm->horizontalAdvance(ch)))).first;
-        }
+        auto it = face.advances.find(ch.unicode());
+        if (it == face.advances.end())
+            it = face.advances.emplace(ch.unicode(), int(std::lround(face.measure->horizontalAdvance(ch)))).first;
         out.push_back(clampToInt(static_cast<long long>(it->second) + charSpacing_));
     }
     return out;
 }
 
+PainterCanvas::CharShape& PainterCanvas::shapeOf(char16_t ch)
+{
+    Face& face = *face_;
+    if (const auto it = face.shapes.find(ch); it != face.shapes.end()) return it->second;
+    // Laid out on its own, as Qt draws a single character; the glyph runs say
+    // which font (a fallback for characters the font lacks) and glyph show it.
+    QTextLayout layout(QString(QChar(ch)), face.glyphFont);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    CharShape shape;
+    if (line.isValid()) {
+        for (const QGlyphRun& run : layout.glyphRuns()) {
+            const QRawFont raw = run.rawFont();
+            auto known = std::find(face.fonts.begin(), face.fonts.end(), raw);
+            if (known == face.fonts.end()) {
+                face.fonts.push_back(raw);
+                face.postscriptNames.push_back(PdfTextMap::postscriptNameOf(raw));
+                known = face.fonts.end() - 1;
+            }
+            const int font = int(known - face.fonts.begin());
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+                shape.pieces.push_back({font, glyphs[i], positions[i] - QPointF(0, line.ascent())});
+                shape.ink |= raw.boundingRect(glyphs[i]).translated(shape.pieces.back().offset);
+            }
+        }
+    }
+    return face.shapes.emplace(ch, std::move(shape)).first->second;
+}
+
 void PainterCanvas::drawTextRun(int x, int y, const QString& text)
 {
-    const QFontMetrics fm(qfont_, painter_.device());
-    const int cellHeight = fm.ascent() + fm.descent();
+    const Face& face = face_->measured();
+    const int cellHeight = face.ascent + face.descent;
     const std::vector<int> widths = advances(text);
     const int breaks = justifyBreaks_ > 0 ? int(std::count_if(text.begin(), text.end(), isBreakChar)) : 0;
     const int width = clampToInt(sumOf(widths) + (breaks > 0 ? justifyExtra_ : 0));
-    if (backgroundMode_ == BackgroundMode::Opaque) fillPixels(x, y, width, cellHeight, backgroundColor_);
-
-    painter_.setFont(glyphFont_);
     const QColor textColor = toQColor(font_.color);
-    painter_.setPen(textColor);
-    const int baseline = clampToInt(static_cast<long long>(y) + fm.ascent());
-    // Underline and strike-out run under the whole text, spacing included.
-    const int lineWidth = std::max(1, fm.lineWidth());
-    if (qfont_.underline())
-        painter_.fillRect(QRect(x, clampToInt(static_cast<long long>(baseline) + fm.underlinePos()), width, lineWidth), textColor);
-    if (qfont_.strikeOut())
-        painter_.fillRect(QRect(x, clampToInt(static_cast<long long>(baseline) - fm.strikeOutPos()), width, lineWidth), textColor);
+    const int baseline = clampToInt(static_cast<long long>(y) + face.ascent);
+    // What the run draws: the lines and the glyphs' ink.
+    QRectF ink;
+    const QRect underline(x, clampToInt(static_cast<long long>(baseline) + face.underlinePos), width, face.lineWidth);
+    const QRect strikeOut(x, clampToInt(static_cast<long long>(baseline) - face.strikeOutPos), width, face.lineWidth);
+    if (face.measureFont.underline()) ink |= underline;
+    if (face.measureFont.strikeOut()) ink |= strikeOut;
+
+    // The glyphs of every character at its place, one glyph run per font:
+    // nothing is laid out again.
+    struct Run {
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+    };
+    std::vector<Run> runs(face.fonts.size());
     // Justification: break i (0-based) of n gets extra / n pixels, plus one while i < extra % n.
     const int n = justifyBreaks_;
     long long cursor = x;
@@ -385,9 +516,47 @@ void PainterCanvas::drawTextRun(int x, int y, const QString& text)
             if (breaks > 0 && breakIndex < n) cursor += justifyExtra_ / n + (breakIndex < justifyExtra_ % n ? 1 : 0);
             ++breakIndex;
         } else {
-            painter_.drawText(QPoint(clampToInt(cursor), baseline), QString(text[i]));
+            CharShape& shape = shapeOf(text[i].unicode());
+            const QPointF origin(clampToInt(cursor), baseline);
+            if (!shape.ink.isEmpty()) ink |= shape.ink.translated(origin);
+            for (const GlyphPiece& piece : shape.pieces) {
+                if (std::size_t(piece.font) >= runs.size()) runs.resize(face.fonts.size());
+                Run& run = runs[std::size_t(piece.font)];
+                run.glyphs.push_back(piece.glyph);
+                run.positions.push_back(origin + piece.offset);
+            }
+            if (textMap_ && shape.notedIn != textMap_->serial() && !shape.pieces.empty()) {
+                const GlyphPiece& first = shape.pieces.front();
+                textMap_->note(face.fonts[std::size_t(first.font)], face.postscriptNames[std::size_t(first.font)],
+                               first.glyph, text[i].unicode());
+                shape.notedIn = textMap_->serial();
+            }
         }
         cursor += widths[std::size_t(i)];
+    }
+    if (pendingClip_) {
+        // Clipping a run that lies inside the clip changes nothing drawn: the
+        // device is spared setting it up. The margin covers emboldening and
+        // slanting that the glyphs' boxes may leave out.
+        const qreal margin = 2 + ((font_.style & (kFontBold | kFontItalic)) ? face.measure->height() / 4 : 0);
+        const Rect& c = *clip_;
+        if (!QRectF(c.left, c.top, c.width(), c.height()).contains(ink.adjusted(-margin, -margin, margin, margin))) {
+            applyClip();
+            pendingClip_ = false;
+        }
+    }
+    if (backgroundMode_ == BackgroundMode::Opaque) fillPixels(x, y, width, cellHeight, backgroundColor_);
+    // Underline and strike-out run under the whole text, spacing included.
+    if (face.measureFont.underline()) painter_.fillRect(underline, textColor);
+    if (face.measureFont.strikeOut()) painter_.fillRect(strikeOut, textColor);
+    painter_.setPen(textColor);
+    for (std::size_t f = 0; f < runs.size(); ++f) {
+        if (runs[f].glyphs.isEmpty()) continue;
+        QGlyphRun run;
+        run.setRawFont(face.fonts[f]);
+        run.setGlyphIndexes(runs[f].glyphs);
+        run.setPositions(runs[f].positions);
+        painter_.drawGlyphRun(QPointF(0, 0), run);
     }
 }
 
@@ -410,6 +579,16 @@ void PainterCanvas::textRect(const Rect& clip, int x, int y, std::string_view te
     const std::optional<Rect> saved = clip_;
     const std::optional<Rect> area = intersection(clip_, clip);
     clip_ = area;
+    if (!deviceClip_ && font_.angle == 0 && backgroundMode_ == BackgroundMode::Transparent) {
+        // The clip is set up only if the text reaches beyond it (see drawTextRun).
+        pendingClip_ = true;
+        textOut(x, y, text);
+        const bool clipped = !pendingClip_;
+        pendingClip_ = false;
+        clip_ = saved;
+        if (clipped) applyClip();
+        return;
+    }
     applyClip();
     const BackgroundMode savedMode = backgroundMode_;
     if (backgroundMode_ == BackgroundMode::Opaque) {
@@ -430,8 +609,8 @@ Size PainterCanvas::textExtent(std::string_view text) const
 
 int PainterCanvas::fontCellHeight() const
 {
-    const QFontMetrics fm(qfont_, painter_.device());
-    return fm.ascent() + fm.descent();
+    const Face& face = face_->measured();
+    return face.ascent + face.descent;
 }
 
 // ---------------------------------------------------------------- scratch canvas

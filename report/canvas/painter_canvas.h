@@ -11,10 +11,11 @@
 
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 namespace pemvora::report {
+
+class PdfTextMap;
 
 class PainterCanvas : public Canvas {
 public:
@@ -57,6 +58,14 @@ public:
     Size textExtent(std::string_view text) const override;
     int fontCellHeight() const override;
 
+    // Notes every glyph drawn from now on with its character in `map` (a PDF
+    // file's text layer, see pdf_text_map.h); nullptr stops it.
+    void setTextMap(PdfTextMap* map) { textMap_ = map; }
+
+    // A font as this canvas measures and draws it; shared by the canvases of a
+    // thread on devices of the same resolution.
+    struct Face;
+
 private:
     void fillPixels(int x, int y, int w, int h, Color c);
     void drawLinePixels(int x1, int y1, int x2, int y2);
@@ -65,6 +74,9 @@ private:
     std::vector<int> advances(const QString& text) const;
     void applyClip();
     void updateQFont();
+    // How character `ch` is drawn in the current font (worked out once per font).
+    struct CharShape;
+    CharShape& shapeOf(char16_t ch);
 
     QPainter& painter_;
     int dpiX_;
@@ -77,14 +89,14 @@ private:
     Color backgroundColor_ = kWhite;
     BackgroundMode backgroundMode_ = BackgroundMode::Opaque;
     Font font_;
-    QFont qfont_;        // the font as measured (with underline / strike-out)
-    QFont glyphFont_;    // the font characters are drawn with (lines drawn by hand over the run)
-    mutable std::unordered_map<char16_t, int> advanceCache_;   // rounded advances in qfont_
+    std::shared_ptr<Face> face_;   // the current font, its measures and glyphs
+    PdfTextMap* textMap_ = nullptr;
     int charSpacing_ = 0;
     int justifyExtra_ = 0;
     int justifyBreaks_ = 0;
     std::optional<Rect> clip_;
     std::optional<QRegion> deviceClip_;   // the painter's own clip when the canvas was made (a paint event's region)
+    bool pendingClip_ = false;            // clip_ is not yet set on the painter (textRect)
     Point position_;
     std::size_t patternPos_ = 0;   // pixels of the dash pattern used since the last moveTo
 };

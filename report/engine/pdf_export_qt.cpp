@@ -3,6 +3,7 @@
 #include "platform/text/gbk.h"
 #include "report/canvas/painter_canvas.h"
 #include "report/model/pixel_limits.h"
+#include "report/canvas/pdf_text_map.h"
 #include "report/model/view.h"
 #include "report/printer/paper.h"
 
@@ -10,6 +11,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <stdexcept>
@@ -17,6 +19,10 @@
 namespace pemvora::report {
 
 struct TfrPdfExportFilter::Writer {
+    // Qt writes the file here; it goes into the stream once the characters of
+    // its text layer are put right (see pdf_text_map.h).
+    QTemporaryFile file;
+    PdfTextMap textMap;
     std::unique_ptr<QPdfWriter> pdf;
     QPainter painter;
     std::unique_ptr<PainterCanvas> canvas;
@@ -57,7 +63,9 @@ void TfrPdfExportFilter::StartExport()
 {
     if (Stream == nullptr) throw std::logic_error("the PDF export has no stream to write to");
     writer_ = std::make_unique<Writer>();
-    writer_->pdf = std::make_unique<QPdfWriter>(Stream);
+    if (!writer_->file.open())
+        throw std::runtime_error("the PDF file cannot be started: " + writer_->file.errorString().toStdString());
+    writer_->pdf = std::make_unique<QPdfWriter>(&writer_->file);
     writer_->pdf->setResolution(kResolution);
     writer_->pdf->setCreator(QStringLiteral("Pemvora"));
     if (!Title.empty()) writer_->pdf->setTitle(text::toQString(Title));
@@ -78,6 +86,7 @@ void TfrPdfExportFilter::StartExportPage(const ExportPageInfo& page)
     const int devW = pixels::clampToInt(static_cast<long long>(device.right()) - device.left() + 1);
     const int devH = pixels::clampToInt(static_cast<long long>(device.bottom()) - device.top() + 1);
     w.canvas = std::make_unique<PainterCanvas>(w.painter, kResolution, kResolution, Rect{0, 0, devW, devH}, true);
+    w.canvas->setTextMap(&w.textMap);
 
     // Design pixels of the paper; a borderless device prints all of it.
     const TfrPageMetrics& m = page.Paper.metrics;
@@ -119,6 +128,19 @@ void TfrPdfExportFilter::FinishExport()
     }
     w.canvas.reset();
     w.painter.end();
+    w.pdf.reset();
+    if (!w.file.flush()) throw std::runtime_error("the PDF file cannot be written: " + w.file.errorString().toStdString());
+    if (w.textMap.needsRewrite()) {
+        w.textMap.rewrite(w.file.fileName(), *Stream);
+    } else {
+        // As Qt wrote it.
+        if (!w.file.seek(0))
+            throw std::runtime_error("the PDF file cannot be read back: " + w.file.errorString().toStdString());
+        QByteArray block;
+        while (!(block = w.file.read(1 << 20)).isEmpty())
+            if (Stream->write(block) != block.size())
+                throw std::runtime_error("the PDF file cannot be written: " + Stream->errorString().toStdString());
+    }
     writer_.reset();
 }
 

@@ -147,6 +147,8 @@ bool QPrinterBackendBase::beginJob(const QString& title, int copies, bool collat
     printer_->setCollateCopies(collate);
     if (!painter_.begin(printer_.get())) return false;
     pageOpen_ = false;
+    const bool pdfFile = printer_->outputFormat() == QPrinter::PdfFormat && !printer_->outputFileName().isEmpty();
+    textMap_ = pdfFile ? std::make_unique<PdfTextMap>() : nullptr;
     return true;
 }
 
@@ -162,6 +164,7 @@ Canvas& QPrinterBackendBase::beginPage()
     painter_.resetTransform();
     painter_.translate(offset.x * dpi / 254.0, offset.y * dpi / 254.0);
     canvas_ = std::make_unique<PainterCanvas>(painter_, dpi, dpi, Rect{0, 0, page.width(), page.height()}, true);
+    canvas_->setTextMap(textMap_.get());
     return *canvas_;
 }
 
@@ -169,11 +172,19 @@ void QPrinterBackendBase::endJob()
 {
     canvas_.reset();
     if (painter_.isActive()) painter_.end();
+    const std::unique_ptr<PdfTextMap> map = std::move(textMap_);
+    if (!map) return;
+    try {
+        map->rewriteFile(printer_->outputFileName());
+    } catch (const std::exception& e) {
+        throw PrinterError(e.what());
+    }
 }
 
 void QPrinterBackendBase::abortJob()
 {
     canvas_.reset();
+    textMap_.reset();
     if (printer_) printer_->abort();
     if (painter_.isActive()) painter_.end();
 }

@@ -9,6 +9,7 @@
 // with the origin at the top-left corner of the printable area.
 
 #include "report/canvas/painter_canvas.h"
+#include "report/canvas/pdf_text_map.h"
 #include "report/printer/printer_backend.h"
 
 #include <QPainter>
@@ -48,6 +49,8 @@ private:
     QPainter painter_;
     std::unique_ptr<PainterCanvas> canvas_;
     bool pageOpen_ = false;
+    // The characters of the job's glyphs when the job is written as a PDF file.
+    std::unique_ptr<PdfTextMap> textMap_;
 };
 
 // The installed printers. Constructed only when Qt lists at least one.

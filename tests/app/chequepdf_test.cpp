@@ -1,15 +1,20 @@
 // pemvora-cli print-cheque --pdf for each of the fifteen templates, with the
 // longest values a cheque form takes, read back from the PDF with
 // `pdftotext -bbox`: every word printed lies wholly inside the box of the
-// form that its value belongs to, each box holds exactly its value, and each
-// character of the amount in fen stands in its own digit box.
+// form that its value belongs to, each box holds exactly its value (the very
+// characters printed: CJK fonts share a glyph between 工 and its radical ⼯,
+// and the file must name the ideograph), and each character of the amount in
+// fen stands in its own digit box. Page 1 of a cheque looks as it always did.
 
 #include "tests/app/clirun.h"
+#include "tests/support/pdf_pixels.h"
+#include "tests/support/test_pictures.h"
 
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
 
+#include <QImage>
 #include <QString>
 
 #include <cstdio>
@@ -60,14 +65,12 @@ struct Word {
 
 constexpr double kPointsToMm = 25.4 / 72.0;
 
-// The text a reader of the PDF gets back stands for the glyphs drawn. CJK
-// fonts share a glyph between an ideograph and its radical (工 and ⼯), and the
-// PDF's character map may name the radical: both are the same printed character.
-std::string asPrinted(const std::string& utf8)
+// Whether a text holds a CJK radical (U+2E80-U+2FDF), which no value printed here does.
+bool holdsRadical(const std::string& utf8)
 {
-    QString text = QString::fromUtf8(utf8).normalized(QString::NormalizationForm_KC);
-    text.replace(QChar(0x2EC6), QChar(0x89D2));   // ⻆ (no compatibility form) is 角
-    return text.toStdString();
+    for (const char32_t c : QString::fromUtf8(utf8).toUcs4())
+        if (c >= 0x2E80 && c <= 0x2FDF) return true;
+    return false;
 }
 
 std::vector<Word> wordsOfPdf(const TempDir& dir, const std::string& pdf)
@@ -214,13 +217,14 @@ struct ChequePdfFixture : ::testing::Test {
             bool placed = false;
             for (std::size_t i = 0; i < layout.size() && !placed; ++i)
                 if (inside(w, layout[i].box)) {
-                    shown[i] += asPrinted(w.text);
+                    shown[i] += w.text;
                     placed = true;
                 }
+            EXPECT_FALSE(holdsRadical(w.text)) << "\"" << w.text << "\" names a radical";
             EXPECT_TRUE(placed) << "\"" << w.text << "\" at (" << w.left << ", " << w.top << ")-(" << w.right
                                 << ", " << w.bottom << ") mm lies in no box of the form";
         }
-        for (std::size_t i = 0; i < layout.size(); ++i) EXPECT_EQ(shown[i], asPrinted(layout[i].text)) << layout[i].what;
+        for (std::size_t i = 0; i < layout.size(); ++i) EXPECT_EQ(shown[i], layout[i].text) << layout[i].what;
     }
 };
 
@@ -267,6 +271,20 @@ TEST_F(ChequePdfFixture, AmountsAndDatesNoFormCanCarryPrintNothing)
     const CliRun largest = cli(dir, "print-cheque 10000 --pdf largest.pdf");
     EXPECT_EQ(largest.exitCode, 0) << largest.err;
     EXPECT_TRUE(std::filesystem::exists(dir.file("largest.pdf")));
+}
+
+TEST_F(ChequePdfFixture, AChequeLooksAsItDidWhenQtLaidOutEveryCharacter)
+{
+    // The reference is page 1 as print-cheque drew it when each character
+    // went through QPainter::drawText, rendered by pdftoppm at 100 DPI.
+    const CliRun run = cli(dir, "print-cheque 10000 --mode 特殊 --pdf looks.pdf");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::optional<QImage> page = pemvora::testsupport::renderPdfPage(QString::fromStdString(dir.file("looks.pdf")), 1, 100);
+    ASSERT_TRUE(page) << "pdftoppm failed";
+    if (const auto keep = pemvora::testsupport::testPicturePath("cheque-10000-acarry.png")) page->save(*keep);
+    const QImage before(QStringLiteral(PEMVORA_APP_FIXTURES "/cheque-10000-acarry.png"));
+    ASSERT_FALSE(before.isNull());
+    EXPECT_EQ(pemvora::testsupport::pixelDifference(*page, before), "");
 }
 
 TEST_F(ChequePdfFixture, AnUnknownNumberOrAMissingOrDamagedTemplatePrintsNothing)

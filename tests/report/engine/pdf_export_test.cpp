@@ -1,12 +1,20 @@
 // The PDF export filter on its own: every prepared page becomes a PDF page of
-// its own paper (portrait and landscape in one file), and a page prepared
-// stretched to the printable area is drawn stretched between its margins.
+// its own paper (portrait and landscape in one file), a page prepared
+// stretched to the printable area is drawn stretched between its margins, and
+// the file's text layer gives back the characters printed (every GB2312
+// level-one character, in a Song and a Hei face, where Qt alone named several
+// by their radicals: 工 as ⼯), while the page looks as it did.
 
 #include "tests/report/engine/prepared_fixture.h"
 
+#include "platform/text/gbk.h"
 #include "report/engine/pdf_export_qt.h"
 #include "report/engine/run_control.h"
+#include "tests/support/pdf_pixels.h"
+#include "tests/support/test_pictures.h"
 
+#include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -36,6 +44,20 @@ protected:
         const int index = pages.Count();
         pages.Add(*templates.back());
         pages.AppendObject(index, *printedText("Memo1", 0, 0, 200, 20, {text}));
+    }
+    // A page of text objects, one a line, in `font` from design pixel `top` down.
+    void addTextPage(const std::vector<std::string>& lines, const TfrFont& font)
+    {
+        templates.push_back(templatePage({}, {}, false));
+        const int index = pages.Count();
+        pages.Add(*templates.back());
+        int top = 20;
+        for (const std::string& line : lines) {
+            auto memo = printedText("Memo" + std::to_string(top), 20, top, 760, 20, {line});
+            memo->Font = font;
+            pages.AppendObject(index, *memo);
+            top += 22;
+        }
     }
     std::string exportPdf()
     {
@@ -113,6 +135,93 @@ TEST_F(PdfExport, APaperBeyondWhatAPdfHoldsGetsTheLargestPage)
     EXPECT_NEAR(sizes[0].second, 14400, 0.5);
     EXPECT_NEAR(sizes[1].first, 14400, 0.5);
     EXPECT_NEAR(sizes[1].second, 100 * 72 / 25.4, 1);
+}
+
+// The GB2312 level-one characters (GBK rows B0 to D7; D7FA-D7FE are empty)
+// as lines of 47 characters, in engine text.
+std::vector<std::string> levelOneLines()
+{
+    std::vector<std::string> lines;
+    for (int row = 0xB0; row <= 0xD7; ++row)
+        for (int half = 0; half < 2; ++half) {
+            std::string line;
+            for (int cell = 0xA1 + half * 47; cell < 0xA1 + (half + 1) * 47; ++cell)
+                if (row != 0xD7 || cell < 0xFA) line += {char(row), char(cell)};
+            lines.push_back(line);
+        }
+    return lines;
+}
+
+TfrFont chineseFont(const char* utf8Name)
+{
+    TfrFont font;
+    font.Name = text::utf8ToGbk(utf8Name);
+    font.Size = 12;
+    font.Charset = kGb2312Charset;
+    return font;
+}
+
+class PdfTextExport : public PdfExport {
+protected:
+    // The level-one characters on two pages in the Song face, then on two in
+    // the Hei face (both share glyphs between ideographs and radicals).
+    std::string exportLevelOne()
+    {
+        for (const char* face : {"宋体", "黑体"}) {
+            addTextPage({lines.begin(), lines.begin() + 40}, chineseFont(face));
+            addTextPage({lines.begin() + 40, lines.end()}, chineseFont(face));
+        }
+        const std::string file = exportPdf();
+        if (const auto keep = testsupport::testPicturePath("gb2312-level-one.pdf")) {
+            QFile::remove(*keep);
+            QFile::copy(QString::fromStdString(file), *keep);
+            pages.SaveToFile(keep->toStdString() + ".frp");
+        }
+        return file;
+    }
+    const std::vector<std::string> lines = levelOneLines();
+};
+
+TEST_F(PdfTextExport, TheTextLayerGivesEveryCharacterAsPrinted)
+{
+    const std::string file = exportLevelOne();
+
+    const auto text = tool("pdftotext", {"-layout", QString::fromStdString(file), "-"});
+    if (!text) GTEST_SKIP() << "pdftotext is not installed (poppler-utils)";
+    const QStringList pagesRead = QString::fromStdString(*text).split(QChar('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(pagesRead.size(), 4) << *text;
+    int characters = 0;
+    for (qsizetype page = 0; page < pagesRead.size(); ++page) {
+        QStringList read = pagesRead[page].split(QChar('\n'), Qt::SkipEmptyParts);
+        for (QString& line : read) line = line.trimmed();
+        read.removeAll(QString());
+        const std::size_t first = page % 2 == 0 ? 0 : 40;
+        const std::size_t last = page % 2 == 0 ? 40 : lines.size();
+        ASSERT_EQ(std::size_t(read.size()), last - first) << "page " << page + 1;
+        for (std::size_t i = first; i < last; ++i) {
+            const QString printed = text::toQString(lines[i]);
+            const QString& got = read[qsizetype(i - first)];
+            EXPECT_EQ(got.toStdString(), printed.toStdString()) << "page " << page + 1 << ", line " << i - first + 1;
+            for (const QChar c : got)
+                EXPECT_FALSE(c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF) << "radical U+" << std::hex << int(c.unicode());
+            characters += int(printed.size());
+        }
+    }
+    EXPECT_EQ(characters, 2 * 3755);
+}
+
+TEST_F(PdfTextExport, ThePageLooksAsItDidWhenQtLaidOutEveryCharacter)
+{
+    // The reference is the top of page 1 (its first seven lines) as the
+    // export drew it when each character went through QPainter::drawText,
+    // rendered by pdftoppm at 60 DPI.
+    const std::string file = exportLevelOne();
+    const std::optional<QImage> page = testsupport::renderPdfPage(QString::fromStdString(file), 1, 60);
+    if (!page) GTEST_SKIP() << "pdftoppm is not installed (poppler-utils)";
+    if (const auto keep = testsupport::testPicturePath("gb2312-level-one-page1.png")) page->save(*keep);
+    const QImage before(QStringLiteral(PEMVORA_ENGINE_FIXTURES "/gb2312-level-one-page1.png"));
+    ASSERT_FALSE(before.isNull());
+    EXPECT_EQ(testsupport::pixelDifference(page->copy(0, 0, page->width(), before.height()), before), "");
 }
 
 } // namespace
