@@ -12,6 +12,7 @@
 #include "app/windows/tform8.h"
 #include "app/windows/tform9.h"
 #include "platform/desktop/shortcut.h"
+#include "platform/i18n/translations.h"
 #include "platform/ui/guardedapplication.h"
 #include "platform/ui/qtuiservices.h"
 #include "platform/ui/uiservices.h"
@@ -24,8 +25,6 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 #include <exception>
 #include <filesystem>
@@ -38,15 +37,6 @@ namespace {
 std::filesystem::path programIcon()
 {
     return std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "pemvora.png";
-}
-
-// Standard buttons of message boxes and dialogs in Chinese, as the rest of the program.
-void installChineseTranslations(QApplication& app)
-{
-    auto* translator = new QTranslator(&app);
-    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), "qtbase", "_",
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(translator);
 }
 
 } // namespace
@@ -72,7 +62,8 @@ int runPemvora(int argc, char** argv)
     report::TfrDesigner designer;
     designer.HideDisabledButtons = false;
     QApplication::setWindowIcon(QIcon(QString::fromStdString(programIcon().string())));
-    installChineseTranslations(app);
+    // The report engine's windows and Qt's dialogs speak the locale's language.
+    i18n::installTranslations();
 
     // The windows, hidden, in their order; the cheque window first, then the data module.
     auto chequeWindow = std::make_unique<TForm1>();
