@@ -17,6 +17,7 @@
 #include "app/windows/tform9.h"
 #include "app/windows/tsetup.h"
 #include "platform/desktop/shortcut.h"
+#include "platform/i18n/translations.h"
 #include "platform/ui/guardedapplication.h"
 #include "platform/ui/qtuiservices.h"
 #include "platform/ui/uiservices.h"
@@ -148,15 +149,6 @@ Preparation prepareDataFolder(const DataFolder& place, const StartOptions& optio
     return Preparation::Ready;
 }
 
-// Standard buttons of message boxes and dialogs in Chinese, as the rest of the program.
-void installChineseTranslations(QApplication& app)
-{
-    auto* translator = new QTranslator(&app);
-    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), "qtbase", "_",
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(translator);
-}
-
 } // namespace
 
 int runPemvora(int argc, char** argv)
@@ -185,7 +177,8 @@ int runPemvora(int argc, char** argv)
     const fs::path icon = programIcon();
     QApplication::setWindowIcon(icon.is_absolute() ? QIcon(QString::fromStdString(icon.string()))
                                                    : QIcon::fromTheme(QString::fromStdString(icon.string())));
-    installChineseTranslations(app);
+    // The report engine's windows and Qt's dialogs speak the locale's language.
+    i18n::installTranslations();
 
     bool setupDone = false;
     bool currentFolder = false;

@@ -52,16 +52,14 @@ QString mmText(double mm) { return QString::fromStdString(formatMillimetres(mm))
 
 BandDialog::BandDialog(const std::array<bool, 22>& enabled, QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Insert new band"));
-    auto* box = new QGroupBox(QStringLiteral("Band type"), this);
+    setWindowTitle(tr("Insert new band"));
+    auto* box = new QGroupBox(tr("Band type"), this);
     auto* grid = new QGridLayout(box);
     grid->setHorizontalSpacing(20);
     group_ = new QButtonGroup(this);
     bool first = true;
     for (int k = 0; k < 22; ++k) {
-        auto* radio = new QRadioButton(QString::fromLatin1(bandkind::displayName(k).data(),
-                                                           int(bandkind::displayName(k).size())),
-                                       box);
+        auto* radio = new QRadioButton(text::toQString(bandkind::shownName(k)), box);
         radio->setEnabled(enabled[std::size_t(k)]);
         if (enabled[std::size_t(k)] && first) {
             radio->setChecked(true);
@@ -88,7 +86,7 @@ std::optional<int> BandDialog::ask(const std::array<bool, 22>& enabled, QWidget*
 
 PageOptionsDialog::PageOptionsDialog(DesignerDocument& document, QWidget* parent) : QDialog(parent), doc_(document)
 {
-    setWindowTitle(QStringLiteral("Page options"));
+    setWindowTitle(tr("Page options"));
     const TfrPage& page = doc_.page();
     const PageOptionsRequest shown = pageOptionsOf(page, doc_.options().UnlimitedHeight);
     const TfrPrinter& printer = printing().printer();
@@ -96,15 +94,15 @@ PageOptionsDialog::PageOptionsDialog(DesignerDocument& document, QWidget* parent
 
     // Paper
     auto* paperTab = new QWidget;
-    auto* orientation = new QGroupBox(QStringLiteral("Orientation"));
-    portrait_ = new QRadioButton(QStringLiteral("&Portrait"));
-    landscape_ = new QRadioButton(QStringLiteral("&Landscape"));
+    auto* orientation = new QGroupBox(tr("Orientation"));
+    portrait_ = new QRadioButton(tr("&Portrait"));
+    landscape_ = new QRadioButton(tr("&Landscape"));
     (shown.Orientation == 1 ? landscape_ : portrait_)->setChecked(true);
     auto* orientationLayout = new QVBoxLayout(orientation);
     orientationLayout->addWidget(portrait_);
     orientationLayout->addWidget(landscape_);
     orientationLayout->addStretch(1);
-    auto* size = new QGroupBox(QStringLiteral("Size"));
+    auto* size = new QGroupBox(tr("Size"));
     paper_ = new QComboBox;
     for (std::size_t i = 0; i < printer.PaperNames.size() && i < printer.PaperIds.size(); ++i)
         paper_->addItem(text::toQString(printer.PaperNames[i]), printer.PaperIds[i]);
@@ -119,18 +117,18 @@ PageOptionsDialog::PageOptionsDialog(DesignerDocument& document, QWidget* parent
     }
     auto* sizeLayout = new QFormLayout(size);
     sizeLayout->addRow(paper_);
-    sizeLayout->addRow(QStringLiteral("&Width, mm"), width_);
-    sizeLayout->addRow(QStringLiteral("&Height, mm"), height_);
+    sizeLayout->addRow(tr("&Width, mm"), width_);
+    sizeLayout->addRow(tr("&Height, mm"), height_);
     auto* paperLayout = new QHBoxLayout(paperTab);
     paperLayout->addWidget(orientation);
     paperLayout->addWidget(size, 1);
-    tabs->addTab(paperTab, QStringLiteral("Paper"));
+    tabs->addTab(paperTab, tr("Paper"));
     connect(paper_, &QComboBox::currentIndexChanged, this, &PageOptionsDialog::paperChosen);
     paperChosen();
 
     // Source
     auto* sourceTab = new QWidget;
-    auto* source = new QGroupBox(QStringLiteral("Paper source"));
+    auto* source = new QGroupBox(tr("Paper source"));
     bins_ = new QListWidget;
     for (std::size_t i = 0; i < printer.BinNames.size() && i < printer.BinIds.size(); ++i) {
         auto* item = new QListWidgetItem(text::toQString(printer.BinNames[i]), bins_);
@@ -141,27 +139,28 @@ PageOptionsDialog::PageOptionsDialog(DesignerDocument& document, QWidget* parent
     if (!bins_->currentItem() && bins_->count() > 0) bins_->setCurrentRow(0);
     (new QVBoxLayout(source))->addWidget(bins_);
     (new QVBoxLayout(sourceTab))->addWidget(source);
-    tabs->addTab(sourceTab, QStringLiteral("Source"));
+    tabs->addTab(sourceTab, tr("Source"));
 
     // Margins
     auto* marginsTab = new QWidget;
-    auto* marginsBox = new QGroupBox(QStringLiteral("Page margins"));
+    auto* marginsBox = new QGroupBox(tr("Page margins"));
     auto* marginsLayout = new QFormLayout(marginsBox);
     const std::array<double, 4> values{shown.LeftMm, shown.TopMm, shown.RightMm, shown.BottomMm};
-    const std::array<const char*, 4> captions{"&Left, mm", "&Top, mm", "&Right, mm", "&Bottom, mm"};
+    const std::array<const char*, 4> captions{QT_TR_NOOP("&Left, mm"), QT_TR_NOOP("&Top, mm"), QT_TR_NOOP("&Right, mm"),
+                                              QT_TR_NOOP("&Bottom, mm")};
     for (std::size_t i = 0; i < 4; ++i) {
         margins_[i] = new QLineEdit(mmText(values[i]));
-        marginsLayout->addRow(QString::fromLatin1(captions[i]), margins_[i]);
+        marginsLayout->addRow(tr(captions[i]), margins_[i]);
     }
     (new QVBoxLayout(marginsTab))->addWidget(marginsBox);
-    tabs->addTab(marginsTab, QStringLiteral("Margins"));
+    tabs->addTab(marginsTab, tr("Margins"));
 
     // Options
     auto* optionsTab = new QWidget;
-    auto* options = new QGroupBox(QStringLiteral("Options"));
-    printToPrev_ = new QCheckBox(QStringLiteral("&Print to previous page"));
-    stretch_ = new QCheckBox(QStringLiteral("&Stretch to print area"));
-    unlimited_ = new QCheckBox(QStringLiteral("&Unlimited height"));
+    auto* options = new QGroupBox(tr("Options"));
+    printToPrev_ = new QCheckBox(tr("&Print to previous page"));
+    stretch_ = new QCheckBox(tr("&Stretch to print area"));
+    unlimited_ = new QCheckBox(tr("&Unlimited height"));
     printToPrev_->setChecked(shown.PrintToPrevPage);
     stretch_->setChecked(shown.StretchToPrintArea);
     unlimited_->setChecked(shown.UnlimitedHeight);
@@ -169,16 +168,16 @@ PageOptionsDialog::PageOptionsDialog(DesignerDocument& document, QWidget* parent
     optionsLayout->addWidget(printToPrev_);
     optionsLayout->addWidget(stretch_);
     optionsLayout->addWidget(unlimited_);
-    auto* columns = new QGroupBox(QStringLiteral("Columns"));
+    auto* columns = new QGroupBox(tr("Columns"));
     columns_ = new QLineEdit(QString::number(shown.Columns));
     columnGap_ = new QLineEdit(mmText(shown.ColumnGapMm));
     auto* columnsLayout = new QFormLayout(columns);
-    columnsLayout->addRow(QStringLiteral("&Number"), columns_);
-    columnsLayout->addRow(QStringLiteral("&Column gap, mm"), columnGap_);
+    columnsLayout->addRow(tr("&Number"), columns_);
+    columnsLayout->addRow(tr("&Column gap, mm"), columnGap_);
     auto* optionsTabLayout = new QHBoxLayout(optionsTab);
     optionsTabLayout->addWidget(options);
     optionsTabLayout->addWidget(columns);
-    tabs->addTab(optionsTab, QStringLiteral("Options"));
+    tabs->addTab(optionsTab, tr("Options"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs);
@@ -207,7 +206,7 @@ std::optional<PageOptionsRequest> PageOptionsDialog::readBoxes()
         if (!v) {
             QString name = caption;
             name.remove(QLatin1Char('&'));
-            ui::services().message(("\"" + box->text() + "\" is not a number (" + name + ")").toStdString(), "Error",
+            ui::services().message(tr("\"%1\" is not a number (%2)").arg(box->text(), name).toStdString(), tr("Error").toStdString(),
                                    ui::Icon::Error);
             box->setFocus();
             return false;
@@ -216,18 +215,19 @@ std::optional<PageOptionsRequest> PageOptionsDialog::readBoxes()
         return true;
     };
     if (r.PaperSize == kCustomPaper) {
-        if (!number(width_, QStringLiteral("Width, mm"), r.WidthMm)) return std::nullopt;
-        if (!number(height_, QStringLiteral("Height, mm"), r.HeightMm)) return std::nullopt;
+        if (!number(width_, tr("Width, mm"), r.WidthMm)) return std::nullopt;
+        if (!number(height_, tr("Height, mm"), r.HeightMm)) return std::nullopt;
     }
-    const std::array<const char*, 4> captions{"Left, mm", "Top, mm", "Right, mm", "Bottom, mm"};
+    const std::array<const char*, 4> captions{QT_TR_NOOP("&Left, mm"), QT_TR_NOOP("&Top, mm"), QT_TR_NOOP("&Right, mm"),
+                                              QT_TR_NOOP("&Bottom, mm")};
     double* targets[] = {&r.LeftMm, &r.TopMm, &r.RightMm, &r.BottomMm};
     for (std::size_t i = 0; i < 4; ++i)
-        if (!number(margins_[i], QString::fromLatin1(captions[i]), *targets[i])) return std::nullopt;
-    if (!number(columnGap_, QStringLiteral("Column gap, mm"), r.ColumnGapMm)) return std::nullopt;
+        if (!number(margins_[i], tr(captions[i]), *targets[i])) return std::nullopt;
+    if (!number(columnGap_, tr("Column gap, mm"), r.ColumnGapMm)) return std::nullopt;
     bool ok = false;
     r.Columns = columns_->text().trimmed().toInt(&ok);
     if (!ok) {
-        ui::services().message(("\"" + columns_->text() + "\" is not a valid integer value").toStdString(), "Error",
+        ui::services().message(tr("\"%1\" is not a valid integer value").arg(columns_->text()).toStdString(), tr("Error").toStdString(),
                                ui::Icon::Error);
         columns_->setFocus();
         return std::nullopt;
@@ -240,7 +240,7 @@ void PageOptionsDialog::accept()
     const std::optional<PageOptionsRequest> request = readBoxes();
     if (!request) return;
     if (const std::optional<std::string> refused = doc_.setPageOptions(*request)) {
-        ui::services().message(*refused, "Page options", ui::Icon::Warning);
+        ui::services().message(*refused, tr("Page options").toStdString(), ui::Icon::Warning);
         return;
     }
     QDialog::accept();
@@ -272,7 +272,7 @@ std::optional<StringList> TextLinesDialog::lines() const
     std::string refused;
     std::optional<StringList> lines = gbkLines(edit_->toPlainText().toStdString(), refused);
     // The message names the character a template cannot store.
-    if (!lines) ui::services().message(refused, "Error", ui::Icon::Error);
+    if (!lines) ui::services().message(refused, tr("Error").toStdString(), ui::Icon::Error);
     return lines;
 }
 
@@ -280,13 +280,14 @@ std::optional<StringList> TextLinesDialog::lines() const
 
 RestrictionsDialog::RestrictionsDialog(std::uint8_t restrictions, QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Object's restrictions"));
+    setWindowTitle(tr("Object's restrictions"));
     static constexpr std::array<const char*, 7> captions{
-        "Don't edit &memo", "Don't edit &script", "Don't edit &contents", "Don't mo&dify",
-        "Don't change si&ze", "Don't mo&ve",      "Don't de&lete"};
+        QT_TR_NOOP("Don't edit &memo"),   QT_TR_NOOP("Don't edit &script"), QT_TR_NOOP("Don't edit &contents"),
+        QT_TR_NOOP("Don't mo&dify"),      QT_TR_NOOP("Don't change si&ze"), QT_TR_NOOP("Don't mo&ve"),
+        QT_TR_NOOP("Don't de&lete")};
     auto* layout = new QVBoxLayout(this);
     for (std::size_t i = 0; i < boxes_.size(); ++i) {
-        boxes_[i] = new QCheckBox(QString::fromLatin1(captions[i]), this);
+        boxes_[i] = new QCheckBox(tr(captions[i]), this);
         boxes_[i]->setChecked((restrictions & (1u << i)) != 0);
         layout->addWidget(boxes_[i]);
     }
@@ -306,14 +307,14 @@ std::uint8_t RestrictionsDialog::restrictions() const
 DesignerOptionsDialog::DesignerOptionsDialog(const GridSettings& grid, const DesignerOptions& options, QWidget* parent)
     : QDialog(parent), base_(options)
 {
-    setWindowTitle(QStringLiteral("Designer options"));
-    auto* gridBox = new QGroupBox(QStringLiteral("Grid"));
-    showGrid_ = new QCheckBox(QStringLiteral("Show &grid"));
-    alignGrid_ = new QCheckBox(QStringLiteral("&Align to grid"));
+    setWindowTitle(tr("Designer options"));
+    auto* gridBox = new QGroupBox(tr("Grid"));
+    showGrid_ = new QCheckBox(tr("Show &grid"));
+    alignGrid_ = new QCheckBox(tr("&Align to grid"));
     gridSize_ = new QComboBox;
-    gridSize_->addItem(QStringLiteral("4 pixels"), 4);
-    gridSize_->addItem(QStringLiteral("8 pixels"), 8);
-    gridSize_->addItem(QStringLiteral("18 pixels (5mm)"), 18);
+    gridSize_->addItem(tr("4 pixels"), 4);
+    gridSize_->addItem(tr("8 pixels"), 8);
+    gridSize_->addItem(tr("18 pixels (5mm)"), 18);
     showGrid_->setChecked(grid.Show);
     alignGrid_->setChecked(grid.Align);
     gridSize_->setCurrentIndex(std::max(0, gridSize_->findData(grid.Size)));
@@ -322,20 +323,20 @@ DesignerOptionsDialog::DesignerOptionsDialog(const GridSettings& grid, const Des
     gridLayout->addWidget(alignGrid_);
     gridLayout->addWidget(gridSize_);
 
-    auto* other = new QGroupBox(QStringLiteral("Options"));
+    auto* other = new QGroupBox(tr("Options"));
     units_ = new QComboBox;
-    units_->addItems({QStringLiteral("Pixels"), QStringLiteral("MM"), QStringLiteral("Inches")});
+    units_->addItems({tr("Pixels"), tr("MM"), tr("Inches")});
     units_->setCurrentIndex(options.Units);
-    editAfterInsert_ = new QCheckBox(QStringLiteral("&Editing after insert"));
-    disableUndo_ = new QCheckBox(QStringLiteral("&Disable undo"));
-    bandTitles_ = new QCheckBox(QStringLiteral("Show &band titles"));
-    grayButtons_ = new QCheckBox(QStringLiteral("&Colored buttons"));
+    editAfterInsert_ = new QCheckBox(tr("&Editing after insert"));
+    disableUndo_ = new QCheckBox(tr("&Disable undo"));
+    bandTitles_ = new QCheckBox(tr("Show &band titles"));
+    grayButtons_ = new QCheckBox(tr("&Colored buttons"));
     editAfterInsert_->setChecked(options.EditAfterInsert);
     disableUndo_->setChecked(options.DisableUndo);
     bandTitles_->setChecked(options.BandTitles);
     grayButtons_->setChecked(!options.GrayButtons);
     auto* otherLayout = new QFormLayout(other);
-    otherLayout->addRow(QStringLiteral("&Units"), units_);
+    otherLayout->addRow(tr("&Units"), units_);
     otherLayout->addRow(editAfterInsert_);
     otherLayout->addRow(disableUndo_);
     otherLayout->addRow(bandTitles_);

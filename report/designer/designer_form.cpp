@@ -1,10 +1,10 @@
 #include "report/designer/designer_form.h"
 
+#include "platform/icons/icons.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/uiservices.h"
 #include "report/canvas/fontmap.h"
 #include "report/designer/designer_dialogs.h"
-#include "report/designer/designer_icons.h"
 #include "report/designer/designer_page.h"
 #include "report/designer/designer_ruler.h"
 #include "report/designer/designer_settings.h"
@@ -56,8 +56,9 @@ public:
     std::optional<std::string> openFileName(const std::string& startDir) override
     {
         const QString name = QFileDialog::getOpenFileName(
-            parent_, QStringLiteral("Open"), q(startDir),
-            QStringLiteral("Vorlentrix form (*.frf);;Vorlentrix dictionary (*.frd)"));
+            parent_, TfrDesignerForm::tr("Open"), q(startDir),
+            TfrDesignerForm::tr("Vorlentrix form (*.frf)") + QStringLiteral(";;")
+                + TfrDesignerForm::tr("Vorlentrix dictionary (*.frd)"));
         return toGbk(name);
     }
     std::optional<std::string> saveFileName(const std::string& startDir, const std::string& proposed) override
@@ -77,7 +78,7 @@ public:
         QString selected = filters.front();
         const QString start = q(proposed.empty() ? startDir : proposed);
         const QString name =
-            QFileDialog::getSaveFileName(parent_, QStringLiteral("Save as"), start, filters.join(";;"), &selected);
+            QFileDialog::getSaveFileName(parent_, TfrDesignerForm::tr("Save as"), start, filters.join(";;"), &selected);
         std::optional<std::string> gbk = toGbk(name);
         if (!gbk) return gbk;
         for (const auto& f : kForms)
@@ -91,8 +92,8 @@ private:
         if (name.isEmpty()) return std::nullopt;
         std::string gbk;
         if (!text::tryUtf8ToGbk(name.toStdString(), gbk)) {
-            ui::services().message("A template's file name must be one that GBK can hold: " + name.toStdString(),
-                                   "Error", ui::Icon::Error);
+            ui::services().message(TfrDesignerForm::tr("A template's file name must be one that GBK can hold: %1").arg(name).toStdString(),
+                                   TfrDesignerForm::tr("Error").toStdString(), ui::Icon::Error);
             return std::nullopt;
         }
         return gbk;
@@ -102,7 +103,7 @@ private:
 
 QString unitsName(int units)
 {
-    return units == 1 ? QStringLiteral("MM") : units == 2 ? QStringLiteral("Inches") : QStringLiteral("Pixels");
+    return units == 1 ? TfrDesignerForm::tr("MM") : units == 2 ? TfrDesignerForm::tr("Inches") : TfrDesignerForm::tr("Pixels");
 }
 
 QString inUnits(int pixels, int units)
@@ -164,7 +165,7 @@ TfrDesignerForm::TfrDesignerForm(TfrReport& report, TfrDesigner* component, QWid
     buildToolbars();
 
     inspector_ = new ObjectInspector(doc_);
-    inspectorDock_ = new QDockWidget(QStringLiteral("Object Inspector"), this);
+    inspectorDock_ = new QDockWidget(tr("Object Inspector"), this);
     inspectorDock_->setObjectName(QStringLiteral("TfrInspForm"));
     inspectorDock_->setWidget(inspector_);
     addDockWidget(Qt::RightDockWidgetArea, inspectorDock_);
@@ -252,15 +253,16 @@ void TfrDesignerForm::buildCentre()
     });
 }
 
-QAction* TfrDesignerForm::makeAction(const QString& caption, const QKeySequence& shortcut, std::function<void()> run,
-                                     const QString& hint)
+QAction* TfrDesignerForm::makeAction(const char* caption, const QKeySequence& shortcut, std::function<void()> run,
+                                     const char* hint)
 {
-    auto* a = new QAction(caption, this);
+    // Shown translated; found by the English texts, whatever the language.
+    auto* a = new QAction(tr(caption), this);
     if (!shortcut.isEmpty()) a->setShortcut(shortcut);
-    if (!hint.isEmpty()) a->setToolTip(hint);
+    if (hint) a->setToolTip(tr(hint));
     connect(a, &QAction::triggered, this, [run = std::move(run)] { run(); });
-    actions_[caption] = a;
-    if (!hint.isEmpty()) actions_[hint] = a;
+    actions_[QString::fromUtf8(caption)] = a;
+    if (hint) actions_[QString::fromUtf8(hint)] = a;
     return a;
 }
 
@@ -272,93 +274,93 @@ QAction* TfrDesignerForm::action(const QString& name) const
 
 void TfrDesignerForm::buildMenus()
 {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->addAction(makeAction(QStringLiteral("&New..."), QKeySequence(Qt::CTRL | Qt::Key_N), [this] { doc_.newReport(); },
-                               QStringLiteral("New report")));
-    file->addAction(makeAction(QStringLiteral("&Open..."), QKeySequence(Qt::CTRL | Qt::Key_O), [this] { doc_.open(); },
-                               QStringLiteral("Open report")));
-    file->addAction(makeAction(QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] { doc_.save(); },
-                               QStringLiteral("Save report")));
-    file->addAction(makeAction(QStringLiteral("Save &as..."), {}, [this] { doc_.saveAs(); }));
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    file->addAction(makeAction(QT_TR_NOOP("&New..."), QKeySequence(Qt::CTRL | Qt::Key_N), [this] { doc_.newReport(); },
+                               QT_TR_NOOP("New report")));
+    file->addAction(makeAction(QT_TR_NOOP("&Open..."), QKeySequence(Qt::CTRL | Qt::Key_O), [this] { doc_.open(); },
+                               QT_TR_NOOP("Open report")));
+    file->addAction(makeAction(QT_TR_NOOP("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] { doc_.save(); },
+                               QT_TR_NOOP("Save report")));
+    file->addAction(makeAction(QT_TR_NOOP("Save &as..."), {}, [this] { doc_.saveAs(); }));
     file->addSeparator();
-    QAction* dictionary = makeAction(QStringLiteral("&Data dictionary..."), {}, [] {});
+    QAction* dictionary = makeAction(QT_TR_NOOP("&Data dictionary..."), {}, [] {});
     dictionary->setEnabled(false);
     file->addAction(dictionary);
-    QAction* reportOptions = makeAction(QStringLiteral("&Report options..."), {}, [] {});
+    QAction* reportOptions = makeAction(QT_TR_NOOP("&Report options..."), {}, [] {});
     reportOptions->setEnabled(false);
     file->addAction(reportOptions);
-    file->addAction(makeAction(QStringLiteral("&Page options..."), {}, [this] { showPageOptions(); },
-                               QStringLiteral("Page options")));
-    file->addAction(makeAction(QStringLiteral("Pre&view"), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { preview(); },
-                               QStringLiteral("Preview report")));
+    file->addAction(makeAction(QT_TR_NOOP("&Page options..."), {}, [this] { showPageOptions(); },
+                               QT_TR_NOOP("Page options")));
+    file->addAction(makeAction(QT_TR_NOOP("Pre&view"), QKeySequence(Qt::CTRL | Qt::Key_P), [this] { preview(); },
+                               QT_TR_NOOP("Preview report")));
     file->addSeparator();
-    file->addAction(makeAction(QStringLiteral("E&xit"), {}, [this] { close(); }));
+    file->addAction(makeAction(QT_TR_NOOP("E&xit"), {}, [this] { close(); }));
 
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    edit->addAction(makeAction(QStringLiteral("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { doc_.undo(); },
-                               QStringLiteral("Undo last action")));
-    edit->addAction(makeAction(QStringLiteral("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { doc_.redo(); },
-                               QStringLiteral("Redo cancelled action")));
+    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    edit->addAction(makeAction(QT_TR_NOOP("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { doc_.undo(); },
+                               QT_TR_NOOP("Undo last action")));
+    edit->addAction(makeAction(QT_TR_NOOP("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { doc_.redo(); },
+                               QT_TR_NOOP("Redo cancelled action")));
     edit->addSeparator();
-    edit->addAction(makeAction(QStringLiteral("C&ut"), QKeySequence(Qt::CTRL | Qt::Key_X), [this] { doc_.cutSelection(); },
-                               QStringLiteral("Cut")));
-    edit->addAction(makeAction(QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), [this] {
+    edit->addAction(makeAction(QT_TR_NOOP("C&ut"), QKeySequence(Qt::CTRL | Qt::Key_X), [this] { doc_.cutSelection(); },
+                               QT_TR_NOOP("Cut")));
+    edit->addAction(makeAction(QT_TR_NOOP("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), [this] {
         doc_.copySelection();
         updateActions();
-    }, QStringLiteral("Copy")));
-    edit->addAction(makeAction(QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), [this] {
+    }, QT_TR_NOOP("Copy")));
+    edit->addAction(makeAction(QT_TR_NOOP("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), [this] {
         const int left = scroll_->horizontalScrollBar()->value() - TfrDesignerPage::kBorder;
         const int top = scroll_->verticalScrollBar()->value() - TfrDesignerPage::kBorder;
         doc_.paste(std::max(0, left), std::max(0, top));
-    }, QStringLiteral("Paste")));
-    edit->addAction(makeAction(QStringLiteral("&Delete"), {}, [this] { doc_.deleteSelection(); }));
-    edit->addAction(makeAction(QStringLiteral("&Select all"), QKeySequence(Qt::CTRL | Qt::Key_A), [this] { doc_.selectAll(); },
-                               QStringLiteral("Select all")));
-    edit->addAction(makeAction(QStringLiteral("&Edit..."), {}, [this] { openEditor(false); }));
+    }, QT_TR_NOOP("Paste")));
+    edit->addAction(makeAction(QT_TR_NOOP("&Delete"), {}, [this] { doc_.deleteSelection(); }));
+    edit->addAction(makeAction(QT_TR_NOOP("&Select all"), QKeySequence(Qt::CTRL | Qt::Key_A), [this] { doc_.selectAll(); },
+                               QT_TR_NOOP("Select all")));
+    edit->addAction(makeAction(QT_TR_NOOP("&Edit..."), {}, [this] { openEditor(false); }));
     edit->addSeparator();
-    edit->addAction(makeAction(QStringLiteral("&Add page"), {}, [this] { doc_.addPage(); }, QStringLiteral("Add page")));
-    edit->addAction(makeAction(QStringLiteral("Add dialog &form"), {}, [this] { doc_.addDialogPage(); },
-                               QStringLiteral("Add dialog form")));
-    edit->addAction(makeAction(QStringLiteral("&Remove page"), {}, [this] { removePage(); }, QStringLiteral("Remove page")));
+    edit->addAction(makeAction(QT_TR_NOOP("&Add page"), {}, [this] { doc_.addPage(); }, QT_TR_NOOP("Add page")));
+    edit->addAction(makeAction(QT_TR_NOOP("Add dialog &form"), {}, [this] { doc_.addDialogPage(); },
+                               QT_TR_NOOP("Add dialog form")));
+    edit->addAction(makeAction(QT_TR_NOOP("&Remove page"), {}, [this] { removePage(); }, QT_TR_NOOP("Remove page")));
     edit->addSeparator();
-    edit->addAction(makeAction(QStringLiteral("Bring to &front"), {}, [this] { doc_.bringToFront(); },
-                               QStringLiteral("Bring to front")));
-    edit->addAction(makeAction(QStringLiteral("Send to &back"), {}, [this] { doc_.sendToBack(); },
-                               QStringLiteral("Send to back")));
+    edit->addAction(makeAction(QT_TR_NOOP("Bring to &front"), {}, [this] { doc_.bringToFront(); },
+                               QT_TR_NOOP("Bring to front")));
+    edit->addAction(makeAction(QT_TR_NOOP("Send to &back"), {}, [this] { doc_.sendToBack(); },
+                               QT_TR_NOOP("Send to back")));
 
-    QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
-    QMenu* toolbars = tools->addMenu(QStringLiteral("&Toolbars"));
+    QMenu* tools = menuBar()->addMenu(tr("&Tools"));
+    QMenu* toolbars = tools->addMenu(tr("&Toolbars"));
     toolbars->setObjectName(QStringLiteral("toolbarsMenu"));
-    QMenu* extra = tools->addMenu(QStringLiteral("Too&ls"));
+    QMenu* extra = tools->addMenu(tr("Too&ls"));
     extra->setEnabled(false);
-    tools->addAction(makeAction(QStringLiteral("&Options..."), {}, [this] { showOptions(); }));
+    tools->addAction(makeAction(QT_TR_NOOP("&Options..."), {}, [this] { showOptions(); }));
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("?"));
-    QAction* contents = makeAction(QStringLiteral("&Help contents"), QKeySequence(Qt::Key_F1), [] {});
+    QMenu* help = menuBar()->addMenu(tr("?"));
+    QAction* contents = makeAction(QT_TR_NOOP("&Help contents"), QKeySequence(Qt::Key_F1), [] {});
     contents->setEnabled(false);
     help->addAction(contents);
-    QAction* helpTool = makeAction(QStringLiteral("Help &tool"), QKeySequence(Qt::SHIFT | Qt::Key_F1), [] {});
+    QAction* helpTool = makeAction(QT_TR_NOOP("Help &tool"), QKeySequence(Qt::SHIFT | Qt::Key_F1), [] {});
     helpTool->setEnabled(false);
     help->addAction(helpTool);
-    help->addAction(makeAction(QStringLiteral("&About..."), {}, [] {
-        ui::services().message("Pemvora report designer", "About", ui::Icon::Information);
+    help->addAction(makeAction(QT_TR_NOOP("&About..."), {}, [] {
+        ui::services().message(tr("Pemvora report designer").toStdString(), tr("About").toStdString(), ui::Icon::Information);
     }));
 
     popup_ = new QMenu(this);
     popup_->addAction(action(QStringLiteral("C&ut")));
     popup_->addAction(action(QStringLiteral("&Copy")));
     popup_->addAction(action(QStringLiteral("&Paste")));
-    QAction* popupDelete = new QAction(QStringLiteral("&Delete"), popup_);
+    QAction* popupDelete = new QAction(tr("&Delete"), popup_);
     popupDelete->setShortcut(QKeySequence(Qt::Key_Delete));
     popupDelete->setShortcutContext(Qt::WidgetShortcut);
     connect(popupDelete, &QAction::triggered, this, [this] { doc_.deleteSelection(); });
     popup_->addAction(popupDelete);
-    QAction* popupAll = new QAction(QStringLiteral("Select &all"), popup_);
+    QAction* popupAll = new QAction(tr("Select &all"), popup_);
     connect(popupAll, &QAction::triggered, this, [this] { doc_.selectAll(); });
     popup_->addAction(popupAll);
     popup_->addAction(action(QStringLiteral("&Edit...")));
     stretchedSeparator_ = popup_->addSeparator();
-    stretchedItem_ = popup_->addAction(QStringLiteral("Stretched"));
+    stretchedItem_ = popup_->addAction(tr("Stretched"));
     stretchedItem_->setCheckable(true);
     connect(stretchedItem_, &QAction::triggered, this, [this](bool on) { doc_.setStretched(on); });
 }
@@ -383,22 +385,21 @@ void TfrDesignerForm::buildToolbars()
         }
         return b;
     };
-    const auto icon = [](const QString& letters) { return designerIcon(QString(), letters); };
-    const auto style = [this](QStyle::StandardPixmap p) { return this->style()->standardIcon(p); };
+    const auto icon = [](const char* name) { return icons::themeIcon(QString::fromLatin1(name)); };
 
     // The "&Toolbars" menu lists them in this order.
-    rectangleBar_ = bar(QStringLiteral("&Rectangle"), QStringLiteral("RectangleBar"));
-    standardBar_ = bar(QStringLiteral("&Standard"), QStringLiteral("StandardBar"));
-    textBar_ = bar(QStringLiteral("&Text"), QStringLiteral("TextBar"));
-    objectsBar_ = bar(QStringLiteral("&Objects"), QStringLiteral("ObjectsBar"));
+    rectangleBar_ = bar(tr("&Rectangle"), QStringLiteral("RectangleBar"));
+    standardBar_ = bar(tr("&Standard"), QStringLiteral("StandardBar"));
+    textBar_ = bar(tr("&Text"), QStringLiteral("TextBar"));
+    objectsBar_ = bar(tr("&Objects"), QStringLiteral("ObjectsBar"));
     if (QMenu* menu = menuBar()->findChild<QMenu*>(QStringLiteral("toolbarsMenu"))) {
-        QAction* inspectorToggle = makeAction(QStringLiteral("Object &Inspector"), QKeySequence(Qt::Key_F11), [this] {
+        QAction* inspectorToggle = makeAction(QT_TR_NOOP("Object &Inspector"), QKeySequence(Qt::Key_F11), [this] {
             inspectorDock_->setVisible(!inspectorDock_->isVisible());
         });
         menu->addAction(inspectorToggle);
     }
-    alignmentBar_ = bar(QStringLiteral("&Alignment palette"), QStringLiteral("AlignmentBar"));
-    toolsBar_ = bar(QStringLiteral("Too&ls"), QStringLiteral("ToolsBar"));
+    alignmentBar_ = bar(tr("&Alignment palette"), QStringLiteral("AlignmentBar"));
+    toolsBar_ = bar(tr("Too&ls"), QStringLiteral("ToolsBar"));
     toolsBar_->hide();
     removeToolBar(objectsBar_);
     addToolBar(Qt::LeftToolBarArea, objectsBar_);
@@ -410,46 +411,46 @@ void TfrDesignerForm::buildToolbars()
         a->setIcon(i);
         b->addAction(a);
     };
-    add(standardBar_, action(QStringLiteral("New report")), style(QStyle::SP_FileIcon));
-    add(standardBar_, action(QStringLiteral("Open report")), style(QStyle::SP_DialogOpenButton));
-    add(standardBar_, action(QStringLiteral("Save report")), style(QStyle::SP_DialogSaveButton));
-    add(standardBar_, action(QStringLiteral("Preview report")), icon(QStringLiteral("Pv")));
+    add(standardBar_, action(QStringLiteral("New report")), icon("document-new"));
+    add(standardBar_, action(QStringLiteral("Open report")), icon("document-open"));
+    add(standardBar_, action(QStringLiteral("Save report")), icon("document-save"));
+    add(standardBar_, action(QStringLiteral("Preview report")), icon("document-print-preview"));
     standardBar_->addSeparator();
-    add(standardBar_, action(QStringLiteral("Cut")), icon(QStringLiteral("Ct")));
-    add(standardBar_, action(QStringLiteral("Copy")), icon(QStringLiteral("Cp")));
-    add(standardBar_, action(QStringLiteral("Paste")), icon(QStringLiteral("Ps")));
+    add(standardBar_, action(QStringLiteral("Cut")), icon("edit-cut"));
+    add(standardBar_, action(QStringLiteral("Copy")), icon("edit-copy"));
+    add(standardBar_, action(QStringLiteral("Paste")), icon("edit-paste"));
     standardBar_->addSeparator();
-    add(standardBar_, action(QStringLiteral("Undo last action")), style(QStyle::SP_ArrowBack));
-    add(standardBar_, action(QStringLiteral("Redo cancelled action")), style(QStyle::SP_ArrowForward));
+    add(standardBar_, action(QStringLiteral("Undo last action")), icon("edit-undo"));
+    add(standardBar_, action(QStringLiteral("Redo cancelled action")), icon("edit-redo"));
     standardBar_->addSeparator();
-    add(standardBar_, action(QStringLiteral("Bring to front")), icon(QStringLiteral("Fr")));
-    add(standardBar_, action(QStringLiteral("Send to back")), icon(QStringLiteral("Bk")));
-    add(standardBar_, action(QStringLiteral("Select all")), icon(QStringLiteral("All")));
+    add(standardBar_, action(QStringLiteral("Bring to front")), icon("object-order-front"));
+    add(standardBar_, action(QStringLiteral("Send to back")), icon("object-order-back"));
+    add(standardBar_, action(QStringLiteral("Select all")), icon("edit-select-all"));
     standardBar_->addSeparator();
-    add(standardBar_, action(QStringLiteral("Add page")), icon(QStringLiteral("+P")));
-    add(standardBar_, action(QStringLiteral("Remove page")), icon(QStringLiteral("-P")));
-    add(standardBar_, action(QStringLiteral("Page options")), icon(QStringLiteral("Pg")));
-    add(standardBar_, action(QStringLiteral("Add dialog form")), icon(QStringLiteral("Dl")));
+    add(standardBar_, action(QStringLiteral("Add page")), icon("pemvora-page-add"));
+    add(standardBar_, action(QStringLiteral("Remove page")), icon("pemvora-page-remove"));
+    add(standardBar_, action(QStringLiteral("Page options")), icon("document-page-setup"));
+    add(standardBar_, action(QStringLiteral("Add dialog form")), icon("pemvora-dialog-add"));
     standardBar_->addSeparator();
-    QAction* gridShow = makeAction(QStringLiteral("Grid"), QKeySequence(Qt::CTRL | Qt::Key_G), [this] {
+    QAction* gridShow = makeAction(QT_TR_NOOP("Grid"), QKeySequence(Qt::CTRL | Qt::Key_G), [this] {
         doc_.grid().Show = !doc_.grid().Show;
         updateActions();
         page_->update();
-    }, QStringLiteral("Grid"));
+    }, QT_TR_NOOP("Grid"));
     gridShow->setCheckable(true);
-    add(standardBar_, gridShow, icon(QStringLiteral("#")));
-    QAction* gridAlign = makeAction(QStringLiteral("Grid align"), {}, [this] {
+    add(standardBar_, gridShow, icon("pemvora-grid"));
+    QAction* gridAlign = makeAction(QT_TR_NOOP("Grid align"), {}, [this] {
         doc_.grid().Align = !doc_.grid().Align;
         updateActions();
-    }, QStringLiteral("Grid align"));
+    }, QT_TR_NOOP("Grid align"));
     gridAlign->setCheckable(true);
-    add(standardBar_, gridAlign, icon(QStringLiteral("#+")));
-    add(standardBar_, makeAction(QStringLiteral("Fit to grid"), {}, [this] { doc_.fitToGrid(); }, QStringLiteral("Fit to grid")),
-        icon(QStringLiteral("Fit")));
-    QAction* showHelp = makeAction(QStringLiteral("Show help"), {}, [] {}, QStringLiteral("Show help"));
+    add(standardBar_, gridAlign, icon("pemvora-grid-align"));
+    add(standardBar_, makeAction(QT_TR_NOOP("Fit to grid"), {}, [this] { doc_.fitToGrid(); }, QT_TR_NOOP("Fit to grid")),
+        icon("pemvora-grid-fit"));
+    QAction* showHelp = makeAction(QT_TR_NOOP("Show help"), {}, [] {}, QT_TR_NOOP("Show help"));
     showHelp->setEnabled(false);
-    add(standardBar_, showHelp, icon(QStringLiteral("?")));
-    QAction* closeButton = makeAction(QStringLiteral("Close"), {}, [this] { close(); }, QStringLiteral("Close designer"));
+    add(standardBar_, showHelp, icon("help-contents"));
+    QAction* closeButton = makeAction(QT_TR_NOOP("Close"), {}, [this] { close(); }, QT_TR_NOOP("Close designer"));
     standardBar_->addAction(closeButton);
 
     buildTextToolbar();
@@ -457,43 +458,43 @@ void TfrDesignerForm::buildToolbars()
 
     // Objects
     toolGroup_ = new QActionGroup(this);
-    const auto tool = [&](DesignTool t, const QString& hint, const QString& letters) {
+    const auto tool = [&](DesignTool t, const char* hint, const char* iconName) {
         QAction* a = makeAction(hint, {}, [this, t] { chooseTool(t); }, hint);
         a->setCheckable(true);
-        a->setIcon(icon(letters));
+        a->setIcon(icon(iconName));
         toolGroup_->addAction(a);
         objectsBar_->addAction(a);
         toolActions_[t] = a;
     };
-    tool(DesignTool::Select, QStringLiteral("Select object"), QStringLiteral("\u2196"));
-    tool(DesignTool::Text, QStringLiteral("Insert rectangle object"), QStringLiteral("T"));
-    tool(DesignTool::Band, QStringLiteral("Insert band"), QStringLiteral("Bd"));
-    tool(DesignTool::Picture, QStringLiteral("Insert picture"), QStringLiteral("Pic"));
-    tool(DesignTool::SubReport, QStringLiteral("Insert subreport"), QStringLiteral("Sub"));
-    tool(DesignTool::Line, QStringLiteral("Draw lines"), QStringLiteral("/"));
+    tool(DesignTool::Select, QT_TR_NOOP("Select object"), "pemvora-tool-select");
+    tool(DesignTool::Text, QT_TR_NOOP("Insert rectangle object"), "pemvora-tool-text");
+    tool(DesignTool::Band, QT_TR_NOOP("Insert band"), "pemvora-tool-band");
+    tool(DesignTool::Picture, QT_TR_NOOP("Insert picture"), "insert-image");
+    tool(DesignTool::SubReport, QT_TR_NOOP("Insert subreport"), "pemvora-tool-subreport");
+    tool(DesignTool::Line, QT_TR_NOOP("Draw lines"), "pemvora-tool-line");
     toolActions_[DesignTool::Select]->setChecked(true);
 
     // Alignment palette
-    const auto align = [&](Alignment how, const QString& hint, const QString& letters) {
+    const auto align = [&](Alignment how, const char* hint, const char* iconName) {
         alignmentBar_->addAction(makeAction(hint, {}, [this, how] { doc_.align(how); }, hint));
-        action(hint)->setIcon(icon(letters));
+        action(QString::fromLatin1(hint))->setIcon(icon(iconName));
     };
-    align(Alignment::LeftEdges, QStringLiteral("Align left edges"), QStringLiteral("|<"));
-    align(Alignment::HorizontalCenters, QStringLiteral("Align horizontal centers"), QStringLiteral("|c"));
-    align(Alignment::CenterInWindowHorizontally, QStringLiteral("Center horizontally in window"), QStringLiteral("<>"));
-    align(Alignment::SpaceEquallyHorizontally, QStringLiteral("Space equally, horizontally"), QStringLiteral("=h"));
-    align(Alignment::RightEdges, QStringLiteral("Align right edges"), QStringLiteral(">|"));
-    align(Alignment::Tops, QStringLiteral("Align tops"), QStringLiteral("^"));
-    align(Alignment::VerticalCenters, QStringLiteral("Align vertical centers"), QStringLiteral("-c"));
-    align(Alignment::CenterInWindowVertically, QStringLiteral("Center vertically in window"), QStringLiteral("^v"));
-    align(Alignment::SpaceEquallyVertically, QStringLiteral("Space equally, vertically"), QStringLiteral("=v"));
-    align(Alignment::Bottoms, QStringLiteral("Align bottoms"), QStringLiteral("_"));
+    align(Alignment::LeftEdges, QT_TR_NOOP("Align left edges"), "align-horizontal-left");
+    align(Alignment::HorizontalCenters, QT_TR_NOOP("Align horizontal centers"), "align-horizontal-center");
+    align(Alignment::CenterInWindowHorizontally, QT_TR_NOOP("Center horizontally in window"), "pemvora-center-horizontal");
+    align(Alignment::SpaceEquallyHorizontally, QT_TR_NOOP("Space equally, horizontally"), "distribute-horizontal");
+    align(Alignment::RightEdges, QT_TR_NOOP("Align right edges"), "align-horizontal-right");
+    align(Alignment::Tops, QT_TR_NOOP("Align tops"), "align-vertical-top");
+    align(Alignment::VerticalCenters, QT_TR_NOOP("Align vertical centers"), "align-vertical-center");
+    align(Alignment::CenterInWindowVertically, QT_TR_NOOP("Center vertically in window"), "pemvora-center-vertical");
+    align(Alignment::SpaceEquallyVertically, QT_TR_NOOP("Space equally, vertically"), "distribute-vertical");
+    align(Alignment::Bottoms, QT_TR_NOOP("Align bottoms"), "align-vertical-bottom");
 }
 
 void TfrDesignerForm::buildTextToolbar()
 {
     using namespace toolbaraction;
-    const auto button = [this](int code, const QString& hint, const QIcon& icon, bool checkable) {
+    const auto button = [this](int code, const char* hint, const QIcon& icon, bool checkable) {
         QAction* a = makeAction(hint, {}, [] {}, hint);
         a->setIcon(icon);
         a->setCheckable(checkable);
@@ -503,41 +504,41 @@ void TfrDesignerForm::buildTextToolbar()
         return a;
     };
     auto* horizontal = new QActionGroup(this);
-    horizontal->addAction(button(AlignLeft, QStringLiteral("Left align"), designerIcon("text-left"), true));
-    horizontal->addAction(button(AlignRight, QStringLiteral("Right align"), designerIcon("text-right"), true));
-    horizontal->addAction(button(AlignCenter, QStringLiteral("Center align"), designerIcon("text-center"), true));
-    button(Rotate, QStringLiteral("Normal text / 90 degrees"), designerIcon(QString(), QStringLiteral("90")), true);
+    horizontal->addAction(button(AlignLeft, QT_TR_NOOP("Left align"), icons::themeIcon(QStringLiteral("format-justify-left")), true));
+    horizontal->addAction(button(AlignRight, QT_TR_NOOP("Right align"), icons::themeIcon(QStringLiteral("format-justify-right")), true));
+    horizontal->addAction(button(AlignCenter, QT_TR_NOOP("Center align"), icons::themeIcon(QStringLiteral("format-justify-center")), true));
+    button(Rotate, QT_TR_NOOP("Normal text / 90 degrees"), icons::themeIcon(QStringLiteral("pemvora-text-rotate")), true);
     // The vertical group: one code, the value by the button that is down.
     auto* vertical = new QActionGroup(this);
-    const auto verticalButton = [&](const QString& hint, const QString& iconName, int bits) {
+    const auto verticalButton = [&](const char* hint, const QString& iconName, int bits) {
         QAction* a = makeAction(hint, {}, [this, bits] { runToolbarAction(VerticalAlign, bits); }, hint);
-        a->setIcon(designerIcon(iconName));
+        a->setIcon(icons::themeIcon(iconName));
         a->setCheckable(true);
         vertical->addAction(a);
         textBar_->addAction(a);
         return a;
     };
-    verticalButton(QStringLiteral("Vertical center"), QStringLiteral("text-middle"), int(textalign::Middle));
-    verticalButton(QStringLiteral("Top align"), QStringLiteral("text-top"), 0);
-    verticalButton(QStringLiteral("Bottom align"), QStringLiteral("text-bottom"), int(textalign::Bottom));
-    horizontal->addAction(button(AlignJustify, QStringLiteral("Width align"), designerIcon("text-justify"), true));
+    verticalButton(QT_TR_NOOP("Vertical center"), QStringLiteral("pemvora-text-middle"), int(textalign::Middle));
+    verticalButton(QT_TR_NOOP("Top align"), QStringLiteral("pemvora-text-top"), 0);
+    verticalButton(QT_TR_NOOP("Bottom align"), QStringLiteral("pemvora-text-bottom"), int(textalign::Bottom));
+    horizontal->addAction(button(AlignJustify, QT_TR_NOOP("Width align"), icons::themeIcon(QStringLiteral("format-justify-fill")), true));
     textBar_->addSeparator();
-    button(Bold, QStringLiteral("Bold"), designerIcon(QString(), QStringLiteral("B")), true);
-    button(Italic, QStringLiteral("Italic"), designerIcon(QString(), QStringLiteral("I")), true);
-    button(Underline, QStringLiteral("Underline"), designerIcon(QString(), QStringLiteral("U")), true);
-    QAction* fontColor = makeAction(QStringLiteral("Font color"), {}, [this] { chooseColor(FontColor, false); },
-                                    QStringLiteral("Font color"));
-    fontColor->setIcon(designerIcon(QString(), QStringLiteral("A")));
+    button(Bold, QT_TR_NOOP("Bold"), icons::themeIcon(QStringLiteral("format-text-bold")), true);
+    button(Italic, QT_TR_NOOP("Italic"), icons::themeIcon(QStringLiteral("format-text-italic")), true);
+    button(Underline, QT_TR_NOOP("Underline"), icons::themeIcon(QStringLiteral("format-text-underline")), true);
+    QAction* fontColor = makeAction(QT_TR_NOOP("Font color"), {}, [this] { chooseColor(FontColor, false); },
+                                    QT_TR_NOOP("Font color"));
+    fontColor->setIcon(icons::themeIcon(QStringLiteral("format-text-color")));
     textBar_->addAction(fontColor);
-    QAction* highlight = makeAction(QStringLiteral("Conditional highlightning"), {}, [] {},
-                                    QStringLiteral("Conditional highlightning"));
-    highlight->setIcon(designerIcon(QString(), QStringLiteral("Hl")));
+    QAction* highlight = makeAction(QT_TR_NOOP("Conditional highlightning"), {}, [] {},
+                                    QT_TR_NOOP("Conditional highlightning"));
+    highlight->setIcon(icons::themeIcon(QStringLiteral("pemvora-highlight")));
     highlight->setEnabled(false);
     textBar_->addAction(highlight);
 
     fontSize_ = new QComboBox;
     fontSize_->setEditable(true);
-    fontSize_->setToolTip(QStringLiteral("Font size"));
+    fontSize_->setToolTip(tr("Font size"));
     for (int s : {5, 6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
         fontSize_->addItem(QString::number(s));
     fontSize_->setMaximumWidth(60);
@@ -551,7 +552,7 @@ void TfrDesignerForm::buildTextToolbar()
     textBar_->addWidget(fontSize_);
 
     fontName_ = new QFontComboBox;
-    fontName_->setToolTip(QStringLiteral("Font name"));
+    fontName_->setToolTip(tr("Font name"));
     fontName_->setMaximumWidth(180);
     connect(fontName_, &QFontComboBox::activated, this, [this] {
         std::string gbk;
@@ -563,9 +564,9 @@ void TfrDesignerForm::buildTextToolbar()
 void TfrDesignerForm::buildRectangleToolbar()
 {
     using namespace toolbaraction;
-    const auto frameButton = [this](int code, const QString& hint, const QString& iconName, bool checkable) {
+    const auto frameButton = [this](int code, const char* hint, const QString& iconName, bool checkable) {
         QAction* a = makeAction(hint, {}, [] {}, hint);
-        a->setIcon(designerIcon(iconName));
+        a->setIcon(icons::themeIcon(iconName));
         a->setCheckable(checkable);
         connect(a, &QAction::triggered, this, [this, code, a] {
             runToolbarAction(code, a->isChecked());
@@ -574,26 +575,26 @@ void TfrDesignerForm::buildRectangleToolbar()
         rectangleBar_->addAction(a);
         textActions_[code] = a;
     };
-    frameButton(TopFrame, QStringLiteral("Top frame line"), QStringLiteral("frame-top"), true);
-    frameButton(LeftFrame, QStringLiteral("Left frame line"), QStringLiteral("frame-left"), true);
-    frameButton(BottomFrame, QStringLiteral("Bottom frame line"), QStringLiteral("frame-bottom"), true);
-    frameButton(RightFrame, QStringLiteral("Right frame line"), QStringLiteral("frame-right"), true);
+    frameButton(TopFrame, QT_TR_NOOP("Top frame line"), QStringLiteral("pemvora-frame-top"), true);
+    frameButton(LeftFrame, QT_TR_NOOP("Left frame line"), QStringLiteral("pemvora-frame-left"), true);
+    frameButton(BottomFrame, QT_TR_NOOP("Bottom frame line"), QStringLiteral("pemvora-frame-bottom"), true);
+    frameButton(RightFrame, QT_TR_NOOP("Right frame line"), QStringLiteral("pemvora-frame-right"), true);
     rectangleBar_->addSeparator();
-    frameButton(AllFrames, QStringLiteral("All frame lines"), QStringLiteral("frame-all"), false);
-    frameButton(NoFrame, QStringLiteral("No frame"), QStringLiteral("frame-none"), false);
+    frameButton(AllFrames, QT_TR_NOOP("All frame lines"), QStringLiteral("pemvora-frame-all"), false);
+    frameButton(NoFrame, QT_TR_NOOP("No frame"), QStringLiteral("pemvora-frame-none"), false);
     rectangleBar_->addSeparator();
-    QAction* fill = makeAction(QStringLiteral("Background color"), {}, [this] { chooseColor(FillColor, true); },
-                               QStringLiteral("Background color"));
-    fill->setIcon(designerIcon(QString(), QStringLiteral("Bg")));
+    QAction* fill = makeAction(QT_TR_NOOP("Background color"), {}, [this] { chooseColor(FillColor, true); },
+                               QT_TR_NOOP("Background color"));
+    fill->setIcon(icons::themeIcon(QStringLiteral("format-fill-color")));
     rectangleBar_->addAction(fill);
-    QAction* frameColor = makeAction(QStringLiteral("Frame color"), {}, [this] { chooseColor(FrameColor, false); },
-                                     QStringLiteral("Frame color"));
-    frameColor->setIcon(designerIcon(QString(), QStringLiteral("Fc")));
+    QAction* frameColor = makeAction(QT_TR_NOOP("Frame color"), {}, [this] { chooseColor(FrameColor, false); },
+                                     QT_TR_NOOP("Frame color"));
+    frameColor->setIcon(icons::themeIcon(QStringLiteral("pemvora-frame-color")));
     rectangleBar_->addAction(frameColor);
 
     frameWidth_ = new QComboBox;
     frameWidth_->setEditable(true);
-    frameWidth_->setToolTip(QStringLiteral("Frame width"));
+    frameWidth_->setToolTip(tr("Frame width"));
     frameWidth_->addItems({"0,1", "0,5", "1", "1,5", "2", "3", "4", "5", "6", "7", "8", "9", "10"});
     frameWidth_->setMaximumWidth(60);
     const auto applyWidth = [this] {
@@ -608,13 +609,14 @@ void TfrDesignerForm::buildRectangleToolbar()
     rectangleBar_->addWidget(frameWidth_);
 
     auto* styleButton = new QToolButton;
-    styleButton->setToolTip(QStringLiteral("Line style"));
-    styleButton->setIcon(designerIcon(QString(), QStringLiteral("---")));
+    styleButton->setToolTip(tr("Line style"));
+    styleButton->setIcon(icons::themeIcon(QStringLiteral("pemvora-line-style")));
     styleButton->setPopupMode(QToolButton::InstantPopup);
     auto* styles = new QMenu(styleButton);
-    const char* names[] = {"Solid", "Dash", "Dot", "Dash dot", "Dash dot dot", "Double"};
+    const char* names[] = {QT_TR_NOOP("Solid"), QT_TR_NOOP("Dash"), QT_TR_NOOP("Dot"), QT_TR_NOOP("Dash dot"),
+                           QT_TR_NOOP("Dash dot dot"), QT_TR_NOOP("Double")};
     for (int i = 0; i < 6; ++i)
-        connect(styles->addAction(QString::fromLatin1(names[i])), &QAction::triggered, this,
+        connect(styles->addAction(tr(names[i])), &QAction::triggered, this,
                 [this, i] { runToolbarAction(LineStyleFirst + i, Value()); });
     styleButton->setMenu(styles);
     rectangleBar_->addWidget(styleButton);
@@ -632,8 +634,8 @@ void TfrDesignerForm::chooseColor(int code, bool offerNone)
 {
     if (offerNone) {
         QMenu menu(this);
-        QAction* none = menu.addAction(QStringLiteral("No color"));
-        QAction* other = menu.addAction(QStringLiteral("Other color..."));
+        QAction* none = menu.addAction(tr("No color"));
+        QAction* other = menu.addAction(tr("Other color..."));
         QAction* chosen = menu.exec(QCursor::pos());
         if (chosen == none) {
             runToolbarAction(code, colorValue(kNoColor));
@@ -641,14 +643,14 @@ void TfrDesignerForm::chooseColor(int code, bool offerNone)
         }
         if (chosen != other) return;
     }
-    const QColor c = QColorDialog::getColor(Qt::black, this, QStringLiteral("Color"));
+    const QColor c = QColorDialog::getColor(Qt::black, this, tr("Color"));
     if (c.isValid()) runToolbarAction(code, colorValue(colorOf(c)));
 }
 
 void TfrDesignerForm::removePage()
 {
     if (doc_.pageCount() <= 1) return;
-    if (ui::services().question("Remove this page?", "Confirm", ui::Buttons::YesNo) == ui::Answer::Yes)
+    if (ui::services().question(tr("Remove this page?").toStdString(), tr("Confirm").toStdString(), ui::Buttons::YesNo) == ui::Answer::Yes)
         doc_.removeCurrentPage();
 }
 
@@ -717,14 +719,14 @@ void TfrDesignerForm::editProperty(PropertyEditor editor, const QString& name)
         if (view) {
             editLines(*view, true);
         } else {
-            TextLinesDialog dialog(QStringLiteral("Script"), doc_.page().ScriptLines, this);
+            TextLinesDialog dialog(tr("Script"), doc_.page().ScriptLines, this);
             if (dialog.exec() == QDialog::Accepted)
                 if (const auto lines = dialog.lines()) doc_.setScript(nullptr, *lines);
         }
         break;
     case PropertyEditor::Tag:
         if (view) {
-            TextLinesDialog dialog(QStringLiteral("Tag"), {view->Tag}, this);
+            TextLinesDialog dialog(tr("Tag"), {view->Tag}, this);
             if (dialog.exec() == QDialog::Accepted)
                 if (const auto lines = dialog.lines()) doc_.setProperty("Tag", joinLines(*lines));
         }
@@ -746,7 +748,7 @@ void TfrDesignerForm::editProperty(PropertyEditor editor, const QString& name)
         start.setUnderline(reference->Font.Style & fontstyle::Underline);
         start.setStrikeOut(reference->Font.Style & fontstyle::StrikeOut);
         bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, start, this, QStringLiteral("Font"));
+        const QFont chosen = QFontDialog::getFont(&ok, start, this, tr("Font"));
         if (!ok) break;
         TfrFont result = reference->Font;
         std::string family;
@@ -760,7 +762,7 @@ void TfrDesignerForm::editProperty(PropertyEditor editor, const QString& name)
     case PropertyEditor::Picture:
         if (auto* picture = dynamic_cast<TfrPictureView*>(view)) {
             const QString file = QFileDialog::getOpenFileName(
-                this, QStringLiteral("Picture"), {}, QStringLiteral("Pictures (*.bmp *.jpg *.jpeg *.ico *.wmf *.emf)"));
+                this, tr("Picture"), {}, tr("Pictures (*.bmp *.jpg *.jpeg *.ico *.wmf *.emf)"));
             if (file.isEmpty()) break;
             try {
                 TfrPictureView loaded;
@@ -876,7 +878,7 @@ void TfrDesignerForm::updateTabs()
     while (tabs_->count() > doc_.pageCount()) tabs_->removeTab(tabs_->count() - 1);
     for (int i = 0; i < doc_.pageCount(); ++i) {
         const std::string& name = report_.Pages.Items(i).Name;
-        const QString title = name.empty() ? QStringLiteral("Page%1").arg(i + 1) : q(name);
+        const QString title = name.empty() ? tr("Page%1").arg(i + 1) : q(name);
         if (i < tabs_->count()) tabs_->setTabText(i, title);
         else tabs_->addTab(title);
     }
@@ -940,8 +942,8 @@ void TfrDesignerForm::updateActions()
     if (QAction* a = action(QStringLiteral("Preview report"))) {
         const bool canPreview = previewAvailable();
         a->setEnabled(canPreview);
-        a->setToolTip(canPreview ? QStringLiteral("Preview report")
-                                 : QStringLiteral("Preview report (not available: this program has no preview window)"));
+        a->setToolTip(canPreview ? tr("Preview report")
+                                 : tr("Preview report (not available: this program has no preview window)"));
     }
     for (const char* name : {"Align left edges", "Align horizontal centers", "Space equally, horizontally",
                              "Align right edges", "Align tops", "Align vertical centers", "Space equally, vertically",
@@ -950,7 +952,7 @@ void TfrDesignerForm::updateActions()
     enable(QStringLiteral("Center horizontally in window"), any);
     enable(QStringLiteral("Center vertically in window"), any);
     for (QAction* a : textBar_->actions())
-        if (a->toolTip() != QStringLiteral("Conditional highlightning")) a->setEnabled(texts);
+        if (a != action(QStringLiteral("Conditional highlightning"))) a->setEnabled(texts);
     fontName_->setEnabled(texts);
     fontSize_->setEnabled(texts);
     for (QAction* a : rectangleBar_->actions()) a->setEnabled(framed);

@@ -69,8 +69,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QAction* makeAction(const QString& caption, const QKeySequence& shortcut, std::function<void()> run,
-                        const QString& hint = {});
+    QAction* makeAction(const char* caption, const QKeySequence& shortcut, std::function<void()> run,
+                        const char* hint = nullptr);
     void buildMenus();
     void buildToolbars();
     void buildTextToolbar();

@@ -13,6 +13,8 @@
 
 #include <QFileInfo>
 
+#include <QCoreApplication>
+
 #include <fmt/format.h>
 
 namespace pemvora::report {
@@ -48,15 +50,31 @@ std::string inFolder(const std::string& folder, const std::string& name)
     return folder + (last == '/' || last == '\\' ? "" : "/") + name;
 }
 
-void showError(const std::string& utf8) { ui::services().message(utf8, "Error", ui::Icon::Error); }
+std::string translated(const char* context, const char* source)
+{
+    return QCoreApplication::translate(context, source).toStdString();
+}
+
+void showError(const std::string& utf8)
+{
+    ui::services().message(utf8, QCoreApplication::translate("DesignerDocument", "Error").toStdString(), ui::Icon::Error);
+}
+
+// "Save changes to carry1.frf?"
+std::string saveQuestion(const std::string& documentName)
+{
+    return QCoreApplication::translate("DesignerDocument", "Save changes to %1?")
+        .arg(QString::fromStdString(documentName))
+        .toStdString();
+}
 
 } // namespace
 
 bool DesignerDocument::confirmDiscard()
 {
     if (!modified_) return true;
-    const std::string text = "Save changes to " + text::gbkToUtf8(withoutFolder(documentName_)) + "?";
-    switch (ui::services().question(text, "Confirm", ui::Buttons::YesNoCancel)) {
+    const std::string text = saveQuestion(text::gbkToUtf8(withoutFolder(documentName_)));
+    switch (ui::services().question(text, translated("DesignerDocument", "Confirm"), ui::Buttons::YesNoCancel)) {
     case ui::Answer::Yes: return save();
     case ui::Answer::No: return true;
     default: return false;
@@ -174,10 +192,12 @@ bool DesignerDocument::saveAs()
         if (form != ReportFileForm::Template) return exportAs(fileName, form);
         if (!source.empty() && sameFile(fileName, source)) {
             ui::services().message(
-                fmt::format("The template was not read whole from \"{}\". Choose another file name: that file "
-                            "is left as it is.",
-                            text::gbkToUtf8(withoutFolder(source))),
-                "Save as", ui::Icon::Warning);
+                QCoreApplication::translate("DesignerDocument",
+                                            "The template was not read whole from \"%1\". Choose another file "
+                                            "name: that file is left as it is.")
+                    .arg(QString::fromStdString(text::gbkToUtf8(withoutFolder(source))))
+                    .toStdString(),
+                translated("DesignerDocument", "Save as"), ui::Icon::Warning);
             continue;
         }
         return writeTo(fileName, true);
@@ -224,8 +244,8 @@ bool DesignerDocument::mayClose(ModalResult& result)
 {
     result = savedThisSession_ ? ModalResult::Ok : ModalResult::Cancel;
     if (!modified_ || !hooks_.CloseQuery) return true;
-    const std::string text = "Save changes to " + text::gbkToUtf8(withoutFolder(documentName_)) + "?";
-    switch (ui::services().question(text, "Confirm", ui::Buttons::YesNoCancel)) {
+    const std::string text = saveQuestion(text::gbkToUtf8(withoutFolder(documentName_)));
+    switch (ui::services().question(text, translated("DesignerDocument", "Confirm"), ui::Buttons::YesNoCancel)) {
     case ui::Answer::Yes:
         if (!save()) return false;
         result = ModalResult::Ok;

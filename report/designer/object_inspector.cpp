@@ -57,7 +57,7 @@ QString enumText(const TfrPropRec& p, const Value& v)
 ObjectInspector::ObjectInspector(DesignerDocument& document, QWidget* parent)
     : QTableWidget(0, 2, parent), doc_(document)
 {
-    setHorizontalHeaderLabels({QStringLiteral("Property"), QStringLiteral("Value")});
+    setHorizontalHeaderLabels({tr("Property"), tr("Value")});
     horizontalHeader()->setStretchLastSection(true);
     verticalHeader()->hide();
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -176,7 +176,7 @@ void ObjectInspector::refresh()
             connect(button, &QPushButton::clicked, this, [this, name, value] {
                 const Color c = resolveColor(toColor(value));
                 const QColor chosen = QColorDialog::getColor(QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)),
-                                                             this, QStringLiteral("Color"));
+                                                             this, tr("Color"));
                 if (chosen.isValid()) commitValue(name, colorValue(rgb(chosen.red(), chosen.green(), chosen.blue())));
             });
             setCellWidget(row, 1, button);
@@ -190,7 +190,7 @@ void ObjectInspector::commitValue(const std::string& name, const Value& value)
 {
     const std::optional<std::string> refused =
         doc_.selectedCount() == 0 ? doc_.setPageProperty(name, value) : doc_.setProperty(name, value);
-    if (refused) ui::services().message(*refused, "Error", ui::Icon::Error);
+    if (refused) ui::services().message(*refused, tr("Error").toStdString(), ui::Icon::Error);
     scheduleRefresh();
 }
 
@@ -204,7 +204,7 @@ void ObjectInspector::commit(int row, const QString& text)
     if (has(p->TypeBits, prop::Color)) {
         const std::optional<Color> c = parseColor(text);
         if (!c) {
-            ui::services().message("\"" + text.toStdString() + "\" is not a colour", "Error", ui::Icon::Error);
+            ui::services().message(tr("\"%1\" is not a colour").arg(text).toStdString(), tr("Error").toStdString(), ui::Icon::Error);
             scheduleRefresh();
             return;
         }
@@ -215,7 +215,7 @@ void ObjectInspector::commit(int row, const QString& text)
         bool ok = false;
         const double v = t.toDouble(&ok);
         if (!ok) {
-            ui::services().message("\"" + text.toStdString() + "\" is not a number", "Error", ui::Icon::Error);
+            ui::services().message(tr("\"%1\" is not a number").arg(text).toStdString(), tr("Error").toStdString(), ui::Icon::Error);
             scheduleRefresh();
             return;
         }
@@ -224,7 +224,7 @@ void ObjectInspector::commit(int row, const QString& text)
     } else {
         std::string gbk;
         if (!text::tryUtf8ToGbk(text.toStdString(), gbk)) {
-            ui::services().message("The text holds characters that a template cannot store (GBK)", "Error",
+            ui::services().message(tr("The text holds characters that a template cannot store (GBK)").toStdString(), tr("Error").toStdString(),
                                    ui::Icon::Error);
             scheduleRefresh();
             return;

@@ -3,6 +3,8 @@
 #include "platform/text/gbk.h"
 #include "report/script/functions.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 
 namespace pemvora::report {
@@ -207,18 +209,25 @@ std::string paneText(const StringList& lines)
 
 const std::vector<std::string>& formatCategoryNames()
 {
-    static const std::vector<std::string> names{"Text", "Number", "Date", "Time", "Boolean"};
+    // Shown translated by the format dialog.
+    static const std::vector<std::string> names{
+        QT_TRANSLATE_NOOP("pemvora::report::DisplayFormatDialog", "Text"),
+        QT_TRANSLATE_NOOP("pemvora::report::DisplayFormatDialog", "Number"),
+        QT_TRANSLATE_NOOP("pemvora::report::DisplayFormatDialog", "Date"),
+        QT_TRANSLATE_NOOP("pemvora::report::DisplayFormatDialog", "Time"),
+        QT_TRANSLATE_NOOP("pemvora::report::DisplayFormatDialog", "Boolean")};
     return names;
 }
 
 std::vector<std::string> formatKindNames(int category)
 {
+    static constexpr const char* kCustomFormat = QT_TRANSLATE_NOOP("pemvora::report::DisplayFormatDialog", "Custom");
     switch (category) {
-    case 0: return {"[None]"};
-    case 1: return {"1234,5", "1234,50", "1 234,5", "1 234,50", "Custom"};
-    case 2: return {"11.15.98", "11.15.1998", "15 nov 1998", "15 november 1998", "Custom"};
-    case 3: return {"02:43:35", "2:43:35", "02:43", "2:43", "Custom"};
-    case 4: return {"0;1", "No;Yes", "_;x", "False;True", "Custom"};
+    case 0: return {QT_TRANSLATE_NOOP("pemvora::report::DisplayFormatDialog", "[None]")};
+    case 1: return {"1234,5", "1234,50", "1 234,5", "1 234,50", kCustomFormat};
+    case 2: return {"11.15.98", "11.15.1998", "15 nov 1998", "15 november 1998", kCustomFormat};
+    case 3: return {"02:43:35", "2:43:35", "02:43", "2:43", kCustomFormat};
+    case 4: return {"0;1", "No;Yes", "_;x", "False;True", kCustomFormat};
     default: return {};
     }
 }

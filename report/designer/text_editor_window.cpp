@@ -107,7 +107,7 @@ private:
 
 DataFieldDialog::DataFieldDialog(const TfrReport& report, QWidget* parent) : QDialog(parent), report_(report)
 {
-    setWindowTitle(QStringLiteral("Insert data field"));
+    setWindowTitle(tr("Insert data field"));
     sources_ = new QListWidget(this);
     fields_ = new QListWidget(this);
     auto* lists = new QHBoxLayout;
@@ -148,7 +148,7 @@ std::string DataFieldDialog::reference() const
 
 VariablesDialog::VariablesDialog(const TfrReport& report, QWidget* parent) : QDialog(parent), report_(report)
 {
-    setWindowTitle(QStringLiteral("Variables"));
+    setWindowTitle(tr("Variables"));
     categories_ = new QListWidget(this);
     variables_ = new QListWidget(this);
     auto* lists = new QHBoxLayout;
@@ -158,7 +158,7 @@ VariablesDialog::VariablesDialog(const TfrReport& report, QWidget* parent) : QDi
     layout->addLayout(lists);
     layout->addWidget(okCancel(this));
     fill(categories_, report_.Dictionary.ListCategories());
-    categories_->addItem(QStringLiteral("System variables"));
+    categories_->addItem(tr("System variables"));
     connect(categories_, &QListWidget::currentRowChanged, this, [this] { showVariables(); });
     connect(variables_, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
     selectText(categories_, text::toQString(designerSession().TextEditor.VariableCategory));
@@ -191,7 +191,7 @@ std::string VariablesDialog::name() const
 
 FunctionsDialog::FunctionsDialog(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Functions"));
+    setWindowTitle(tr("Functions"));
     categories_ = new QListWidget(this);
     functions_ = new QListWidget(this);
     description_ = new QLabel(this);
@@ -240,16 +240,16 @@ std::string FunctionsDialog::description() const
 
 ExpressionBuilder::ExpressionBuilder(const TfrReport& report, QWidget* parent) : QDialog(parent), report_(report)
 {
-    setWindowTitle(QStringLiteral("Expression builder"));
-    auto* expressionGroup = new QGroupBox(QStringLiteral("Expression"), this);
+    setWindowTitle(tr("Expression builder"));
+    auto* expressionGroup = new QGroupBox(tr("Expression"), this);
     edit_ = new QLineEdit(expressionGroup);
     (new QVBoxLayout(expressionGroup))->addWidget(edit_);
 
-    auto* insertGroup = new QGroupBox(QStringLiteral("Insert"), this);
+    auto* insertGroup = new QGroupBox(tr("Insert"), this);
     auto* grid = new QGridLayout(insertGroup);
-    auto* field = new QPushButton(QStringLiteral("&Data field..."), insertGroup);
-    auto* variable = new QPushButton(QStringLiteral("&Variable..."), insertGroup);
-    auto* function = new QPushButton(QStringLiteral("&Function..."), insertGroup);
+    auto* field = new QPushButton(tr("&Data field..."), insertGroup);
+    auto* variable = new QPushButton(tr("&Variable..."), insertGroup);
+    auto* function = new QPushButton(tr("&Function..."), insertGroup);
     // Enter in the edit box is OK, never one of the insert buttons.
     for (QPushButton* b : {field, variable, function}) b->setAutoDefault(false);
     grid->addWidget(field, 0, 0, 1, 2);
@@ -310,7 +310,7 @@ FunctionArgumentsDialog::FunctionArgumentsDialog(const std::string& name, const 
                                                  QWidget* parent)
     : QDialog(parent), name_(name), placeholders_(requiredArguments(description))
 {
-    setWindowTitle(QStringLiteral("Function arguments"));
+    setWindowTitle(tr("Function arguments"));
     auto* layout = new QVBoxLayout(this);
     auto* about = new QLabel(text::toQString(description), this);
     about->setWordWrap(true);
@@ -344,10 +344,10 @@ std::string ExpressionBuilder::expression() const { return gbkOf(edit_->text());
 DisplayFormatDialog::DisplayFormatDialog(std::uint32_t format, const std::string& formatText, QWidget* parent)
     : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Display format"));
+    setWindowTitle(tr("Display format"));
     const DisplayFormat current = DisplayFormat::unpack(format);
     categories_ = new QListWidget(this);
-    for (const std::string& name : formatCategoryNames()) categories_->addItem(QString::fromStdString(name));
+    for (const std::string& name : formatCategoryNames()) categories_->addItem(tr(name.c_str()));
     kinds_ = new QListWidget(this);
     decimals_ = new QSpinBox(this);
     decimals_->setRange(0, 18);
@@ -361,9 +361,9 @@ DisplayFormatDialog::DisplayFormatDialog(std::uint32_t format, const std::string
     lists->addWidget(categories_);
     lists->addWidget(kinds_);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Decimals"), decimals_);
-    form->addRow(QStringLiteral("Separator"), separator_);
-    form->addRow(QStringLiteral("Format"), custom_);
+    form->addRow(tr("Decimals"), decimals_);
+    form->addRow(tr("Separator"), separator_);
+    form->addRow(tr("Format"), custom_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(lists);
     layout->addLayout(form);
@@ -379,7 +379,8 @@ DisplayFormatDialog::DisplayFormatDialog(std::uint32_t format, const std::string
 void DisplayFormatDialog::showKinds(int kind)
 {
     kinds_->clear();
-    for (const std::string& name : formatKindNames(categories_->currentRow())) kinds_->addItem(QString::fromStdString(name));
+    for (const std::string& name : formatKindNames(categories_->currentRow()))
+        kinds_->addItem(tr(name.c_str()));
     kinds_->setCurrentRow(std::clamp(kind, 0, std::max(0, kinds_->count() - 1)));
     updateEnabled();
 }
@@ -425,29 +426,30 @@ Color colorOf(const QColor& c) { return rgb(c.red(), c.green(), c.blue()); }
 HighlightDialog::HighlightDialog(const TfrHighlight& highlight, const std::string& condition, QWidget* parent)
     : QDialog(parent), highlight_(highlight)
 {
-    setWindowTitle(QStringLiteral("Highlight attributes"));
+    setWindowTitle(tr("Highlight attributes"));
     condition_ = new QLineEdit(text::toQString(condition), this);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Condition"), condition_);
+    form->addRow(tr("Condition"), condition_);
     auto* styles = new QHBoxLayout;
-    const std::array<const char*, 4> captions{"&Bold", "&Italic", "&Underline", "&Strike out"};
+    const std::array<const char*, 4> captions{QT_TR_NOOP("&Bold"), QT_TR_NOOP("&Italic"), QT_TR_NOOP("&Underline"),
+                                              QT_TR_NOOP("&Strike out")};
     for (std::size_t i = 0; i < styles_.size(); ++i) {
-        styles_[i] = new QCheckBox(QString::fromLatin1(captions[i]), this);
+        styles_[i] = new QCheckBox(tr(captions[i]), this);
         styles_[i]->setChecked(highlight.FontStyle & kStyleBits[i]);
         styles->addWidget(styles_[i]);
     }
-    form->addRow(QStringLiteral("Font style"), styles);
+    form->addRow(tr("Font style"), styles);
     fontColor_ = new QPushButton(this);
     fillColor_ = new QPushButton(this);
-    form->addRow(QStringLiteral("Font color"), fontColor_);
-    form->addRow(QStringLiteral("Background"), fillColor_);
+    form->addRow(tr("Font color"), fontColor_);
+    form->addRow(tr("Background"), fillColor_);
     connect(fontColor_, &QPushButton::clicked, this, [this] {
-        const QColor c = QColorDialog::getColor(qcolorOf(highlight_.FontColor), this, QStringLiteral("Color"));
+        const QColor c = QColorDialog::getColor(qcolorOf(highlight_.FontColor), this, tr("Color"));
         if (c.isValid()) highlight_.FontColor = colorOf(c);
         showColors();
     });
     connect(fillColor_, &QPushButton::clicked, this, [this] {
-        const QColor c = QColorDialog::getColor(qcolorOf(highlight_.FillColor), this, QStringLiteral("Color"));
+        const QColor c = QColorDialog::getColor(qcolorOf(highlight_.FillColor), this, tr("Color"));
         if (c.isValid()) highlight_.FillColor = colorOf(c);
         showColors();
     });
@@ -493,7 +495,7 @@ std::string HighlightDialog::condition() const { return gbkOf(condition_->text()
 TextEditorWindow::TextEditorWindow(DesignerDocument& doc, TfrView& view, QWidget* parent)
     : QDialog(parent), doc_(doc), view_(view)
 {
-    setWindowTitle(QStringLiteral("Text editor"));
+    setWindowTitle(tr("Text editor"));
     QSettings store(QStringLiteral("Vorlentrix"), settingsApplicationTitle());
     store.beginGroup(kEditorSection);
 
@@ -531,41 +533,42 @@ TextEditorWindow::TextEditorWindow(DesignerDocument& doc, TfrView& view, QWidget
     splitter_->addWidget(scriptPane);
 
     auto* buttons = new QHBoxLayout;
-    auto addButton = [&](const QString& hint, const QString& caption, auto slot) {
+    // Found by the English hint, whatever the language.
+    auto addButton = [&](const char* hint, const char* caption, auto slot) {
         auto* b = new QToolButton(this);
-        b->setText(caption);
-        b->setToolTip(hint);
-        b->setObjectName(hint);
+        b->setText(tr(caption));
+        b->setToolTip(tr(hint));
+        b->setObjectName(QString::fromLatin1(hint));
         b->setAutoRaise(true);
         connect(b, &QToolButton::clicked, this, slot);
         buttons->addWidget(b);
         return b;
     };
-    addButton(QStringLiteral("OK"), QStringLiteral("OK"), [this] { accept(); });
-    addButton(QStringLiteral("Cancel"), QStringLiteral("Cancel"), [this] { reject(); });
-    addButton(QStringLiteral("Insert expression"), QStringLiteral("[ ]"), [this] { insertExpression(); });
-    addButton(QStringLiteral("Insert data field"), QStringLiteral("Field"), [this] { insertDataField(); });
-    buildVariableMenu(addButton(QStringLiteral("Insert variable"), QStringLiteral("Variable"), [] {}));
-    buildFunctionMenu(addButton(QStringLiteral("Insert function"), QStringLiteral("Function"), [] {}));
+    addButton(QT_TR_NOOP("OK"), QT_TR_NOOP("OK"), [this] { accept(); });
+    addButton(QT_TR_NOOP("Cancel"), QT_TR_NOOP("Cancel"), [this] { reject(); });
+    addButton(QT_TR_NOOP("Insert expression"), QT_TR_NOOP("[ ]"), [this] { insertExpression(); });
+    addButton(QT_TR_NOOP("Insert data field"), QT_TR_NOOP("Field"), [this] { insertDataField(); });
+    buildVariableMenu(addButton(QT_TR_NOOP("Insert variable"), QT_TR_NOOP("Variable"), [] {}));
+    buildFunctionMenu(addButton(QT_TR_NOOP("Insert function"), QT_TR_NOOP("Function"), [] {}));
     if (dynamic_cast<TfrMemoView*>(&view)) {
-        addButton(QStringLiteral("Format"), QStringLiteral("Format"), [this] { editFormat(); });
-        addButton(QStringLiteral("Highlight"), QStringLiteral("Highlight"), [this] { editHighlight(); });
+        addButton(QT_TR_NOOP("Format"), QT_TR_NOOP("Format"), [this] { editFormat(); });
+        addButton(QT_TR_NOOP("Highlight"), QT_TR_NOOP("Highlight"), [this] { editHighlight(); });
     }
-    QToolButton* wrap = addButton(QStringLiteral("Word wrap"), QStringLiteral("Wrap"), [] {});
+    QToolButton* wrap = addButton(QT_TR_NOOP("Word wrap"), QT_TR_NOOP("Wrap"), [] {});
     wrap->setCheckable(true);
     connect(wrap, &QToolButton::toggled, this, [this](bool on) {
         text_->setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     });
-    QToolButton* showScript = addButton(QStringLiteral("Show/hide script"), QStringLiteral("Script"), [] {});
+    QToolButton* showScript = addButton(QT_TR_NOOP("Show/hide script"), QT_TR_NOOP("Script"), [] {});
     showScript->setCheckable(true);
     connect(showScript, &QToolButton::toggled, this, [this, scriptPane](bool on) {
         if (scriptOnly_) return;
         scriptPane->setVisible(on);
         designerSession().TextEditor.ScriptShown = on;
     });
-    addButton(QStringLiteral("Cut"), QStringLiteral("Cut"), [this] { activeBox()->cut(); });
-    addButton(QStringLiteral("Copy"), QStringLiteral("Copy"), [this] { activeBox()->copy(); });
-    addButton(QStringLiteral("Paste"), QStringLiteral("Paste"), [this] { activeBox()->paste(); });
+    addButton(QT_TR_NOOP("Cut"), QT_TR_NOOP("Cut"), [this] { activeBox()->cut(); });
+    addButton(QT_TR_NOOP("Copy"), QT_TR_NOOP("Copy"), [this] { activeBox()->copy(); });
+    addButton(QT_TR_NOOP("Paste"), QT_TR_NOOP("Paste"), [this] { activeBox()->paste(); });
     buttons->addStretch();
 
     auto* layout = new QVBoxLayout(this);
@@ -679,7 +682,7 @@ void TextEditorWindow::buildVariableMenu(QToolButton* button)
         for (const std::string& variable : dictionary.ListCategoryVariables(category))
             sub->addAction(text::toQString(variable), this, [this, variable] { insert({expressionInsertion(variable)}); });
     }
-    QMenu* system = menu->addMenu(QStringLiteral("System variables"));
+    QMenu* system = menu->addMenu(tr("System variables"));
     for (const SystemVariable& v : systemVariables())
         system->addAction(QString::fromLatin1(v.shown), this,
                           [this, name = std::string(v.name)] { insert({expressionInsertion(name)}); });
@@ -720,7 +723,7 @@ void TextEditorWindow::accept()
         script ? gbkLines(text_->toPlainText().toStdString(), error) : std::nullopt;
     if (!script || !memo) {
         // Nothing typed is lost: the editor stays open on the refused text.
-        ui::services().message(error, "Text editor", ui::Icon::Error);
+        ui::services().message(error, tr("Text editor").toStdString(), ui::Icon::Error);
         return;
     }
     // A script the object forbids editing is kept as it is: were it checked,

@@ -62,17 +62,17 @@ TfrPrintForm::TfrPrintForm(TfrReport& report, int currentPage, QWidget* parent)
     : QDialog(parent), currentPage_(currentPage), printerAtOpen_(printing().printer().PrinterIndex)
 {
     setObjectName(QStringLiteral("TfrPrintForm"));
-    setWindowTitle(QStringLiteral("Print"));
+    setWindowTitle(tr("Print"));
 
     // Printer
-    auto* printerBox = new QGroupBox(QStringLiteral("Printer"), this);
+    auto* printerBox = new QGroupBox(tr("Printer"), this);
     printers_ = new QComboBox(printerBox);
     const QIcon icon = QIcon::fromTheme(QStringLiteral("printer"));
     const TfrPrinter& printer = printing().printer();
     for (const std::string& name : printer.PrinterNames) printers_->addItem(icon, text::toQString(name));
     printers_->setCurrentIndex(printer.PrinterIndex);
-    auto* properties = new QPushButton(QStringLiteral("Properties"), printerBox);
-    auto* nameLabel = new QLabel(QStringLiteral("&Name:"), printerBox);
+    auto* properties = new QPushButton(tr("Properties"), printerBox);
+    auto* nameLabel = new QLabel(tr("&Name:"), printerBox);
     nameLabel->setBuddy(printers_);
     auto* printerRow = new QHBoxLayout(printerBox);
     printerRow->addWidget(nameLabel);
@@ -82,13 +82,13 @@ TfrPrintForm::TfrPrintForm(TfrReport& report, int currentPage, QWidget* parent)
     connect(properties, &QPushButton::clicked, this, [] { printing().printer().ShowPropertiesDialog(); });
 
     // Page range
-    auto* rangeBox = new QGroupBox(QStringLiteral("Page range"), this);
-    all_ = new QRadioButton(QStringLiteral("&All"), rangeBox);
-    current_ = new QRadioButton(QStringLiteral("Current pa&ge"), rangeBox);
-    range_ = new QRadioButton(QStringLiteral("&Pages:"), rangeBox);
+    auto* rangeBox = new QGroupBox(tr("Page range"), this);
+    all_ = new QRadioButton(tr("&All"), rangeBox);
+    current_ = new QRadioButton(tr("Current pa&ge"), rangeBox);
+    range_ = new QRadioButton(tr("&Pages:"), rangeBox);
     rangeEdit_ = new QLineEdit(rangeBox);
     auto* hint = new QLabel(
-        QStringLiteral("Enter page numbers and/or page ranges, separated by commas. For example, 1,3,5-12"), rangeBox);
+        tr("Enter page numbers and/or page ranges, separated by commas. For example, 1,3,5-12"), rangeBox);
     hint->setWordWrap(true);
     all_->setChecked(true);
     auto* rangeLayout = new QGridLayout(rangeBox);
@@ -101,14 +101,14 @@ TfrPrintForm::TfrPrintForm(TfrReport& report, int currentPage, QWidget* parent)
     rangeEdit_->installEventFilter(this);
 
     // Copies
-    auto* copiesBox = new QGroupBox(QStringLiteral("Copies"), this);
+    auto* copiesBox = new QGroupBox(tr("Copies"), this);
     copies_ = new QSpinBox(copiesBox);
     copies_->setRange(1, 9999);
     copies_->setValue(std::max(1, report.DefaultCopies));
-    collate_ = new QCheckBox(QStringLiteral("Co&llate"), copiesBox);
+    collate_ = new QCheckBox(tr("Co&llate"), copiesBox);
     collate_->setChecked(report.DefaultCollate);
     collationPicture_ = new QLabel(copiesBox);
-    auto* copiesLabel = new QLabel(QStringLiteral("Number of &copies:"), copiesBox);
+    auto* copiesLabel = new QLabel(tr("Number of &copies:"), copiesBox);
     copiesLabel->setBuddy(copies_);
     auto* copiesLayout = new QGridLayout(copiesBox);
     copiesLayout->addWidget(copiesLabel, 0, 0);
@@ -120,13 +120,13 @@ TfrPrintForm::TfrPrintForm(TfrReport& report, int currentPage, QWidget* parent)
 
     // Print
     printPages_ = new QComboBox(this);
-    printPages_->addItems({QStringLiteral("All pages"), QStringLiteral("Odd pages"), QStringLiteral("Even pages")});
-    auto* printLabel = new QLabel(QStringLiteral("P&rint"), this);
+    printPages_->addItems({tr("All pages"), tr("Odd pages"), tr("Even pages")});
+    auto* printLabel = new QLabel(tr("P&rint"), this);
     printLabel->setBuddy(printPages_);
 
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    buttons->addButton(tr("OK"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -179,7 +179,7 @@ void TfrPrintForm::printerChosen(int index)
     try {
         printer.SelectPrinter(index);
     } catch (const PrinterError& e) {
-        ui::services().message(e.what(), "Error", ui::Icon::Error);
+        ui::services().message(e.what(), tr("Error").toStdString(), ui::Icon::Error);
         printers_->setCurrentIndex(printer.PrinterIndex);
     }
 }

@@ -27,7 +27,7 @@ TfrProgressForm::TfrProgressForm(QWidget* parent)
     }
     label1_->setObjectName(QStringLiteral("Label1"));
     label2_->setObjectName(QStringLiteral("Label2"));
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel_ = new QPushButton(tr("Cancel"), this);
     cancel_->setObjectName(QStringLiteral("CancelB"));
     connect(cancel_, &QPushButton::clicked, this, &TfrProgressForm::reject);
     auto* layout = new QVBoxLayout(this);

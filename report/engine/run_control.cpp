@@ -11,6 +11,8 @@
 
 #include "platform/text/gbk.h"
 
+#include <QCoreApplication>
+
 #include <fmt/format.h>
 
 #include <charconv>
@@ -19,6 +21,13 @@
 namespace pemvora::report {
 
 // ---------------------------------------------------------------- messages
+
+std::string RunText(const char* source)
+{
+    std::string gbk;
+    if (text::tryUtf8ToGbk(QCoreApplication::translate("RunText", source).toStdString(), gbk)) return gbk;
+    return source;
+}
 
 void ShowRunMessage(const std::string& gbkText, const std::string& caption, ui::Icon icon)
 {
@@ -162,15 +171,15 @@ bool PrepareReport(TfrReport& report, const RunControl& controlIn)
     std::unique_ptr<ProgressWindow> window = ProgressWindowFor(report, control);
     // Pages finished when Cancel was seen: the page in progress then is cut off.
     std::optional<int> finishedAtCancel;
-    const std::string prefix1 = runtext::PerformingFirstPass;
-    const std::string prefix2 = runtext::ProcessingPage;
+    const std::string prefix1 = RunText(runtext::PerformingFirstPass);
+    const std::string prefix2 = RunText(runtext::ProcessingPage);
     if (window) {
-        window->SetCaption(RunCaption(report, runtext::PreparingReport));
+        window->SetCaption(RunCaption(report, RunText(runtext::PreparingReport)));
         window->SetLabel1((report.TwoPass ? prefix1 : prefix2) + "  1");
         window->SetLabel2({});
         control.Progress = [&](int n) {
             if (report.TwoPass && !e.MeasuringPass)
-                window->SetLabel1(fmt::format("{}  {} {} {}", prefix2, n, runtext::From, e.TotalPages));
+                window->SetLabel1(fmt::format("{}  {} {} {}", prefix2, n, RunText(runtext::From), e.TotalPages));
             else
                 window->SetLabel1(fmt::format("{}  {}", e.MeasuringPass ? prefix1 : prefix2, n));
             window->ProcessEvents();
@@ -199,7 +208,7 @@ bool PrepareReport(TfrReport& report, const RunControl& controlIn)
         pages.Clear();
     } else if (result.Failed) {
         pages.Clear();
-        ShowRunMessage(result.ErrorText, runtext::Error, ui::Icon::Error);
+        ShowRunMessage(result.ErrorText, RunText(runtext::Error), ui::Icon::Error);
     }
     e.FinalPass = false;
     e.MeasuringPass = false;
@@ -224,7 +233,7 @@ void ShowPreparedReport(TfrReport& report)
     if (PreparedPages(report).Count() == 0) return;
     if (!e.Presenters.Preview)
         throw NoPresenterError("No preview is installed in this program to show the report in");
-    e.Presenters.Preview(report, RunCaption(report, runtext::Preview));
+    e.Presenters.Preview(report, RunCaption(report, RunText(runtext::Preview)));
 }
 
 int DesignReport(TfrReport& report)

@@ -75,7 +75,7 @@ bool ExportPreparedPages(TfrReport& report, TfrExportFilter& filter, const std::
 
     std::unique_ptr<ProgressWindow> window = report.ShowProgress && e.Presenters.Progress ? e.Presenters.Progress()
                                                                                           : nullptr;
-    const std::string prefix = runtext::ProcessingPage;
+    const std::string prefix = RunText(runtext::ProcessingPage);
     std::exception_ptr failure;
     const auto exportLoop = [&] {
         try {
@@ -86,7 +86,7 @@ bool ExportPreparedPages(TfrReport& report, TfrExportFilter& filter, const std::
                 filter.StartExportPage({i, page.Paper, page.UseMargins, page.Margins});
                 ExportPage(report, i);
                 if (window) {
-                    window->SetLabel1(fmt::format("{}  {} {} {}", prefix, n + 1, runtext::From, e.TotalPages));
+                    window->SetLabel1(fmt::format("{}  {} {} {}", prefix, n + 1, RunText(runtext::From), e.TotalPages));
                     window->ProcessEvents();
                 }
                 filter.FinishExportPage();
@@ -99,7 +99,7 @@ bool ExportPreparedPages(TfrReport& report, TfrExportFilter& filter, const std::
         }
     };
     if (window) {
-        window->SetCaption(RunCaption(report, runtext::PreparingReport));
+        window->SetCaption(RunCaption(report, RunText(runtext::PreparingReport)));
         window->SetLabel1(prefix + "  1");
         window->SetLabel2({});
         window->ShowModalWithTask(report, exportLoop);

@@ -5,22 +5,28 @@
 #include "platform/ui/uiservices.h"
 #include "report/engine/run_control.h"
 
+#include <QtGlobal>
+
 #include <memory>
 #include <string>
 
 namespace pemvora::report {
 
 namespace runtext {
-inline constexpr const char* Error = "Error";
-inline constexpr const char* PreparingReport = "Preparing report";
-inline constexpr const char* PerformingFirstPass = "Performing 1st pass:";
-inline constexpr const char* ProcessingPage = "Processing page:";
-inline constexpr const char* PrintingPage = "Printing page:";
-inline constexpr const char* From = "from";
-inline constexpr const char* Preview = "Preview";
-inline constexpr const char* Untitled = "Untitled";
-inline constexpr const char* Print = "Print";
+inline constexpr const char* Error = QT_TRANSLATE_NOOP("RunText", "Error");
+inline constexpr const char* PreparingReport = QT_TRANSLATE_NOOP("RunText", "Preparing report");
+inline constexpr const char* PerformingFirstPass = QT_TRANSLATE_NOOP("RunText", "Performing 1st pass:");
+inline constexpr const char* ProcessingPage = QT_TRANSLATE_NOOP("RunText", "Processing page:");
+inline constexpr const char* PrintingPage = QT_TRANSLATE_NOOP("RunText", "Printing page:");
+inline constexpr const char* From = QT_TRANSLATE_NOOP("RunText", "from");
+inline constexpr const char* Preview = QT_TRANSLATE_NOOP("RunText", "Preview");
+inline constexpr const char* Untitled = QT_TRANSLATE_NOOP("RunText", "Untitled");
+inline constexpr const char* Print = QT_TRANSLATE_NOOP("RunText", "Print");
 } // namespace runtext
+
+// An engine text of a run in the program's language, GBK (English when no
+// translation is installed or the translation does not fit GBK).
+std::string RunText(const char* source);
 
 // A message of the run: engine text (GBK, carriage returns between lines)
 // shown through the UI services.

@@ -82,7 +82,7 @@ public:
     // printer named, after the job was aborted.
     void Run(const std::vector<int>& order, int deviceCopies, bool collate)
     {
-        title_ = text::toQString(report_.Title.empty() ? std::string(runtext::Untitled) : report_.Title);
+        title_ = text::toQString(report_.Title.empty() ? RunText(runtext::Untitled) : report_.Title);
         deviceCopies_ = deviceCopies;
         collate_ = collate;
         printerName_ = SelectedPrinterName(printer_);
@@ -166,7 +166,7 @@ private:
         } release{pages_, index};
         pages_.Draw(index, canvas, target);
         if (window_) {
-            window_->SetLabel1(std::string(runtext::PrintingPage) + "  " + std::to_string(index + 1));
+            window_->SetLabel1(RunText(runtext::PrintingPage) + "  " + std::to_string(index + 1));
             window_->ProcessEvents();
         } else if (report_.OnProgress) {
             report_.OnProgress(index + 1);
@@ -200,13 +200,14 @@ bool PrintPreparedReport(TfrReport& report, const std::string& pageList, int cop
     try {
         selected = SelectedPages(pageList, pages.Count(), printPagesMode);
     } catch (const PageListError& error) {
-        ShowRunMessage(error.what(), runtext::Print, ui::Icon::Error);
+        ShowRunMessage(error.what(), RunText(runtext::Print), ui::Icon::Error);
         return false;
     }
     if (selected.empty()) {
-        ShowRunMessage(pages.Count() == 0 ? "There are no prepared pages to print"
-                                          : "The pages chosen are not in the report: nothing was printed",
-                       runtext::Print, ui::Icon::Information);
+        ShowRunMessage(RunText(pages.Count() == 0
+                                   ? QT_TRANSLATE_NOOP("RunText", "There are no prepared pages to print")
+                                   : QT_TRANSLATE_NOOP("RunText", "The pages chosen are not in the report: nothing was printed")),
+                       RunText(runtext::Print), ui::Icon::Information);
         return false;
     }
     copies = std::clamp(copies, 1, kMaxCopies);
@@ -236,8 +237,8 @@ bool PrintPreparedReport(TfrReport& report, const std::string& pageList, int cop
     };
 
     if (window) {
-        window->SetCaption(RunCaption(report, runtext::PreparingReport));
-        window->SetLabel1(runtext::PrintingPage);
+        window->SetCaption(RunCaption(report, RunText(runtext::PreparingReport)));
+        window->SetLabel1(RunText(runtext::PrintingPage));
         window->SetLabel2({});
         window->ShowModalWithTask(report, doPrint);
     } else {
@@ -248,7 +249,7 @@ bool PrintPreparedReport(TfrReport& report, const std::string& pageList, int cop
         report.OnMouseOverObject = std::move(mouseOver);
     }
     if (!failure.empty()) {
-        ShowRunMessage(failure, runtext::Error, ui::Icon::Error);
+        ShowRunMessage(failure, RunText(runtext::Error), ui::Icon::Error);
         return false;
     }
     return !report.Terminated;

@@ -196,7 +196,9 @@ void TfrMemoView::DrawLines()
 void TfrMemoView::drawHorizontalLines(const Rect& clip, int step)
 {
     Canvas& c = *canvas;
-    const bool overflowRight = wantsDesignOverflow(WorkLines, c, clip.width());
+    // A long expression in the designer shows its start, clipped at the box,
+    // whatever its alignment: the start names what the object prints.
+    const bool overflowing = wantsDesignOverflow(WorkLines, c, clip.width());
     const long long inner = PaintRect.width();
     long long y = static_cast<long long>(Top) + GapY;
     LineIndex = 0;
@@ -206,7 +208,7 @@ void TfrMemoView::drawHorizontalLines(const Rect& clip, int step)
         const std::string_view line = marked ? std::string_view(stored).substr(0, stored.size() - 1) : stored;
         const bool paragraphEnd = marked || line.empty();
         const int w = c.textWidth(line);
-        const std::uint32_t align = overflowRight ? textalign::Right : Alignment & textalign::HorizontalMask;
+        const std::uint32_t align = overflowing ? textalign::Left : Alignment & textalign::HorizontalMask;
         long long x = static_cast<long long>(Left) + GapX;
         if (align == textalign::Right) x = Left + inner - GapX - w - 1;
         else if (align == textalign::Center) x = Left + GapX + (inner - 2LL * GapX - w) / 2;

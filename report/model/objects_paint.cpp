@@ -79,7 +79,7 @@ int TfrLineView::RemainHeight() { return 0; }
 // The title tab of a band whose title is shown outside it, in design pixels.
 Rect TfrBandView::TitleTab(Canvas& measure) const
 {
-    const int length = titleTabLength(measure, bandkind::displayName(BandKind()));
+    const int length = titleTabLength(measure, bandkind::shownName(BandKind()));
     if (bandkind::isCross(BandKind())) return {Left - kTitleTabHeight, Top, Left, Top + length};
     return {Left, Top - kTitleTabHeight, Left + length, Top};
 }
@@ -116,7 +116,7 @@ void TfrBandView::Paint(Canvas& target)
         }
     }
 
-    const std::string_view title = bandkind::displayName(BandKind());
+    const std::string title = bandkind::shownName(BandKind());
     if (engine().BandTitlesOutside) {
         const Rect tab = TitleTab(c);
         c.setFont(arial8());

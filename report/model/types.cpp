@@ -1,5 +1,9 @@
 #include "report/model/types.h"
 
+#include "platform/text/gbk.h"
+
+#include <QCoreApplication>
+
 #include <array>
 
 namespace pemvora::report {
@@ -39,14 +43,40 @@ namespace bandkind {
 std::string_view displayName(int k)
 {
     static constexpr std::array<std::string_view, Count> names{
-        "Report title",    "Report summary",   "Page header",      "Page footer",     "Master header",
-        "Master data",     "Master footer",    "Detail header",    "Detail data",     "Detail footer",
-        "Subdetail header", "Subdetail data",  "Subdetail footer", "Overlay",         "Column header",
-        "Column footer",   "Group header",     "Group footer",     "Cross header",    "Cross data",
-        "Cross footer",    "Child",            "None",
+        QT_TRANSLATE_NOOP("BandKind", "Report title"),
+        QT_TRANSLATE_NOOP("BandKind", "Report summary"),
+        QT_TRANSLATE_NOOP("BandKind", "Page header"),
+        QT_TRANSLATE_NOOP("BandKind", "Page footer"),
+        QT_TRANSLATE_NOOP("BandKind", "Master header"),
+        QT_TRANSLATE_NOOP("BandKind", "Master data"),
+        QT_TRANSLATE_NOOP("BandKind", "Master footer"),
+        QT_TRANSLATE_NOOP("BandKind", "Detail header"),
+        QT_TRANSLATE_NOOP("BandKind", "Detail data"),
+        QT_TRANSLATE_NOOP("BandKind", "Detail footer"),
+        QT_TRANSLATE_NOOP("BandKind", "Subdetail header"),
+        QT_TRANSLATE_NOOP("BandKind", "Subdetail data"),
+        QT_TRANSLATE_NOOP("BandKind", "Subdetail footer"),
+        QT_TRANSLATE_NOOP("BandKind", "Overlay"),
+        QT_TRANSLATE_NOOP("BandKind", "Column header"),
+        QT_TRANSLATE_NOOP("BandKind", "Column footer"),
+        QT_TRANSLATE_NOOP("BandKind", "Group header"),
+        QT_TRANSLATE_NOOP("BandKind", "Group footer"),
+        QT_TRANSLATE_NOOP("BandKind", "Cross header"),
+        QT_TRANSLATE_NOOP("BandKind", "Cross data"),
+        QT_TRANSLATE_NOOP("BandKind", "Cross footer"),
+        QT_TRANSLATE_NOOP("BandKind", "Child"),
+        QT_TRANSLATE_NOOP("BandKind", "None"),
     };
     if (k < 0 || k >= Count) return {};
     return names[static_cast<std::size_t>(k)];
+}
+
+std::string shownName(int k)
+{
+    const std::string_view name = displayName(k);
+    const QString shown = QCoreApplication::translate("BandKind", std::string(name).c_str());
+    std::string gbk;
+    return text::tryUtf8ToGbk(shown.toStdString(), gbk) ? gbk : std::string(name);
 }
 
 } // namespace bandkind

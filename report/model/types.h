@@ -135,6 +135,8 @@ inline bool isCross(int k) { return k >= CrossHeader && k <= CrossFooter; }
 inline bool isData(int k) { return k == MasterData || k == DetailData || k == SubdetailData; }
 // The name the designer shows on a band of this kind; empty outside 0..22.
 std::string_view displayName(int k);
+// The name as the designer shows it, in the program's language (GBK).
+std::string shownName(int k);
 } // namespace bandkind
 
 } // namespace pemvora::report

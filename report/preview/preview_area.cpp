@@ -220,7 +220,9 @@ void PreviewArea::Sync()
     horizontal_->setValue(scroll.x);
     horizontal_->setEnabled(layout.horizontalRange > 0);
     syncing_ = false;
-    const QString label = session_.HasPages() ? QString::fromStdString(session_.PageLabel()) : QString();
+    const QString label = session_.HasPages()
+                              ? tr("Page %1/%2").arg(session_.CurrentPage()).arg(session_.PageCount())
+                              : QString();
     if (label != pageLabel_->text()) {
         pageLabel_->setText(label);
         emit pageChanged(session_.CurrentPage());

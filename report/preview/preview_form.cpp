@@ -3,6 +3,7 @@
 
 #include "report/preview/preview_widgets.h"
 
+#include "platform/icons/icons.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/uiservices.h"
 #include "report/engine/prepared_pages.h"
@@ -64,13 +65,13 @@ std::optional<std::string> engineFileName(const QString& name)
     }
 }
 
-const char* const kReportFileFilter = "Report file (*.frp)";
+const char* const kReportFileFilter = QT_TRANSLATE_NOOP("pemvora::report::PreviewCommands", "Report file (*.frp)");
 
 } // namespace
 
 QString previewCaption(const TfrReport& report)
 {
-    QString caption = QStringLiteral("Preview");
+    QString caption = QCoreApplication::translate("pemvora::report::TfrPreviewForm", "Preview");
     if (!report.Title.empty()) caption += QStringLiteral(" - ") + engineQString(report.Title);
     return caption;
 }
@@ -142,20 +143,20 @@ PreviewCommands::PreviewCommands(PreviewSession& session, PreviewArea& area, QWi
     zoomButton_->setFixedWidth(53);
     zoomButton_->setWhatsThis(tr("Scale: shows the zoom and opens the zoom menu."));
     addSeparator("Separator1");
-    addButton("Open", tr("Open"), tr("Open report"), Qt::ToolButtonTextOnly)
+    addButton("Open", tr("Open"), tr("Open report"), Qt::ToolButtonIconOnly, "document-open")
         ->setWhatsThis(tr("Open report: reads a prepared report file (.frp) in place of the pages shown."));
-    addButton("Save", tr("Save"), tr("Save report"), Qt::ToolButtonTextOnly)
+    addButton("Save", tr("Save"), tr("Save report"), Qt::ToolButtonIconOnly, "document-save")
         ->setWhatsThis(tr("Save report: writes the pages as a prepared report file (.frp)."));
-    addButton("Print", tr("Print"), tr("Print report"), Qt::ToolButtonTextOnly)
+    addButton("Print", tr("Print"), tr("Print report"), Qt::ToolButtonIconOnly, "document-print")
         ->setWhatsThis(tr("Print report: prints the pages on the selected printer."));
-    addButton("PageSetup", tr("Page setup"), tr("Page setup"), Qt::ToolButtonTextOnly)
+    addButton("PageSetup", tr("Page setup"), tr("Page setup"), Qt::ToolButtonIconOnly, "document-page-setup")
         ->setWhatsThis(tr("Page setup: paper and margins of the report."));
     addSeparator("Separator2");
-    addButton("Find", tr("Find"), tr("Find text"), Qt::ToolButtonTextOnly)
+    addButton("Find", tr("Find"), tr("Find text"), Qt::ToolButtonIconOnly, "edit-find")
         ->setWhatsThis(tr("Find text: searches the pages for a text; F3 finds the next one."));
-    addButton("Help", tr("Help"), tr("Show help"), Qt::ToolButtonTextOnly);
+    addButton("Help", tr("Help"), tr("Show help"), Qt::ToolButtonIconOnly, "help-contents");
     addSeparator("Separator3");
-    addButton("Exit", tr("Exit"), tr("Close preview"), Qt::ToolButtonTextOnly)
+    addButton("Exit", tr("Exit"), tr("Close preview"), Qt::ToolButtonIconOnly, "window-close")
         ->setWhatsThis(tr("Close preview: closes this window."));
     bar->addStretch(1);
 
@@ -199,11 +200,16 @@ PreviewCommands::PreviewCommands(PreviewSession& session, PreviewArea& area, QWi
     });
 }
 
-QToolButton* PreviewCommands::addButton(const char* name, const QString& text, const QString& hint, int style)
+QToolButton* PreviewCommands::addButton(const char* name, const QString& text, const QString& hint, int style,
+                                        const char* icon)
 {
     auto* button = new QToolButton(toolbar_);
     button->setObjectName(QString::fromLatin1(name));
     button->setText(text);
+    if (icon) {
+        button->setIcon(icons::themeIcon(QString::fromLatin1(icon)));
+        button->setIconSize(QSize(20, 20));
+    }
     button->setToolTip(hint);
     button->setToolButtonStyle(static_cast<Qt::ToolButtonStyle>(style));
     button->setAutoRaise(true);
@@ -299,7 +305,7 @@ void PreviewCommands::Open()
 {
     if (!session_.HasPages()) return;
     const QString name = QFileDialog::getOpenFileName(area_.window(), tr("Open"), QString(),
-                                                      QString::fromLatin1(kReportFileFilter));
+                                                      tr(kReportFileFilter));
     if (name.isEmpty()) return;
     const std::optional<std::string> file = engineFileName(name);
     try {
@@ -316,7 +322,7 @@ void PreviewCommands::Save()
     if (!session_.HasPages()) return;
     // The prepared-report file first, then one entry per export filter.
     std::vector<std::unique_ptr<TfrExportFilter>> filters;
-    QStringList entries{QString::fromLatin1(kReportFileFilter)};
+    QStringList entries{tr(kReportFileFilter)};
     for (const auto& make : ExportFilters) {
         filters.push_back(make());
         entries << QStringLiteral("%1 (*%2)")
@@ -405,7 +411,8 @@ void PreviewCommands::AddPage()
 void PreviewCommands::DeletePage()
 {
     if (!editingAllowed() || !session_.CanDeletePage()) return;
-    if (ui::services().question("Remove this page?", "Confirm") != ui::Answer::Yes) return;
+    if (ui::services().question(tr("Remove this page?").toStdString(), tr("Confirm").toStdString()) != ui::Answer::Yes)
+        return;
     session_.DeletePage();
     Refresh();
 }

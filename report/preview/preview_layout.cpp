@@ -56,7 +56,11 @@ PageLayout layoutPages(const std::vector<Size>& papers, Size box, const Zoom& zo
         const Size current = papers[static_cast<std::size_t>(std::clamp(currentIndex, 0, static_cast<int>(papers.size()) - 1))];
         switch (zoom.mode) {
         case ZoomMode::PageWidth: factor = fitted(w - 20, current.width); break;
-        case ZoomMode::WholePage: factor = fitted(h - 20, current.height); break;
+        // The whole page: the smaller of the two fits, so that a wide page
+        // (a cheque) is not cut at the right.
+        case ZoomMode::WholePage:
+            factor = std::min(fitted(h - 20, current.height), fitted(w - 20, current.width));
+            break;
         case ZoomMode::TwoPages: factor = fitted(w - 30, 2.0 * current.width); break;
         case ZoomMode::Percent: break;
         }

@@ -59,7 +59,8 @@ struct PageLayout {
 
 // Lays the pages (paper sizes in design pixels) out in a page box of
 // `box` pixels. The modes fit the page `currentIndex` (0-based) into the box:
-// page width (W - 20) / width, whole page (H - 20) / height, two pages
+// page width (W - 20) / width, whole page the smaller of (H - 20) / height
+// and (W - 20) / width, two pages
 // (W - 30) / (2 * width); Percent keeps `zoom.factor`. Rows hold as many pages
 // as fit side by side (one per row for whole page, two for two pages); a lone
 // page per row narrower than the box is centred.

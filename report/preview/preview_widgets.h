@@ -158,7 +158,7 @@ public:
     std::vector<std::function<std::unique_ptr<TfrExportFilter>()>> ExportFilters;
 
 private:
-    QToolButton* addButton(const char* name, const QString& text, const QString& hint, int style);
+    QToolButton* addButton(const char* name, const QString& text, const QString& hint, int style, const char* icon = nullptr);
     void addSeparator(const char* name);
     bool editingAllowed() const;
     bool hasPrinters() const;

@@ -6,6 +6,7 @@
 
 #include "tests/report/designer/cheque_template.h"
 
+#include "platform/i18n/translations.h"
 #include "report/canvas/fontmap.h"
 #include "report/designer/designer_dialogs.h"
 #include "report/designer/designer_form.h"
@@ -431,6 +432,9 @@ int main(int argc, char** argv)
     // The real display, whatever the test environment asks for.
     qputenv("QT_QPA_PLATFORM", qgetenv("DISPLAY").isEmpty() ? "offscreen" : "xcb");
     QApplication app(argc, argv);
+    // The program's language by the locale: the suite runs in the C locale
+    // and reads English; under LANG=zh_CN.UTF-8 the screenshots show Chinese.
+    pemvora::i18n::installTranslations();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -26,6 +26,8 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QWidgetAction>
 
 #include <gtest/gtest.h>
 
@@ -154,6 +156,29 @@ TEST_F(WindowTest, TheMenusCarryTheirShortcutsAndTheToolbarsTheirHints)
                              "Left align", "Width align", "Normal text / 90 degrees", "Top frame line", "No frame",
                              "Insert rectangle object", "Draw lines", "Align left edges", "Space equally, vertically"})
         EXPECT_NE(form->action(QString::fromLatin1(hint)), nullptr) << hint;
+}
+
+TEST_F(WindowTest, EveryToolbarButtonShowsAPictureAndKeepsItsHint)
+{
+    // With no desktop icon theme (as here) every picture comes from our own
+    // drawings; a name without a drawing, or no SVG support, shows nothing.
+    int buttons = 0;
+    for (QToolBar* bar : form->findChildren<QToolBar*>()) {
+        for (QAction* a : bar->actions()) {
+            if (a->isSeparator() || qobject_cast<QWidgetAction*>(a) || a->toolTip() == QStringLiteral("Close designer"))
+                continue;
+            ++buttons;
+            SCOPED_TRACE(a->toolTip().toStdString());
+            EXPECT_FALSE(a->toolTip().isEmpty());
+            const QImage picture = a->icon().pixmap(20, 20).toImage();
+            ASSERT_FALSE(picture.isNull());
+            bool drawn = false;
+            for (int y = 0; y < picture.height() && !drawn; ++y)
+                for (int x = 0; x < picture.width() && !drawn; ++x) drawn = qAlpha(picture.pixel(x, y)) > 0;
+            EXPECT_TRUE(drawn);
+        }
+    }
+    EXPECT_GE(buttons, 50);
 }
 
 TEST_F(WindowTest, PreviewRunsTheReportIntoThePreviewAndIsOffWithoutOne)

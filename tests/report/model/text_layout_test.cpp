@@ -174,6 +174,42 @@ TEST_F(TextLayoutTest, HorizontalAlignment)
     }
 }
 
+TEST_F(TextLayoutTest, TheDesignerShowsTheStartOfAnExpressionTooLongForItsBox)
+{
+    // A digit box of a cheque: narrow, centred or right-aligned, holding a
+    // long expression. The designer draws it from the box's left edge (the
+    // canvas clips it at the box); a run keeps the alignment.
+    const std::string expression = "[Copy(Str(dx), 1, 1)]";
+    for (const std::uint32_t alignment : {textalign::Left, textalign::Right, textalign::Center}) {
+        SCOPED_TRACE(alignment);
+        TfrMemoView memo;
+        memo.Font.Name = kMono;
+        memo.Alignment = alignment;
+        memo.PlaceAt(10, 20, 30, 40);
+        memo.Memo = {expression};
+        engine().Running = 0;
+        RecordingCanvas design;
+        memo.Paint(design);
+        ASSERT_EQ(design.texts().size(), 1u);
+        EXPECT_EQ(design.texts()[0].text, expression);
+        EXPECT_EQ(design.texts()[0].origin.x, 12);
+        ASSERT_TRUE(design.texts()[0].clip);
+        EXPECT_EQ(design.texts()[0].clip->left, 11);
+        EXPECT_EQ(design.texts()[0].clip->right, 10 + 31 - 2);
+    }
+    TfrMemoView printed;
+    printed.Font.Name = kMono;
+    printed.Flags = 0;   // no word wrap: the line stays whole
+    printed.Alignment = textalign::Right;
+    printed.PlaceAt(10, 20, 30, 40);
+    printed.Memo = {expression};
+    engine().Running = 1;
+    RecordingCanvas run;
+    printed.Paint(run);
+    ASSERT_FALSE(run.texts().empty());
+    EXPECT_LT(run.texts()[0].origin.x, 12);
+}
+
 TEST_F(TextLayoutTest, VerticalAlignment)
 {
     engine().Running = 1;

@@ -71,6 +71,38 @@ TEST(PreviewLayout, TheModesFitTheCurrentPageAndRowsMakeRoomForTheTallestPage)
     EXPECT_EQ(two.pages[2], (Rect{10, 370, 260, 720}));
 }
 
+TEST(PreviewLayout, WholePageShowsAllOfAWideChequeAndOfAnA4Page)
+{
+    // Paper sizes in design pixels (3.6 per millimetre): a 225 x 80 mm cheque
+    // and an A4 page, in the page box of a maximised window and of a narrow
+    // tall one. The page fits inside the box with its gaps, and fills it in
+    // one direction.
+    const struct {
+        const char* name;
+        Size paper;
+        Size box;
+        double factor;
+    } cases[] = {
+        {"cheque, wide box", {810, 288}, {1260, 700}, 1240.0 / 810},
+        {"cheque, narrow box", {810, 288}, {600, 900}, 580.0 / 810},
+        {"A4, wide box", {756, 1069}, {1260, 700}, 680.0 / 1069},
+        {"A4, narrow box", {756, 1069}, {600, 900}, 580.0 / 756},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PageLayout layout = layoutPages({c.paper}, c.box, {1.0, ZoomMode::WholePage}, 0);
+        EXPECT_DOUBLE_EQ(layout.factor, c.factor);
+        ASSERT_EQ(layout.pages.size(), 1u);
+        const Rect page = layout.pages[0];
+        EXPECT_GE(page.left, 10);
+        EXPECT_LE(page.right, c.box.width - 10);
+        EXPECT_EQ(page.top, 10);
+        EXPECT_LE(page.bottom, c.box.height - 10);
+        EXPECT_EQ(layout.horizontalRange, 0);
+        EXPECT_EQ(layout.verticalRange, 0);
+    }
+}
+
 TEST(PreviewLayout, BoxesTooSmallAndPagesOfNoSizeStillGiveALayout)
 {
     for (const ZoomMode mode : {ZoomMode::PageWidth, ZoomMode::WholePage, ZoomMode::TwoPages}) {

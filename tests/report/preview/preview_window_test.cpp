@@ -12,6 +12,7 @@
 #include "report/printer/recording_printer.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -90,6 +91,17 @@ TEST_F(PreviewWindow, TheButtonsAndMenuItemsAreThoseTheReportAsksFor)
     EXPECT_FALSE(button("PageSetup")->isVisibleTo(form));
     EXPECT_EQ(button("Open")->toolTip(), QStringLiteral("Open report"));
     EXPECT_EQ(button("Exit")->toolTip(), QStringLiteral("Close preview"));
+    // The buttons show pictures (ours when the desktop has no icon theme), not words.
+    for (const char* pictured : {"Open", "Save", "Print", "PageSetup", "Find", "Help", "Exit"}) {
+        SCOPED_TRACE(pictured);
+        EXPECT_EQ(button(pictured)->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        const QImage picture = button(pictured)->icon().pixmap(20, 20).toImage();
+        ASSERT_FALSE(picture.isNull());
+        int drawn = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) drawn += qAlpha(picture.pixel(x, y)) > 0;
+        EXPECT_GT(drawn, 20);
+    }
     // No page editor is installed: the editing items stay hidden.
     for (const char* item : {"Edit page", "Add page", "Delete page"})
         EXPECT_FALSE(zoomItem(QString::fromLatin1(item))->isVisible()) << item;

@@ -12,6 +12,7 @@
 
 #include "platform/text/gbk.h"
 #include "platform/ui/qtuiservices.h"
+#include "platform/i18n/translations.h"
 #include "report/canvas/fontmap.h"
 #include "report/engine/prepared_pages.h"
 #include "report/model/engine_context.h"
@@ -82,6 +83,8 @@ int main(int argc, char** argv)
     loadFontConfiguration();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pemvora-preview-check"));
+    // English in the suite (C locale), Chinese under LANG=zh_CN.UTF-8.
+    pemvora::i18n::installTranslations();
     const QStringList args = app.arguments();
     resetPrinting(std::make_unique<VirtualPrinterBackend>());
     if (args.size() == 3 && args[1] == QLatin1String("--sample")) {
