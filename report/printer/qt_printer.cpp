@@ -170,8 +170,18 @@ Canvas& QPrinterBackendBase::beginPage()
 
 void QPrinterBackendBase::endJob()
 {
+    finishPainting();
+    rewriteTextLayer();
+}
+
+void QPrinterBackendBase::finishPainting()
+{
     canvas_.reset();
     if (painter_.isActive()) painter_.end();
+}
+
+void QPrinterBackendBase::rewriteTextLayer()
+{
     const std::unique_ptr<PdfTextMap> map = std::move(textMap_);
     if (!map) return;
     try {
@@ -332,16 +342,24 @@ std::string pdfDamage(const QString& path)
 
 void PdfPrinterBackend::endJob()
 {
-    QPrinterBackendBase::endJob();
-    printer_->setOutputFileName(outputFile_);
-    if (!output_) return;
+    finishPainting();
     const std::unique_ptr<file::SafeFile> output = std::move(output_);
     try {
-        if (const std::string damage = pdfDamage(output->temporaryPath()); !damage.empty())
-            output->failIncomplete(damage);
-        output->commit();
+        // A file the disk cut short is explained by the disk before anything
+        // reads it again for its text layer.
+        if (output) {
+            if (const std::string damage = pdfDamage(output->temporaryPath()); !damage.empty())
+                output->failIncomplete(damage);
+        }
+        rewriteTextLayer();
+        printer_->setOutputFileName(outputFile_);
+        if (output) output->commit();
     } catch (const file::FileWriteError& e) {
+        printer_->setOutputFileName(outputFile_);
         throw PrinterError(e.what());
+    } catch (...) {
+        printer_->setOutputFileName(outputFile_);
+        throw;
     }
 }
 

@@ -43,6 +43,10 @@ protected:
     // Whether the selected printer takes this page size (before it is set).
     virtual bool accepts(const QPageSize& size) const = 0;
     virtual QString driverName() const = 0;
+    // endJob in its two halves: the painter ends (the device has the whole
+    // job), then a PDF file's text layer is given the characters drawn.
+    void finishPainting();
+    void rewriteTextLayer();
     std::unique_ptr<QPrinter> printer_;
 
 private:
