@@ -189,6 +189,7 @@ void TForm1::build()
     ToolButton1 = tool("ToolButton1", "人员管理", "人员管理", QStyle::SP_DirHomeIcon);
     ToolButton8 = tool("ToolButton8", "打印校准", "打印机偏移与校准页", QStyle::SP_FileDialogListView);
     ToolButton9 = tool("ToolButton9", "支票登记簿", "支票登记簿", QStyle::SP_FileDialogInfoView);
+    ToolButton9->setFixedSize(76, 50);   // five characters
     ToolButton7 = tool("ToolButton7", "退  出", "退出", QStyle::SP_DialogCloseButton);
 
     // ---- Title ----
@@ -441,6 +442,7 @@ void TForm1::openRegister()
             }
         }, this);
     }
+    if (register_->isVisible()) register_->applyFilter();   // cheques saved since it opened
     register_->show();
     register_->raise();
     register_->activateWindow();
