@@ -8,7 +8,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <functional>
+#include <cmath>
+#include <unordered_map>
 
 namespace pemvora::app {
 
@@ -17,24 +18,42 @@ namespace {
 // Bank, payee and purpose ids may repeat (banks and purposes are numbered by
 // count): each id is named by its first row in table order, as the cheque
 // window's look-ups name it, so that a cheque is never listed twice.
-constexpr const char* kQuery = R"(
-SELECT Z.rowid, Z.zphm, Z.date, Z.lb, B.bank_name, B.bank_zh, D.skdw, Y.ytmc, Z.ZPJE
+constexpr const char* kFirstBanks = "SELECT bank_dh, bank_name, bank_zh, min(rowid) FROM BANK GROUP BY bank_dh";
+constexpr const char* kFirstPayees = "SELECT dw_dh, skdw, min(rowid) FROM skdw GROUP BY dw_dh";
+constexpr const char* kFirstPurposes = "SELECT ytdh, ytmc, min(rowid) FROM YT GROUP BY ytdh";
+
+// The cheques that pass the filter. A name filter is a set of ids worked out
+// once, not a join per cheque; the names are put to the rows from the
+// reference tables read apart (they are small).
+const std::string kQuery = std::string(R"(
+SELECT Z.rowid, Z.zphm, Z.date, Z.lb, Z.yh_h, Z.dw_h, Z.yt_h, Z.ZPJE
 FROM ZPJE AS Z
-LEFT JOIN (SELECT bank_dh, bank_name, bank_zh, min(rowid) FROM BANK GROUP BY bank_dh) AS B
-  ON B.bank_dh = Z.yh_h
-LEFT JOIN (SELECT dw_dh, skdw, min(rowid) FROM skdw GROUP BY dw_dh) AS D ON D.dw_dh = Z.dw_h
-LEFT JOIN (SELECT ytdh, ytmc, min(rowid) FROM YT GROUP BY ytdh) AS Y ON Y.ytdh = Z.yt_h
 WHERE (?1 IS NULL OR Z.date >= ?1)
   AND (?2 IS NULL OR Z.date < ?2)
-  AND (?3 IS NULL OR B.bank_name = ?3 OR B.bank_zh = ?3)
-  AND (?4 IS NULL OR D.skdw = ?4)
-  AND (?5 IS NULL OR Y.ytmc = ?5)
+  AND (?3 IS NULL OR Z.yh_h IN (SELECT bank_dh FROM ()") + kFirstBanks + R"() WHERE bank_name = ?3 OR bank_zh = ?3))
+  AND (?4 IS NULL OR Z.dw_h IN (SELECT dw_dh FROM ()" + kFirstPayees + R"() WHERE skdw = ?4))
+  AND (?5 IS NULL OR Z.yt_h IN (SELECT ytdh FROM ()" + kFirstPurposes + R"() WHERE ytmc = ?5))
   AND (?6 IS NULL OR round(Z.ZPJE * 100) >= ?6)
   AND (?7 IS NULL OR round(Z.ZPJE * 100) <= ?7)
-  AND (?8 IS NULL OR instr(lower(Z.zphm), ?8) > 0 OR instr(lower(D.skdw), ?8) > 0
-       OR instr(lower(Y.ytmc), ?8) > 0)
+  AND (?8 IS NULL OR instr(lower(Z.zphm), ?8) > 0
+       OR Z.dw_h IN (SELECT dw_dh FROM ()" + kFirstPayees + R"() WHERE instr(lower(skdw), ?8) > 0)
+       OR Z.yt_h IN (SELECT ytdh FROM ()" + kFirstPurposes + R"() WHERE instr(lower(ytmc), ?8) > 0))
 ORDER BY Z.rowid
 )";
+
+// An id column as a key of the reference maps; none for NULL or a text.
+std::optional<std::int64_t> idColumn(sqlite3_stmt* stmt, int column)
+{
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER: return sqlite3_column_int64(stmt, column);
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_column_double(stmt, column);
+        if (d == std::floor(d) && std::fabs(d) < 9e15) return static_cast<std::int64_t>(d);
+        return std::nullopt;
+    }
+    default: return std::nullopt;
+    }
+}
 
 bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
@@ -61,6 +80,9 @@ RegisterDate nextDay(RegisterDate d)
 // and exports is always valid UTF-8.
 std::string validUtf8(const unsigned char* s, int n)
 {
+    int ascii = 0;
+    while (ascii < n && s[ascii] < 0x80) ++ascii;
+    if (ascii == n) return std::string(reinterpret_cast<const char*>(s), static_cast<std::size_t>(n));
     std::string out;
     out.reserve(static_cast<std::size_t>(n));
     int i = 0;
@@ -120,8 +142,18 @@ void readAmount(sqlite3_stmt* stmt, int column, RegisterRow& row)
         return;
     }
     case SQLITE_FLOAT: {
-        // The shortest text of the stored real: 2045.67 is 204567 fen exactly.
-        const std::string text = formatNumber(sqlite3_column_double(stmt, column));
+        // A real that is the nearest one to a whole number of fen is that
+        // amount (the division is rounded correctly): 2045.67 is 204567 fen.
+        const double yuan = sqlite3_column_double(stmt, column);
+        if (std::fabs(yuan) < 9e13) {
+            const auto fen = static_cast<std::int64_t>(std::llround(yuan * 100.0));
+            if (static_cast<double>(fen) / 100.0 == yuan) {
+                row.amount = Fen(fen);
+                return;
+            }
+        }
+        // Otherwise its shortest text says what is stored: 12.345 is no amount in fen.
+        const std::string text = formatNumber(yuan);
         row.amount = Fen::read(text).fen;
         if (!row.amount) row.storedAmount = text;
         return;
@@ -190,15 +222,37 @@ std::string ChequeRegister::cellText(const RegisterRow& row, RegisterColumn colu
     switch (column) {
     case RegisterColumn::Number: return row.number;
     case RegisterColumn::Date: return row.date.text();
-    case RegisterColumn::Type: return row.type;
-    case RegisterColumn::Bank: return row.bank;
-    case RegisterColumn::Account: return row.account;
-    case RegisterColumn::Payee: return row.payee;
-    case RegisterColumn::Purpose: return row.purpose;
+    case RegisterColumn::Type: return std::string(row.type);
+    case RegisterColumn::Bank: return std::string(row.bank);
+    case RegisterColumn::Account: return std::string(row.account);
+    case RegisterColumn::Payee: return std::string(row.payee);
+    case RegisterColumn::Purpose: return std::string(row.purpose);
     case RegisterColumn::Amount: return row.amountText();
     case RegisterColumn::TimesPrinted: return {};   // no print journal is kept yet
     }
     return {};
+}
+
+ChequeRegister::ChequeRegister(data::Connection& connection) : db_(connection)
+{
+    db_.execute("PRAGMA cache_size = -65536");
+}
+
+std::string_view ChequeRegister::pooled(const unsigned char* text, int bytes)
+{
+    if (!text || bytes <= 0) return {};
+    const std::string_view raw(reinterpret_cast<const char*>(text), static_cast<std::size_t>(bytes));
+    auto found = names_.find(raw);
+    if (found == names_.end()) found = names_.insert(validUtf8(text, bytes)).first;
+    return *found;
+}
+
+std::vector<RegisterRow> ChequeRegister::rows() const
+{
+    std::vector<RegisterRow> out;
+    out.reserve(order_.size());
+    for (std::uint32_t i : order_) out.push_back(rows_[i]);
+    return out;
 }
 
 void ChequeRegister::setFilter(const RegisterFilter& filter)
@@ -216,9 +270,35 @@ void ChequeRegister::setFilter(const RegisterFilter& filter)
         filter.search.empty() ? Value::null() : Value(asciiLower(filter.search)),
     };
 
+    // The names of each id, from its first row.
+    struct Names { std::string_view first, second; };
+    auto readNames = [&](const char* sql, bool twoNames) {
+        std::unordered_map<std::int64_t, Names> names;
+        data::Statement ref = db_.prepare(sql);
+        sqlite3_stmt* r = ref.handle();
+        while (ref.step()) {
+            const std::optional<std::int64_t> id = idColumn(r, 0);
+            if (!id) continue;
+            Names n{pooled(sqlite3_column_text(r, 1), sqlite3_column_bytes(r, 1)), {}};
+            if (twoNames) n.second = pooled(sqlite3_column_text(r, 2), sqlite3_column_bytes(r, 2));
+            names.emplace(*id, n);
+        }
+        return names;
+    };
+    const auto banks = readNames(kFirstBanks, true);
+    const auto payees = readNames(kFirstPayees, false);
+    const auto purposes = readNames(kFirstPurposes, false);
+    auto lookUp = [](const std::unordered_map<std::int64_t, Names>& names, sqlite3_stmt* st, int column) {
+        const std::optional<std::int64_t> id = idColumn(st, column);
+        if (!id) return Names{};
+        const auto found = names.find(*id);
+        return found == names.end() ? Names{} : found->second;
+    };
+
     data::Statement stmt = db_.prepare(kQuery);
     stmt.bind(params);
     std::vector<RegisterRow> rows;
+    rows.reserve(rows_.size());
     RegisterTotals totals;
     sqlite3_stmt* s = stmt.handle();
     while (stmt.step()) {
@@ -228,11 +308,12 @@ void ChequeRegister::setFilter(const RegisterFilter& filter)
         row.date = dateColumn(s, 2);
         const bool cash = sqlite3_column_type(s, 3) != SQLITE_NULL && sqlite3_column_double(s, 3) == 1.0;
         row.type = cash ? "现金" : "转帐";
-        row.bank = textColumn(s, 4);
-        row.account = textColumn(s, 5);
-        row.payee = textColumn(s, 6);
-        row.purpose = textColumn(s, 7);
-        readAmount(s, 8, row);
+        const Names bank = lookUp(banks, s, 4);
+        row.bank = bank.first;
+        row.account = bank.second;
+        row.payee = lookUp(payees, s, 5).first;
+        row.purpose = lookUp(purposes, s, 6).first;
+        readAmount(s, 7, row);
         if (row.amount) totals.sum = Fen(totals.sum.count() + row.amount->count());
         else ++totals.withoutAmount;
         rows.push_back(std::move(row));
@@ -253,36 +334,31 @@ void ChequeRegister::sortBy(RegisterColumn column, bool descending)
 
 void ChequeRegister::applySort()
 {
-    if (!sortColumn_) {
-        std::sort(rows_.begin(), rows_.end(), [](const RegisterRow& a, const RegisterRow& b) { return a.rowid < b.rowid; });
-        return;
-    }
-    // Rows in stored order first, so that equal keys keep it.
-    std::sort(rows_.begin(), rows_.end(), [](const RegisterRow& a, const RegisterRow& b) { return a.rowid < b.rowid; });
-    std::function<bool(const RegisterRow&, const RegisterRow&)> less;
-    auto byText = [](std::string RegisterRow::*field) {
-        return [field](const RegisterRow& a, const RegisterRow& b) { return a.*field < b.*field; };
+    // rows_ are in stored order: a stable sort of their indices keeps it for equal keys.
+    order_.resize(rows_.size());
+    for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<std::uint32_t>(i);
+    if (!sortColumn_ || *sortColumn_ == RegisterColumn::TimesPrinted) return;
+    const std::vector<RegisterRow>& r = rows_;
+    auto sortBy = [&](auto key) {
+        if (descending_)
+            std::stable_sort(order_.begin(), order_.end(),
+                             [&](std::uint32_t a, std::uint32_t b) { return key(r[b]) < key(r[a]); });
+        else
+            std::stable_sort(order_.begin(), order_.end(),
+                             [&](std::uint32_t a, std::uint32_t b) { return key(r[a]) < key(r[b]); });
     };
     switch (*sortColumn_) {
-    case RegisterColumn::Number: less = byText(&RegisterRow::number); break;
-    case RegisterColumn::Type: less = byText(&RegisterRow::type); break;
-    case RegisterColumn::Bank: less = byText(&RegisterRow::bank); break;
-    case RegisterColumn::Account: less = byText(&RegisterRow::account); break;
-    case RegisterColumn::Payee: less = byText(&RegisterRow::payee); break;
-    case RegisterColumn::Purpose: less = byText(&RegisterRow::purpose); break;
-    case RegisterColumn::Date:
-        less = [](const RegisterRow& a, const RegisterRow& b) { return a.date < b.date; };
-        break;
-    case RegisterColumn::Amount:
-        // Rows without an amount come first.
-        less = [](const RegisterRow& a, const RegisterRow& b) { return a.amount < b.amount; };
-        break;
-    case RegisterColumn::TimesPrinted: return;
+    case RegisterColumn::Number: sortBy([](const RegisterRow& x) -> std::string_view { return x.number; }); break;
+    case RegisterColumn::Type: sortBy([](const RegisterRow& x) { return x.type; }); break;
+    case RegisterColumn::Bank: sortBy([](const RegisterRow& x) { return x.bank; }); break;
+    case RegisterColumn::Account: sortBy([](const RegisterRow& x) { return x.account; }); break;
+    case RegisterColumn::Payee: sortBy([](const RegisterRow& x) { return x.payee; }); break;
+    case RegisterColumn::Purpose: sortBy([](const RegisterRow& x) { return x.purpose; }); break;
+    case RegisterColumn::Date: sortBy([](const RegisterRow& x) { return x.date; }); break;
+    // Rows without an amount come first.
+    case RegisterColumn::Amount: sortBy([](const RegisterRow& x) { return x.amount; }); break;
+    case RegisterColumn::TimesPrinted: break;
     }
-    if (descending_)
-        std::stable_sort(rows_.begin(), rows_.end(), [&](const RegisterRow& a, const RegisterRow& b) { return less(b, a); });
-    else
-        std::stable_sort(rows_.begin(), rows_.end(), less);
 }
 
 std::string registerFooterText(const RegisterTotals& totals)

@@ -39,7 +39,7 @@ const char* const kAll = "（全部）";
 
 int RegisterTableModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() || cleared_ ? 0 : static_cast<int>(register_.rows().size());
+    return parent.isValid() || cleared_ ? 0 : static_cast<int>(register_.size());
 }
 
 int RegisterTableModel::columnCount(const QModelIndex& parent) const
@@ -49,10 +49,10 @@ int RegisterTableModel::columnCount(const QModelIndex& parent) const
 
 QVariant RegisterTableModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || cleared_ || index.row() >= static_cast<int>(register_.rows().size())) return {};
+    if (!index.isValid() || cleared_ || index.row() >= static_cast<int>(register_.size())) return {};
     const auto column = static_cast<RegisterColumn>(index.column());
     if (role == Qt::DisplayRole)
-        return qs(ChequeRegister::cellText(register_.rows()[static_cast<std::size_t>(index.row())], column));
+        return qs(ChequeRegister::cellText(register_.at(static_cast<std::size_t>(index.row())), column));
     if (role == Qt::TextAlignmentRole && column == RegisterColumn::Amount)
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     if (role == Qt::ToolTipRole && column == RegisterColumn::TimesPrinted) return qs("尚无打印记录");
@@ -210,9 +210,9 @@ RegisterWindow::RegisterWindow(data::Connection& db, std::function<void(const st
     connect(grid, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         if (!index.isValid() || model_->cleared()) return;
         const auto row = static_cast<std::size_t>(index.row());
-        if (row >= register_->rows().size() || !openCheque_) return;
+        if (row >= register_->size() || !openCheque_) return;
         try {
-            openCheque_(register_->rows()[row].number);
+            openCheque_(register_->at(row).number);
         } catch (const std::exception& e) {
             ui::services().error(e.what());
         }

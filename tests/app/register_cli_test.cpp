@@ -27,14 +27,16 @@ json readBack(const TempDir& dir, const std::string& args)
     return json::parse(data::testing::readFile(dir.file("readback.json")));
 }
 
-std::vector<RegisterRow> registerRows(const std::string& db, const RegisterFilter& filter)
-{
-    data::Connection c;
-    c.open(db, data::kDatabasePassword);
-    ChequeRegister reg(c);
-    reg.setFilter(filter);
-    return reg.rows();
-}
+// The register's rows for the filter, as an export writes them.
+struct Shown {
+    Shown(const std::string& path, const RegisterFilter& filter)
+    {
+        db.open(path, data::kDatabasePassword);
+        reg.setFilter(filter);
+    }
+    data::Connection db;
+    ChequeRegister reg{db};
+};
 
 const std::vector<std::string> kHeader = {"支票号码", "出票日期", "类型", "付款行", "帐号", "收款单位", "用途", "金额"};
 
@@ -51,7 +53,8 @@ TEST(RegisterCli, XlsxReadBackHasTheRowsWithNumbersAndDatesAndATotalsFormula)
     const std::string db = makeRegisterDatabase(dir);
     const auto run = cli(dir, "register --to 2008-12-31 --xlsx out.xlsx");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::vector<RegisterRow> rows = registerRows(db, {.to = parseRegisterDate("2008-12-31")});
+    const Shown shown(db, {.to = parseRegisterDate("2008-12-31")});
+    const std::vector<RegisterRow> rows = shown.reg.rows();
     ASSERT_EQ(rows.size(), 8u);
 
     const json back = readBack(dir, "xlsx '" + dir.file("out.xlsx") + "'");
@@ -63,10 +66,10 @@ TEST(RegisterCli, XlsxReadBackHasTheRowsWithNumbersAndDatesAndATotalsFormula)
         const json& r = sheet[i + 1];
         EXPECT_EQ(r[0], json({"text", rows[i].number}));
         EXPECT_EQ(r[1], json({"date", rows[i].date.text() + " yyyy-mm-dd"}));
-        EXPECT_EQ(r[2], json({"text", rows[i].type}));
-        EXPECT_EQ(r[4], rows[i].account.empty() ? json({"empty", ""}) : json({"text", rows[i].account}));
+        EXPECT_EQ(r[2], json({"text", std::string(rows[i].type)}));
+        EXPECT_EQ(r[4], rows[i].account.empty() ? json({"empty", ""}) : json({"text", std::string(rows[i].account)}));
         // Payees that look like formulas, with quotes, line breaks, an emoji: texts as stored.
-        EXPECT_EQ(r[5], rows[i].payee.empty() ? json({"empty", ""}) : json({"text", rows[i].payee}));
+        EXPECT_EQ(r[5], rows[i].payee.empty() ? json({"empty", ""}) : json({"text", std::string(rows[i].payee)}));
         EXPECT_EQ(r[7], json({"number", fmt::format("{:.2f} #,##0.00", rows[i].amount->count() / 100.0)}));
     }
     const json& totals = sheet.back();
@@ -100,7 +103,8 @@ TEST(RegisterCli, CsvReadBackHasTheRowsInUtf8OrGbk)
         SCOPED_TRACE(c.args);
         const auto run = cli(dir, c.args);
         ASSERT_EQ(run.exitCode, 0) << run.err;
-        const std::vector<RegisterRow> rows = registerRows(db, c.filter);
+        const Shown shown(db, c.filter);
+        const std::vector<RegisterRow> rows = shown.reg.rows();
         const bool gbk = std::string(c.encoding) == "gbk";
         const json back = readBack(dir, "csv '" + dir.file("out.csv") + "' " + (gbk ? "gbk" : "utf-8"));
         EXPECT_EQ(back["bom"].get<bool>(), !gbk);
@@ -111,10 +115,11 @@ TEST(RegisterCli, CsvReadBackHasTheRowsInUtf8OrGbk)
         EXPECT_EQ(header, kHeader);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const RegisterRow& r = rows[i];
-            const std::string payee = r.payee.starts_with("=") || r.payee.starts_with("-") ? "'" + r.payee : r.payee;
+            const std::string payee = r.payee.starts_with("=") || r.payee.starts_with("-") ? "'" + std::string(r.payee) : std::string(r.payee);
             const std::string amount = r.amount ? fmt::format("{:.2f}", r.amount->count() / 100.0) : "";
-            EXPECT_EQ(texts(records[i + 1]), (std::vector<std::string>{r.number, r.date.text(), r.type, r.bank,
-                                                                        r.account, payee, r.purpose, amount}));
+            EXPECT_EQ(texts(records[i + 1]), (std::vector<std::string>{r.number, r.date.text(), std::string(r.type), std::string(r.bank),
+                                                                        std::string(r.account), payee,
+                                                                        std::string(r.purpose), amount}));
         }
     }
 }
