@@ -233,11 +233,6 @@ std::string ChequeRegister::cellText(const RegisterRow& row, RegisterColumn colu
     return {};
 }
 
-ChequeRegister::ChequeRegister(data::Connection& connection) : db_(connection)
-{
-    db_.execute("PRAGMA cache_size = -65536");
-}
-
 std::string_view ChequeRegister::pooled(const unsigned char* text, int bytes)
 {
     if (!text || bytes <= 0) return {};
@@ -270,6 +265,13 @@ void ChequeRegister::setFilter(const RegisterFilter& filter)
         filter.search.empty() ? Value::null() : Value(asciiLower(filter.search)),
     };
 
+    // A page cache that holds a large cheque file decrypted (64 MiB at most,
+    // taken only as pages are read), so that a change of filter does not
+    // decrypt the file again.
+    if (!cacheSized_) {
+        db_.execute("PRAGMA cache_size = -65536");
+        cacheSized_ = true;
+    }
     // The names of each id, from its first row.
     struct Names { std::string_view first, second; };
     auto readNames = [&](const char* sql, bool twoNames) {

@@ -80,10 +80,7 @@ struct RegisterTotals {
 
 class ChequeRegister {
 public:
-    // Gives the connection a page cache that holds a large cheque file
-    // decrypted (64 MiB at most, taken only as pages are read), so that a
-    // change of filter does not decrypt the file again.
-    explicit ChequeRegister(data::Connection& connection);
+    explicit ChequeRegister(data::Connection& connection) : db_(connection) {}
 
     // Reads the rows that pass the filter (throws DatabaseError), sorted as
     // before. The totals follow.
@@ -123,6 +120,7 @@ private:
     RegisterTotals totals_;
     std::optional<RegisterColumn> sortColumn_;
     bool descending_ = false;
+    bool cacheSized_ = false;
 };
 
 // The footer: "共 7 张  合计 156,219.43".
