@@ -171,6 +171,15 @@ TEST(ChequeRegister, ShowsReferencesTypesAndAmountsAsTheChequeWindowDoes)
     EXPECT_EQ(reg.totals().withoutAmount, 3u);
     EXPECT_EQ(registerFooterText(reg.totals()),
               "共 14 张  合计 " + Fen(sum).moneyText() + "（3 张无金额或金额不足分，未计入）");
+
+    // The second rows of an id name no cheque, so no filter finds them.
+    for (const RegisterFilter& f : {RegisterFilter{.bank = "重号银行"}, RegisterFilter{.bank = "999"},
+                                    RegisterFilter{.payee = "重号单位"}, RegisterFilter{.search = "重号"}}) {
+        reg.setFilter(f);
+        EXPECT_EQ(reg.size(), 0u);
+    }
+    reg.setFilter({.payee = "北京华联商厦有限公司"});
+    EXPECT_EQ(reg.size(), 3u);
 }
 
 TEST(ChequeRegister, SortsByEveryColumnStablyAndKeepsTheSortThroughAFilterChange)
