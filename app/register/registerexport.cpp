@@ -1,10 +1,10 @@
 #include "app/register/registerexport.h"
 
+#include "platform/file/safe_file.h"
 #include "platform/text/gbk.h"
 #include "platform/text/gbkrefusal.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -195,17 +195,11 @@ void exportRegisterXlsx(const std::vector<RegisterRow>& rows, const RegisterTota
 
 void writeFileWhole(const std::string& path, std::string_view bytes)
 {
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly))
-        throw ExportError(fmt::format("无法写入文件 {}: {}", path, file.errorString().toStdString()));
-    const qint64 written = file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    if (written != static_cast<qint64>(bytes.size()) || !file.flush()) {
-        const std::string reason = file.errorString().toStdString();
-        file.cancelWriting();
-        throw ExportError(fmt::format("写入文件 {} 失败: {}", path, reason));
+    try {
+        file::writeWholeFile(QString::fromStdString(path), bytes);
+    } catch (const file::FileWriteError& e) {
+        throw ExportError(e.what());
     }
-    if (!file.commit())
-        throw ExportError(fmt::format("写入文件 {} 失败: {}", path, file.errorString().toStdString()));
 }
 
 } // namespace pemvora::app

@@ -36,8 +36,9 @@ std::string registerCsv(const std::vector<RegisterRow>& rows, CsvEncoding encodi
 void exportRegisterCsv(const std::vector<RegisterRow>& rows, const std::string& path, CsvEncoding encoding);
 void exportRegisterXlsx(const std::vector<RegisterRow>& rows, const RegisterTotals& totals, const std::string& path);
 
-// Writes `bytes` to `path` through a temporary file renamed into place when
-// whole. Every file the register writes goes through here.
+// Writes `bytes` to `path` through the checked file writer (a temporary file
+// synced and renamed into place when whole). Every file the register writes
+// goes through here.
 void writeFileWhole(const std::string& path, std::string_view bytes);
 
 } // namespace pemvora::app
