@@ -1,5 +1,6 @@
 #include "app/windows/registerwindow.h"
 
+#include "app/register/registerexport.h"
 #include "app/windows/uifonts.h"
 #include "platform/ui/uiservices.h"
 
@@ -154,6 +155,9 @@ RegisterWindow::RegisterWindow(data::Connection& db, std::function<void(const st
     auto* clearButton = new QPushButton(qs("清除条件"), this);
     clearButton->setObjectName("clearButton");
     filters->addWidget(clearButton, 1, 8);
+    exportButton = new QPushButton(qs("导出..."), this);
+    exportButton->setObjectName("exportButton");
+    filters->addWidget(exportButton, 0, 8);
     filters->setColumnStretch(7, 1);
 
     model_ = new RegisterTableModel(*register_, this);
@@ -207,6 +211,7 @@ RegisterWindow::RegisterWindow(data::Connection& db, std::function<void(const st
         purposeBox->setCurrentIndex(0);
         applyFilter();
     });
+    connect(exportButton, &QPushButton::clicked, this, [this] { exportShown(); });
     connect(grid, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         if (!index.isValid() || model_->cleared()) return;
         const auto row = static_cast<std::size_t>(index.row());
@@ -294,6 +299,29 @@ void RegisterWindow::applyFilter()
         footer->setText(qs(registerFooterText(register_->totals())));
     } catch (const std::exception& e) {
         footer->setText(qs("无法读取支票"));
+        ui::services().error(e.what());
+    }
+}
+
+void RegisterWindow::exportShown()
+{
+    if (model_->cleared()) {
+        ui::services().message(footer->text().toStdString(), "提示", ui::Icon::Information);
+        return;
+    }
+    const std::optional<std::string> answer =
+        ui::services().input("导出", "导出到文件 (.xlsx 或 .csv):", "支票登记簿.xlsx");
+    if (!answer) return;
+    const std::string path = QString::fromStdString(*answer).trimmed().toStdString();
+    if (path.empty()) return;
+    const bool csv = QString::fromStdString(path).endsWith(".csv", Qt::CaseInsensitive);
+    try {
+        const std::vector<RegisterRow> rows = register_->rows();
+        if (csv) exportRegisterCsv(rows, path, CsvEncoding::Utf8);
+        else exportRegisterXlsx(rows, register_->totals(), path);
+        ui::services().message(fmt::format("已导出 {} 张支票到 {}", rows.size(), path), "提示",
+                               ui::Icon::Information);
+    } catch (const std::exception& e) {
         ui::services().error(e.what());
     }
 }

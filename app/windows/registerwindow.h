@@ -15,6 +15,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QTableView;
 class QTimer;
 
@@ -75,8 +76,13 @@ public:
     QLineEdit* minAmountBox = nullptr;
     QLineEdit* maxAmountBox = nullptr;
     QLineEdit* searchBox = nullptr;
+    QPushButton* exportButton = nullptr;
     QTableView* grid = nullptr;
     QLabel* footer = nullptr;
+
+    // 导出: asks for a file name; .csv writes CSV (UTF-8), anything else XLSX,
+    // with the rows shown, in the order shown.
+    void exportShown();
 
 protected:
     // Each time it opens: the reference lists and the rows are read again.
