@@ -15,6 +15,7 @@ PEMVORA_PACKAGES=(
   xvfb xauth xdotool poppler-utils python3
   file lintian
   cups printer-driver-cups-pdf python3-pdfminer
+  libxlsxwriter-dev python3-openpyxl
 )
 
 # Further packages that ./package needs: dpkg-shlibdeps comes with dpkg-dev.

@@ -13,6 +13,7 @@
 #include "app/widgets/navigator.h"
 #include "app/widgets/numberedit.h"
 #include "app/widgets/titlelabel.h"
+#include "app/windows/registerwindow.h"
 #include "app/windows/uifonts.h"
 #include "controls/amountgrid/currencyedit.h"
 #include "controls/amountgrid/currencylabel.h"
@@ -187,6 +188,8 @@ void TForm1::build()
     ToolButton3 = tool("ToolButton3", "使用单位", "使用单位信息", QStyle::SP_ComputerIcon);
     ToolButton1 = tool("ToolButton1", "人员管理", "人员管理", QStyle::SP_DirHomeIcon);
     ToolButton8 = tool("ToolButton8", "打印校准", "打印机偏移与校准页", QStyle::SP_FileDialogListView);
+    ToolButton9 = tool("ToolButton9", "支票登记簿", "支票登记簿", QStyle::SP_FileDialogInfoView);
+    ToolButton9->setFixedSize(76, 50);   // five characters
     ToolButton7 = tool("ToolButton7", "退  出", "退出", QStyle::SP_DialogCloseButton);
 
     // ---- Title ----
@@ -384,6 +387,7 @@ void TForm1::build()
     connect(ToolButton3, &QToolButton::clicked, this, [this] { openModal(windows_.userUnit); });
     connect(ToolButton1, &QToolButton::clicked, this, [this] { openModal(windows_.operators); });
     connect(ToolButton8, &QToolButton::clicked, this, [this] { openPrintCalibration(); });
+    connect(ToolButton9, &QToolButton::clicked, this, [this] { openRegister(); });
     connect(ToolButton7, &QToolButton::clicked, this, [this] { close(); });
 }
 
@@ -391,6 +395,7 @@ void TForm1::attach(data::TData& data, ReferenceLists& lists, Windows windows)
 {
     lists_ = &lists;
     windows_ = windows;
+    data_ = &data;
     controller_->attachData(data);
     controller_->setReferenceLists(&lists);
     bbdy_ = std::make_unique<ChequeReport>(data, ui::services());
@@ -424,6 +429,23 @@ void TForm1::openList(QWidget* window, ListController ReferenceLists::*list)
     openModal(window);
     // What was added, renamed or deleted there is in the boxes' lists at once.
     if (lists_) controller_->listWindowClosed(lists_->*list);
+}
+
+void TForm1::openRegister()
+{
+    if (!data_) return;
+    if (!register_) {
+        register_ = new RegisterWindow(data_->ADO1, [this](const std::string& number) {
+            if (controller_->showCheque(number)) {
+                raise();
+                activateWindow();
+            }
+        }, this);
+    }
+    if (register_->isVisible()) register_->applyFilter();   // cheques saved since it opened
+    register_->show();
+    register_->raise();
+    register_->activateWindow();
 }
 
 // ---- The view ----

@@ -38,6 +38,7 @@ namespace pemvora::app {
 class ReferenceLists;
 class DatasetAmountLink;
 class ChequeReport;
+class RegisterWindow;
 
 class TForm1 : public QMainWindow, private ChequeController::View {
     Q_OBJECT
@@ -68,6 +69,7 @@ public:
     QToolButton* ToolButton3 = nullptr;   // 使用单位
     QToolButton* ToolButton1 = nullptr;   // 人员管理
     QToolButton* ToolButton8 = nullptr;   // 打印校准
+    QToolButton* ToolButton9 = nullptr;   // 支票登记簿
     QToolButton* ToolButton7 = nullptr;   // 退  出
     widgets::TitleLabel* AALabel1 = nullptr;
     QComboBox* czplx = nullptr;
@@ -118,12 +120,17 @@ private:
     void openList(QWidget* window, ListController ReferenceLists::*list);
     // The window "打印校准" over the printers and the stored offsets.
     void openPrintCalibration();
+    // The register window, made at its first opening; a double-click there
+    // shows that cheque here.
+    void openRegister();
 
     std::unique_ptr<ChequeController> controller_;
     std::unique_ptr<DatasetAmountLink> amountLink_;   // snccy on the ZPJE column
     std::unique_ptr<ChequeReport> bbdy_;               // the report component 打印 runs
     ReferenceLists* lists_ = nullptr;
     Windows windows_;
+    data::TData* data_ = nullptr;
+    RegisterWindow* register_ = nullptr;
     bool shown_ = false;
 };
 

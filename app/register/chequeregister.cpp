@@ -1,0 +1,373 @@
+#include "app/register/chequeregister.h"
+
+#include "platform/value/numbertext.h"
+
+#include <sqlcipher/sqlite3.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <unordered_map>
+
+namespace pemvora::app {
+
+namespace {
+
+// Bank, payee and purpose ids may repeat (banks and purposes are numbered by
+// count): each id is named by its first row in table order, as the cheque
+// window's look-ups name it, so that a cheque is never listed twice.
+constexpr const char* kFirstBanks = "SELECT bank_dh, bank_name, bank_zh, min(rowid) FROM BANK GROUP BY bank_dh";
+constexpr const char* kFirstPayees = "SELECT dw_dh, skdw, min(rowid) FROM skdw GROUP BY dw_dh";
+constexpr const char* kFirstPurposes = "SELECT ytdh, ytmc, min(rowid) FROM YT GROUP BY ytdh";
+
+// The cheques that pass the filter. A name filter is a set of ids worked out
+// once, not a join per cheque; the names are put to the rows from the
+// reference tables read apart (they are small).
+const std::string kQuery = std::string(R"(
+SELECT Z.rowid, Z.zphm, Z.date, Z.lb, Z.yh_h, Z.dw_h, Z.yt_h, Z.ZPJE
+FROM ZPJE AS Z
+WHERE (?1 IS NULL OR Z.date >= ?1)
+  AND (?2 IS NULL OR Z.date < ?2)
+  AND (?3 IS NULL OR Z.yh_h IN (SELECT bank_dh FROM ()") + kFirstBanks + R"() WHERE bank_name = ?3 OR bank_zh = ?3))
+  AND (?4 IS NULL OR Z.dw_h IN (SELECT dw_dh FROM ()" + kFirstPayees + R"() WHERE skdw = ?4))
+  AND (?5 IS NULL OR Z.yt_h IN (SELECT ytdh FROM ()" + kFirstPurposes + R"() WHERE ytmc = ?5))
+  AND (?6 IS NULL OR round(Z.ZPJE * 100) >= ?6)
+  AND (?7 IS NULL OR round(Z.ZPJE * 100) <= ?7)
+  AND (?8 IS NULL OR instr(lower(Z.zphm), ?8) > 0
+       OR Z.dw_h IN (SELECT dw_dh FROM ()" + kFirstPayees + R"() WHERE instr(lower(skdw), ?8) > 0)
+       OR Z.yt_h IN (SELECT ytdh FROM ()" + kFirstPurposes + R"() WHERE instr(lower(ytmc), ?8) > 0))
+ORDER BY Z.rowid
+)";
+
+// An id column as a key of the reference maps; none for NULL or a text.
+std::optional<std::int64_t> idColumn(sqlite3_stmt* stmt, int column)
+{
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER: return sqlite3_column_int64(stmt, column);
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_column_double(stmt, column);
+        if (d == std::floor(d) && std::fabs(d) < 9e15) return static_cast<std::int64_t>(d);
+        return std::nullopt;
+    }
+    default: return std::nullopt;
+    }
+}
+
+bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int daysInMonth(int y, int m)
+{
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && isLeap(y) ? 29 : days[m - 1];
+}
+
+RegisterDate nextDay(RegisterDate d)
+{
+    if (++d.day > daysInMonth(d.year, d.month)) {
+        d.day = 1;
+        if (++d.month > 12) {
+            d.month = 1;
+            ++d.year;
+        }
+    }
+    return d;
+}
+
+// Text another program stored may not be UTF-8 (a lone surrogate, cut
+// characters): each bad byte becomes U+FFFD, so that what the register shows
+// and exports is always valid UTF-8.
+std::string validUtf8(const unsigned char* s, int n)
+{
+    int ascii = 0;
+    while (ascii < n && s[ascii] < 0x80) ++ascii;
+    if (ascii == n) return std::string(reinterpret_cast<const char*>(s), static_cast<std::size_t>(n));
+    std::string out;
+    out.reserve(static_cast<std::size_t>(n));
+    int i = 0;
+    while (i < n) {
+        const unsigned char c = s[i];
+        int len = 0;
+        char32_t cp = 0;
+        if (c < 0x80) { out += static_cast<char>(c); ++i; continue; }
+        if (c >= 0xC2 && c <= 0xDF) { len = 2; cp = c & 0x1F; }
+        else if (c >= 0xE0 && c <= 0xEF) { len = 3; cp = c & 0x0F; }
+        else if (c >= 0xF0 && c <= 0xF4) { len = 4; cp = c & 0x07; }
+        bool ok = len > 0 && i + len <= n;
+        for (int k = 1; ok && k < len; ++k) {
+            if ((s[i + k] & 0xC0) != 0x80) ok = false;
+            else cp = (cp << 6) | (s[i + k] & 0x3F);
+        }
+        if (ok && ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+                   (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))))
+            ok = false;
+        if (ok) {
+            out.append(reinterpret_cast<const char*>(s + i), static_cast<std::size_t>(len));
+            i += len;
+        } else {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string textColumn(sqlite3_stmt* stmt, int column)
+{
+    const unsigned char* s = sqlite3_column_text(stmt, column);
+    if (!s) return {};
+    return validUtf8(s, sqlite3_column_bytes(stmt, column));
+}
+
+// The day of a stored date: its text begins "YYYY-MM-DD".
+RegisterDate dateColumn(sqlite3_stmt* stmt, int column)
+{
+    if (sqlite3_column_type(stmt, column) != SQLITE_TEXT) return {};
+    const auto* s = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    const int n = sqlite3_column_bytes(stmt, column);
+    if (!s || n < 10) return {};
+    const std::optional<RegisterDate> d = parseRegisterDate(std::string_view(s, 10));
+    return d ? *d : RegisterDate{};
+}
+
+void readAmount(sqlite3_stmt* stmt, int column, RegisterRow& row)
+{
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_NULL: return;
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 yuan = sqlite3_column_int64(stmt, column);
+        if (yuan > INT64_MAX / 100 || yuan < INT64_MIN / 100) break;
+        row.amount = Fen(yuan * 100);
+        return;
+    }
+    case SQLITE_FLOAT: {
+        // A real that is the nearest one to a whole number of fen is that
+        // amount (the division is rounded correctly): 2045.67 is 204567 fen.
+        const double yuan = sqlite3_column_double(stmt, column);
+        if (std::fabs(yuan) < 9e13) {
+            const auto fen = static_cast<std::int64_t>(std::llround(yuan * 100.0));
+            if (static_cast<double>(fen) / 100.0 == yuan) {
+                row.amount = Fen(fen);
+                return;
+            }
+        }
+        // Otherwise its shortest text says what is stored: 12.345 is no amount in fen.
+        const std::string text = formatNumber(yuan);
+        row.amount = Fen::read(text).fen;
+        if (!row.amount) row.storedAmount = text;
+        return;
+    }
+    default: break;
+    }
+    const std::string text = textColumn(stmt, column);
+    row.amount = Fen::read(text).fen;
+    if (!row.amount) row.storedAmount = text;
+}
+
+// Latin capitals to small letters, as SQLite's lower() does.
+std::string asciiLower(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+} // namespace
+
+std::string RegisterDate::text() const
+{
+    if (!valid()) return {};
+    return fmt::format("{:04}-{:02}-{:02}", year, month, day);
+}
+
+std::optional<RegisterDate> parseRegisterDate(std::string_view text)
+{
+    if (text.size() != 10) return std::nullopt;
+    const char sep = text[4];
+    if ((sep != '-' && sep != '/' && sep != '.') || text[7] != sep) return std::nullopt;
+    auto number = [&](std::size_t at, std::size_t len, int& out) {
+        for (std::size_t i = at; i < at + len; ++i)
+            if (text[i] < '0' || text[i] > '9') return false;
+        std::from_chars(text.data() + at, text.data() + at + len, out);
+        return true;
+    };
+    RegisterDate d;
+    if (!number(0, 4, d.year) || !number(5, 2, d.month) || !number(8, 2, d.day)) return std::nullopt;
+    if (d.year < 1 || d.month < 1 || d.month > 12 || d.day < 1 || d.day > daysInMonth(d.year, d.month))
+        return std::nullopt;
+    return d;
+}
+
+const char* registerColumnTitle(RegisterColumn column)
+{
+    switch (column) {
+    case RegisterColumn::Number: return "支票号码";
+    case RegisterColumn::Date: return "出票日期";
+    case RegisterColumn::Type: return "类型";
+    case RegisterColumn::Bank: return "付款行";
+    case RegisterColumn::Account: return "帐号";
+    case RegisterColumn::Payee: return "收款单位";
+    case RegisterColumn::Purpose: return "用途";
+    case RegisterColumn::Amount: return "金额";
+    case RegisterColumn::TimesPrinted: return "打印次数";
+    }
+    return "";
+}
+
+std::string RegisterRow::amountText() const { return amount ? amount->moneyText() : storedAmount; }
+
+std::string ChequeRegister::cellText(const RegisterRow& row, RegisterColumn column)
+{
+    switch (column) {
+    case RegisterColumn::Number: return row.number;
+    case RegisterColumn::Date: return row.date.text();
+    case RegisterColumn::Type: return std::string(row.type);
+    case RegisterColumn::Bank: return std::string(row.bank);
+    case RegisterColumn::Account: return std::string(row.account);
+    case RegisterColumn::Payee: return std::string(row.payee);
+    case RegisterColumn::Purpose: return std::string(row.purpose);
+    case RegisterColumn::Amount: return row.amountText();
+    case RegisterColumn::TimesPrinted: return {};   // no print journal is kept yet
+    }
+    return {};
+}
+
+std::string_view ChequeRegister::pooled(const unsigned char* text, int bytes)
+{
+    if (!text || bytes <= 0) return {};
+    const std::string_view raw(reinterpret_cast<const char*>(text), static_cast<std::size_t>(bytes));
+    auto found = names_.find(raw);
+    if (found == names_.end()) found = names_.insert(validUtf8(text, bytes)).first;
+    return *found;
+}
+
+std::vector<RegisterRow> ChequeRegister::rows() const
+{
+    std::vector<RegisterRow> out;
+    out.reserve(order_.size());
+    for (std::uint32_t i : order_) out.push_back(rows_[i]);
+    return out;
+}
+
+void ChequeRegister::setFilter(const RegisterFilter& filter)
+{
+    auto text = [](const std::optional<std::string>& s) { return s ? Value(*s) : Value::null(); };
+    auto fen = [](const std::optional<Fen>& f) { return f ? Value(static_cast<long long>(f->count())) : Value::null(); };
+    const std::vector<Value> params = {
+        filter.from ? Value(filter.from->text()) : Value::null(),
+        filter.to ? Value(nextDay(*filter.to).text()) : Value::null(),
+        text(filter.bank),
+        text(filter.payee),
+        text(filter.purpose),
+        fen(filter.minAmount),
+        fen(filter.maxAmount),
+        filter.search.empty() ? Value::null() : Value(asciiLower(filter.search)),
+    };
+
+    // A page cache that holds a large cheque file decrypted (64 MiB at most,
+    // taken only as pages are read), so that a change of filter does not
+    // decrypt the file again.
+    if (!cacheSized_) {
+        db_.execute("PRAGMA cache_size = -65536");
+        cacheSized_ = true;
+    }
+    // The names of each id, from its first row.
+    struct Names { std::string_view first, second; };
+    auto readNames = [&](const char* sql, bool twoNames) {
+        std::unordered_map<std::int64_t, Names> names;
+        data::Statement ref = db_.prepare(sql);
+        sqlite3_stmt* r = ref.handle();
+        while (ref.step()) {
+            const std::optional<std::int64_t> id = idColumn(r, 0);
+            if (!id) continue;
+            Names n{pooled(sqlite3_column_text(r, 1), sqlite3_column_bytes(r, 1)), {}};
+            if (twoNames) n.second = pooled(sqlite3_column_text(r, 2), sqlite3_column_bytes(r, 2));
+            names.emplace(*id, n);
+        }
+        return names;
+    };
+    const auto banks = readNames(kFirstBanks, true);
+    const auto payees = readNames(kFirstPayees, false);
+    const auto purposes = readNames(kFirstPurposes, false);
+    auto lookUp = [](const std::unordered_map<std::int64_t, Names>& names, sqlite3_stmt* st, int column) {
+        const std::optional<std::int64_t> id = idColumn(st, column);
+        if (!id) return Names{};
+        const auto found = names.find(*id);
+        return found == names.end() ? Names{} : found->second;
+    };
+
+    data::Statement stmt = db_.prepare(kQuery);
+    stmt.bind(params);
+    std::vector<RegisterRow> rows;
+    rows.reserve(rows_.size());
+    RegisterTotals totals;
+    sqlite3_stmt* s = stmt.handle();
+    while (stmt.step()) {
+        RegisterRow row;
+        row.rowid = sqlite3_column_int64(s, 0);
+        row.number = textColumn(s, 1);
+        row.date = dateColumn(s, 2);
+        const bool cash = sqlite3_column_type(s, 3) != SQLITE_NULL && sqlite3_column_double(s, 3) == 1.0;
+        row.type = cash ? "现金" : "转帐";
+        const Names bank = lookUp(banks, s, 4);
+        row.bank = bank.first;
+        row.account = bank.second;
+        row.payee = lookUp(payees, s, 5).first;
+        row.purpose = lookUp(purposes, s, 6).first;
+        readAmount(s, 7, row);
+        if (row.amount) totals.sum = Fen(totals.sum.count() + row.amount->count());
+        else ++totals.withoutAmount;
+        rows.push_back(std::move(row));
+    }
+    totals.count = rows.size();
+    filter_ = filter;
+    rows_ = std::move(rows);
+    totals_ = totals;
+    applySort();
+}
+
+void ChequeRegister::sortBy(RegisterColumn column, bool descending)
+{
+    sortColumn_ = column;
+    descending_ = descending;
+    applySort();
+}
+
+void ChequeRegister::applySort()
+{
+    // rows_ are in stored order: a stable sort of their indices keeps it for equal keys.
+    order_.resize(rows_.size());
+    for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<std::uint32_t>(i);
+    if (!sortColumn_ || *sortColumn_ == RegisterColumn::TimesPrinted) return;
+    const std::vector<RegisterRow>& r = rows_;
+    auto sortBy = [&](auto key) {
+        if (descending_)
+            std::stable_sort(order_.begin(), order_.end(),
+                             [&](std::uint32_t a, std::uint32_t b) { return key(r[b]) < key(r[a]); });
+        else
+            std::stable_sort(order_.begin(), order_.end(),
+                             [&](std::uint32_t a, std::uint32_t b) { return key(r[a]) < key(r[b]); });
+    };
+    switch (*sortColumn_) {
+    case RegisterColumn::Number: sortBy([](const RegisterRow& x) -> std::string_view { return x.number; }); break;
+    case RegisterColumn::Type: sortBy([](const RegisterRow& x) { return x.type; }); break;
+    case RegisterColumn::Bank: sortBy([](const RegisterRow& x) { return x.bank; }); break;
+    case RegisterColumn::Account: sortBy([](const RegisterRow& x) { return x.account; }); break;
+    case RegisterColumn::Payee: sortBy([](const RegisterRow& x) { return x.payee; }); break;
+    case RegisterColumn::Purpose: sortBy([](const RegisterRow& x) { return x.purpose; }); break;
+    case RegisterColumn::Date: sortBy([](const RegisterRow& x) { return x.date; }); break;
+    // Rows without an amount come first.
+    case RegisterColumn::Amount: sortBy([](const RegisterRow& x) { return x.amount; }); break;
+    case RegisterColumn::TimesPrinted: break;
+    }
+}
+
+std::string registerFooterText(const RegisterTotals& totals)
+{
+    std::string text = fmt::format("共 {} 张  合计 {}", totals.count, totals.sum.moneyText());
+    if (totals.withoutAmount > 0) text += fmt::format("（{} 张无金额或金额不足分，未计入）", totals.withoutAmount);
+    return text;
+}
+
+} // namespace pemvora::app

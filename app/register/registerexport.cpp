@@ -1,0 +1,205 @@
+#include "app/register/registerexport.h"
+
+#include "platform/file/safe_file.h"
+#include "platform/text/gbk.h"
+#include "platform/text/gbkrefusal.h"
+
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <fmt/format.h>
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <array>
+
+namespace pemvora::app {
+
+namespace {
+
+// The columns exported, in order. The times printed are left out: no print
+// journal is kept yet, and an empty column would only mislead.
+constexpr std::array kExportColumns = {
+    RegisterColumn::Number, RegisterColumn::Date,  RegisterColumn::Type,    RegisterColumn::Bank,
+    RegisterColumn::Account, RegisterColumn::Payee, RegisterColumn::Purpose, RegisterColumn::Amount,
+};
+constexpr int kAmountColumn = 7;
+
+bool looksLikeFormula(const std::string& text)
+{
+    if (text.empty()) return false;
+    const char c = text.front();
+    return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r';
+}
+
+// A field as RFC 4180 writes it: in quotes, with inner quotes doubled, when it
+// holds a comma, a quote or a line break.
+std::string csvField(std::string text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+std::string csvText(const std::string& text) { return csvField(looksLikeFormula(text) ? "'" + text : text); }
+
+// An amount as a plain decimal with two places: "2045.67", "-0.05".
+std::string csvAmount(const RegisterRow& row)
+{
+    if (!row.amount) return csvText(row.storedAmount);
+    const std::int64_t fen = row.amount->count();
+    const std::uint64_t magnitude = fen < 0 ? 0 - static_cast<std::uint64_t>(fen) : static_cast<std::uint64_t>(fen);
+    return fmt::format("{}{}.{:02}", fen < 0 ? "-" : "", magnitude / 100, magnitude % 100);
+}
+
+// Display width of a text in a spreadsheet column: wide (CJK) characters count two.
+double displayWidth(const std::string& utf8)
+{
+    double width = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if ((c & 0xC0) == 0x80) continue;
+        width += c >= 0xE1 ? 2.0 : 1.0;   // U+1000 and beyond: CJK, full-width forms, emoji
+    }
+    return width;
+}
+
+[[noreturn]] void xlsxFailed(lxw_error error)
+{
+    throw ExportError(fmt::format("写入 Excel 文件失败: {}", lxw_strerror(error)));
+}
+
+} // namespace
+
+std::string registerCsv(const std::vector<RegisterRow>& rows, CsvEncoding encoding)
+{
+    std::string utf8 = encoding == CsvEncoding::Utf8 ? "\xEF\xBB\xBF" : "";
+    for (std::size_t i = 0; i < kExportColumns.size(); ++i) {
+        if (i) utf8 += ',';
+        utf8 += registerColumnTitle(kExportColumns[i]);
+    }
+    utf8 += "\r\n";
+    for (const RegisterRow& row : rows) {
+        for (std::size_t i = 0; i < kExportColumns.size(); ++i) {
+            if (i) utf8 += ',';
+            if (kExportColumns[i] == RegisterColumn::Amount) utf8 += csvAmount(row);
+            else utf8 += csvText(ChequeRegister::cellText(row, kExportColumns[i]));
+        }
+        utf8 += "\r\n";
+    }
+    if (encoding == CsvEncoding::Utf8) return utf8;
+    std::string gbk;
+    if (!text::tryUtf8ToGbk(utf8, gbk)) {
+        const std::optional<char32_t> c = text::firstCharacterGbkCannotHold(utf8);
+        throw ExportError(fmt::format("{} 不能存入 GBK 编码的文件，请改用 UTF-8 导出。",
+                                      c ? text::characterName(*c) : std::string("一个字符")));
+    }
+    return gbk;
+}
+
+void exportRegisterCsv(const std::vector<RegisterRow>& rows, const std::string& path, CsvEncoding encoding)
+{
+    writeFileWhole(path, registerCsv(rows, encoding));
+}
+
+void exportRegisterXlsx(const std::vector<RegisterRow>& rows, const RegisterTotals& totals, const std::string& path)
+{
+    // libxlsxwriter writes to a file name: it writes into a private folder,
+    // and the finished bytes go through writeFileWhole like every other file.
+    QTemporaryDir scratch;
+    if (!scratch.isValid()) throw ExportError("无法建立临时文件夹: " + scratch.errorString().toStdString());
+    const std::string scratchFile = scratch.filePath("register.xlsx").toStdString();
+
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_FALSE;
+    options.tmpdir = nullptr;
+    lxw_workbook* book = workbook_new_opt(scratchFile.c_str(), &options);
+    if (!book) throw ExportError("无法建立 Excel 文件");
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "支票登记簿");
+    lxw_format* header = workbook_add_format(book);
+    format_set_bold(header);
+    lxw_format* money = workbook_add_format(book);
+    format_set_num_format(money, "#,##0.00");
+    lxw_format* moneyBold = workbook_add_format(book);
+    format_set_num_format(moneyBold, "#,##0.00");
+    format_set_bold(moneyBold);
+    lxw_format* date = workbook_add_format(book);
+    format_set_num_format(date, "yyyy-mm-dd");
+
+    std::array<double, kExportColumns.size()> widths{};
+    auto fit = [&](std::size_t column, double width) { widths[column] = std::max(widths[column], width); };
+    auto check = [&](lxw_error e) {
+        if (e != LXW_NO_ERROR) {
+            workbook_close(book);
+            xlsxFailed(e);
+        }
+    };
+
+    for (std::size_t c = 0; c < kExportColumns.size(); ++c) {
+        const char* title = registerColumnTitle(kExportColumns[c]);
+        check(worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), title, header));
+        fit(c, displayWidth(title));
+    }
+    lxw_row_t r = 1;
+    for (const RegisterRow& row : rows) {
+        for (std::size_t c = 0; c < kExportColumns.size(); ++c) {
+            const auto col = static_cast<lxw_col_t>(c);
+            const RegisterColumn column = kExportColumns[c];
+            if (column == RegisterColumn::Amount && row.amount) {
+                check(worksheet_write_number(sheet, r, col, static_cast<double>(row.amount->count()) / 100.0, money));
+                fit(c, displayWidth(row.amount->moneyText()));
+            } else if (column == RegisterColumn::Date && row.date.valid()) {
+                lxw_datetime when{row.date.year, row.date.month, row.date.day, 0, 0, 0};
+                check(worksheet_write_datetime(sheet, r, col, &when, date));
+                fit(c, 10);
+            } else {
+                // Text cells only: a payee named "=1+1" stays a text.
+                const std::string text = ChequeRegister::cellText(row, column);
+                if (!text.empty()) check(worksheet_write_string(sheet, r, col, text.c_str(), nullptr));
+                fit(c, displayWidth(text));
+            }
+        }
+        ++r;
+    }
+    // The totals row: its sum is a formula over the amounts above, with the
+    // value worked out in fen as its cached result.
+    check(worksheet_write_string(sheet, r, 0, "合计", header));
+    const std::string count = fmt::format("{} 张", totals.count);
+    check(worksheet_write_string(sheet, r, 1, count.c_str(), header));
+    const double sum = static_cast<double>(totals.sum.count()) / 100.0;
+    if (rows.empty()) {
+        check(worksheet_write_number(sheet, r, kAmountColumn, 0, moneyBold));
+    } else {
+        const std::string formula = fmt::format("=SUM(H2:H{})", r);
+        check(worksheet_write_formula_num(sheet, r, kAmountColumn, formula.c_str(), moneyBold, sum));
+    }
+    fit(kAmountColumn, displayWidth(totals.sum.moneyText()));
+    for (std::size_t c = 0; c < widths.size(); ++c)
+        check(worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
+                                   std::min(widths[c], 60.0) + 2, nullptr));
+    worksheet_freeze_panes(sheet, 1, 0);
+
+    const lxw_error closed = workbook_close(book);
+    if (closed != LXW_NO_ERROR) xlsxFailed(closed);
+    QFile file(QString::fromStdString(scratchFile));
+    if (!file.open(QIODevice::ReadOnly)) throw ExportError("无法读回临时的 Excel 文件");
+    const QByteArray bytes = file.readAll();
+    writeFileWhole(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+void writeFileWhole(const std::string& path, std::string_view bytes)
+{
+    try {
+        file::writeWholeFile(QString::fromStdString(path), bytes);
+    } catch (const file::FileWriteError& e) {
+        throw ExportError(e.what());
+    }
+}
+
+} // namespace pemvora::app

@@ -1,0 +1,341 @@
+#include "app/windows/registerwindow.h"
+
+#include "app/register/registerexport.h"
+#include "app/windows/uifonts.h"
+#include "platform/ui/uiservices.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <fmt/format.h>
+
+namespace pemvora::app {
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+QString qs(const char* s) { return QString::fromUtf8(s); }
+
+// The whole text of a box, without blanks at both ends; nullopt when empty.
+std::optional<std::string> boxText(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    return t.toStdString();
+}
+
+const char* const kAll = "（全部）";
+
+} // namespace
+
+// ---- RegisterTableModel ----
+
+int RegisterTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() || cleared_ ? 0 : static_cast<int>(register_.size());
+}
+
+int RegisterTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : kRegisterColumnCount;
+}
+
+QVariant RegisterTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || cleared_ || index.row() >= static_cast<int>(register_.size())) return {};
+    const auto column = static_cast<RegisterColumn>(index.column());
+    if (role == Qt::DisplayRole)
+        return qs(ChequeRegister::cellText(register_.at(static_cast<std::size_t>(index.row())), column));
+    if (role == Qt::TextAlignmentRole && column == RegisterColumn::Amount)
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    if (role == Qt::ToolTipRole && column == RegisterColumn::TimesPrinted) return qs("尚无打印记录");
+    return {};
+}
+
+QVariant RegisterTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    return qs(registerColumnTitle(static_cast<RegisterColumn>(section)));
+}
+
+void RegisterTableModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= kRegisterColumnCount) return;
+    beginResetModel();
+    register_.sortBy(static_cast<RegisterColumn>(column), order == Qt::DescendingOrder);
+    endResetModel();
+}
+
+void RegisterTableModel::setFilter(const RegisterFilter& filter)
+{
+    beginResetModel();
+    cleared_ = false;
+    try {
+        register_.setFilter(filter);
+    } catch (...) {
+        cleared_ = true;
+        endResetModel();
+        throw;
+    }
+    endResetModel();
+}
+
+void RegisterTableModel::clear()
+{
+    beginResetModel();
+    cleared_ = true;
+    endResetModel();
+}
+
+// ---- RegisterWindow ----
+
+RegisterWindow::RegisterWindow(data::Connection& db, std::function<void(const std::string&)> openCheque,
+                               QWidget* parent)
+    : QWidget(parent, Qt::Window), db_(db), openCheque_(std::move(openCheque)),
+      register_(std::make_unique<ChequeRegister>(db))
+{
+    setObjectName("RegisterWindow");
+    setWindowTitle(qs("支票登记簿"));
+    setFont(uiFont());
+    resize(980, 560);
+
+    auto* filters = new QGridLayout;
+    auto label = [&](const char* text, int row, int column) {
+        filters->addWidget(new QLabel(qs(text), this), row, column, Qt::AlignRight);
+    };
+    auto lineBox = [&](const char* name, const char* placeholder) {
+        auto* box = new QLineEdit(this);
+        box->setObjectName(name);
+        box->setPlaceholderText(qs(placeholder));
+        box->setClearButtonEnabled(true);
+        return box;
+    };
+    auto choiceBox = [&](const char* name, bool editable) {
+        auto* box = new QComboBox(this);
+        box->setObjectName(name);
+        box->setEditable(editable);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->setMinimumContentsLength(12);
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        return box;
+    };
+    fromBox = lineBox("fromBox", "YYYY-MM-DD");
+    toBox = lineBox("toBox", "YYYY-MM-DD");
+    bankBox = choiceBox("bankBox", false);
+    payeeBox = choiceBox("payeeBox", true);
+    purposeBox = choiceBox("purposeBox", true);
+    minAmountBox = lineBox("minAmountBox", "0.00");
+    maxAmountBox = lineBox("maxAmountBox", "0.00");
+    searchBox = lineBox("searchBox", "支票号码、收款单位或用途中的文字");
+
+    label("出票日期:", 0, 0);
+    filters->addWidget(fromBox, 0, 1);
+    label("至", 0, 2);
+    filters->addWidget(toBox, 0, 3);
+    label("付款行:", 0, 4);
+    filters->addWidget(bankBox, 0, 5);
+    label("收款单位:", 0, 6);
+    filters->addWidget(payeeBox, 0, 7);
+    label("金额:", 1, 0);
+    filters->addWidget(minAmountBox, 1, 1);
+    label("至", 1, 2);
+    filters->addWidget(maxAmountBox, 1, 3);
+    label("用途:", 1, 4);
+    filters->addWidget(purposeBox, 1, 5);
+    label("查找:", 1, 6);
+    filters->addWidget(searchBox, 1, 7);
+    auto* clearButton = new QPushButton(qs("清除条件"), this);
+    clearButton->setObjectName("clearButton");
+    filters->addWidget(clearButton, 1, 8);
+    exportButton = new QPushButton(qs("导出..."), this);
+    exportButton->setObjectName("exportButton");
+    filters->addWidget(exportButton, 0, 8);
+    filters->setColumnStretch(7, 1);
+
+    model_ = new RegisterTableModel(*register_, this);
+    grid = new QTableView(this);
+    grid->setObjectName("grid");
+    grid->setModel(model_);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setAlternatingRowColors(true);
+    grid->setWordWrap(false);
+    grid->verticalHeader()->hide();
+    // Fixed row heights: the view never measures 100,000 rows.
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    grid->horizontalHeader()->setSortIndicatorShown(true);
+    grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    grid->horizontalHeader()->setSectionsClickable(true);
+    grid->setSortingEnabled(true);
+    const int widths[kRegisterColumnCount] = {90, 82, 46, 150, 140, 180, 80, 110, 64};
+    for (int c = 0; c < kRegisterColumnCount; ++c) grid->setColumnWidth(c, widths[c]);
+    grid->horizontalHeader()->setStretchLastSection(true);
+
+    footer = new QLabel(this);
+    footer->setObjectName("footer");
+    footer->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(filters);
+    layout->addWidget(grid, 1);
+    layout->addWidget(footer);
+
+    // Typing waits for a pause before the rows are read again.
+    typing_ = new QTimer(this);
+    typing_->setSingleShot(true);
+    typing_->setInterval(200);
+    connect(typing_, &QTimer::timeout, this, [this] { applyFilter(); });
+    for (QLineEdit* box : {fromBox, toBox, minAmountBox, maxAmountBox, searchBox})
+        connect(box, &QLineEdit::textChanged, typing_, qOverload<>(&QTimer::start));
+    for (QComboBox* box : {payeeBox, purposeBox})
+        connect(box, &QComboBox::currentTextChanged, typing_, qOverload<>(&QTimer::start));
+    connect(bankBox, &QComboBox::currentIndexChanged, this, [this] { applyFilter(); });
+    connect(clearButton, &QPushButton::clicked, this, [this] {
+        const QSignalBlocker blocks[] = {QSignalBlocker(fromBox), QSignalBlocker(toBox), QSignalBlocker(bankBox),
+                                         QSignalBlocker(payeeBox), QSignalBlocker(purposeBox),
+                                         QSignalBlocker(minAmountBox), QSignalBlocker(maxAmountBox),
+                                         QSignalBlocker(searchBox)};
+        for (QLineEdit* box : {fromBox, toBox, minAmountBox, maxAmountBox, searchBox}) box->clear();
+        bankBox->setCurrentIndex(0);
+        payeeBox->setCurrentIndex(0);
+        purposeBox->setCurrentIndex(0);
+        applyFilter();
+    });
+    connect(exportButton, &QPushButton::clicked, this, [this] { exportShown(); });
+    connect(grid, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (!index.isValid() || model_->cleared()) return;
+        const auto row = static_cast<std::size_t>(index.row());
+        if (row >= register_->size() || !openCheque_) return;
+        try {
+            openCheque_(register_->at(row).number);
+        } catch (const std::exception& e) {
+            ui::services().error(e.what());
+        }
+    });
+}
+
+RegisterWindow::~RegisterWindow() = default;
+
+void RegisterWindow::fillChoices()
+{
+    auto names = [&](const char* sql) {
+        QStringList list;
+        data::Statement stmt = db_.prepare(sql);
+        while (stmt.step()) list << qs(stmt.value(0).toText());
+        return list;
+    };
+    // Each box keeps what it shows when that is still listed.
+    auto refill = [&](QComboBox* box, const QStringList& items) {
+        const QSignalBlocker block(box);
+        const QString shown = box->currentText();
+        box->clear();
+        box->addItem(qs(kAll));
+        box->addItems(items);
+        const int at = box->findText(shown);
+        if (at >= 0) box->setCurrentIndex(at);
+        else if (box->isEditable() && !shown.isEmpty()) box->setEditText(shown);
+        else box->setCurrentIndex(0);
+    };
+    refill(bankBox, names("SELECT DISTINCT bank_name FROM BANK WHERE bank_name <> '' ORDER BY rowid"));
+    refill(payeeBox, names("SELECT DISTINCT skdw FROM skdw WHERE skdw <> '' ORDER BY rowid"));
+    refill(purposeBox, names("SELECT DISTINCT ytmc FROM YT WHERE ytmc <> '' ORDER BY rowid"));
+}
+
+RegisterWindow::FilterReading RegisterWindow::readFilter() const
+{
+    RegisterFilter filter;
+    auto date = [](QLineEdit* box, const char* what, std::optional<RegisterDate>& out) -> std::string {
+        const auto text = boxText(box->text());
+        if (!text) return {};
+        out = parseRegisterDate(*text);
+        return out ? std::string() : fmt::format("{}“{}”不是有效日期 (YYYY-MM-DD)", what, *text);
+    };
+    auto amount = [](QLineEdit* box, const char* what, std::optional<Fen>& out) -> std::string {
+        auto text = boxText(box->text());
+        if (!text) return {};
+        std::string digits;
+        for (char c : *text)
+            if (c != ',') digits += c;
+        out = Fen::read(digits).fen;
+        return out ? std::string() : fmt::format("{}“{}”不是金额", what, *text);
+    };
+    auto choice = [](QComboBox* box) -> std::optional<std::string> {
+        const QString text = box->currentText();
+        if (text == qs(kAll)) return std::nullopt;
+        return boxText(text);
+    };
+    for (const std::string& error : {date(fromBox, "起始日期", filter.from), date(toBox, "截止日期", filter.to),
+                                     amount(minAmountBox, "最小金额", filter.minAmount),
+                                     amount(maxAmountBox, "最大金额", filter.maxAmount)})
+        if (!error.empty()) return {std::nullopt, error};
+    filter.bank = choice(bankBox);
+    filter.payee = choice(payeeBox);
+    filter.purpose = choice(purposeBox);
+    filter.search = boxText(searchBox->text()).value_or("");
+    return {filter, {}};
+}
+
+void RegisterWindow::applyFilter()
+{
+    typing_->stop();
+    const FilterReading reading = readFilter();
+    if (!reading.filter) {
+        model_->clear();
+        footer->setText(qs(reading.error));
+        return;
+    }
+    try {
+        model_->setFilter(*reading.filter);
+        footer->setText(qs(registerFooterText(register_->totals())));
+    } catch (const std::exception& e) {
+        footer->setText(qs("无法读取支票"));
+        ui::services().error(e.what());
+    }
+}
+
+void RegisterWindow::exportShown()
+{
+    if (model_->cleared()) {
+        ui::services().message(footer->text().toStdString(), "提示", ui::Icon::Information);
+        return;
+    }
+    const std::optional<std::string> answer =
+        ui::services().input("导出", "导出到文件 (.xlsx 或 .csv):", "支票登记簿.xlsx");
+    if (!answer) return;
+    const std::string path = QString::fromStdString(*answer).trimmed().toStdString();
+    if (path.empty()) return;
+    const bool csv = QString::fromStdString(path).endsWith(".csv", Qt::CaseInsensitive);
+    try {
+        const std::vector<RegisterRow> rows = register_->rows();
+        if (csv) exportRegisterCsv(rows, path, CsvEncoding::Utf8);
+        else exportRegisterXlsx(rows, register_->totals(), path);
+        ui::services().message(fmt::format("已导出 {} 张支票到 {}", rows.size(), path), "提示",
+                               ui::Icon::Information);
+    } catch (const std::exception& e) {
+        ui::services().error(e.what());
+    }
+}
+
+void RegisterWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    try {
+        fillChoices();
+    } catch (const std::exception& e) {
+        ui::services().error(e.what());
+    }
+    applyFilter();
+    if (!focusWidget()) fromBox->setFocus();
+}
+
+} // namespace pemvora::app

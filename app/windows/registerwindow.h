@@ -1,0 +1,101 @@
+#pragma once
+// The register window "支票登记簿": the stored cheques of ChequeRegister in a
+// table, the filter above it and the count and sum of the rows shown below.
+// A click on a column title sorts by it (again: the other way); a double-click
+// on a row opens that cheque in the cheque window.
+
+#include "app/register/chequeregister.h"
+
+#include <QAbstractTableModel>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QTimer;
+
+namespace pemvora::app {
+
+class ReferenceLists;
+
+// The rows of a register for a QTableView: texts are made only for the cells
+// painted, so 100,000 cheques cost no widgets and no texts up front.
+class RegisterTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit RegisterTableModel(ChequeRegister& reg, QObject* parent = nullptr)
+        : QAbstractTableModel(parent), register_(reg) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    void sort(int column, Qt::SortOrder order) override;
+
+    // Reads the rows for `filter` (throws DatabaseError); the view follows.
+    void setFilter(const RegisterFilter& filter);
+    // Shows no rows (a filter that cannot be read).
+    void clear();
+    bool cleared() const { return cleared_; }
+
+private:
+    ChequeRegister& register_;
+    bool cleared_ = false;
+};
+
+class RegisterWindow : public QWidget {
+    Q_OBJECT
+public:
+    // `openCheque` shows the cheque of that number in the cheque window.
+    RegisterWindow(data::Connection& db, std::function<void(const std::string& number)> openCheque,
+                   QWidget* parent = nullptr);
+    ~RegisterWindow() override;
+
+    ChequeRegister& chequeRegister() { return *register_; }
+    RegisterTableModel& model() { return *model_; }
+    // The filter boxes as the operator filled them; an error names the box
+    // whose text is not a date or an amount.
+    struct FilterReading {
+        std::optional<RegisterFilter> filter;
+        std::string error;
+    };
+    FilterReading readFilter() const;
+    // Reads the rows again for the boxes' filter and updates the footer.
+    void applyFilter();
+
+    QLineEdit* fromBox = nullptr;
+    QLineEdit* toBox = nullptr;
+    QComboBox* bankBox = nullptr;
+    QComboBox* payeeBox = nullptr;
+    QComboBox* purposeBox = nullptr;
+    QLineEdit* minAmountBox = nullptr;
+    QLineEdit* maxAmountBox = nullptr;
+    QLineEdit* searchBox = nullptr;
+    QPushButton* exportButton = nullptr;
+    QTableView* grid = nullptr;
+    QLabel* footer = nullptr;
+
+    // 导出: asks for a file name; .csv writes CSV (UTF-8), anything else XLSX,
+    // with the rows shown, in the order shown.
+    void exportShown();
+
+protected:
+    // Each time it opens: the reference lists and the rows are read again.
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void fillChoices();
+
+    data::Connection& db_;
+    std::function<void(const std::string&)> openCheque_;
+    std::unique_ptr<ChequeRegister> register_;
+    RegisterTableModel* model_ = nullptr;
+    QTimer* typing_ = nullptr;
+};
+
+} // namespace pemvora::app

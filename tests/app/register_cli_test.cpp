@@ -1,0 +1,157 @@
+// pemvora-cli register as a user runs it: the files it writes read back by
+// Python's csv module and by openpyxl hold the rows the register shows.
+
+#include "app/register/chequeregister.h"
+#include "tests/app/clirun.h"
+#include "tests/app/register_fixture.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace pemvora::app {
+namespace {
+
+using namespace testing;
+using data::testing::cli;
+using data::testing::TempDir;
+using nlohmann::json;
+
+json readBack(const TempDir& dir, const std::string& args)
+{
+    const std::string script = std::string(PEMVORA_SOURCE) + "/tests/app/register_readback.py";
+    const std::string command = "/usr/bin/python3 '" + script + "' " + args + " > '" + dir.file("readback.json") + "'";
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("read-back failed: " + command);
+    return json::parse(data::testing::readFile(dir.file("readback.json")));
+}
+
+// The register's rows for the filter, as an export writes them.
+struct Shown {
+    Shown(const std::string& path, const RegisterFilter& filter)
+    {
+        db.open(path, data::kDatabasePassword);
+        reg.setFilter(filter);
+    }
+    data::Connection db;
+    ChequeRegister reg{db};
+};
+
+const std::vector<std::string> kHeader = {"支票号码", "出票日期", "类型", "付款行", "帐号", "收款单位", "用途", "金额"};
+
+std::vector<std::string> texts(const json& row)
+{
+    std::vector<std::string> out;
+    for (const json& cell : row) out.push_back(cell[1].get<std::string>());
+    return out;
+}
+
+TEST(RegisterCli, XlsxReadBackHasTheRowsWithNumbersAndDatesAndATotalsFormula)
+{
+    TempDir dir;
+    const std::string db = makeRegisterDatabase(dir);
+    const auto run = cli(dir, "register --to 2008-12-31 --xlsx out.xlsx");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const Shown shown(db, {.to = parseRegisterDate("2008-12-31")});
+    const std::vector<RegisterRow> rows = shown.reg.rows();
+    ASSERT_EQ(rows.size(), 8u);
+
+    const json back = readBack(dir, "xlsx '" + dir.file("out.xlsx") + "'");
+    const json& sheet = back["rows"];
+    ASSERT_EQ(sheet.size(), rows.size() + 2);
+    EXPECT_EQ(texts(sheet[0]), kHeader);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].number);
+        const json& r = sheet[i + 1];
+        EXPECT_EQ(r[0], json({"text", rows[i].number}));
+        EXPECT_EQ(r[1], json({"date", rows[i].date.text() + " yyyy-mm-dd"}));
+        EXPECT_EQ(r[2], json({"text", std::string(rows[i].type)}));
+        EXPECT_EQ(r[4], rows[i].account.empty() ? json({"empty", ""}) : json({"text", std::string(rows[i].account)}));
+        // Payees that look like formulas, with quotes, line breaks, an emoji: texts as stored.
+        EXPECT_EQ(r[5], rows[i].payee.empty() ? json({"empty", ""}) : json({"text", std::string(rows[i].payee)}));
+        EXPECT_EQ(r[7], json({"number", fmt::format("{:.2f} #,##0.00", rows[i].amount->count() / 100.0)}));
+    }
+    const json& totals = sheet.back();
+    EXPECT_EQ(totals[0], json({"text", "合计"}));
+    EXPECT_EQ(totals[1], json({"text", "8 张"}));
+    EXPECT_EQ(totals[7], json({"formula", "=SUM(H2:H9) #,##0.00"}));
+    // The payee column is as wide as its widest name (a wide character counts two).
+    EXPECT_GE(back["widths"][5].get<double>(), 20.0);
+    EXPECT_LE(back["widths"][2].get<double>(), 8.0);
+}
+
+TEST(RegisterCli, CsvReadBackHasTheRowsInUtf8OrGbk)
+{
+    TempDir dir;
+    const std::string db = makeRegisterDatabase(dir);
+    struct Case {
+        const char* args;
+        const char* encoding;
+        RegisterFilter filter;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"register --csv out.csv", "utf-8", {}},
+             {"register --csv out.csv --from 2008-03-10 --to 2008-03-10", "utf-8",
+              {.from = parseRegisterDate("2008-03-10"), .to = parseRegisterDate("2008-03-10")}},
+             {"register --csv out.csv --encoding gbk --payee 北京华联商厦有限公司", "gbk",
+              {.payee = "北京华联商厦有限公司"}},
+             {"register --csv out.csv --bank 建设银行北京朝阳支行 --purpose 房租", "utf-8",
+              {.bank = "建设银行北京朝阳支行", .purpose = "房租"}},
+             {"register --csv out.csv --payee 无此单位", "utf-8", {.payee = "无此单位"}},
+         }) {
+        SCOPED_TRACE(c.args);
+        const auto run = cli(dir, c.args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const Shown shown(db, c.filter);
+        const std::vector<RegisterRow> rows = shown.reg.rows();
+        const bool gbk = std::string(c.encoding) == "gbk";
+        const json back = readBack(dir, "csv '" + dir.file("out.csv") + "' " + (gbk ? "gbk" : "utf-8"));
+        EXPECT_EQ(back["bom"].get<bool>(), !gbk);
+        const json& records = back["rows"];
+        ASSERT_EQ(records.size(), rows.size() + 1);
+        std::vector<std::string> header = texts(records[0]);
+        if (!gbk) header[0] = header[0].substr(3);   // the byte-order mark
+        EXPECT_EQ(header, kHeader);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const RegisterRow& r = rows[i];
+            const std::string payee = r.payee.starts_with("=") || r.payee.starts_with("-") ? "'" + std::string(r.payee) : std::string(r.payee);
+            const std::string amount = r.amount ? fmt::format("{:.2f}", r.amount->count() / 100.0) : "";
+            EXPECT_EQ(texts(records[i + 1]), (std::vector<std::string>{r.number, r.date.text(), std::string(r.type), std::string(r.bank),
+                                                                        std::string(r.account), payee,
+                                                                        std::string(r.purpose), amount}));
+        }
+    }
+}
+
+TEST(RegisterCli, RefusesBadUsageAndFailsWithoutLeavingAFile)
+{
+    TempDir dir;
+    makeRegisterDatabase(dir);
+    struct Case {
+        const char* args;
+        int exitCode;
+        const char* message;
+    };
+    for (const Case& c : std::initializer_list<Case>{
+             {"register", 2, "--csv"},
+             {"register --csv a.csv --xlsx a.xlsx", 2, "Excludes"},
+             {"register --pdf out.pdf", 2, "not built yet"},
+             {"register --csv out.csv --from 2008-02-30", 2, "2008-02-30"},
+             {"register --csv out.csv --encoding latin1", 2, "latin1"},
+             // An emoji in a payee cannot be GBK: the user is told which character.
+             {"register --csv out.csv --encoding gbk", 1, "U+1F600"},
+             {"register --csv out.csv --db missing.mdb", 1, "missing.mdb"},
+             {"register --xlsx no/such/folder/out.xlsx", 1, "out.xlsx"},
+         }) {
+        SCOPED_TRACE(c.args);
+        const auto run = cli(dir, c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.csv")));
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.pdf")));
+    }
+}
+
+} // namespace
+} // namespace pemvora::app

@@ -1,0 +1,290 @@
+// The cheque register over a small file whose cheques the test also keeps as a
+// plain list: what each filter shows and its totals are worked out by hand from
+// the list and compared with what the register reads.
+
+#include "app/register/chequeregister.h"
+#include "app/register/registerexport.h"
+#include "tests/app/register_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace pemvora::app {
+namespace {
+
+using namespace testing;
+using data::testing::TempDir;
+
+Fen yuan(std::int64_t fen) { return Fen(fen); }
+
+std::string lowerAscii(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+template <class Map>
+std::string nameOf(const Map& map, int id)
+{
+    const auto it = map.find(id);
+    return it == map.end() ? std::string() : it->second;
+}
+
+bool passes(const PlainCheque& c, const RegisterFilter& f)
+{
+    const std::string day = c.date.substr(0, 10);
+    if (f.from && day < f.from->text()) return false;
+    if (f.to && day > f.to->text()) return false;
+    const auto bank = kBanks.find(c.bank);
+    if (f.bank && (bank == kBanks.end() || (bank->second.first != *f.bank && bank->second.second != *f.bank)))
+        return false;
+    if (f.payee && nameOf(kPayees, c.payee) != *f.payee) return false;
+    if (f.purpose && nameOf(kPurposes, c.purpose) != *f.purpose) return false;
+    if (f.minAmount && (!c.fen || *c.fen < f.minAmount->count())) return false;
+    if (f.maxAmount && (!c.fen || *c.fen > f.maxAmount->count())) return false;
+    if (!f.search.empty()) {
+        const std::string s = lowerAscii(f.search);
+        auto has = [&](const std::string& text) { return lowerAscii(text).find(s) != std::string::npos; };
+        if (!has(c.number) && !has(nameOf(kPayees, c.payee)) && !has(nameOf(kPurposes, c.purpose))) return false;
+    }
+    return true;
+}
+
+struct FilterCase {
+    const char* name;
+    RegisterFilter filter;
+    std::size_t expectedCount;   // worked out by hand, so that the plain computation is checked too
+};
+
+RegisterDate day(const char* text) { return *parseRegisterDate(text); }
+
+TEST(ChequeRegister, FiltersAndTotalsMatchAPlainComputationOverTheSameCheques)
+{
+    const std::vector<FilterCase> cases = {
+        {"everything", {}, 10},
+        {"one day, both ends of it", {.from = day("2008-03-10"), .to = day("2008-03-10")}, 2},
+        {"from the first day of the file", {.from = day("2008-03-01")}, 10},
+        {"to the day before the first", {.to = day("2008-02-29")}, 0},
+        {"from the day after the last", {.from = day("2009-02-02")}, 0},
+        {"a month", {.from = day("2008-03-01"), .to = day("2008-03-31")}, 4},
+        {"bank by name", {.bank = "工商银行北京海淀支行"}, 5},
+        {"bank by account", {.bank = "11001028600056012345"}, 3},
+        {"part of a bank name is no bank", {.bank = "工商银行"}, 0},
+        {"payee with quotes and comma", {.payee = "He said \"hi\", twice"}, 1},
+        {"payee over two lines", {.payee = "第一行\n第二行"}, 1},
+        {"payee that is a formula", {.payee = "=1+1"}, 1},
+        {"payee not listed", {.payee = "无此单位"}, 0},
+        {"purpose", {.purpose = "房租"}, 2},
+        {"exact amount", {.minAmount = yuan(800000), .maxAmount = yuan(800000)}, 2},
+        {"one fen", {.minAmount = yuan(1), .maxAmount = yuan(1)}, 1},
+        {"amounts from 100.00", {.minAmount = yuan(10000)}, 6},
+        {"amounts up to 50.00", {.maxAmount = yuan(5000)}, 3},
+        {"search number, any case", {.search = "x-AB"}, 1},
+        {"search payee", {.search = "笑脸"}, 1},
+        {"search purpose", {.search = "工资"}, 3},
+        {"a LIKE wildcard is a character", {.search = "%"}, 0},
+        {"a quote", {.search = "\""}, 1},
+        {"together",
+         {.from = day("2008-03-01"), .to = day("2008-05-01"), .bank = "建设银行北京朝阳支行", .purpose = "房租"},
+         2},
+    };
+    TempDir dir;
+    data::Connection db;
+    db.open(makeRegisterDatabase(dir), data::kDatabasePassword);
+    ChequeRegister reg(db);
+    for (const FilterCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> expected;
+        std::int64_t sum = 0;
+        std::size_t withoutAmount = 0;
+        for (const PlainCheque& cheque : kCheques) {
+            if (!passes(cheque, c.filter)) continue;
+            expected.push_back(cheque.number);
+            if (cheque.fen) sum += *cheque.fen;
+            else ++withoutAmount;
+        }
+        ASSERT_EQ(expected.size(), c.expectedCount);
+
+        reg.setFilter(c.filter);
+        std::vector<std::string> shown;
+        for (const RegisterRow& row : reg.rows()) shown.push_back(row.number);
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(reg.totals().count, expected.size());
+        EXPECT_EQ(reg.totals().sum.count(), sum);
+        EXPECT_EQ(reg.totals().withoutAmount, withoutAmount);
+    }
+}
+
+TEST(ChequeRegister, ShowsReferencesTypesAndAmountsAsTheChequeWindowDoes)
+{
+    TempDir dir;
+    const std::string path = makeRegisterDatabase(dir);
+    data::testing::runSql(path, {
+        // A second bank and a second payee under ids already used: the first row names them.
+        "INSERT INTO BANK (bank_name, bank_zh, bank_dh) VALUES ('重号银行', '999', 1)",
+        "INSERT INTO skdw (skdw, dw_dh) VALUES ('重号单位', 1)",
+        // Amounts another program stored: three decimals, a text, whole yuan as an integer.
+        "INSERT INTO ZPJE (ZPJE, date, zphm, lb) VALUES (12.345, '2010-01-01', 'T1', 2)",
+        "INSERT INTO ZPJE (ZPJE, date, zphm, lb) VALUES ('abc', 'not a date', 'T2', NULL)",
+        "INSERT INTO ZPJE (ZPJE, date, zphm, lb) VALUES (7, '2010-01-02', 'T3', 1)",
+        // Bytes that are not UTF-8: a lone surrogate and a cut character.
+        "INSERT INTO ZPJE (ZPJE, zphm) VALUES (1, CAST(X'41EDA08042E4B8' AS TEXT))",
+    });
+    data::Connection db;
+    db.open(path, data::kDatabasePassword);
+    ChequeRegister reg(db);
+    reg.setFilter({});
+    const auto& rows = reg.rows();
+    ASSERT_EQ(rows.size(), kCheques.size() + 4);
+
+    EXPECT_EQ(rows[0].bank, "工商银行北京海淀支行");
+    EXPECT_EQ(rows[0].account, "0200004909020112345");
+    EXPECT_EQ(rows[0].payee, "北京华联商厦有限公司");
+    EXPECT_EQ(rows[0].type, "转帐");
+    EXPECT_EQ(rows[1].type, "现金");
+    EXPECT_EQ(rows[1].date.text(), "2008-03-10");
+    EXPECT_EQ(ChequeRegister::cellText(rows[5], RegisterColumn::Amount), "9,999,999.99");
+    for (const RegisterRow* unnamed : {&rows[7], &rows[8]}) {
+        EXPECT_EQ(unnamed->bank, "");
+        EXPECT_EQ(unnamed->payee, "");
+        EXPECT_EQ(unnamed->purpose, "");
+    }
+    EXPECT_EQ(ChequeRegister::cellText(rows[9], RegisterColumn::Amount), "");
+
+    const RegisterRow& threeDecimals = rows[10];
+    EXPECT_FALSE(threeDecimals.amount);
+    EXPECT_EQ(threeDecimals.amountText(), "12.345");
+    EXPECT_EQ(rows[11].amountText(), "abc");
+    EXPECT_FALSE(rows[11].date.valid());
+    EXPECT_EQ(rows[11].type, "转帐");
+    EXPECT_EQ(rows[12].amount, Fen(700));
+    EXPECT_EQ(rows[13].number, "A\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "B\xEF\xBF\xBD\xEF\xBF\xBD");
+
+    // Sum of the fixture (without the empty amount) plus 7.00 and 1.00; the
+    // three-decimal and the text amount are counted apart.
+    std::int64_t sum = 800;
+    for (const PlainCheque& c : kCheques) sum += c.fen.value_or(0);
+    EXPECT_EQ(reg.totals().count, rows.size());
+    EXPECT_EQ(reg.totals().sum.count(), sum);
+    EXPECT_EQ(reg.totals().withoutAmount, 3u);
+    EXPECT_EQ(registerFooterText(reg.totals()),
+              "共 14 张  合计 " + Fen(sum).moneyText() + "（3 张无金额或金额不足分，未计入）");
+
+    // The second rows of an id name no cheque, so no filter finds them.
+    for (const RegisterFilter& f : {RegisterFilter{.bank = "重号银行"}, RegisterFilter{.bank = "999"},
+                                    RegisterFilter{.payee = "重号单位"}, RegisterFilter{.search = "重号"}}) {
+        reg.setFilter(f);
+        EXPECT_EQ(reg.size(), 0u);
+    }
+    reg.setFilter({.payee = "北京华联商厦有限公司"});
+    EXPECT_EQ(reg.size(), 3u);
+}
+
+TEST(ChequeRegister, SortsByEveryColumnStablyAndKeepsTheSortThroughAFilterChange)
+{
+    TempDir dir;
+    data::Connection db;
+    db.open(makeRegisterDatabase(dir), data::kDatabasePassword);
+    ChequeRegister reg(db);
+    reg.setFilter({});
+    for (int c = 0; c < kRegisterColumnCount; ++c) {
+        const auto column = static_cast<RegisterColumn>(c);
+        for (bool descending : {false, true}) {
+            SCOPED_TRACE(std::string(registerColumnTitle(column)) + (descending ? " descending" : ""));
+            reg.sortBy(column, descending);
+            const auto& rows = reg.rows();
+            ASSERT_EQ(rows.size(), kCheques.size());
+            for (std::size_t i = 1; i < rows.size(); ++i) {
+                const RegisterRow& a = rows[i - 1];
+                const RegisterRow& b = rows[i];
+                auto key = [&](const RegisterRow& r) {
+                    return column == RegisterColumn::Amount ? fmt::format("{:020}", r.amount ? r.amount->count() + 1 : 0)
+                                                            : ChequeRegister::cellText(r, column);
+                };
+                if (key(a) == key(b)) EXPECT_LT(a.rowid, b.rowid) << "equal keys keep the stored order";
+                else EXPECT_EQ(key(a) < key(b), !descending) << key(a) << " before " << key(b);
+            }
+        }
+    }
+    reg.sortBy(RegisterColumn::Amount, true);
+    reg.setFilter({.purpose = "货款"});
+    std::vector<std::string> shown;
+    for (const RegisterRow& row : reg.rows()) shown.push_back(row.number);
+    EXPECT_EQ(shown, (std::vector<std::string>{"10000007", "10000001", "10000004"}));
+    reg.setFilter({.payee = "北京华联商厦有限公司"});
+    shown.clear();
+    for (const RegisterRow& row : reg.rows()) shown.push_back(row.number);
+    EXPECT_EQ(shown, (std::vector<std::string>{"10000007", "10000001", "10000010"}));
+}
+
+TEST(ChequeRegister, TakesOnlyDaysOfTheCalendar)
+{
+    struct Case { const char* text; const char* day; };
+    for (const Case& c : std::initializer_list<Case>{
+             {"2008-03-05", "2008-03-05"}, {"2008/03/05", "2008-03-05"}, {"2008.12.31", "2008-12-31"},
+             {"2008-02-29", "2008-02-29"}, {"2007-02-29", nullptr}, {"1900-02-29", nullptr},
+             {"2000-02-29", "2000-02-29"}, {"2008-13-01", nullptr}, {"2008-04-31", nullptr},
+             {"2008-3-5", nullptr}, {"2008-03/05", nullptr}, {"", nullptr}, {"0000-01-01", nullptr},
+             {"2008-03-05 ", nullptr}, {"２００８-03-05", nullptr}}) {
+        SCOPED_TRACE(c.text);
+        const auto d = parseRegisterDate(c.text);
+        ASSERT_EQ(d.has_value(), c.day != nullptr);
+        if (d) EXPECT_EQ(d->text(), c.day);
+    }
+}
+
+TEST(RegisterExport, CsvQuotesAsRfc4180AndDefusesFormulas)
+{
+    TempDir dir;
+    data::Connection db;
+    db.open(makeRegisterDatabase(dir), data::kDatabasePassword);
+    ChequeRegister reg(db);
+    reg.setFilter({.to = day("2008-05-01")});
+    const std::string csv = registerCsv(reg.rows(), CsvEncoding::Utf8);
+    EXPECT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
+    const std::vector<std::string> lines = [&] {
+        std::vector<std::string> out;
+        std::size_t at = 3;
+        for (std::size_t end; (end = csv.find("\r\n", at)) != std::string::npos; at = end + 2)
+            out.push_back(csv.substr(at, end - at));
+        EXPECT_EQ(at, csv.size()) << "every record ends in CRLF";
+        return out;
+    }();
+    ASSERT_EQ(lines.size(), 8u);   // the header and seven cheques (a line break within a field is no record end)
+    EXPECT_EQ(lines[0], "支票号码,出票日期,类型,付款行,帐号,收款单位,用途,金额");
+    EXPECT_EQ(lines[1], "10000001,2008-03-01,转帐,工商银行北京海淀支行,0200004909020112345,北京华联商厦有限公司,货款,2045.67");
+    EXPECT_EQ(lines[2], "10000002,2008-03-10,现金,工商银行北京海淀支行,0200004909020112345,\"He said \"\"hi\"\", twice\",工资,8000.00");
+    EXPECT_EQ(lines[3], "10000003,2008-03-10,转帐,建设银行北京朝阳支行,11001028600056012345,\"第一行\n第二行\",房租,120034.56");
+    EXPECT_EQ(lines[5], "X-ab0005,2008-04-30,转帐,工商银行北京海淀支行,0200004909020112345,'=1+1,工资,0.01");
+    EXPECT_EQ(lines[6], "10000006,2008-05-01,现金,建设银行北京朝阳支行,11001028600056012345,'-2+3,房租,9999999.99");
+
+    try {
+        registerCsv(reg.rows(), CsvEncoding::Gbk);
+        ADD_FAILURE() << "an emoji was written as GBK";
+    } catch (const ExportError& e) {
+        EXPECT_NE(std::string(e.what()).find("U+1F600"), std::string::npos) << e.what();
+    }
+    reg.setFilter({.payee = "北京华联商厦有限公司"});
+    EXPECT_EQ(registerCsv(reg.rows(), CsvEncoding::Gbk).substr(0, 8), "\xD6\xA7\xC6\xB1\xBA\xC5\xC2\xEB");   // 支票号码
+}
+
+TEST(RegisterExport, AFailedWriteLeavesTheFileAsItWas)
+{
+    TempDir dir;
+    const std::string out = dir.file("register.csv");
+    writeFileWhole(out, "old");
+    std::filesystem::create_directory(dir.file("sub"));
+    EXPECT_THROW(writeFileWhole(dir.file("missing/register.csv"), "new"), ExportError);
+    EXPECT_THROW(writeFileWhole(dir.file("sub"), "new"), ExportError);
+    EXPECT_EQ(data::testing::readFile(out), "old");
+    writeFileWhole(out, "new");
+    EXPECT_EQ(data::testing::readFile(out), "new");
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
+    EXPECT_EQ(files, 2u) << "no temporary file is left beside it";
+}
+
+} // namespace
+} // namespace pemvora::app
