@@ -84,8 +84,8 @@ nav() {                                    # the navigator: first prior next las
   case $1 in first) i=0 ;; prior) i=1 ;; next) i=2 ;; last) i=3 ;; esac
   click_at "$form" $((9 + 42 * i + 21)) 321
 }
-toolbar() { click_at "$form" $((60 * $1 + 30)) 25; }   # 0 收款单位 ... 5 打印校准
-quit_button() { toolbar 6; }                            # 退出, the last button
+toolbar() { click_at "$form" $((60 * $1 + 30)) 25; }   # 0 收款单位 ... 5 打印校准, then 支票登记簿 (76 wide)
+quit_button() { click_at "$form" $((60 * 6 + 76 + 30)) 25; }   # 退出, the last button
 
 cheques() { "$cli" cheques --db "$work/banck.mdb" | tail -n +2; }
 sql() { sqlcipher "$work/banck.mdb" "PRAGMA key = 'quendr7251'; $1"; }
