@@ -30,6 +30,7 @@ const char* const kRequiredTables[] = {"ZPJE", "YT", "BANK", "skdw", "admin", "U
 
 // How long a copy waits for another program's write to end before it gives up.
 constexpr auto kLockPatience = std::chrono::seconds(20);
+constexpr int kLockPatienceMs = 20000;
 
 struct BackupName {
     std::string stem;        // "banck"
@@ -297,7 +298,7 @@ std::vector<fs::path> listBackups(const fs::path& folder, const std::string& dat
 fs::path backupDatabase(const std::string& databasePath, const BackupOptions& options)
 {
     Connection source;
-    source.open(databasePath, kDatabasePassword);
+    source.open(databasePath, kDatabasePassword, Connection::Mode::Existing, kLockPatienceMs);
     const fs::path folder = options.folder ? *options.folder : backupFolderFor(databasePath);
     const fs::path made = writeBackup(source, folder, nameParts(databasePath),
                                       options.now.value_or(std::chrono::system_clock::now()));
@@ -393,7 +394,7 @@ RestoreResult restoreDatabase(const std::string& backupPath, const std::string& 
         Connection live;
         bool opened = false;
         try {
-            live.open(databasePath, kDatabasePassword);
+            live.open(databasePath, kDatabasePassword, Connection::Mode::Existing, kLockPatienceMs);
             opened = true;
         } catch (const DatabaseError& e) {
             if (e.kind() != DbErrorKind::MissingFile && e.kind() != DbErrorKind::NotADatabase) throw;
