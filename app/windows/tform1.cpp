@@ -5,6 +5,7 @@
 #include "app/cheque/printcalibration.h"
 #include "app/windows/printcalibrationwindow.h"
 #include "report/printer/printing_context.h"
+#include "app/cheque/databasebackup.h"
 #include "app/lists/referencelists.h"
 #include "app/widgets/buttonedit.h"
 #include "app/widgets/dateedit.h"
@@ -13,6 +14,7 @@
 #include "app/widgets/navigator.h"
 #include "app/widgets/numberedit.h"
 #include "app/widgets/titlelabel.h"
+#include "app/windows/backupsetting.h"
 #include "app/windows/uifonts.h"
 #include "controls/amountgrid/currencyedit.h"
 #include "controls/amountgrid/currencylabel.h"
@@ -515,6 +517,8 @@ void TForm1::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // Every run ends with a backup of the database.
+    if (lists_) DatabaseBackup(lists_->data.path(), ui::services(), backupsKept()).onExit();
     event->accept();
     QApplication::quit();
 }

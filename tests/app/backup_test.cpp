@@ -1,11 +1,14 @@
 // Backups, restores and checks of the cheque database: copies taken while
 // another process writes, backups killed half-way, damaged and foreign files
-// offered for a restore, and the rotation of old backups.
+// offered for a restore, the rotation of old backups, and what the program
+// tells the operator about its own backups.
 
+#include "app/cheque/databasebackup.h"
 #include "app/data/backup.h"
 #include "app/data/connection.h"
 #include "app/data/tdata.h"
 #include "tests/app/clirun.h"
+#include "tests/support/recording_ui.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -348,4 +351,36 @@ TEST(Restore, ReplacesADatabaseThatNoLongerOpensAndKeepsItsBytes)
         if (name.find("-damaged.mdb") != std::string::npos) keptDamaged.push_back(name);
     ASSERT_EQ(keptDamaged.size(), 1u);
     EXPECT_EQ(readFile((backupFolderFor(db) / keptDamaged[0]).string()), damaged);
+}
+
+TEST(ProgramBackups, OnRequestSaysWhereOnExitOnlyWhenItFails)
+{
+    TempDir dir;
+    const std::string db = makeDatabase(dir);
+    pemvora::testsupport::RecordingUi ui;
+
+    EXPECT_TRUE(pemvora::app::DatabaseBackup(db, ui, 5).onRequest());
+    ASSERT_EQ(ui.shown.size(), 1u);
+    const std::vector<fs::path> made = listBackups(backupFolderFor(db), db);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(ui.shown[0].icon, pemvora::ui::Icon::Information);
+    EXPECT_THAT(ui.shown[0].text, HasSubstr("数据库已备份到：\n" + made[0].string()));
+    EXPECT_THAT(ui.shown[0].text, HasSubstr("最新的 5 份"));
+
+    EXPECT_TRUE(pemvora::app::DatabaseBackup(db, ui, 5).onExit());
+    EXPECT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(listBackups(backupFolderFor(db), db).size(), 2u);
+
+    // A database that is no longer there: the operator is told, nothing is written.
+    const std::string gone = dir.file("gone.mdb");
+    for (const bool onExit : {false, true}) {
+        ui.shown.clear();
+        pemvora::app::DatabaseBackup backup(gone, ui, 5);
+        EXPECT_FALSE(onExit ? backup.onExit() : backup.onRequest());
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].icon, pemvora::ui::Icon::Warning);
+        EXPECT_THAT(ui.shown[0].text, HasSubstr(onExit ? "退出前备份数据库失败" : "数据库备份失败"));
+        EXPECT_THAT(ui.shown[0].text, HasSubstr("gone.mdb"));
+    }
+    EXPECT_EQ(listBackups(backupFolderFor(db), db).size(), 2u);
 }
