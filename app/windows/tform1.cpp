@@ -2,10 +2,10 @@
 
 #include "app/binding/datasetamountlink.h"
 #include "app/cheque/chequereport.h"
+#include "app/cheque/databasebackup.h"
 #include "app/cheque/printcalibration.h"
 #include "app/windows/printcalibrationwindow.h"
 #include "report/printer/printing_context.h"
-#include "app/cheque/databasebackup.h"
 #include "app/lists/referencelists.h"
 #include "app/widgets/buttonedit.h"
 #include "app/widgets/dateedit.h"

@@ -55,7 +55,7 @@ gone() {
 type_text() { xdotool type --delay 120 "$1"; sleep 0.2; }
 key() { xdotool key --delay 60 "$@"; }
 click_at() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.3; }
-toolbar() { click_at "$form" $((60 * $1 + 30)) 25; }   # 0 收款单位 ... 3 使用单位 ... 5 退出
+toolbar() { click_at "$form" $((60 * $1 + 30)) 25; }   # 0 收款单位 ... 3 使用单位 ... 5 打印校准, 6 退出
 backups() { find "$work/backup" -maxdepth 1 -name 'banck-*.mdb' 2>/dev/null | sort; }
 
 cd "$work"
@@ -101,7 +101,7 @@ mkdir -p "$XDG_CONFIG_HOME/pemvora/Pemvora"
 printf '[backup]\nkeep=1\n' >"$XDG_CONFIG_HOME/pemvora/Pemvora/Pemvora.conf"
 sleep 1   # a new second, so that the names differ by time
 xdotool windowfocus --sync "$form"
-toolbar 5
+toolbar 6
 question=$(window "确认") || fail "退出 asked nothing"
 xdotool windowfocus --sync "$question"
 key y
