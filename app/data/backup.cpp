@@ -360,6 +360,8 @@ RestoreResult restoreDatabase(const std::string& backupPath, const std::string& 
     std::error_code ec;
     if (!fs::exists(backupPath, ec))
         throw DatabaseError(DbErrorKind::MissingFile, fmt::format("The backup '{}' does not exist", backupPath));
+    if (!fs::is_regular_file(backupPath, ec))
+        throw DatabaseError(DbErrorKind::Usage, fmt::format("The backup '{}' is not a file", backupPath));
     if (fs::exists(databasePath, ec) && fs::equivalent(backupPath, databasePath, ec))
         throw DatabaseError(DbErrorKind::Usage,
                             fmt::format("'{}' is the database itself and cannot be restored over it", backupPath));
