@@ -85,7 +85,11 @@ TEST(Backup, CopyTakenWhileAnotherProcessSavesHoldsAPrefixOfItsCheques)
         try {
             Connection connection;
             connection.open(db, kDatabasePassword);
-            for (int number = 1; number <= 500; ++number) insertCheque(connection, number);
+            // One save at a time, as an operator saves: between saves others get the file.
+            for (int number = 1; number <= 500; ++number) {
+                insertCheque(connection, number);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
         } catch (...) {
             status = 1;
         }
