@@ -1,6 +1,7 @@
 #include "app/data/databasefile.h"
 
 #include "app/data/connection.h"
+#include "app/data/schema.h"
 #include "app/data/tdata.h"
 #include "platform/file/safe_file.h"
 
@@ -185,6 +186,7 @@ void writeChequeDatabase(const std::string& path, const DatabaseFileOptions& opt
         db.open(temporary, kDatabasePassword, Connection::Mode::CreateNew);
         Transaction tx(db);
         for (const char* const* statement = kSchema; *statement; ++statement) db.execute(*statement);
+        applyUpgradeSteps(db, 0);   // a new file is written at the current layout
         db.execute("INSERT INTO admin (user_name, password) VALUES (?, ?)", {"admin", "579"});
         if (options.demo) insertDemoData(db);
         tx.commit();

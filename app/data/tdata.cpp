@@ -1,5 +1,7 @@
 #include "app/data/tdata.h"
 
+#include "app/data/schema.h"
+
 #include <fmt/format.h>
 
 #include "app/data/idcounter.h"
@@ -108,6 +110,8 @@ TData::TData(std::string path, int busyTimeoutMs)
 
     // Opening the first query opens the connection.
     ADO1.open(path_, kDatabasePassword, Connection::Mode::Existing, busyTimeoutMs);
+    // A file of an older layout is upgraded (after a backup); a newer one is refused.
+    upgradeDatabase(ADO1);
     try {
         for (Dataset* q : {&ZPJE, &ZPYT, &SYDW, &BANCK, &zphm, &users, &yh, &addw, &dwh}) q->open();
     } catch (const DatabaseError& e) {

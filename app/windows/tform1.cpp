@@ -2,6 +2,7 @@
 
 #include "app/binding/datasetamountlink.h"
 #include "app/cheque/chequereport.h"
+#include "app/cheque/databasebackup.h"
 #include "app/cheque/printcalibration.h"
 #include "app/windows/printcalibrationwindow.h"
 #include "report/printer/printing_context.h"
@@ -14,6 +15,7 @@
 #include "app/widgets/numberedit.h"
 #include "app/widgets/titlelabel.h"
 #include "app/windows/registerwindow.h"
+#include "app/windows/backupsetting.h"
 #include "app/windows/uifonts.h"
 #include "controls/amountgrid/currencyedit.h"
 #include "controls/amountgrid/currencylabel.h"
@@ -537,6 +539,8 @@ void TForm1::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // Every run ends with a backup of the database.
+    if (lists_) DatabaseBackup(lists_->data.path(), ui::services(), backupsKept()).onExit();
     event->accept();
     QApplication::quit();
 }

@@ -1,5 +1,7 @@
 #include "app/windows/tform4.h"
 
+#include "app/cheque/databasebackup.h"
+#include "app/windows/backupsetting.h"
 #include "app/windows/fieldbinding.h"
 
 #include <QGridLayout>
@@ -39,10 +41,15 @@ TForm4::TForm4(ReferenceLists& lists, QWidget* parent)
     BitBtn1->setObjectName("BitBtn1");
     BitBtn2 = new QPushButton(QString::fromUtf8("退  出"), this);
     BitBtn2->setObjectName("BitBtn2");
+    BitBtn3 = new QPushButton(QString::fromUtf8(backuptext::kButton), this);
+    BitBtn3->setObjectName("BitBtn3");
+    BitBtn3->setToolTip(QString::fromUtf8("把数据库备份到数据文件夹的 backup 文件夹"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(BitBtn1);
     buttons->addWidget(BitBtn2);
+    buttons->addSpacing(12);
+    buttons->addWidget(BitBtn3);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
@@ -51,6 +58,8 @@ TForm4::TForm4(ReferenceLists& lists, QWidget* parent)
     connect(BitBtn1, &QPushButton::clicked, this, [&lists] { lists.saveUserUnit(); });
     // Closing keeps unsaved edits pending in SYDW; they show again at the next opening.
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::close);
+    connect(BitBtn3, &QPushButton::clicked, this,
+            [&lists] { DatabaseBackup(lists.data.path(), ui::services(), backupsKept()).onRequest(); });
 }
 
 } // namespace pemvora::app

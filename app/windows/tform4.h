@@ -24,6 +24,7 @@ public:
     QLineEdit* DBEdit7 = nullptr;   // E_MAIL EMAIL地址
     QPushButton* BitBtn1 = nullptr; // 保  存
     QPushButton* BitBtn2 = nullptr; // 退  出
+    QPushButton* BitBtn3 = nullptr; // 备份数据库(B)
 };
 
 } // namespace pemvora::app

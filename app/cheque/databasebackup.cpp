@@ -1,0 +1,37 @@
+#include "app/cheque/databasebackup.h"
+
+#include "app/data/backup.h"
+
+#include <fmt/format.h>
+
+#include <exception>
+
+namespace pemvora::app {
+
+DatabaseBackup::DatabaseBackup(std::string databasePath, ui::UiServices& ui, int keep)
+    : databasePath_(std::move(databasePath)), ui_(ui), keep_(keep)
+{
+}
+
+bool DatabaseBackup::onRequest() { return run(true, backuptext::kFailed); }
+
+bool DatabaseBackup::onExit() { return run(false, backuptext::kFailedOnExit); }
+
+bool DatabaseBackup::run(bool tellSuccess, const char* failure)
+{
+    std::string made;
+    try {
+        data::BackupOptions options;
+        options.keep = keep_;
+        made = data::backupDatabase(databasePath_, options).string();
+    } catch (const std::exception& e) {
+        ui_.message(fmt::format(fmt::runtime(failure), e.what()), backuptext::kCaption, ui::Icon::Warning);
+        return false;
+    }
+    if (tellSuccess)
+        ui_.message(fmt::format(fmt::runtime(backuptext::kDone), made, keep_), backuptext::kCaption,
+                    ui::Icon::Information);
+    return true;
+}
+
+} // namespace pemvora::app

@@ -1,0 +1,39 @@
+#pragma once
+// The backups the cheque program takes of its database: one each time it
+// ends (after the operator confirmed the quit) and one whenever the operator
+// asks for it in the user-unit window. Failures are told, never thrown: the
+// database itself is never touched by a backup.
+
+#include "platform/ui/uiservices.h"
+
+#include <string>
+
+namespace pemvora::app {
+
+namespace backuptext {
+inline constexpr const char* kCaption = "提示";
+inline constexpr const char* kButton = "备份数据库(&B)";
+inline constexpr const char* kDone = "数据库已备份到：\n{}\n\n备份文件夹只保留最新的 {} 份备份。";
+inline constexpr const char* kFailed = "数据库备份失败：\n{}";
+inline constexpr const char* kFailedOnExit = "退出前备份数据库失败：\n{}\n\n数据库本身没有改变。";
+} // namespace backuptext
+
+class DatabaseBackup {
+public:
+    // `keep`: how many backups stay in the folder "backup" beside the database.
+    DatabaseBackup(std::string databasePath, ui::UiServices& ui, int keep);
+
+    // "备份数据库": backs up and says where the backup went, or why it failed.
+    bool onRequest();
+    // On the way out: backs up silently; only a failure is shown.
+    bool onExit();
+
+private:
+    bool run(bool tellSuccess, const char* failure);
+
+    std::string databasePath_;
+    ui::UiServices& ui_;
+    int keep_;
+};
+
+} // namespace pemvora::app

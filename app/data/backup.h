@@ -1,0 +1,70 @@
+#pragma once
+// Backups of the cheque database, their check and their restore.
+//
+// A backup is a consistent copy taken through SQLite's online backup while
+// other programs may go on writing; it keeps the database's key, so it is as
+// well protected as the database. Backups live in the folder "backup" beside
+// the database, one file per backup named after the database and the time,
+// "banck-20260305-091200.mdb"; only the newest are kept. Every file is written
+// under a temporary name and renamed only when whole, so a backup cut short
+// (power, kill -9) never carries a backup's name.
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pemvora::data {
+
+inline constexpr int kDefaultBackupsKept = 30;
+inline constexpr const char* kBackupFolderName = "backup";
+
+struct BackupOptions {
+    // The folder to write into; by default "backup" beside the database.
+    std::optional<std::filesystem::path> folder;
+    // How many backups of this database to keep in the folder (the newest);
+    // 0 keeps all of them.
+    int keep = kDefaultBackupsKept;
+    // The time the backup is named after (tests choose it).
+    std::optional<std::chrono::system_clock::time_point> now;
+};
+
+// The folder "backup" beside the database file.
+std::filesystem::path backupFolderFor(const std::string& databasePath);
+
+// Copies the database into a new backup and removes the oldest backups of the
+// same database beyond `keep`. Returns the backup's path. Throws DatabaseError
+// (nothing named as a backup is left behind) when the database cannot be read
+// or the folder cannot be written.
+std::filesystem::path backupDatabase(const std::string& databasePath, const BackupOptions& options = {});
+
+// The backups of `databasePath` in `folder`, oldest first.
+std::vector<std::filesystem::path> listBackups(const std::filesystem::path& folder,
+                                               const std::string& databasePath);
+
+struct CheckResult {
+    bool ok = false;
+    std::vector<std::string> problems;   // in words, one per finding; empty when ok
+};
+
+// Opens the file read-only with the key, runs SQLite's integrity check and
+// looks for the six tables of the cheque application. Never changes the file.
+CheckResult checkDatabase(const std::string& path);
+
+struct RestoreResult {
+    // Where the database that was replaced was kept (empty when there was
+    // no database yet).
+    std::filesystem::path replacedKeptAs;
+};
+
+// Puts the backup `backupPath` in the place of the database. The backup is
+// copied and checked first; a damaged or foreign file is refused with
+// DatabaseError and nothing is changed. The database it replaces is kept in
+// the backup folder first: as a backup when it opens, otherwise byte for byte
+// as "NAME-TIME-damaged.mdb". Another program that has the database open sees
+// the restored rows at its next read.
+RestoreResult restoreDatabase(const std::string& backupPath, const std::string& databasePath,
+                              const BackupOptions& options = {});
+
+} // namespace pemvora::data

@@ -1,0 +1,47 @@
+#pragma once
+// The layout of the database file and its upgrades.
+//
+// The file records the version of its layout in SQLite's user_version: 0 for
+// the six tables as the first Pemvora wrote them, one more for each upgrade
+// step since. Opening a file of an older layout takes a backup and then runs
+// the missing steps, all in one transaction, so the file is either upgraded
+// whole or left as it was. A file of a newer layout than this program knows
+// is refused untouched: an older program must not write rows a newer layout
+// relies on.
+
+#include "app/data/connection.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace pemvora::data {
+
+struct UpgradeStep {
+    const char* what;                        // in words, for messages
+    std::function<void(Connection&)> apply;  // inside the upgrade's transaction
+};
+
+// The program's steps; step i brings a file of version i to version i + 1.
+const std::vector<UpgradeStep>& upgradeSteps();
+
+// The layout version this program writes: the number of its steps.
+int currentLayoutVersion();
+
+// The version the open file records.
+int layoutVersion(Connection& db);
+
+// Brings the open database to the layout of `steps` (a backup of it first,
+// into the folder "backup" beside it). Returns the backup when it upgraded,
+// nothing when the file was up to date. Throws DatabaseError naming both
+// versions for a newer file, and for a step that fails; the file is unchanged
+// in both cases.
+std::optional<std::filesystem::path> upgradeDatabase(Connection& db,
+                                                     const std::vector<UpgradeStep>& steps = upgradeSteps());
+
+// Runs the steps from `fromVersion` and records the new version, inside the
+// caller's transaction (a new file is written at the current layout this way).
+void applyUpgradeSteps(Connection& db, int fromVersion, const std::vector<UpgradeStep>& steps = upgradeSteps());
+
+} // namespace pemvora::data

@@ -1,0 +1,390 @@
+// Backups, restores and checks of the cheque database: copies taken while
+// another process writes, backups killed half-way, damaged and foreign files
+// offered for a restore, the rotation of old backups, and what the program
+// tells the operator about its own backups.
+
+#include "app/cheque/databasebackup.h"
+#include "app/data/backup.h"
+#include "app/data/connection.h"
+#include "app/data/tdata.h"
+#include "tests/app/clirun.h"
+#include "tests/support/recording_ui.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <set>
+#include <thread>
+
+extern char** environ;
+
+using namespace pemvora::data;
+using namespace pemvora::data::testing;
+using ::testing::HasSubstr;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The cheque numbers stored in a database, in table order, as numbers.
+std::vector<int> chequeNumbers(const std::string& path)
+{
+    Connection db;
+    db.open(path, kDatabasePassword);
+    Statement rows = db.prepare("SELECT zphm FROM ZPJE");
+    std::vector<int> numbers;
+    while (rows.step()) numbers.push_back(std::stoi(rows.value(0).string()));
+    return numbers;
+}
+
+void insertCheque(Connection& db, int number)
+{
+    db.execute("INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h) VALUES (?, ?, ?, 2, 1, 1, 1)",
+               {number * 1.25, "2026-12-01 00:00:00", std::to_string(number)});
+}
+
+std::vector<int> oneTo(int n)
+{
+    std::vector<int> v;
+    for (int i = 1; i <= n; ++i) v.push_back(i);
+    return v;
+}
+
+std::set<std::string> filesIn(const fs::path& folder)
+{
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) names.insert(entry.path().filename().string());
+    return names;
+}
+
+void writeBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+} // namespace
+
+TEST(Backup, CopyTakenWhileAnotherProcessSavesHoldsAPrefixOfItsCheques)
+{
+    TempDir dir;
+    const std::string db = makeDatabase(dir);
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+        int status = 0;
+        try {
+            Connection connection;
+            connection.open(db, kDatabasePassword);
+            // One save at a time, as an operator saves: between saves others get the file.
+            for (int number = 1; number <= 500; ++number) {
+                insertCheque(connection, number);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        } catch (...) {
+            status = 1;
+        }
+        _exit(status);
+    }
+
+    BackupOptions options;
+    options.keep = 0;
+    int writerStatus = -1;
+    while (waitpid(writer, &writerStatus, WNOHANG) == 0) {
+        backupDatabase(db, options);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    backupDatabase(db, options);
+    ASSERT_TRUE(WIFEXITED(writerStatus) && WEXITSTATUS(writerStatus) == 0) << "the writer failed";
+
+    const std::vector<fs::path> backups = listBackups(backupFolderFor(db), db);
+    ASSERT_GE(backups.size(), 2u);
+    int takenMidway = 0;
+    for (const fs::path& backup : backups) {
+        const CheckResult check = checkDatabase(backup.string());
+        ASSERT_TRUE(check.ok) << backup << ": " << (check.problems.empty() ? "" : check.problems[0]);
+        const std::vector<int> numbers = chequeNumbers(backup.string());
+        ASSERT_EQ(numbers, oneTo(static_cast<int>(numbers.size()))) << backup;
+        if (!numbers.empty() && numbers.size() < 500) ++takenMidway;
+    }
+    // The copies really were taken while the writer worked, and the last one has everything.
+    EXPECT_GT(takenMidway, 0);
+    EXPECT_EQ(chequeNumbers(backups.back().string()), oneTo(500));
+    EXPECT_EQ(chequeNumbers(db), oneTo(500));
+}
+
+TEST(Backup, KilledHalfWayLeavesTheDatabaseWholeAndNoBackupNamedAsOne)
+{
+    TempDir dir;
+    // Large enough that a copy takes a while: some 20 MB of cheques.
+    const std::string db = makeDatabase(
+        dir, {"INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h) "
+              "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 80000) "
+              "SELECT x, '2026-12-01', printf('%d', x) || '-' || hex(randomblob(100)), 2, 1, 1, 1 FROM n"});
+    const std::string before = readFile(db);
+    const fs::path folder = backupFolderFor(db);
+
+    for (const int delayMs : {0, 5, 30}) {
+        SCOPED_TRACE(fmt::format("killed {} ms after the copy began", delayMs));
+        const char* argv[] = {PEMVORA_CLI_PATH, "backup", "--db", db.c_str(), nullptr};
+        pid_t child = 0;
+        ASSERT_EQ(posix_spawn(&child, PEMVORA_CLI_PATH, nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+        // Wait for the temporary copy to appear, then kill the copier.
+        bool copying = false;
+        for (int tries = 0; tries < 20000 && !copying; ++tries) {
+            for (const std::string& name : filesIn(folder))
+                if (name.find(".tmp-") != std::string::npos) copying = true;
+            if (!copying) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(copying);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the copy ended before it could be killed";
+
+        EXPECT_TRUE(listBackups(folder, db).empty());
+        EXPECT_EQ(readFile(db), before);
+        EXPECT_TRUE(checkDatabase(db).ok);
+    }
+
+    // The next backup is whole and clears what the killed ones left.
+    const fs::path made = backupDatabase(db);
+    EXPECT_EQ(filesIn(folder), std::set<std::string>{made.filename().string()});
+    EXPECT_TRUE(checkDatabase(made.string()).ok);
+    EXPECT_EQ(chequeNumbers(made.string()).size(), 80000u);
+}
+
+TEST(Backup, KeepsTheNewestBackupsOfItsDatabaseOnly)
+{
+    TempDir dir;
+    const std::string db = makeDatabase(dir);
+    const fs::path folder = backupFolderFor(db);
+    fs::create_directories(folder);
+    // 33 older backups (two of them in the same second), and files that are no backups of it.
+    std::vector<std::string> seeded;
+    for (int day = 1; day <= 31; ++day) seeded.push_back(fmt::format("banck-202601{:02}-080000.mdb", day));
+    seeded.insert(seeded.begin() + 1, "banck-20260101-080000-2.mdb");
+    seeded.insert(seeded.begin() + 2, "banck-20260101-080000-3.mdb");
+    for (const std::string& name : seeded) writeBytes((folder / name).string(), "old");
+    const std::set<std::string> strangers = {"notes.txt", "other-20250101-080000.mdb", "banck-20250101-0800.mdb",
+                                             "banck-20250101-080000-damaged.mdb"};
+    for (const std::string& name : strangers) writeBytes((folder / name).string(), "keep me");
+
+    BackupOptions options;
+    options.now = std::chrono::system_clock::now();
+    const fs::path made = backupDatabase(db, options);
+
+    std::vector<std::string> expected(seeded.begin() + 4, seeded.end());   // the four oldest go
+    expected.push_back(made.filename().string());
+    std::vector<std::string> kept;
+    for (const fs::path& p : listBackups(folder, db)) kept.push_back(p.filename().string());
+    EXPECT_EQ(kept, expected);
+    for (const std::string& name : strangers) EXPECT_TRUE(fs::exists(folder / name)) << name;
+
+    // A clock set back never costs the backup just made.
+    options.now = std::chrono::system_clock::now() - std::chrono::hours(24 * 365 * 2);
+    const fs::path early = backupDatabase(db, options);
+    EXPECT_TRUE(fs::exists(early));
+    EXPECT_EQ(listBackups(folder, db).size(), 31u);
+}
+
+TEST(Backup, BackupOfAMissingOrForeignDatabaseFailsWithoutLeavingAFile)
+{
+    TempDir dir;
+    writeBytes(dir.file("banck.mdb"), std::string(4096, 'x'));
+    for (const char* args : {"backup", "backup --db absent.mdb"}) {
+        const CliRun run = cli(dir, args);
+        EXPECT_EQ(run.exitCode, 1) << args;
+        EXPECT_FALSE(run.err.empty()) << args;
+    }
+    EXPECT_TRUE(filesIn(dir.path() / "backup").empty());
+}
+
+namespace {
+
+struct ForeignFile {
+    const char* name;
+    const char* expectedMessage;
+    std::function<void(const TempDir&, const std::string& path, const std::string& goodBackup)> make;
+};
+
+void tablesWithKey(const std::string& path, const std::string& key, bool all)
+{
+    Connection db;
+    db.open(path, key, Connection::Mode::CreateNew);
+    for (const char* table : {"ZPJE", "YT", "BANK", "skdw", "admin"}) db.execute(fmt::format("CREATE TABLE {} (a)", table));
+    if (all) db.execute("CREATE TABLE USE_DW (a)");
+}
+
+} // namespace
+
+TEST(Restore, RefusesDamagedAndForeignFilesAndChangesNothing)
+{
+    const ForeignFile cases[] = {
+        {"truncated at a page", "malformed",
+         [](const TempDir&, const std::string& path, const std::string& good) {
+             const std::string bytes = readFile(good);
+             writeBytes(path, bytes.substr(0, bytes.size() / 2 / 1024 * 1024));
+         }},
+        {"truncated mid-page", "",
+         [](const TempDir&, const std::string& path, const std::string& good) {
+             const std::string bytes = readFile(good);
+             writeBytes(path, bytes.substr(0, bytes.size() - 300));
+         }},
+        {"plain SQLite file", "not a cheque database",
+         [](const TempDir&, const std::string& path, const std::string&) { tablesWithKey(path, "", true); }},
+        {"another password", "not a cheque database",
+         [](const TempDir&, const std::string& path, const std::string&) { tablesWithKey(path, "Another7", true); }},
+        {"a table missing", "USE_DW are missing",
+         [](const TempDir&, const std::string& path, const std::string&) {
+             tablesWithKey(path, kDatabasePassword, false);
+         }},
+        {"random bytes", "not a cheque database",
+         [](const TempDir&, const std::string& path, const std::string&) {
+             std::string bytes(8192, '\0');
+             for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7919 % 251);
+             writeBytes(path, bytes);
+         }},
+        {"empty file", "empty", [](const TempDir&, const std::string& path, const std::string&) { writeBytes(path, ""); }},
+    };
+    for (const ForeignFile& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string db = makeDatabase(dir);
+        {
+            Connection connection;
+            connection.open(db, kDatabasePassword);
+            Transaction tx(connection);
+            for (int number = 1; number <= 20; ++number) insertCheque(connection, number);
+            tx.commit();
+        }
+        const fs::path good = backupDatabase(db);
+        const std::string offered = dir.file("offered.mdb");
+        c.make(dir, offered, good.string());
+        const std::string before = readFile(db);
+        const std::set<std::string> filesBefore = filesIn(dir.path());
+        const std::set<std::string> backupsBefore = filesIn(backupFolderFor(db));
+
+        const CliRun run = cli(dir, "restore offered.mdb");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_THAT(run.err, HasSubstr("The backup 'offered.mdb' cannot be restored"));
+        EXPECT_THAT(run.err, HasSubstr(c.expectedMessage));
+        EXPECT_THAT(run.err, HasSubstr("nothing was changed"));
+        EXPECT_EQ(readFile(db), before);
+        std::set<std::string> filesAfter = filesIn(dir.path());
+        filesAfter.erase("stderr.txt");
+        EXPECT_EQ(filesAfter, filesBefore);
+        EXPECT_EQ(filesIn(backupFolderFor(db)), backupsBefore);
+
+        const CliRun check = cli(dir, "check --db offered.mdb");
+        EXPECT_EQ(check.exitCode, 1);
+        EXPECT_THAT(check.err, HasSubstr("damaged or not a cheque database"));
+    }
+}
+
+TEST(Restore, PutsTheBackupInPlaceAndKeepsTheReplacedDatabase)
+{
+    TempDir dir;
+    const std::string db = makeDatabase(dir);
+    Connection writer;
+    writer.open(db, kDatabasePassword);
+    for (int number = 1; number <= 3; ++number) insertCheque(writer, number);
+    const fs::path backup = backupDatabase(db);
+    insertCheque(writer, 4);
+
+    // Another program has the database open meanwhile.
+    TData reader(db);
+    ASSERT_EQ(reader.ZPJE.recordCount(), 4);
+
+    const CliRun run = cli(dir, fmt::format("restore '{}'", backup.string()));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("Restored "));
+    EXPECT_EQ(chequeNumbers(db), oneTo(3));
+    EXPECT_TRUE(checkDatabase(db).ok);
+    const std::vector<fs::path> backups = listBackups(backupFolderFor(db), db);
+    ASSERT_EQ(backups.size(), 2u);
+    EXPECT_THAT(run.out, HasSubstr("The replaced database is kept as " + backups.back().string()));
+    EXPECT_EQ(chequeNumbers(backups.back().string()), oneTo(4));
+    // The open connections read the restored rows.
+    reader.ZPJE.close();
+    reader.ZPJE.open();
+    EXPECT_EQ(reader.ZPJE.recordCount(), 3);
+    insertCheque(writer, 9);
+    EXPECT_EQ(chequeNumbers(db), (std::vector<int>{1, 2, 3, 9}));
+    // Nothing of the restore is left beside the database.
+    std::set<std::string> files = filesIn(dir.path());
+    files.erase("stderr.txt");
+    EXPECT_EQ(files, (std::set<std::string>{"backup", "banck.mdb"}));
+}
+
+TEST(Restore, ReplacesADatabaseThatNoLongerOpensAndKeepsItsBytes)
+{
+    TempDir dir;
+    const std::string db = makeDatabase(dir);
+    {
+        Connection connection;
+        connection.open(db, kDatabasePassword);
+        for (int number = 1; number <= 5; ++number) insertCheque(connection, number);
+    }
+    const fs::path backup = backupDatabase(db);
+    const std::string damaged(4096, 'z');
+    writeBytes(db, damaged);
+    const CliRun check = cli(dir, "check");
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_THAT(check.err, HasSubstr("banck.mdb: damaged or not a cheque database"));
+
+    const CliRun run = cli(dir, fmt::format("restore '{}'", backup.string()));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(chequeNumbers(db), oneTo(5));
+    const CliRun after = cli(dir, "check");
+    EXPECT_EQ(after.exitCode, 0) << after.err;
+    EXPECT_THAT(after.out, HasSubstr("banck.mdb: ok"));
+
+    std::vector<std::string> keptDamaged;
+    for (const std::string& name : filesIn(backupFolderFor(db)))
+        if (name.find("-damaged.mdb") != std::string::npos) keptDamaged.push_back(name);
+    ASSERT_EQ(keptDamaged.size(), 1u);
+    EXPECT_EQ(readFile((backupFolderFor(db) / keptDamaged[0]).string()), damaged);
+}
+
+TEST(ProgramBackups, OnRequestSaysWhereOnExitOnlyWhenItFails)
+{
+    TempDir dir;
+    const std::string db = makeDatabase(dir);
+    pemvora::testsupport::RecordingUi ui;
+
+    EXPECT_TRUE(pemvora::app::DatabaseBackup(db, ui, 5).onRequest());
+    ASSERT_EQ(ui.shown.size(), 1u);
+    const std::vector<fs::path> made = listBackups(backupFolderFor(db), db);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(ui.shown[0].icon, pemvora::ui::Icon::Information);
+    EXPECT_THAT(ui.shown[0].text, HasSubstr("数据库已备份到：\n" + made[0].string()));
+    EXPECT_THAT(ui.shown[0].text, HasSubstr("最新的 5 份"));
+
+    EXPECT_TRUE(pemvora::app::DatabaseBackup(db, ui, 5).onExit());
+    EXPECT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(listBackups(backupFolderFor(db), db).size(), 2u);
+
+    // A database that is no longer there: the operator is told, nothing is written.
+    const std::string gone = dir.file("gone.mdb");
+    for (const bool onExit : {false, true}) {
+        ui.shown.clear();
+        pemvora::app::DatabaseBackup backup(gone, ui, 5);
+        EXPECT_FALSE(onExit ? backup.onExit() : backup.onRequest());
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].icon, pemvora::ui::Icon::Warning);
+        EXPECT_THAT(ui.shown[0].text, HasSubstr(onExit ? "退出前备份数据库失败" : "数据库备份失败"));
+        EXPECT_THAT(ui.shown[0].text, HasSubstr("gone.mdb"));
+    }
+    EXPECT_EQ(listBackups(backupFolderFor(db), db).size(), 2u);
+}

@@ -1,0 +1,164 @@
+// Upgrades of the database file: a file of the first layout (the six tables
+// as make-db wrote them before the layout had a version, kept as a fixture)
+// opens, is upgraded after a backup and keeps every row; a step that fails
+// leaves the file as it was; a file of a newer layout is refused untouched.
+
+#include "app/data/backup.h"
+#include "app/data/schema.h"
+#include "app/data/tdata.h"
+#include "tests/app/clirun.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+using namespace pemvora::data;
+using namespace pemvora::data::testing;
+using ::testing::HasSubstr;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kTables[] = {"ZPJE", "YT", "BANK", "skdw", "admin", "USE_DW"};
+
+// Every row of the six tables as text, table by table, in table order.
+std::vector<std::string> allRows(const std::string& path)
+{
+    Connection db;
+    db.open(path, kDatabasePassword);
+    std::vector<std::string> rows;
+    for (const char* table : kTables) {
+        Statement select = db.prepare(fmt::format("SELECT * FROM {}", table));
+        while (select.step()) {
+            std::string row = table;
+            for (int c = 0; c < select.columnCount(); ++c) row += "|" + select.value(c).toText();
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+int versionOf(const std::string& path)
+{
+    Connection db;
+    db.open(path, kDatabasePassword);
+    return layoutVersion(db);
+}
+
+bool hasColumn(const std::string& path, const std::string& table, const std::string& column)
+{
+    Connection db;
+    db.open(path, kDatabasePassword);
+    Statement info = db.prepare(fmt::format("PRAGMA table_info({})", table));
+    while (info.step())
+        if (info.value(1).toText() == column) return true;
+    return false;
+}
+
+std::string firstLayoutFile(const TempDir& dir)
+{
+    const std::string path = dir.file("banck.mdb");
+    fs::copy_file(PEMVORA_FIXTURES "/banck-layout0.mdb", path);
+    return path;
+}
+
+} // namespace
+
+TEST(Upgrade, FileOfTheFirstLayoutOpensUpgradedWithEveryRowAndABackup)
+{
+    TempDir dir;
+    const std::string path = firstLayoutFile(dir);
+    const std::vector<std::string> before = allRows(path);
+    ASSERT_EQ(before.size(), 8u + 6u + 5u + 7u + 1u + 1u);   // cheques, purposes, banks, payees, operator, unit
+    ASSERT_EQ(versionOf(path), 0);
+
+    {
+        TData data(path);
+        EXPECT_EQ(data.ZPJE.recordCount(), 8);
+        EXPECT_TRUE(data.login("admin", "579"));
+    }
+    EXPECT_EQ(versionOf(path), currentLayoutVersion());
+    EXPECT_EQ(allRows(path), before);
+    const std::vector<fs::path> backups = listBackups(backupFolderFor(path), path);
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(versionOf(backups[0].string()), 0);
+    EXPECT_EQ(allRows(backups[0].string()), before);
+
+    // Up to date now: the next opening takes no backup.
+    { TData again(path); }
+    EXPECT_EQ(listBackups(backupFolderFor(path), path).size(), 1u);
+    // A new file is written at the current layout.
+    TempDir fresh;
+    EXPECT_EQ(versionOf(makeDatabase(fresh)), currentLayoutVersion());
+}
+
+TEST(Upgrade, StepsRunInOrderInOneTransaction)
+{
+    const std::vector<UpgradeStep> steps = {
+        {"recorded", [](Connection&) {}},
+        {"a journal table", [](Connection& db) { db.execute("CREATE TABLE journal (at DATETIME, what TEXT)"); }},
+        {"a note on cheques", [](Connection& db) { db.execute("ALTER TABLE ZPJE ADD COLUMN note TEXT"); }},
+    };
+    TempDir dir;
+    const std::string path = firstLayoutFile(dir);
+    const std::vector<std::string> before = allRows(path);
+    {
+        Connection db;
+        db.open(path, kDatabasePassword);
+        EXPECT_TRUE(upgradeDatabase(db, steps).has_value());
+        EXPECT_EQ(layoutVersion(db), 3);
+        EXPECT_FALSE(upgradeDatabase(db, steps).has_value());
+    }
+    EXPECT_TRUE(hasColumn(path, "journal", "what"));
+    EXPECT_TRUE(hasColumn(path, "ZPJE", "note"));
+    std::vector<std::string> after = allRows(path);
+    for (std::string& row : after)   // the new column is empty in every cheque
+        if (row.rfind("ZPJE|", 0) == 0) row.resize(row.rfind('|'));
+    EXPECT_EQ(after, before);
+
+    // A step that fails: the steps before it are undone too, nothing changes.
+    TempDir dir2;
+    const std::string second = firstLayoutFile(dir2);
+    const std::string bytes = readFile(second);
+    std::vector<UpgradeStep> failing = steps;
+    failing[2].apply = [](Connection& db) { db.execute("ALTER TABLE no_such_table ADD COLUMN x TEXT"); };
+    {
+        Connection db;
+        db.open(second, kDatabasePassword);
+        try {
+            upgradeDatabase(db, failing);
+            ADD_FAILURE() << "the failing step went unnoticed";
+        } catch (const DatabaseError& e) {
+            EXPECT_THAT(e.what(), HasSubstr("to layout version 3 (a note on cheques)"));
+            EXPECT_THAT(e.what(), HasSubstr("left as it was"));
+        }
+        EXPECT_EQ(layoutVersion(db), 0);
+    }
+    EXPECT_EQ(readFile(second), bytes);
+}
+
+TEST(Upgrade, FileOfANewerLayoutIsRefusedUnchanged)
+{
+    TempDir dir;
+    const std::string path = firstLayoutFile(dir);
+    const int newer = currentLayoutVersion() + 4;
+    runSql(path, {fmt::format("PRAGMA user_version = {}", newer)});
+    const std::string bytes = readFile(path);
+    const std::string versions = fmt::format("layout version {}", newer);
+    const std::string known = fmt::format("up to {}", currentLayoutVersion());
+
+    try {
+        TData data(path);
+        ADD_FAILURE() << "a newer file was opened";
+    } catch (const DatabaseError& e) {
+        EXPECT_THAT(e.what(), HasSubstr(versions));
+        EXPECT_THAT(e.what(), HasSubstr(known));
+        EXPECT_THAT(e.what(), HasSubstr("Nothing was changed"));
+    }
+    const CliRun run = cli(dir, "cheques");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_THAT(run.err, HasSubstr(versions));
+    EXPECT_EQ(readFile(path), bytes);
+    EXPECT_FALSE(fs::exists(backupFolderFor(path)));
+}
