@@ -1,0 +1,306 @@
+#include "app/cheque/batchprint.h"
+
+#include "app/cheque/chequecontroller.h"
+#include "app/cheque/chequereport.h"
+#include "app/data/chequelist.h"
+#include "platform/text/gbk.h"
+#include "platform/ui/uiservices.h"
+#include "report/engine/prepared_pages.h"
+#include "report/engine/run_control.h"
+#include "report/model/engine_context.h"
+#include "report/model/report.h"
+#include "report/printer/paper.h"
+#include "report/printer/printing_context.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+namespace pemvora::app {
+
+namespace {
+
+// The controller's messages while the batch runs: they name why a cheque was
+// refused. A question is answered as the operator who is not there would: no.
+class GatheringUi : public ui::UiServices {
+public:
+    std::vector<std::string> messages;
+
+    ui::Answer message(const std::string& text, const std::string&, ui::Icon icon, ui::Buttons buttons) override
+    {
+        if (icon == ui::Icon::Question) return buttons == ui::Buttons::YesNoCancel ? ui::Answer::Cancel : ui::Answer::No;
+        messages.push_back(text);
+        return ui::Answer::Ok;
+    }
+    void error(const std::string& text) override { messages.push_back(text); }
+};
+
+std::string joinedReason(std::vector<std::string> messages)
+{
+    std::string all;
+    for (std::string& m : messages) {
+        std::replace(m.begin(), m.end(), '\r', '\n');
+        all += (all.empty() ? "" : "\n") + m;
+    }
+    return all;
+}
+
+// The batch's print jobs on the engine's current printer: one job for the
+// pages of every cheque, a new one where the paper changes (a file keeps its
+// one job and takes the new paper for the next page).
+class BatchJob {
+public:
+    BatchJob()
+        : printer_(report::printing().printer()), backend_(report::printing().backend()),
+          paperWithinJob_(!backend_.makesCopies())
+    {
+    }
+    ~BatchJob()
+    {
+        if (jobOpen_) backend_.abortJob();
+    }
+
+    // Prints every prepared page of the report; raises PrinterError.
+    int printPages(report::TfrReport& report, const std::function<void()>& afterPage)
+    {
+        report::TfrEMFPages& pages = report::PreparedPages(report);
+        int printed = 0;
+        for (int index = 0; index < pages.Count(); ++index) {
+            printPage(pages, index);
+            ++printed;
+            afterPage();
+        }
+        return printed;
+    }
+
+    // Heard when a job has ended whole: its pages went to the printer.
+    void setJobEnded(std::function<void()> jobEnded) { jobEnded_ = std::move(jobEnded); }
+    void end()
+    {
+        if (jobOpen_) {
+            backend_.endJob();
+            jobOpen_ = false;
+        }
+        if (jobEnded_) jobEnded_();
+    }
+    void abort()
+    {
+        if (jobOpen_) backend_.abortJob();
+        jobOpen_ = false;
+    }
+    bool open() const { return jobOpen_; }
+    std::string printerName() const
+    {
+        return printer_.PrinterIndex >= 0 && printer_.PrinterIndex < int(printer_.PrinterNames.size())
+                   ? text::gbkToUtf8(printer_.PrinterNames[std::size_t(printer_.PrinterIndex)])
+                   : std::string();
+    }
+
+private:
+    void applyPaper(const report::PagePaper& p)
+    {
+        try {
+            printer_.SetPaper(p.size, p.width, p.height, p.orientation, p.bin, true);
+        } catch (const report::PrinterError&) {
+            // A printer that does not know the paper size gets the page's width and height.
+            printer_.SetPaper(report::kCustomPaper, p.width, p.height, p.orientation, report::kDefaultBin, true);
+        }
+        lastPaper_ = p;
+    }
+    bool samePaper(const report::PagePaper& p) const
+    {
+        return lastPaper_ && lastPaper_->size == p.size && lastPaper_->width == p.width &&
+               lastPaper_->height == p.height && lastPaper_->orientation == p.orientation && lastPaper_->bin == p.bin;
+    }
+
+    void printPage(report::TfrEMFPages& pages, int index)
+    {
+        report::TfrPreparedPage& page = pages.Page(index);
+        const report::PagePaper& p = page.Paper;
+        if (!jobOpen_) {
+            applyPaper(p);
+            if (!backend_.beginJob(QString::fromUtf8(batchtext::kCaption), 1, true))
+                throw report::PrinterError(batchtext::kPrinterRefusesJobs);
+            jobOpen_ = true;
+        } else if (!samePaper(p)) {
+            if (!paperWithinJob_) end();
+            applyPaper(p);
+            if (!jobOpen_) {
+                if (!backend_.beginJob(QString::fromUtf8(batchtext::kCaption), 1, true))
+                    throw report::PrinterError(batchtext::kPrinterRefusesJobs);
+                jobOpen_ = true;
+            }
+        }
+        report::Canvas& canvas = backend_.beginPage();
+        report::TfrPageMetrics m;
+        printer_.FillPageMetrics(m);
+        report::Rect target;
+        if (page.UseMargins || m.PrintWidth <= 0 || m.PrintHeight <= 0) {
+            // Design coordinate 0 at the physical edge of the paper, as every print does.
+            target = {-m.DevOffsetX, -m.DevOffsetY, m.DevPaperWidth - m.DevOffsetX, m.DevPaperHeight - m.DevOffsetY};
+        } else {
+            const report::PageMargins& g = page.Margins;
+            const auto sx = [&](int v) { return report::roundEven(double(v) * m.DevPrintWidth / m.PrintWidth); };
+            const auto sy = [&](int v) { return report::roundEven(double(v) * m.DevPrintHeight / m.PrintHeight); };
+            target = {sx(g.Left), sy(g.Top), m.DevPrintWidth - sx(g.Right), m.DevPrintHeight - sy(g.Bottom)};
+        }
+        page.InUse = true;
+        struct Release {
+            report::TfrEMFPages& pages;
+            int index;
+            ~Release()
+            {
+                pages.Page(index).InUse = false;
+                pages.ReleasePageObjects(index);
+            }
+        } release{pages, index};
+        pages.Draw(index, canvas, target);
+    }
+
+    report::TfrPrinter& printer_;
+    report::PrinterBackend& backend_;
+    const bool paperWithinJob_;
+    std::function<void()> jobEnded_;
+    bool jobOpen_ = false;
+    std::optional<report::PagePaper> lastPaper_;
+};
+
+} // namespace
+
+std::string BatchResult::summary() const
+{
+    std::string s = fmt::format(batchtext::kSummary, printed.size(), chequeCount);
+    for (const BatchRefusal& r : refused) s += "\n" + fmt::format(batchtext::kRefusedLine, r.number, r.reason);
+    if (!failure.empty()) s += "\n" + failure;
+    if (cancelled) s += "\n" + fmt::format(batchtext::kCancelledLine, notReached.size());
+    return s;
+}
+
+std::vector<std::string> chequesDated(data::TData& data, const std::string& fromDate, const std::string& toDate)
+{
+    std::vector<data::ChequeLine> lines = data::listCheques(data);
+    // YYYY-MM-DD texts compare as the days they name.
+    std::erase_if(lines, [&](const data::ChequeLine& c) {
+        return c.date.empty() || (!fromDate.empty() && c.date < fromDate) || (!toDate.empty() && c.date > toDate);
+    });
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const data::ChequeLine& a, const data::ChequeLine& b) { return a.date < b.date; });
+    std::vector<std::string> numbers;
+    for (const data::ChequeLine& c : lines) numbers.push_back(c.number);
+    return numbers;
+}
+
+BatchResult BatchPrint::run(const std::vector<std::string>& numbers, report::ProgressWindow* progress)
+{
+    BatchResult result;
+    result.chequeCount = int(numbers.size());
+
+    GatheringUi messages;
+    ui::installServices(&messages);
+    report::EngineContext& e = report::engine();
+    auto previousPreview = std::move(e.Presenters.Preview);
+    struct Restore {
+        report::EngineContext& e;
+        decltype(previousPreview)& preview;
+        ~Restore()
+        {
+            e.Presenters.Preview = std::move(preview);
+            ui::installServices(nullptr);
+        }
+    } restore{e, previousPreview};
+
+    ChequeController form(messages);
+    form.attachData(data_);
+    ChequeReport bbdy(data_, messages);
+    // The batch's own window shows the progress; a cheque prepares without one.
+    bbdy.report().ShowProgress = false;
+    bbdy.setOffsetOverride(offsetOverride_);
+    form.setReportRunner(&bbdy);
+    form.setTemplateFolder(templateFolder_);
+    form.show();
+
+    BatchJob job;
+    bool cancelRequested = false;
+    int pagesOfCheque = 0;
+    std::string failure;                  // the printer's, which ends the batch
+    std::vector<std::string> inOpenJob;   // printed into the job still open
+    job.setJobEnded([&] {
+        result.printed.insert(result.printed.end(), inOpenJob.begin(), inOpenJob.end());
+        inOpenJob.clear();
+    });
+    const auto afterPage = [&] {
+        if (!progress) return;
+        progress->ProcessEvents();
+        // Cancel sets Terminated of the report the window was shown for.
+        if (bbdy.report().Terminated) cancelRequested = true;
+    };
+    e.Presenters.Preview = [&](report::TfrReport& report, const std::string&) {
+        if (!failure.empty()) return;
+        try {
+            pagesOfCheque += job.printPages(report, afterPage);
+        } catch (const report::PrinterError& error) {
+            failure = fmt::format(batchtext::kPrinterFailed, job.printerName(), error.what());
+            job.abort();
+        }
+    };
+
+    const auto task = [&] {
+        std::size_t next = 0;
+        for (; next < numbers.size() && !cancelRequested; ++next) {
+            const std::string& number = numbers[next];
+            if (progress) {
+                progress->SetLabel1(text::utf8ToGbk(fmt::format(batchtext::kProgress, next + 1, numbers.size())));
+                progress->SetLabel2(text::utf8ToGbk(fmt::format(batchtext::kProgressCheque, number)));
+                progress->ProcessEvents();
+                if (bbdy.report().Terminated) {
+                    cancelRequested = true;
+                    break;
+                }
+            }
+            messages.messages.clear();
+            pagesOfCheque = 0;
+            if (!form.showCheque(number)) {
+                result.refused.push_back({number, fmt::format(batchtext::kNoSuchCheque, number)});
+                continue;
+            }
+            form.setPrintMode(printMode_);
+            form.print();
+            if (!failure.empty()) {
+                // What the aborted job held did not reach the paper, nor did this cheque.
+                result.failure = failure;
+                result.notReached.insert(result.notReached.end(), inOpenJob.begin(), inOpenJob.end());
+                inOpenJob.clear();
+                ++next;
+                result.notReached.push_back(number);
+                break;
+            }
+            if (!messages.messages.empty())
+                result.refused.push_back({number, joinedReason(messages.messages)});
+            else if (pagesOfCheque == 0)
+                result.refused.push_back({number, batchtext::kNothingPrinted});
+            else
+                inOpenJob.push_back(number);
+            // Each preparation clears Terminated: a Cancel seen during a page stays seen.
+            if (cancelRequested) bbdy.report().Terminated = true;
+        }
+        if (failure.empty()) job.end();
+        result.cancelled = cancelRequested;
+        for (; next < numbers.size(); ++next) result.notReached.push_back(numbers[next]);
+    };
+
+    if (progress) {
+        // The window speaks engine text.
+        progress->SetCaption(text::utf8ToGbk(batchtext::kCaption));
+        progress->SetLabel1(text::utf8ToGbk(fmt::format(batchtext::kProgress, 1, numbers.size())));
+        progress->SetLabel2({});
+        bbdy.report().Terminated = false;
+        progress->ShowModalWithTask(bbdy.report(), task);
+    } else {
+        task();
+    }
+    return result;
+}
+
+} // namespace pemvora::app
