@@ -1,8 +1,9 @@
 #include "app/cheque/batchprint.h"
 
+#include "app/cheque/batchselection.h"
 #include "app/cheque/chequecontroller.h"
 #include "app/cheque/chequereport.h"
-#include "app/data/chequelist.h"
+#include "app/cheque/printoffsets.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/uiservices.h"
 #include "report/engine/prepared_pages.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace pemvora::app {
@@ -109,6 +111,20 @@ private:
         }
         lastPaper_ = p;
     }
+    void applyPaperWithinJob(const report::PagePaper& p)
+    {
+        report::DeviceSettings s;
+        s.fields = report::DeviceSettings::kPaperSize | report::DeviceSettings::kPaperLength |
+                   report::DeviceSettings::kPaperWidth | report::DeviceSettings::kOrientation;
+        s.paperSize = report::kCustomPaper;
+        const bool landscape = p.orientation == 1;
+        // The device's size is the portrait one; the page's is in its orientation.
+        s.paperWidth = landscape ? p.height : p.width;
+        s.paperLength = landscape ? p.width : p.height;
+        s.orientation = landscape ? 2 : 1;
+        backend_.setSettings(s);
+        lastPaper_ = p;
+    }
     bool samePaper(const report::PagePaper& p) const
     {
         return lastPaper_ && lastPaper_->size == p.size && lastPaper_->width == p.width &&
@@ -125,8 +141,14 @@ private:
                 throw report::PrinterError(batchtext::kPrinterRefusesJobs);
             jobOpen_ = true;
         } else if (!samePaper(p)) {
-            if (!paperWithinJob_) end();
-            applyPaper(p);
+            if (paperWithinJob_) {
+                // The wrapper keeps its paper while a job runs; the file takes
+                // the next page's paper from the device itself.
+                applyPaperWithinJob(p);
+            } else {
+                end();
+                applyPaper(p);
+            }
             if (!jobOpen_) {
                 if (!backend_.beginJob(QString::fromUtf8(batchtext::kCaption), 1, true))
                     throw report::PrinterError(batchtext::kPrinterRefusesJobs);
@@ -180,15 +202,10 @@ std::string BatchResult::summary() const
 
 std::vector<std::string> chequesDated(data::TData& data, const std::string& fromDate, const std::string& toDate)
 {
-    std::vector<data::ChequeLine> lines = data::listCheques(data);
-    // YYYY-MM-DD texts compare as the days they name.
-    std::erase_if(lines, [&](const data::ChequeLine& c) {
-        return c.date.empty() || (!fromDate.empty() && c.date < fromDate) || (!toDate.empty() && c.date > toDate);
-    });
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const data::ChequeLine& a, const data::ChequeLine& b) { return a.date < b.date; });
+    BatchSelection selection(data);
+    selection.setRange(fromDate, toDate);
     std::vector<std::string> numbers;
-    for (const data::ChequeLine& c : lines) numbers.push_back(c.number);
+    for (const BatchSelection::Row& r : selection.rows()) numbers.push_back(r.cheque.number);
     return numbers;
 }
 
@@ -213,90 +230,108 @@ BatchResult BatchPrint::run(const std::vector<std::string>& numbers, report::Pro
 
     ChequeController form(messages);
     form.attachData(data_);
-    ChequeReport bbdy(data_, messages);
-    // The batch's own window shows the progress; a cheque prepares without one.
-    bbdy.report().ShowProgress = false;
-    bbdy.setOffsetOverride(offsetOverride_);
-    form.setReportRunner(&bbdy);
     form.setTemplateFolder(templateFolder_);
     form.show();
 
-    BatchJob job;
+    // Every cheque is prepared before the first page goes out: a page takes its
+    // paper from the printer, which keeps its paper while a job runs.
+    struct Prepared {
+        std::string number;
+        std::unique_ptr<ChequeReport> bbdy;
+    };
+    std::vector<Prepared> prepared;
+    report::TfrReport* shown = nullptr;
+    e.Presenters.Preview = [&shown](report::TfrReport& report, const std::string&) { shown = &report; };
+    // The report the progress window's Cancel marks (Terminated).
+    ChequeReport watched(data_, messages);
     bool cancelRequested = false;
-    int pagesOfCheque = 0;
-    std::string failure;                  // the printer's, which ends the batch
+    const auto cancelled = [&] {
+        if (!progress) return false;
+        progress->ProcessEvents();
+        if (watched.report().Terminated) cancelRequested = true;
+        return cancelRequested;
+    };
+    const auto label = [&](std::size_t place, const std::string& number) {
+        if (!progress) return;
+        progress->SetLabel1(text::utf8ToGbk(fmt::format(batchtext::kProgress, place + 1, numbers.size())));
+        progress->SetLabel2(text::utf8ToGbk(fmt::format(batchtext::kProgressCheque, number)));
+    };
+
+    BatchJob job;
     std::vector<std::string> inOpenJob;   // printed into the job still open
     job.setJobEnded([&] {
         result.printed.insert(result.printed.end(), inOpenJob.begin(), inOpenJob.end());
         inOpenJob.clear();
     });
-    const auto afterPage = [&] {
-        if (!progress) return;
-        progress->ProcessEvents();
-        // Cancel sets Terminated of the report the window was shown for.
-        if (bbdy.report().Terminated) cancelRequested = true;
-    };
-    e.Presenters.Preview = [&](report::TfrReport& report, const std::string&) {
-        if (!failure.empty()) return;
-        try {
-            pagesOfCheque += job.printPages(report, afterPage);
-        } catch (const report::PrinterError& error) {
-            failure = fmt::format(batchtext::kPrinterFailed, job.printerName(), error.what());
-            job.abort();
-        }
-    };
 
     const auto task = [&] {
-        std::size_t next = 0;
-        for (; next < numbers.size() && !cancelRequested; ++next) {
+        for (std::size_t next = 0; next < numbers.size(); ++next) {
             const std::string& number = numbers[next];
-            if (progress) {
-                progress->SetLabel1(text::utf8ToGbk(fmt::format(batchtext::kProgress, next + 1, numbers.size())));
-                progress->SetLabel2(text::utf8ToGbk(fmt::format(batchtext::kProgressCheque, number)));
-                progress->ProcessEvents();
-                if (bbdy.report().Terminated) {
-                    cancelRequested = true;
-                    break;
-                }
-            }
+            label(next, number);
+            if (cancelled()) break;
             messages.messages.clear();
-            pagesOfCheque = 0;
             if (!form.showCheque(number)) {
                 result.refused.push_back({number, fmt::format(batchtext::kNoSuchCheque, number)});
                 continue;
             }
+            auto bbdy = std::make_unique<ChequeReport>(data_, messages);
+            // The batch's own window shows the progress; a cheque prepares without one.
+            bbdy->report().ShowProgress = false;
+            form.setReportRunner(bbdy.get());
             form.setPrintMode(printMode_);
+            shown = nullptr;
             form.print();
-            if (!failure.empty()) {
-                // What the aborted job held did not reach the paper, nor did this cheque.
-                result.failure = failure;
-                result.notReached.insert(result.notReached.end(), inOpenJob.begin(), inOpenJob.end());
-                inOpenJob.clear();
-                ++next;
-                result.notReached.push_back(number);
-                break;
-            }
+            form.setReportRunner(nullptr);
             if (!messages.messages.empty())
                 result.refused.push_back({number, joinedReason(messages.messages)});
-            else if (pagesOfCheque == 0)
+            else if (shown != &bbdy->report() || report::PreparedPages(bbdy->report()).Count() == 0)
                 result.refused.push_back({number, batchtext::kNothingPrinted});
             else
-                inOpenJob.push_back(number);
-            // Each preparation clears Terminated: a Cancel seen during a page stays seen.
-            if (cancelRequested) bbdy.report().Terminated = true;
+                prepared.push_back({number, std::move(bbdy)});
         }
-        if (failure.empty()) job.end();
+
+        std::size_t sent = 0;
+        try {
+            for (; sent < prepared.size() && !cancelRequested; ++sent) {
+                Prepared& p = prepared[sent];
+                const auto place = std::find(numbers.begin(), numbers.end(), p.number) - numbers.begin();
+                label(std::size_t(place), p.number);
+                if (cancelled()) break;
+                report::TfrReport& r = p.bbdy->report();
+                e.CurrentReport = e.RootReport = &r;
+                // The offsets of the printer for the form this cheque's template prints on.
+                const report::ScopedPageOffsetSource offsets(
+                    chequeOffsetSource(formFamilyOfTemplateFile(p.bbdy->loadedFile()), offsetOverride_));
+                // Cancel is looked at after every page and takes effect before the next cheque.
+                job.printPages(r, [&] { cancelled(); });
+                inOpenJob.push_back(p.number);
+            }
+            job.end();
+        } catch (const report::PrinterError& error) {
+            job.abort();
+            result.failure = fmt::format(batchtext::kPrinterFailed, job.printerName(), error.what());
+            // What the aborted job held did not reach the paper, nor did the cheque printing.
+            result.notReached.insert(result.notReached.end(), inOpenJob.begin(), inOpenJob.end());
+            inOpenJob.clear();
+        }
+        e.CurrentReport = e.RootReport = nullptr;
         result.cancelled = cancelRequested;
-        for (; next < numbers.size(); ++next) result.notReached.push_back(numbers[next]);
+        // Whatever was not sent, in the order of the batch.
+        for (const std::string& n : numbers) {
+            const auto isIn = [&](const std::vector<std::string>& v) { return std::find(v.begin(), v.end(), n) != v.end(); };
+            const bool refused = std::any_of(result.refused.begin(), result.refused.end(),
+                                             [&](const BatchRefusal& r) { return r.number == n; });
+            if (!isIn(result.printed) && !isIn(result.notReached) && !refused) result.notReached.push_back(n);
+        }
     };
 
     if (progress) {
         // The window speaks engine text.
-        progress->SetCaption(text::utf8ToGbk(batchtext::kCaption));
+        progress->SetCaption(text::utf8ToGbk(batchtext::kProgressCaption));
         progress->SetLabel1(text::utf8ToGbk(fmt::format(batchtext::kProgress, 1, numbers.size())));
         progress->SetLabel2({});
-        bbdy.report().Terminated = false;
-        progress->ShowModalWithTask(bbdy.report(), task);
+        watched.report().Terminated = false;
+        progress->ShowModalWithTask(watched.report(), task);
     } else {
         task();
     }

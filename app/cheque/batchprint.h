@@ -28,6 +28,8 @@ namespace pemvora::app {
 
 namespace batchtext {
 inline constexpr const char* kCaption = "批量打印";
+// The progress window while the batch prints.
+inline constexpr const char* kProgressCaption = "批量打印 - 正在打印";
 // {0}: the place in the batch, {1}: the batch's size, {2}: the cheque number.
 inline constexpr const char* kProgress = "正在打印第 {0} 张,共 {1} 张";
 inline constexpr const char* kProgressCheque = "支票号码:{0}";

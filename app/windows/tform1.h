@@ -86,6 +86,7 @@ public:
     widgets::Navigator* DBN1 = nullptr;
     amountgrid::TsncDBCurrencyEdit* snccy = nullptr;
     QPushButton* BitBtn4 = nullptr;   // 打印修改
+    QPushButton* BitBtn5 = nullptr;   // 批量打印
     amountgrid::TsncCurrencyLabel* sncCurrencyLabel1 = nullptr;
     QLabel* cdx = nullptr;
     QLabel* sj = nullptr;
@@ -118,6 +119,9 @@ private:
     void openList(QWidget* window, ListController ReferenceLists::*list);
     // The window "打印校准" over the printers and the stored offsets.
     void openPrintCalibration();
+    // "批量打印": the cheque shown is settled first (the batch moves the cheque
+    // query) and shown again afterwards.
+    void openBatchPrint();
 
     std::unique_ptr<ChequeController> controller_;
     std::unique_ptr<DatasetAmountLink> amountLink_;   // snccy on the ZPJE column

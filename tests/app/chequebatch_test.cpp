@@ -2,12 +2,13 @@
 // into one PDF in the order chosen, each page read back with pdftotext. Every
 // template carries a mark naming its own file, so a page shows which template
 // printed it. A refused cheque is named with its reason and the others print;
-// Cancel leaves whole cheques only.
+// Cancel leaves whole cheques only; a template on other paper gets its paper.
 
 #include "tests/app/clirun.h"
 #include "tests/support/qt_application.h"
 
 #include "app/cheque/batchprint.h"
+#include "app/cheque/batchselection.h"
 #include "report/canvas/fontmap.h"
 #include "report/engine/run_control.h"
 #include "report/model/engine_context.h"
@@ -229,8 +230,34 @@ TEST_F(ChequeBatchFixture, ABatchNeedsNumbersOrRealDates)
     EXPECT_FALSE(std::filesystem::exists(dir->file("none.pdf")));
 }
 
-// A progress window that presses Cancel once it has shown cheque `cancelAt`
-// `afterCalls` times.
+TEST_F(ChequeBatchFixture, TheWindowsListTicksAndOrder)
+{
+    pemvora::data::TData data(dir->file("banck.mdb"));
+    app::BatchSelection selection(data);
+    const auto numbers = [&] {
+        std::vector<std::string> n;
+        for (const auto& r : selection.rows()) n.push_back(r.cheque.number);
+        return n;
+    };
+    EXPECT_EQ(selection.latestDate(), "2026-12-20");
+    selection.setRange("2026-12-03", "2026-12-05");
+    EXPECT_EQ(numbers(), (std::vector<std::string>{"7002", "7003", "7013", "7004"}));
+    selection.tick(2, true);
+    selection.tick(3, true);
+    EXPECT_TRUE(selection.moveUp(3));
+    EXPECT_EQ(selection.chosen(), (std::vector<std::string>{"7004", "7013"}));
+    EXPECT_FALSE(selection.moveUp(0));
+    EXPECT_FALSE(selection.moveDown(3));
+    // A wider range lists more by date and keeps the ticks.
+    selection.setRange("2026-12-04", "");
+    EXPECT_EQ(numbers().size(), 11u);
+    EXPECT_EQ(selection.chosen(), (std::vector<std::string>{"7013", "7004"}));
+    selection.tickAll(false);
+    EXPECT_TRUE(selection.chosen().empty());
+}
+
+// A progress window that presses Cancel the `afterCalls`th time it looks for
+// a click while it shows cheque `cancelAt`.
 class CancellingWindow : public report::ProgressWindow {
 public:
     CancellingWindow(std::string cancelAt, int afterCalls) : cancelAt_(std::move(cancelAt)), afterCalls_(afterCalls) {}
@@ -261,10 +288,12 @@ TEST_F(ChequeBatchFixture, CancelLeavesWholeChequesOnly)
     pemvora::testsupport::testApplication();
     report::loadFontConfiguration();
     const std::vector<int> all = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    // Cheque 7004 is shown once while the batch prepares and twice while it
+    // prints: before its page and once the page is out.
     struct Case {
-        int afterCalls;   // 1: as cheque 7004 is about to print, 2: once its page is out
+        int afterCalls;
         int printed;
-    } cases[] = {{1, 4}, {2, 5}};
+    } cases[] = {{1, 0}, {2, 4}, {3, 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.afterCalls);
         const std::string pdf = dir->file(fmt::format("cancelled{}.pdf", c.afterCalls));
@@ -287,7 +316,8 @@ TEST_F(ChequeBatchFixture, CancelLeavesWholeChequesOnly)
         EXPECT_EQ(int(result.notReached.size()), kCheques - c.printed);
         EXPECT_NE(result.summary().find(fmt::format("共 12 张支票,已打印 {} 张。", c.printed)), std::string::npos)
             << result.summary();
-        expectPages(pdf, std::vector<int>(all.begin(), all.begin() + c.printed));
+        if (c.printed == 0) EXPECT_FALSE(std::filesystem::exists(pdf));
+        else expectPages(pdf, std::vector<int>(all.begin(), all.begin() + c.printed));
     }
 }
 
