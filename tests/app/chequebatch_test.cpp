@@ -15,6 +15,7 @@
 #include "report/model/report.h"
 #include "report/printer/printing_context.h"
 #include "report/printer/qt_printer.h"
+#include "report/printer/recording_printer.h"
 
 #include <gtest/gtest.h>
 
@@ -68,9 +69,10 @@ void replaceOnce(std::string& text, const std::string& what, const std::string& 
 }
 
 // The reference form with one more object per family: its template's file name.
-std::string markedLayout(const std::string& suffix)
+std::string markedLayout(const std::string& suffix, const std::string& paper = "")
 {
     std::string layout = sourceFile("app/templates/cheque-form.json");
+    if (!paper.empty()) replaceOnce(layout, R"("paper": { "width": 225, "height": 80 })", paper);
     replaceOnce(layout, "\"boxes\": {", "\"boxes\": {\n \"mark\": [60, 72, 120, 78],");
     std::string marks;
     for (const char* family : {"carry", "acarry", "cash"})
@@ -319,6 +321,65 @@ TEST_F(ChequeBatchFixture, CancelLeavesWholeChequesOnly)
         if (c.printed == 0) EXPECT_FALSE(std::filesystem::exists(pdf));
         else expectPages(pdf, std::vector<int>(all.begin(), all.begin() + c.printed));
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ChequeBatchFixture, ATemplateOnOtherPaperGetsItsPaperANewJobOnAPrinterTheSameFileForAPdf)
+{
+    pemvora::testsupport::testApplication();
+    report::loadFontConfiguration();
+    // The same templates, but 建设银行's carry form is 230 x 100 mm.
+    const std::string folder = dir->file("mixed");
+    std::filesystem::create_directory(folder);
+    for (int b = 0; b < 3; ++b)
+        for (const char* family : {"carry", "acarry", "cash"}) {
+            const std::string file = fmt::format("{}{}.frf", family, kBanks[b].suffix);
+            if (file != "carry1.frf") std::filesystem::copy_file(dir->file(file), folder + "/" + file);
+        }
+    std::filesystem::create_directory(dir->file("made-other"));
+    std::ofstream(dir->file("made-other.json")) << markedLayout("1", R"("paper": { "width": 230, "height": 100 })");
+    const CliRun made = cli(*dir, "make-templates made-other --layout made-other.json");
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    std::filesystem::copy_file(dir->file("made-other/carry1.frf"), folder + "/carry1.frf");
+
+    const std::vector<std::string> numbers = {"7000", "7001", "7002", "7003"};
+    const auto print = [&] {
+        pemvora::data::TData data(dir->file("banck.mdb"));
+        app::BatchPrint batch(data);
+        batch.setTemplateFolder(folder);
+        return batch.run(numbers);
+    };
+
+    // A printer: a job per run of pages on the same paper.
+    auto recording = std::make_unique<report::RecordingPrinterBackend>(
+        std::vector<report::FakePrinter>{{.name = "Office", .offsetX = 50, .offsetY = 50}});
+    const report::RecordingPrinterBackend& printer = *recording;
+    report::resetPrinting(std::move(recording));
+    EXPECT_EQ(print().printed, numbers);
+    std::vector<std::vector<int>> widths;   // per job, the paper width of each page
+    for (const auto& job : printer.jobs()) {
+        EXPECT_TRUE(job.ended);
+        widths.emplace_back();
+        for (const auto& page : job.pages) widths.back().push_back(page.settings.paperWidth);
+    }
+    EXPECT_EQ(widths, (std::vector<std::vector<int>>{{2250}, {2300}, {2250, 2250}}));
+
+    // A PDF file: one file, each page on its paper.
+    const std::string pdf = dir->file("mixed.pdf");
+    report::resetPrinting(std::make_unique<report::PdfPrinterBackend>(QString::fromStdString(pdf)));
+    EXPECT_EQ(print().printed, numbers);
+    report::resetPrinting(nullptr);
+    report::resetEngine();
+    EXPECT_EQ(pageCount(pdf), 4);
+    ASSERT_EQ(std::system(("pdfinfo -f 1 -l 4 '" + pdf + "' >'" + pdf + ".info'").c_str()), 0);
+    const std::string sizes = readFile(pdf + ".info");
+    for (const char* expected : {"Page    1 size:  638 x 227 pts", "Page    2 size:  652 x 283 pts",
+                                 "Page    3 size:  638 x 227 pts", "Page    4 size:  638 x 227 pts"})
+        EXPECT_NE(sizes.find(expected), std::string::npos) << expected << " in\n" << sizes;
+    EXPECT_TRUE(contains(wordsOfPage(pdf, 2), "carry1.frf"));
 }
 
 } // namespace
