@@ -15,6 +15,8 @@
 
 #include <fmt/format.h>
 
+#include <QString>
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -38,6 +40,13 @@ public:
     }
     void error(const std::string& text) override { messages.push_back(text); }
 };
+
+// A number as a message shows it: what is not UTF-8 (typed or stored by
+// another program) shows as the replacement character.
+std::string shownNumber(const std::string& number)
+{
+    return QString::fromUtf8(number.data(), qsizetype(number.size())).toStdString();
+}
 
 std::string joinedReason(std::vector<std::string> messages)
 {
@@ -194,7 +203,8 @@ private:
 std::string BatchResult::summary() const
 {
     std::string s = fmt::format(batchtext::kSummary, printed.size(), chequeCount);
-    for (const BatchRefusal& r : refused) s += "\n" + fmt::format(batchtext::kRefusedLine, r.number, r.reason);
+    for (const BatchRefusal& r : refused)
+        s += "\n" + fmt::format(batchtext::kRefusedLine, shownNumber(r.number), r.reason);
     if (!failure.empty()) s += "\n" + failure;
     if (cancelled) s += "\n" + fmt::format(batchtext::kCancelledLine, notReached.size());
     return s;
@@ -271,7 +281,7 @@ BatchResult BatchPrint::run(const std::vector<std::string>& numbers, report::Pro
             if (cancelled()) break;
             messages.messages.clear();
             if (!form.showCheque(number)) {
-                result.refused.push_back({number, fmt::format(batchtext::kNoSuchCheque, number)});
+                result.refused.push_back({number, fmt::format(batchtext::kNoSuchCheque, shownNumber(number))});
                 continue;
             }
             auto bbdy = std::make_unique<ChequeReport>(data_, messages);

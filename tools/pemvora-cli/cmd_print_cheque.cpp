@@ -34,6 +34,8 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include <QString>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -178,7 +180,8 @@ void printBatch(const PrintChequeOptions& o)
     batch.setOffsetOverride(offset);
     const app::BatchResult result = batch.run(numbers);
     for (const app::BatchRefusal& r : result.refused)
-        std::cerr << forTerminal(fmt::format("cheque {}: {}", r.number, r.reason)) << "\n";
+        std::cerr << forTerminal(fmt::format("cheque {}: {}", QString::fromStdString(r.number).toStdString(), r.reason))
+                  << "\n";
     if (!result.failure.empty()) std::cerr << forTerminal(result.failure) << "\n";
     const std::string where = !o.pdf.empty() ? "to " + o.pdf : "on " + text::gbkToUtf8(printing().printer().Device);
     std::cout << fmt::format("printed {} of {} cheques {}: {}\n", result.printed.size(), numbers.size(), where,
