@@ -162,6 +162,7 @@ public:
     void setReportRunner(ReportRunner* runner) { runner_ = runner; }
     // Where the template files are; empty: the current folder.
     void setTemplateFolder(std::filesystem::path folder) { templateFolder_ = std::move(folder); }
+    const std::filesystem::path& templateFolder() const { return templateFolder_; }
     // The template bank the last look-up found; it stays when a look-up finds nothing.
     const std::string& lastBankMb() const { return lastBankMb_; }
     // The report variables of a print, in the order they are set: the nine

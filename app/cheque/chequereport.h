@@ -36,6 +36,8 @@ public:
     void DesignReport() override;
 
     report::TfrReport& report() { return bbdy_; }
+    // The bare name of the template last loaded.
+    const std::string& loadedFile() const { return loadedFile_; }
     // An offset for every page this component prints, to printers and files
     // alike, over the offsets stored per printer (print-cheque --offset).
     void setOffsetOverride(std::optional<report::PageOffset> offset) { offsetOverride_ = offset; }

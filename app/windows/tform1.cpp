@@ -4,6 +4,7 @@
 #include "app/cheque/chequereport.h"
 #include "app/cheque/databasebackup.h"
 #include "app/cheque/printcalibration.h"
+#include "app/windows/batchprintwindow.h"
 #include "app/windows/printcalibrationwindow.h"
 #include "report/printer/printing_context.h"
 #include "app/lists/referencelists.h"
@@ -277,7 +278,11 @@ void TForm1::build()
     BitBtn4 = new QPushButton(QString::fromUtf8("打印修改"), canvas);
     BitBtn4->setObjectName("BitBtn4");
     BitBtn4->setGeometry(423, 307, 82, 27);
-    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4}) b->setAutoDefault(false);
+    // Several stored cheques at once: beside the buttons that print one.
+    BitBtn5 = new QPushButton(QString::fromUtf8("批量打印"), canvas);
+    BitBtn5->setObjectName("BitBtn5");
+    BitBtn5->setGeometry(515, 307, 82, 27);
+    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5}) b->setAutoDefault(false);
 
     // ---- Right column ----
     label("支票号码:", 500, 102, 70);
@@ -338,7 +343,7 @@ void TForm1::build()
 
     // ---- Tab order and the Down/Up walk along it ----
     QWidget* order[] = {czplx, csj, rxdbj, cmsItems->button(0), cmsItems->button(1), cdw, czphm, cyh, czh, cyt,
-                        BitBtn2, BitBtn3, BitBtn1, DBN1, snccy, BitBtn4};
+                        BitBtn2, BitBtn3, BitBtn1, DBN1, snccy, BitBtn4, BitBtn5};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
     DosMove1 = new widgets::DosMove(this);
     DosMove1->setActive(true);
@@ -373,6 +378,7 @@ void TForm1::build()
     connect(BitBtn2, &QPushButton::clicked, this, [&c] { c.save(); });
     connect(BitBtn3, &QPushButton::clicked, this, [&c] { c.print(); });
     connect(BitBtn4, &QPushButton::clicked, this, [&c] { c.printModify(); });
+    connect(BitBtn5, &QPushButton::clicked, this, [this] { openBatchPrint(); });
     connect(DBN1, &widgets::Navigator::clicked, this, [&c](widgets::Navigator::Button b) {
         using B = widgets::Navigator::Button;
         switch (b) {
@@ -412,6 +418,18 @@ void TForm1::openPrintCalibration()
     PrintCalibration logic(ui::services(), report::printing(), offsets);
     PrintCalibrationWindow window(logic, this);
     window.exec();
+}
+
+void TForm1::openBatchPrint()
+{
+    ChequeController& c = *controller_;
+    if (!c.data() || !c.askToSettle()) return;
+    const std::string shown = c.chequeNumber();
+    {
+        BatchPrintWindow window(*c.data(), c.templateFolder(), c.printMode(), this);
+        window.exec();
+    }
+    if (shown.empty() || !c.showCheque(shown)) c.navigate(ChequeController::Move::Last);
 }
 
 void TForm1::openModal(QWidget* window)

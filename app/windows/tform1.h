@@ -88,6 +88,7 @@ public:
     widgets::Navigator* DBN1 = nullptr;
     amountgrid::TsncDBCurrencyEdit* snccy = nullptr;
     QPushButton* BitBtn4 = nullptr;   // 打印修改
+    QPushButton* BitBtn5 = nullptr;   // 批量打印
     amountgrid::TsncCurrencyLabel* sncCurrencyLabel1 = nullptr;
     QLabel* cdx = nullptr;
     QLabel* sj = nullptr;
@@ -123,6 +124,9 @@ private:
     // The register window, made at its first opening; a double-click there
     // shows that cheque here.
     void openRegister();
+    // "批量打印": the cheque shown is settled first (the batch moves the cheque
+    // query) and shown again afterwards.
+    void openBatchPrint();
 
     std::unique_ptr<ChequeController> controller_;
     std::unique_ptr<DatasetAmountLink> amountLink_;   // snccy on the ZPJE column

@@ -8,25 +8,41 @@
 // preview's print button sends them. Whatever the window would have said (no
 // template bank, a missing template, an amount beyond the form, a printer
 // that refuses the job) goes to stderr, and the command fails.
+//
+// pemvora-cli print-cheque N1 N2 … [--from-date D] [--to-date D] (several
+// numbers, or a date range, or both) prints a batch as the window "批量打印"
+// does: in the order given (a date range alone: by date), each cheque on its
+// own template, in one print job or PDF file. A refused cheque is named on
+// stderr with the reason and the others still print; the last line says how
+// many printed, and the command fails when any was not printed.
 
 #include "tools/pemvora-cli/command.h"
 #include "tools/pemvora-cli/gui_session.h"
 #include "tools/pemvora-cli/template_session.h"
 
+#include "app/cheque/batchprint.h"
 #include "app/cheque/chequecontroller.h"
 #include "app/cheque/chequereport.h"
 #include "app/cheque/printoffsets.h"
 #include "app/data/tdata.h"
+#include "platform/value/datetime.h"
 #include "report/engine/run_control.h"
 #include "report/model/engine_context.h"
 #include "report/printer/printing_context.h"
 #include "report/printer/qt_printer.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <QString>
+
+#include <algorithm>
+#include <cstdio>
 
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pemvora::cli {
 namespace {
@@ -34,7 +50,8 @@ namespace {
 using namespace pemvora::report;
 
 struct PrintChequeOptions {
-    std::string number;
+    std::vector<std::string> numbers;
+    std::string fromDate, toDate;   // YYYY-MM-DD
     std::string db = data::kDatabaseFileName;
     std::string mode = "普通";
     std::string pdf;
@@ -98,8 +115,9 @@ void printCheque(const PrintChequeOptions& o)
     bbdy.setOffsetOverride(offset);
     form.setReportRunner(&bbdy);
     form.show();
-    if (!form.showCheque(o.number)) {
-        messages.messages.insert(messages.messages.begin(), "There is no cheque numbered " + o.number);
+    const std::string& number = o.numbers.front();
+    if (!form.showCheque(number)) {
+        messages.messages.insert(messages.messages.begin(), "There is no cheque numbered " + number);
     } else {
         form.setPrintMode(o.mode == "特殊" ? 1 : 0);
         form.print();
@@ -111,9 +129,66 @@ void printCheque(const PrintChequeOptions& o)
     }
     if (!printed) throw CommandFailure("Nothing was printed");
     if (!o.pdf.empty())
-        std::cout << fmt::format("printed cheque {} to {}\n", o.number, o.pdf);
+        std::cout << fmt::format("printed cheque {} to {}\n", number, o.pdf);
     else
-        std::cout << fmt::format("printed cheque {} on {}\n", o.number, text::gbkToUtf8(printing().printer().Device));
+        std::cout << fmt::format("printed cheque {} on {}\n", number, text::gbkToUtf8(printing().printer().Device));
+}
+
+// A date of the range as YYYY-MM-DD, checked that the day exists.
+std::string checkedDate(const std::string& value)
+{
+    int y = 0, m = 0, d = 0;
+    char rest = 0;
+    if (value.size() != 10 || std::sscanf(value.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &rest) != 3 ||
+        !isValidDate(y, m, d))
+        return "not a date of the form YYYY-MM-DD: " + value;
+    return {};
+}
+
+void printBatch(const PrintChequeOptions& o)
+{
+    const std::optional<PageOffset> offset = o.offset.empty() ? std::nullopt : app::parseOffsetPair(o.offset);
+    ensureGuiSession();
+    resetEngine();
+    struct Cleanup {
+        ~Cleanup()
+        {
+            resetEngine();
+            resetPrinting(nullptr);
+        }
+    } cleanup;
+    choosePrinter(o);
+    std::unique_ptr<data::TData> data;
+    try {
+        data = std::make_unique<data::TData>(o.db);
+    } catch (const std::exception& e) {
+        throw CommandFailure(e.what());
+    }
+    std::vector<std::string> numbers = o.numbers;
+    if (!o.fromDate.empty() || !o.toDate.empty()) {
+        const std::vector<std::string> dated = app::chequesDated(*data, o.fromDate, o.toDate);
+        if (numbers.empty()) {
+            numbers = dated;
+        } else {
+            // The numbers given, in their order, that lie in the range.
+            std::erase_if(numbers, [&](const std::string& n) { return std::find(dated.begin(), dated.end(), n) == dated.end(); });
+        }
+        if (numbers.empty()) throw CommandFailure("There is no cheque dated within the range given");
+    }
+    app::BatchPrint batch(*data);
+    batch.setPrintMode(o.mode == "特殊" ? 1 : 0);
+    batch.setOffsetOverride(offset);
+    const app::BatchResult result = batch.run(numbers);
+    for (const app::BatchRefusal& r : result.refused)
+        std::cerr << forTerminal(fmt::format("cheque {}: {}", QString::fromStdString(r.number).toStdString(), r.reason))
+                  << "\n";
+    if (!result.failure.empty()) std::cerr << forTerminal(result.failure) << "\n";
+    const std::string where = !o.pdf.empty() ? "to " + o.pdf : "on " + text::gbkToUtf8(printing().printer().Device);
+    std::cout << fmt::format("printed {} of {} cheques {}: {}\n", result.printed.size(), numbers.size(), where,
+                             fmt::join(result.printed, " "));
+    if (result.printed.size() != numbers.size())
+        throw CommandFailure(fmt::format("{} of {} cheques were not printed", numbers.size() - result.printed.size(),
+                                         numbers.size()));
 }
 
 Registration printChequeCommand{[](CLI::App& root) {
@@ -121,7 +196,12 @@ Registration printChequeCommand{[](CLI::App& root) {
                                     "Print a stored cheque as the cheque window prints it, from the templates "
                                     "in the current folder");
     auto o = std::make_shared<PrintChequeOptions>();
-    cmd->add_option("NUMBER", o->number, "the cheque number (支票号码)")->required();
+    cmd->add_option("NUMBER", o->numbers,
+                    "the cheque numbers (支票号码), printed in this order; several print as one batch");
+    cmd->add_option("--from-date", o->fromDate, "print the cheques dated from this day (YYYY-MM-DD)")
+        ->check(CLI::Validator(checkedDate, "YYYY-MM-DD"));
+    cmd->add_option("--to-date", o->toDate, "print the cheques dated up to this day (YYYY-MM-DD)")
+        ->check(CLI::Validator(checkedDate, "YYYY-MM-DD"));
     cmd->add_option("--db", o->db, "database file")->capture_default_str();
     cmd->add_option("--mode", o->mode, "print mode (打印模式)")
         ->check(CLI::IsMember({"普通", "特殊"}))
@@ -138,7 +218,12 @@ Registration printChequeCommand{[](CLI::App& root) {
                 return app::parseOffsetPair(value, &why) ? std::string() : why;
             },
             "X,Y"));
-    cmd->callback([o] { printCheque(*o); });
+    cmd->callback([o] {
+        const bool batch = o->numbers.size() > 1 || !o->fromDate.empty() || !o->toDate.empty();
+        if (o->numbers.empty() && !batch) throw CLI::ValidationError("NUMBER", "a cheque number or a date range is required");
+        if (batch) printBatch(*o);
+        else printCheque(*o);
+    });
 }};
 
 } // namespace

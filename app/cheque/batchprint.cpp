@@ -1,0 +1,351 @@
+#include "app/cheque/batchprint.h"
+
+#include "app/cheque/batchselection.h"
+#include "app/cheque/chequecontroller.h"
+#include "app/cheque/chequereport.h"
+#include "app/cheque/printoffsets.h"
+#include "platform/text/gbk.h"
+#include "platform/ui/uiservices.h"
+#include "report/engine/prepared_pages.h"
+#include "report/engine/run_control.h"
+#include "report/model/engine_context.h"
+#include "report/model/report.h"
+#include "report/printer/paper.h"
+#include "report/printer/printing_context.h"
+
+#include <fmt/format.h>
+
+#include <QString>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace pemvora::app {
+
+namespace {
+
+// The controller's messages while the batch runs: they name why a cheque was
+// refused. A question is answered as the operator who is not there would: no.
+class GatheringUi : public ui::UiServices {
+public:
+    std::vector<std::string> messages;
+
+    ui::Answer message(const std::string& text, const std::string&, ui::Icon icon, ui::Buttons buttons) override
+    {
+        if (icon == ui::Icon::Question) return buttons == ui::Buttons::YesNoCancel ? ui::Answer::Cancel : ui::Answer::No;
+        messages.push_back(text);
+        return ui::Answer::Ok;
+    }
+    void error(const std::string& text) override { messages.push_back(text); }
+};
+
+// A number as a message shows it: what is not UTF-8 (typed or stored by
+// another program) shows as the replacement character.
+std::string shownNumber(const std::string& number)
+{
+    return QString::fromUtf8(number.data(), qsizetype(number.size())).toStdString();
+}
+
+std::string joinedReason(std::vector<std::string> messages)
+{
+    std::string all;
+    for (std::string& m : messages) {
+        std::replace(m.begin(), m.end(), '\r', '\n');
+        all += (all.empty() ? "" : "\n") + m;
+    }
+    return all;
+}
+
+// The batch's print jobs on the engine's current printer: one job for the
+// pages of every cheque, a new one where the paper changes (a file keeps its
+// one job and takes the new paper for the next page).
+class BatchJob {
+public:
+    BatchJob()
+        : printer_(report::printing().printer()), backend_(report::printing().backend()),
+          paperWithinJob_(!backend_.makesCopies())
+    {
+    }
+    ~BatchJob()
+    {
+        if (jobOpen_) backend_.abortJob();
+    }
+
+    // Prints every prepared page of the report; raises PrinterError.
+    int printPages(report::TfrReport& report, const std::function<void()>& afterPage)
+    {
+        report::TfrEMFPages& pages = report::PreparedPages(report);
+        int printed = 0;
+        for (int index = 0; index < pages.Count(); ++index) {
+            printPage(pages, index);
+            ++printed;
+            afterPage();
+        }
+        return printed;
+    }
+
+    // Heard when a job has ended whole: its pages went to the printer.
+    void setJobEnded(std::function<void()> jobEnded) { jobEnded_ = std::move(jobEnded); }
+    void end()
+    {
+        if (jobOpen_) {
+            backend_.endJob();
+            jobOpen_ = false;
+        }
+        if (jobEnded_) jobEnded_();
+    }
+    void abort()
+    {
+        if (jobOpen_) backend_.abortJob();
+        jobOpen_ = false;
+    }
+    bool open() const { return jobOpen_; }
+    std::string printerName() const
+    {
+        return printer_.PrinterIndex >= 0 && printer_.PrinterIndex < int(printer_.PrinterNames.size())
+                   ? text::gbkToUtf8(printer_.PrinterNames[std::size_t(printer_.PrinterIndex)])
+                   : std::string();
+    }
+
+private:
+    void applyPaper(const report::PagePaper& p)
+    {
+        try {
+            printer_.SetPaper(p.size, p.width, p.height, p.orientation, p.bin, true);
+        } catch (const report::PrinterError&) {
+            // A printer that does not know the paper size gets the page's width and height.
+            printer_.SetPaper(report::kCustomPaper, p.width, p.height, p.orientation, report::kDefaultBin, true);
+        }
+        lastPaper_ = p;
+    }
+    void applyPaperWithinJob(const report::PagePaper& p)
+    {
+        report::DeviceSettings s;
+        s.fields = report::DeviceSettings::kPaperSize | report::DeviceSettings::kPaperLength |
+                   report::DeviceSettings::kPaperWidth | report::DeviceSettings::kOrientation;
+        s.paperSize = report::kCustomPaper;
+        const bool landscape = p.orientation == 1;
+        // The device's size is the portrait one; the page's is in its orientation.
+        s.paperWidth = landscape ? p.height : p.width;
+        s.paperLength = landscape ? p.width : p.height;
+        s.orientation = landscape ? 2 : 1;
+        backend_.setSettings(s);
+        lastPaper_ = p;
+    }
+    bool samePaper(const report::PagePaper& p) const
+    {
+        return lastPaper_ && lastPaper_->size == p.size && lastPaper_->width == p.width &&
+               lastPaper_->height == p.height && lastPaper_->orientation == p.orientation && lastPaper_->bin == p.bin;
+    }
+
+    void printPage(report::TfrEMFPages& pages, int index)
+    {
+        report::TfrPreparedPage& page = pages.Page(index);
+        const report::PagePaper& p = page.Paper;
+        if (!jobOpen_) {
+            applyPaper(p);
+            if (!backend_.beginJob(QString::fromUtf8(batchtext::kCaption), 1, true))
+                throw report::PrinterError(batchtext::kPrinterRefusesJobs);
+            jobOpen_ = true;
+        } else if (!samePaper(p)) {
+            if (paperWithinJob_) {
+                // The wrapper keeps its paper while a job runs; the file takes
+                // the next page's paper from the device itself.
+                applyPaperWithinJob(p);
+            } else {
+                end();
+                applyPaper(p);
+            }
+            if (!jobOpen_) {
+                if (!backend_.beginJob(QString::fromUtf8(batchtext::kCaption), 1, true))
+                    throw report::PrinterError(batchtext::kPrinterRefusesJobs);
+                jobOpen_ = true;
+            }
+        }
+        report::Canvas& canvas = backend_.beginPage();
+        report::TfrPageMetrics m;
+        printer_.FillPageMetrics(m);
+        report::Rect target;
+        if (page.UseMargins || m.PrintWidth <= 0 || m.PrintHeight <= 0) {
+            // Design coordinate 0 at the physical edge of the paper, as every print does.
+            target = {-m.DevOffsetX, -m.DevOffsetY, m.DevPaperWidth - m.DevOffsetX, m.DevPaperHeight - m.DevOffsetY};
+        } else {
+            const report::PageMargins& g = page.Margins;
+            const auto sx = [&](int v) { return report::roundEven(double(v) * m.DevPrintWidth / m.PrintWidth); };
+            const auto sy = [&](int v) { return report::roundEven(double(v) * m.DevPrintHeight / m.PrintHeight); };
+            target = {sx(g.Left), sy(g.Top), m.DevPrintWidth - sx(g.Right), m.DevPrintHeight - sy(g.Bottom)};
+        }
+        page.InUse = true;
+        struct Release {
+            report::TfrEMFPages& pages;
+            int index;
+            ~Release()
+            {
+                pages.Page(index).InUse = false;
+                pages.ReleasePageObjects(index);
+            }
+        } release{pages, index};
+        pages.Draw(index, canvas, target);
+    }
+
+    report::TfrPrinter& printer_;
+    report::PrinterBackend& backend_;
+    const bool paperWithinJob_;
+    std::function<void()> jobEnded_;
+    bool jobOpen_ = false;
+    std::optional<report::PagePaper> lastPaper_;
+};
+
+} // namespace
+
+std::string BatchResult::summary() const
+{
+    std::string s = fmt::format(batchtext::kSummary, printed.size(), chequeCount);
+    for (const BatchRefusal& r : refused)
+        s += "\n" + fmt::format(batchtext::kRefusedLine, shownNumber(r.number), r.reason);
+    if (!failure.empty()) s += "\n" + failure;
+    if (cancelled) s += "\n" + fmt::format(batchtext::kCancelledLine, notReached.size());
+    return s;
+}
+
+std::vector<std::string> chequesDated(data::TData& data, const std::string& fromDate, const std::string& toDate)
+{
+    BatchSelection selection(data);
+    selection.setRange(fromDate, toDate);
+    std::vector<std::string> numbers;
+    for (const BatchSelection::Row& r : selection.rows()) numbers.push_back(r.cheque.number);
+    return numbers;
+}
+
+BatchResult BatchPrint::run(const std::vector<std::string>& numbers, report::ProgressWindow* progress)
+{
+    BatchResult result;
+    result.chequeCount = int(numbers.size());
+
+    GatheringUi messages;
+    ui::installServices(&messages);
+    report::EngineContext& e = report::engine();
+    auto previousPreview = std::move(e.Presenters.Preview);
+    struct Restore {
+        report::EngineContext& e;
+        decltype(previousPreview)& preview;
+        ~Restore()
+        {
+            e.Presenters.Preview = std::move(preview);
+            ui::installServices(nullptr);
+        }
+    } restore{e, previousPreview};
+
+    ChequeController form(messages);
+    form.attachData(data_);
+    form.setTemplateFolder(templateFolder_);
+    form.show();
+
+    // Every cheque is prepared before the first page goes out: a page takes its
+    // paper from the printer, which keeps its paper while a job runs.
+    struct Prepared {
+        std::string number;
+        std::unique_ptr<ChequeReport> bbdy;
+    };
+    std::vector<Prepared> prepared;
+    report::TfrReport* shown = nullptr;
+    e.Presenters.Preview = [&shown](report::TfrReport& report, const std::string&) { shown = &report; };
+    // The report the progress window's Cancel marks (Terminated).
+    ChequeReport watched(data_, messages);
+    bool cancelRequested = false;
+    const auto cancelled = [&] {
+        if (!progress) return false;
+        progress->ProcessEvents();
+        if (watched.report().Terminated) cancelRequested = true;
+        return cancelRequested;
+    };
+    const auto label = [&](std::size_t place, const std::string& number) {
+        if (!progress) return;
+        progress->SetLabel1(text::utf8ToGbk(fmt::format(batchtext::kProgress, place + 1, numbers.size())));
+        progress->SetLabel2(text::utf8ToGbk(fmt::format(batchtext::kProgressCheque, number)));
+    };
+
+    BatchJob job;
+    std::vector<std::string> inOpenJob;   // printed into the job still open
+    job.setJobEnded([&] {
+        result.printed.insert(result.printed.end(), inOpenJob.begin(), inOpenJob.end());
+        inOpenJob.clear();
+    });
+
+    const auto task = [&] {
+        for (std::size_t next = 0; next < numbers.size(); ++next) {
+            const std::string& number = numbers[next];
+            label(next, number);
+            if (cancelled()) break;
+            messages.messages.clear();
+            if (!form.showCheque(number)) {
+                result.refused.push_back({number, fmt::format(batchtext::kNoSuchCheque, shownNumber(number))});
+                continue;
+            }
+            auto bbdy = std::make_unique<ChequeReport>(data_, messages);
+            // The batch's own window shows the progress; a cheque prepares without one.
+            bbdy->report().ShowProgress = false;
+            form.setReportRunner(bbdy.get());
+            form.setPrintMode(printMode_);
+            shown = nullptr;
+            form.print();
+            form.setReportRunner(nullptr);
+            if (!messages.messages.empty())
+                result.refused.push_back({number, joinedReason(messages.messages)});
+            else if (shown != &bbdy->report() || report::PreparedPages(bbdy->report()).Count() == 0)
+                result.refused.push_back({number, batchtext::kNothingPrinted});
+            else
+                prepared.push_back({number, std::move(bbdy)});
+        }
+
+        std::size_t sent = 0;
+        try {
+            for (; sent < prepared.size() && !cancelRequested; ++sent) {
+                Prepared& p = prepared[sent];
+                const auto place = std::find(numbers.begin(), numbers.end(), p.number) - numbers.begin();
+                label(std::size_t(place), p.number);
+                if (cancelled()) break;
+                report::TfrReport& r = p.bbdy->report();
+                e.CurrentReport = e.RootReport = &r;
+                // The offsets of the printer for the form this cheque's template prints on.
+                const report::ScopedPageOffsetSource offsets(
+                    chequeOffsetSource(formFamilyOfTemplateFile(p.bbdy->loadedFile()), offsetOverride_));
+                // Cancel is looked at after every page and takes effect before the next cheque.
+                job.printPages(r, [&] { cancelled(); });
+                inOpenJob.push_back(p.number);
+            }
+            job.end();
+        } catch (const report::PrinterError& error) {
+            job.abort();
+            result.failure = fmt::format(batchtext::kPrinterFailed, job.printerName(), error.what());
+            // What the aborted job held did not reach the paper, nor did the cheque printing.
+            result.notReached.insert(result.notReached.end(), inOpenJob.begin(), inOpenJob.end());
+            inOpenJob.clear();
+        }
+        e.CurrentReport = e.RootReport = nullptr;
+        result.cancelled = cancelRequested;
+        // Whatever was not sent, in the order of the batch.
+        for (const std::string& n : numbers) {
+            const auto isIn = [&](const std::vector<std::string>& v) { return std::find(v.begin(), v.end(), n) != v.end(); };
+            const bool refused = std::any_of(result.refused.begin(), result.refused.end(),
+                                             [&](const BatchRefusal& r) { return r.number == n; });
+            if (!isIn(result.printed) && !isIn(result.notReached) && !refused) result.notReached.push_back(n);
+        }
+    };
+
+    if (progress) {
+        // The window speaks engine text.
+        progress->SetCaption(text::utf8ToGbk(batchtext::kProgressCaption));
+        progress->SetLabel1(text::utf8ToGbk(fmt::format(batchtext::kProgress, 1, numbers.size())));
+        progress->SetLabel2({});
+        watched.report().Terminated = false;
+        progress->ShowModalWithTask(watched.report(), task);
+    } else {
+        task();
+    }
+    return result;
+}
+
+} // namespace pemvora::app

@@ -1,0 +1,94 @@
+#pragma once
+// Batch print: several stored cheques printed in one go, in the order chosen,
+// each on its own template (its account's template bank, its type and the
+// print mode), as "打印" would print it when that cheque is shown: the same
+// controller chooses the template and refuses what cannot be printed, and the
+// same report component prepares it. The pages go to the engine's current
+// printer in one print job, a new job only when the paper changes (a file
+// takes every paper in one job).
+//
+// A refused cheque (no template bank, a missing template file, an amount the
+// form cannot take, a reference no longer listed) is named with the reason
+// "打印" gives and the others still print. Cancel in the progress window stops
+// between cheques: the job ends with the cheques printed so far, each whole.
+
+#include "app/data/tdata.h"
+#include "report/printer/page_offset.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pemvora::report {
+class ProgressWindow;
+}
+
+namespace pemvora::app {
+
+namespace batchtext {
+inline constexpr const char* kCaption = "批量打印";
+// The progress window while the batch prints.
+inline constexpr const char* kProgressCaption = "批量打印 - 正在打印";
+// {0}: the place in the batch, {1}: the batch's size, {2}: the cheque number.
+inline constexpr const char* kProgress = "正在打印第 {0} 张,共 {1} 张";
+inline constexpr const char* kProgressCheque = "支票号码:{0}";
+inline constexpr const char* kNoSuchCheque = "没有号码为“{0}”的支票!";
+inline constexpr const char* kNothingPrinted = "模板没有生成任何页面,未打印!";
+// {0}: the printer, {1}: why.
+inline constexpr const char* kPrinterFailed = "打印机“{0}”打印失败:{1}";
+inline constexpr const char* kPrinterRefusesJobs = "打印机不接受打印任务";
+// The end of a batch. {0}: cheques printed, {1}: cheques in the batch.
+inline constexpr const char* kSummary = "共 {1} 张支票,已打印 {0} 张。";
+// {0}: the cheque number, {1}: the reason.
+inline constexpr const char* kRefusedLine = "支票 {0} 未打印:{1}";
+// {0}: cheques left out.
+inline constexpr const char* kCancelledLine = "打印已取消,其余 {0} 张未打印。";
+} // namespace batchtext
+
+struct BatchRefusal {
+    std::string number;
+    std::string reason;   // what "打印" says, several messages one per line
+};
+
+struct BatchResult {
+    int chequeCount = 0;                    // cheques in the batch
+    std::vector<std::string> printed;       // numbers, in the order they went out
+    std::vector<BatchRefusal> refused;
+    std::vector<std::string> notReached;    // left out by Cancel or by a printer failure
+    bool cancelled = false;
+    std::string failure;                    // the printer's failure, which ended the batch
+    // What the end of the batch says: how many printed, each refusal, Cancel, a failure.
+    std::string summary() const;
+};
+
+// The numbers of the stored cheques dated from `fromDate` to `toDate`
+// (YYYY-MM-DD, both days included; an empty text leaves that end open), by
+// date, then in table order.
+std::vector<std::string> chequesDated(data::TData& data, const std::string& fromDate, const std::string& toDate);
+
+class BatchPrint {
+public:
+    explicit BatchPrint(data::TData& data) : data_(data) {}
+
+    // Where the template files are; empty: the current folder.
+    void setTemplateFolder(std::filesystem::path folder) { templateFolder_ = std::move(folder); }
+    // "普通" (0) or "特殊" (1), for every transfer cheque of the batch.
+    void setPrintMode(int mode) { printMode_ = mode; }
+    // An offset over the ones stored per printer (print-cheque --offset).
+    void setOffsetOverride(std::optional<report::PageOffset> offset) { offsetOverride_ = offset; }
+
+    // Prints the cheques in the order given on the engine's current printer.
+    // `progress` (may be null) is shown modally while the batch runs; its
+    // Cancel is looked at after every page and stops before the next cheque.
+    // The controller's messages are gathered into the result, never shown.
+    BatchResult run(const std::vector<std::string>& numbers, report::ProgressWindow* progress = nullptr);
+
+private:
+    data::TData& data_;
+    std::filesystem::path templateFolder_;
+    int printMode_ = 0;
+    std::optional<report::PageOffset> offsetOverride_;
+};
+
+} // namespace pemvora::app

@@ -1,0 +1,204 @@
+#include "app/windows/batchprintwindow.h"
+
+#include "app/cheque/chequecontroller.h"
+#include "platform/text/gbk.h"
+#include "platform/ui/uiservices.h"
+#include "report/engine/run_control.h"
+#include "report/model/engine_context.h"
+#include "report/printer/printing_context.h"
+
+#include <fmt/format.h>
+
+#include <QDate>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace pemvora::app {
+
+namespace {
+constexpr const char* kNothingTicked = "请勾选要打印的支票!";
+// {0}: ticked, {1}: listed.
+constexpr const char* kTickedCount = "已选 {0} 张,共 {1} 张";
+// {0}: the print mode, {1}: the printer.
+constexpr const char* kWhere = "打印模式:{0}    打印机:{1}";
+constexpr const char* kNoPrinter = "（没有安装打印机）";
+} // namespace
+
+BatchPrintWindow::BatchPrintWindow(data::TData& data, std::filesystem::path templateFolder, int printMode,
+                                   QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      data_(data), templateFolder_(std::move(templateFolder)), printMode_(printMode), selection_(data)
+{
+    setObjectName("BatchPrint");
+    setWindowTitle(QString::fromUtf8("批量打印"));
+
+    // At first the month of the latest cheque, up to today (or to it, when later).
+    QDate to = QDate::currentDate();
+    QDate latest;
+    try {
+        latest = QDate::fromString(QString::fromStdString(selection_.latestDate()), "yyyy-MM-dd");
+    } catch (const std::exception& e) {
+        ui::services().error(e.what());
+    }
+    if (!latest.isValid()) latest = to;
+    if (latest > to) to = latest;
+    fromEdit = new QDateEdit(QDate(latest.year(), latest.month(), 1), this);
+    fromEdit->setObjectName("cfrom");
+    toEdit = new QDateEdit(to, this);
+    toEdit->setObjectName("cto");
+    for (QDateEdit* e : {fromEdit, toEdit}) {
+        e->setDisplayFormat("yyyy-MM-dd");
+        e->setCalendarPopup(true);
+        connect(e, &QDateEdit::dateChanged, this, [this] { rangeChanged(); });
+    }
+    auto* range = new QHBoxLayout;
+    range->addWidget(new QLabel(QString::fromUtf8("出票日期从:"), this));
+    range->addWidget(fromEdit);
+    range->addWidget(new QLabel(QString::fromUtf8("到:"), this));
+    range->addWidget(toEdit);
+    range->addStretch();
+
+    table = new QTableWidget(this);
+    table->setObjectName("cheques");
+    table->setColumnCount(6);
+    QStringList headers;
+    for (const char* h : {"支票号码", "出票日期", "金额", "类型", "付款行", "收款单位"}) headers << QString::fromUtf8(h);
+    table->setHorizontalHeaderLabels(headers);
+    table->verticalHeader()->setVisible(false);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setMinimumSize(640, 300);
+    connect(table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (filling_ || item->column() != 0) return;
+        selection_.tick(item->row(), item->checkState() == Qt::Checked);
+        showRows(item->row());
+    });
+
+    const auto button = [this](const char* caption, const char* name) {
+        auto* b = new QPushButton(QString::fromUtf8(caption), this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        return b;
+    };
+    allButton = button("全选", "BitBtn1");
+    noneButton = button("全不选", "BitBtn2");
+    upButton = button("上移", "BitBtn3");
+    downButton = button("下移", "BitBtn4");
+    printButton = button("打印", "BitBtn5");
+    closeButton = button("退出", "BitBtn6");
+    connect(allButton, &QPushButton::clicked, this, [this] {
+        selection_.tickAll(true);
+        showRows(table->currentRow());
+    });
+    connect(noneButton, &QPushButton::clicked, this, [this] {
+        selection_.tickAll(false);
+        showRows(table->currentRow());
+    });
+    connect(upButton, &QPushButton::clicked, this, [this] { move(true); });
+    connect(downButton, &QPushButton::clicked, this, [this] { move(false); });
+    connect(printButton, &QPushButton::clicked, this, [this] { print(); });
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    countLabel = new QLabel(this);
+    countLabel->setObjectName("ccount");
+    const report::TfrPrinter& printer = report::printing().printer();
+    const std::string printerName = printer.isVirtual() ? kNoPrinter : text::gbkToUtf8(printer.Device);
+    auto* where = new QLabel(
+        QString::fromStdString(fmt::format(kWhere, printMode_ == 1 ? "特殊" : "普通", printerName)), this);
+    where->setObjectName("cwhere");
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(allButton);
+    buttons->addWidget(noneButton);
+    buttons->addWidget(upButton);
+    buttons->addWidget(downButton);
+    buttons->addStretch();
+    buttons->addWidget(printButton);
+    buttons->addWidget(closeButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(range);
+    layout->addWidget(table);
+    auto* status = new QHBoxLayout;
+    status->addWidget(countLabel);
+    status->addStretch();
+    status->addWidget(where);
+    layout->addLayout(status);
+    layout->addLayout(buttons);
+
+    rangeChanged();
+}
+
+void BatchPrintWindow::rangeChanged()
+{
+    try {
+        selection_.setRange(fromEdit->date().toString("yyyy-MM-dd").toStdString(),
+                            toEdit->date().toString("yyyy-MM-dd").toStdString());
+    } catch (const std::exception& e) {
+        ui::services().error(e.what());
+    }
+    showRows();
+}
+
+void BatchPrintWindow::showRows(int current)
+{
+    filling_ = true;
+    const auto& rows = selection_.rows();
+    table->setRowCount(int(rows.size()));
+    int ticked = 0;
+    for (int i = 0; i < int(rows.size()); ++i) {
+        const BatchSelection::Row& r = rows[std::size_t(i)];
+        const std::string cells[] = {r.cheque.number, r.cheque.date,  r.cheque.amount,
+                                     r.cheque.type,   r.cheque.bank,  r.cheque.payee};
+        for (int c = 0; c < 6; ++c) {
+            auto* item = new QTableWidgetItem(QString::fromStdString(cells[c]));
+            if (c == 2) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (c == 0) {
+                item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+                item->setCheckState(r.ticked ? Qt::Checked : Qt::Unchecked);
+            }
+            table->setItem(i, c, item);
+        }
+        ticked += r.ticked ? 1 : 0;
+    }
+    table->resizeColumnsToContents();
+    if (current >= 0 && current < int(rows.size())) table->selectRow(current);
+    countLabel->setText(QString::fromStdString(fmt::format(kTickedCount, ticked, rows.size())));
+    filling_ = false;
+}
+
+void BatchPrintWindow::move(bool up)
+{
+    const int row = table->currentRow();
+    if (up ? selection_.moveUp(row) : selection_.moveDown(row)) showRows(up ? row - 1 : row + 1);
+}
+
+void BatchPrintWindow::print()
+{
+    const std::vector<std::string> numbers = selection_.chosen();
+    if (numbers.empty()) {
+        ui::services().message(kNothingTicked, chequetext::kMessageCaption, ui::Icon::Information);
+        return;
+    }
+    try {
+        BatchPrint batch(data_);
+        batch.setTemplateFolder(templateFolder_);
+        batch.setPrintMode(printMode_);
+        const auto& makeProgress = report::engine().Presenters.Progress;
+        std::unique_ptr<report::ProgressWindow> progress = makeProgress ? makeProgress() : nullptr;
+        const BatchResult result = batch.run(numbers, progress.get());
+        progress.reset();
+        const bool whole = result.printed.size() == numbers.size();
+        ui::services().message(result.summary(), chequetext::kMessageCaption, whole ? ui::Icon::Information : ui::Icon::Warning);
+    } catch (const std::exception& e) {
+        ui::services().error(e.what());
+    }
+}
+
+} // namespace pemvora::app

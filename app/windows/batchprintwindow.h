@@ -1,0 +1,50 @@
+#pragma once
+// The window "批量打印": a thin view over BatchSelection. The operator sets a
+// date range, ticks the cheques to print, moves them into the order wanted and
+// prints them in one go (BatchPrint) on the current printer, under a progress
+// window with Cancel; the end says how many printed and names each refusal.
+
+#include "app/cheque/batchselection.h"
+
+#include <QDialog>
+
+#include <filesystem>
+
+class QDateEdit;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+namespace pemvora::app {
+
+class BatchPrintWindow : public QDialog {
+public:
+    BatchPrintWindow(data::TData& data, std::filesystem::path templateFolder, int printMode, QWidget* parent = nullptr);
+
+    QDateEdit* fromEdit = nullptr;
+    QDateEdit* toEdit = nullptr;
+    QTableWidget* table = nullptr;
+    QPushButton* allButton = nullptr;
+    QPushButton* noneButton = nullptr;
+    QPushButton* upButton = nullptr;
+    QPushButton* downButton = nullptr;
+    QPushButton* printButton = nullptr;
+    QPushButton* closeButton = nullptr;
+    QLabel* countLabel = nullptr;
+
+    BatchSelection& selection() { return selection_; }
+
+private:
+    void rangeChanged();
+    void showRows(int current = -1);
+    void move(bool up);
+    void print();
+
+    data::TData& data_;
+    std::filesystem::path templateFolder_;
+    int printMode_;
+    BatchSelection selection_;
+    bool filling_ = false;
+};
+
+} // namespace pemvora::app

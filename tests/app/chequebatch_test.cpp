@@ -1,0 +1,385 @@
+// Batch print: twelve stored cheques over three banks and both types, printed
+// into one PDF in the order chosen, each page read back with pdftotext. Every
+// template carries a mark naming its own file, so a page shows which template
+// printed it. A refused cheque is named with its reason and the others print;
+// Cancel leaves whole cheques only; a template on other paper gets its paper.
+
+#include "tests/app/clirun.h"
+#include "tests/support/qt_application.h"
+
+#include "app/cheque/batchprint.h"
+#include "app/cheque/batchselection.h"
+#include "report/canvas/fontmap.h"
+#include "report/engine/run_control.h"
+#include "report/model/engine_context.h"
+#include "report/model/report.h"
+#include "report/printer/printing_context.h"
+#include "report/printer/qt_printer.h"
+#include "report/printer/recording_printer.h"
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <QString>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+using namespace pemvora::data::testing;
+namespace app = pemvora::app;
+namespace report = pemvora::report;
+
+namespace {
+
+struct Bank {
+    const char* name;
+    const char* templateBank;
+    const char* suffix;   // of its template files: carry1.frf
+};
+// The fourth bank's templates are not in the folder.
+const Bank kBanks[] = {{"工商银行城西支行", "工商银行", ""},
+                       {"建设银行城东支行", "建设银行", "1"},
+                       {"农业银行城南支行", "农业银行", "2"},
+                       {"信用联社城北分社", "信用联社", "3"}};
+
+// The twelve printable cheques: 7000 + i, on bank i % 3, transfer for
+// i / 3 even and cash for odd, dated 2026-12-(i + 1), paid to "单位{i:02}".
+constexpr int kCheques = 12;
+bool isCash(int i) { return (i / 3) % 2 == 1; }
+std::string numberOf(int i) { return std::to_string(7000 + i); }
+std::string templateOf(int i)
+{
+    return fmt::format("{}{}.frf", isCash(i) ? "cash" : "carry", kBanks[i % 3].suffix);
+}
+
+std::string sourceFile(const std::string& relative)
+{
+    return readFile((std::filesystem::path(PEMVORA_SOURCE_ROOT) / relative).string());
+}
+
+void replaceOnce(std::string& text, const std::string& what, const std::string& with)
+{
+    const std::size_t at = text.find(what);
+    if (at == std::string::npos) throw std::runtime_error("the reference form has no " + what);
+    text.replace(at, what.size(), with);
+}
+
+// The reference form with one more object per family: its template's file name.
+std::string markedLayout(const std::string& suffix, const std::string& paper = "")
+{
+    std::string layout = sourceFile("app/templates/cheque-form.json");
+    if (!paper.empty()) replaceOnce(layout, R"("paper": { "width": 225, "height": 80 })", paper);
+    replaceOnce(layout, "\"boxes\": {", "\"boxes\": {\n \"mark\": [60, 72, 120, 78],");
+    std::string marks;
+    for (const char* family : {"carry", "acarry", "cash"})
+        marks += fmt::format(R"("mark_{0}": [{{ "name": "Mark{0}", "box": "mark", "text": "{0}{1}.frf", "font": "Arial", "size": 9 }}],)",
+                             family, suffix);
+    replaceOnce(layout, "\"parts\": {", "\"parts\": {\n" + marks);
+    replaceOnce(layout, R"("carry":  ["body"])", R"("carry":  ["body", "mark_carry"])");
+    replaceOnce(layout, R"("acarry": ["body", "stub"])", R"("acarry": ["body", "stub", "mark_acarry"])");
+    replaceOnce(layout, R"("cash":   ["body", "stub"])", R"("cash":   ["body", "stub", "mark_cash"])");
+    return layout;
+}
+
+// The words of one page of a PDF, as the eye reads them.
+std::vector<std::string> wordsOfPage(const std::string& pdf, int page)
+{
+    const std::string out = pdf + ".txt";
+    const std::string command = fmt::format("pdftotext -f {0} -l {0} -layout '{1}' '{2}'", page, pdf, out);
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("pdftotext failed on " + pdf);
+    // CJK fonts share glyphs between ideographs and radicals: read both as the ideograph.
+    const std::string text =
+        QString::fromStdString(readFile(out)).normalized(QString::NormalizationForm_KC).toStdString();
+    std::vector<std::string> words;
+    static const std::regex word(R"(\S+)");
+    for (std::sregex_iterator it(text.begin(), text.end(), word), end; it != end; ++it) words.push_back(it->str());
+    return words;
+}
+
+int pageCount(const std::string& pdf)
+{
+    const std::string out = pdf + ".info";
+    if (std::system(("pdfinfo '" + pdf + "' >'" + out + "' 2>&1").c_str()) != 0) return -1;
+    std::smatch m;
+    const std::string info = readFile(out);
+    static const std::regex pages(R"(Pages:\s+(\d+))");
+    return std::regex_search(info, m, pages) ? std::stoi(m[1]) : -1;
+}
+
+bool contains(const std::vector<std::string>& words, const std::string& w)
+{
+    return std::find(words.begin(), words.end(), w) != words.end();
+}
+
+struct ChequeBatchFixture : ::testing::Test {
+    static inline TempDir* dir = nullptr;
+
+    static void SetUpTestSuite()
+    {
+        dir = new TempDir;
+        std::vector<std::string> sql = {"INSERT INTO YT (ytmc, ytdh) VALUES ('货款', 1)"};
+        for (int b = 0; b < 4; ++b)
+            sql.push_back(fmt::format("INSERT INTO BANK (bank_name, bank_zh, bank_mb, bank_dh) VALUES ('{}', '62220000{}', '{}', {})",
+                                      kBanks[b].name, b, kBanks[b].templateBank, b + 1));
+        for (int i = 0; i < 14; ++i)
+            sql.push_back(fmt::format("INSERT INTO skdw (skdw, dw_dh, dwjm) VALUES ('单位{:02}', {}, 'dw{}')", i, i + 1, i));
+        for (int i = 0; i < kCheques; ++i)
+            sql.push_back(fmt::format("INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h) "
+                                      "VALUES ({}, '2026-12-{:02} 10:00:00', '{}', {}, {}, 1, {})",
+                                      1000 + i, i + 1, numberOf(i), isCash(i) ? 1 : 2, i % 3 + 1, i + 1));
+        // 7012 pays from the bank whose templates are missing; 7013 is beyond the form.
+        sql.push_back("INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h) "
+                      "VALUES (500, '2026-12-20 10:00:00', '7012', 2, 4, 1, 13)");
+        sql.push_back("INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h) "
+                      "VALUES (100000000, '2026-12-04 10:00:00', '7013', 2, 1, 1, 14)");
+        pemvora::data::writeChequeDatabase(dir->file("banck.mdb"), {});
+        pemvora::data::Connection db;
+        db.open(dir->file("banck.mdb"), pemvora::data::kDatabasePassword);
+        for (const std::string& s : sql) db.execute(s);
+
+        // Each bank's three templates, made from the marked form in a folder of their own.
+        for (int b = 0; b < 3; ++b) {
+            const std::string folder = fmt::format("made{}", b);
+            std::filesystem::create_directory(dir->file(folder));
+            std::ofstream(dir->file(folder + ".json")) << markedLayout(kBanks[b].suffix);
+            const CliRun made = cli(*dir, fmt::format("make-templates {0} --layout {0}.json", folder));
+            ASSERT_EQ(made.exitCode, 0) << made.err;
+            for (const char* family : {"carry", "acarry", "cash"}) {
+                const std::string file = fmt::format("{}{}.frf", family, kBanks[b].suffix);
+                std::filesystem::copy_file(dir->file(folder + "/" + file), dir->file(file));
+            }
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete dir;
+        dir = nullptr;
+    }
+
+    // Every page of the PDF shows its cheque's template mark and payee, in order.
+    static void expectPages(const std::string& pdf, const std::vector<int>& cheques)
+    {
+        ASSERT_EQ(pageCount(pdf), int(cheques.size()));
+        for (std::size_t page = 0; page < cheques.size(); ++page) {
+            const int i = cheques[page];
+            const std::vector<std::string> words = wordsOfPage(pdf, int(page) + 1);
+            int marks = 0;
+            for (const std::string& w : words) marks += w.ends_with(".frf") ? 1 : 0;
+            EXPECT_EQ(marks, 1) << "page " << page + 1;
+            EXPECT_TRUE(contains(words, templateOf(i))) << "page " << page + 1 << " should be on " << templateOf(i);
+            EXPECT_TRUE(contains(words, fmt::format("单位{:02}", i))) << "page " << page + 1 << " should pay 单位" << i;
+        }
+    }
+};
+
+std::string numbersOf(const std::vector<int>& cheques)
+{
+    std::string s;
+    for (const int i : cheques) s += (s.empty() ? "" : " ") + numberOf(i);
+    return s;
+}
+
+TEST_F(ChequeBatchFixture, TwelveChequesPrintIntoOnePdfInTheOrderChosenEachOnItsTemplate)
+{
+    const std::vector<int> order = {5, 0, 11, 3, 7, 1, 9, 2, 10, 4, 8, 6};
+    const CliRun run = cli(*dir, "print-cheque " + numbersOf(order) + " --pdf batch.pdf");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "printed 12 of 12 cheques to batch.pdf: " + numbersOf(order) + "\n");
+    expectPages(dir->file("batch.pdf"), order);
+}
+
+TEST_F(ChequeBatchFixture, RefusedChequesAreNamedWithTheirReasonAndTheOthersPrint)
+{
+    struct Case {
+        std::string arguments;
+        std::vector<int> printed;
+        int total;
+        std::string refusal;
+    } cases[] = {
+        // Eleven and the cheque whose template is missing, in the middle.
+        {"7000 7001 7002 7003 7004 7012 7005 7006 7007 7008 7009 7010",
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+         12,
+         "cheque 7012: 找不到信用联社的支票模板文件“carry3.frf”,未打印!"},
+        // A date range: by date, the cheque beyond the form among them.
+        {"--from-date 2026-12-03 --to-date 2026-12-05", {2, 3, 4}, 4, "cheque 7013: 支票金额最多只能填写 99,999,999.99 元!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        std::filesystem::remove(dir->file("refused.pdf"));
+        const CliRun run = cli(*dir, "print-cheque " + c.arguments + " --pdf refused.pdf");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find(c.refusal), std::string::npos) << run.err;
+        EXPECT_NE(run.out.find(fmt::format("printed {} of {} cheques", c.printed.size(), c.total)),
+                  std::string::npos)
+            << run.out;
+        expectPages(dir->file("refused.pdf"), c.printed);
+    }
+}
+
+TEST_F(ChequeBatchFixture, ABatchNeedsNumbersOrRealDates)
+{
+    for (const char* arguments : {"", "--from-date 2026-02-30", "7000 --to-date 2026-1-5"}) {
+        SCOPED_TRACE(arguments);
+        EXPECT_EQ(cli(*dir, fmt::format("print-cheque {} --pdf none.pdf", arguments)).exitCode, 2);
+    }
+    const CliRun empty = cli(*dir, "print-cheque --from-date 2030-01-01 --pdf none.pdf");
+    EXPECT_EQ(empty.exitCode, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir->file("none.pdf")));
+}
+
+TEST_F(ChequeBatchFixture, TheWindowsListTicksAndOrder)
+{
+    pemvora::data::TData data(dir->file("banck.mdb"));
+    app::BatchSelection selection(data);
+    const auto numbers = [&] {
+        std::vector<std::string> n;
+        for (const auto& r : selection.rows()) n.push_back(r.cheque.number);
+        return n;
+    };
+    EXPECT_EQ(selection.latestDate(), "2026-12-20");
+    selection.setRange("2026-12-03", "2026-12-05");
+    EXPECT_EQ(numbers(), (std::vector<std::string>{"7002", "7003", "7013", "7004"}));
+    selection.tick(2, true);
+    selection.tick(3, true);
+    EXPECT_TRUE(selection.moveUp(3));
+    EXPECT_EQ(selection.chosen(), (std::vector<std::string>{"7004", "7013"}));
+    EXPECT_FALSE(selection.moveUp(0));
+    EXPECT_FALSE(selection.moveDown(3));
+    // A wider range lists more by date and keeps the ticks.
+    selection.setRange("2026-12-04", "");
+    EXPECT_EQ(numbers().size(), 11u);
+    EXPECT_EQ(selection.chosen(), (std::vector<std::string>{"7013", "7004"}));
+    selection.tickAll(false);
+    EXPECT_TRUE(selection.chosen().empty());
+}
+
+// A progress window that presses Cancel the `afterCalls`th time it looks for
+// a click while it shows cheque `cancelAt`.
+class CancellingWindow : public report::ProgressWindow {
+public:
+    CancellingWindow(std::string cancelAt, int afterCalls) : cancelAt_(std::move(cancelAt)), afterCalls_(afterCalls) {}
+    void SetCaption(const std::string&) override {}
+    void SetLabel1(const std::string&) override {}
+    void SetLabel2(const std::string& text) override { label2_ = text; }
+    bool ShowModalWithTask(report::TfrReport& report, const std::function<void()>& task) override
+    {
+        report_ = &report;
+        task();
+        return !report.Terminated;
+    }
+    void ProcessEvents() override
+    {
+        if (label2_.find(cancelAt_) != std::string::npos && ++calls_ == afterCalls_) report_->Terminated = true;
+    }
+
+private:
+    std::string cancelAt_;
+    int afterCalls_;
+    std::string label2_;
+    int calls_ = 0;
+    report::TfrReport* report_ = nullptr;
+};
+
+TEST_F(ChequeBatchFixture, CancelLeavesWholeChequesOnly)
+{
+    pemvora::testsupport::testApplication();
+    report::loadFontConfiguration();
+    const std::vector<int> all = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+    // Cheque 7004 is shown once while the batch prepares and twice while it
+    // prints: before its page and once the page is out.
+    struct Case {
+        int afterCalls;
+        int printed;
+    } cases[] = {{1, 0}, {2, 4}, {3, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.afterCalls);
+        const std::string pdf = dir->file(fmt::format("cancelled{}.pdf", c.afterCalls));
+        report::resetPrinting(std::make_unique<report::PdfPrinterBackend>(QString::fromStdString(pdf)));
+        app::BatchResult result;
+        {
+            pemvora::data::TData data(dir->file("banck.mdb"));
+            app::BatchPrint batch(data);
+            batch.setTemplateFolder(dir->path());
+            CancellingWindow window("7004", c.afterCalls);
+            std::vector<std::string> numbers;
+            for (const int i : all) numbers.push_back(numberOf(i));
+            result = batch.run(numbers, &window);
+        }
+        report::resetPrinting(nullptr);
+        report::resetEngine();
+        EXPECT_TRUE(result.cancelled);
+        EXPECT_TRUE(result.refused.empty());
+        EXPECT_EQ(int(result.printed.size()), c.printed);
+        EXPECT_EQ(int(result.notReached.size()), kCheques - c.printed);
+        EXPECT_NE(result.summary().find(fmt::format("共 12 张支票,已打印 {} 张。", c.printed)), std::string::npos)
+            << result.summary();
+        if (c.printed == 0) EXPECT_FALSE(std::filesystem::exists(pdf));
+        else expectPages(pdf, std::vector<int>(all.begin(), all.begin() + c.printed));
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ChequeBatchFixture, ATemplateOnOtherPaperGetsItsPaperANewJobOnAPrinterTheSameFileForAPdf)
+{
+    pemvora::testsupport::testApplication();
+    report::loadFontConfiguration();
+    // The same templates, but 建设银行's carry form is 230 x 100 mm.
+    const std::string folder = dir->file("mixed");
+    std::filesystem::create_directory(folder);
+    for (int b = 0; b < 3; ++b)
+        for (const char* family : {"carry", "acarry", "cash"}) {
+            const std::string file = fmt::format("{}{}.frf", family, kBanks[b].suffix);
+            if (file != "carry1.frf") std::filesystem::copy_file(dir->file(file), folder + "/" + file);
+        }
+    std::filesystem::create_directory(dir->file("made-other"));
+    std::ofstream(dir->file("made-other.json")) << markedLayout("1", R"("paper": { "width": 230, "height": 100 })");
+    const CliRun made = cli(*dir, "make-templates made-other --layout made-other.json");
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    std::filesystem::copy_file(dir->file("made-other/carry1.frf"), folder + "/carry1.frf");
+
+    const std::vector<std::string> numbers = {"7000", "7001", "7002", "7003"};
+    const auto print = [&] {
+        pemvora::data::TData data(dir->file("banck.mdb"));
+        app::BatchPrint batch(data);
+        batch.setTemplateFolder(folder);
+        return batch.run(numbers);
+    };
+
+    // A printer: a job per run of pages on the same paper.
+    auto recording = std::make_unique<report::RecordingPrinterBackend>(
+        std::vector<report::FakePrinter>{{.name = "Office", .offsetX = 50, .offsetY = 50}});
+    const report::RecordingPrinterBackend& printer = *recording;
+    report::resetPrinting(std::move(recording));
+    EXPECT_EQ(print().printed, numbers);
+    std::vector<std::vector<int>> widths;   // per job, the paper width of each page
+    for (const auto& job : printer.jobs()) {
+        EXPECT_TRUE(job.ended);
+        widths.emplace_back();
+        for (const auto& page : job.pages) widths.back().push_back(page.settings.paperWidth);
+    }
+    EXPECT_EQ(widths, (std::vector<std::vector<int>>{{2250}, {2300}, {2250, 2250}}));
+
+    // A PDF file: one file, each page on its paper.
+    const std::string pdf = dir->file("mixed.pdf");
+    report::resetPrinting(std::make_unique<report::PdfPrinterBackend>(QString::fromStdString(pdf)));
+    EXPECT_EQ(print().printed, numbers);
+    report::resetPrinting(nullptr);
+    report::resetEngine();
+    EXPECT_EQ(pageCount(pdf), 4);
+    ASSERT_EQ(std::system(("pdfinfo -f 1 -l 4 '" + pdf + "' >'" + pdf + ".info'").c_str()), 0);
+    const std::string sizes = readFile(pdf + ".info");
+    for (const char* expected : {"Page    1 size:  638 x 227 pts", "Page    2 size:  652 x 283 pts",
+                                 "Page    3 size:  638 x 227 pts", "Page    4 size:  638 x 227 pts"})
+        EXPECT_NE(sizes.find(expected), std::string::npos) << expected << " in\n" << sizes;
+    EXPECT_TRUE(contains(wordsOfPage(pdf, 2), "carry1.frf"));
+}
+
+} // namespace
