@@ -124,7 +124,7 @@ TEST(TData, NewIdsAreOneMoreThanTheLargestIdEverHeld)
          {"INSERT INTO YT VALUES ('货款', 1)", "INSERT INTO ZPJE (zphm, yt_h) VALUES ('10203301', 4)"}, 5},
         {"the mark of deleted banks", Reference::Bank,
          {"INSERT INTO BANK VALUES ('工商银行', '0200001', '工商银行', 1)",
-          "CREATE TABLE id_counter (table_name TEXT PRIMARY KEY, last_id INTEGER NOT NULL)",
+          "CREATE TABLE IF NOT EXISTS id_counter (table_name TEXT PRIMARY KEY, last_id INTEGER NOT NULL)",
           "INSERT INTO id_counter VALUES ('BANK', 8)", "INSERT INTO id_counter VALUES ('YT', 20)"}, 9},
     };
     for (const Case& c : cases) {
