@@ -35,10 +35,8 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLibraryInfo>
 #include <QSettings>
 #include <QTimer>
-#include <QTranslator>
 
 #include <cstdio>
 #include <exception>
