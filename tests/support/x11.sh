@@ -18,9 +18,9 @@
 x11_wait=15
 x11_support=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
-# Takes the script's arguments (the program, pemvora-cli, screen_grab) and
-# makes the work folder $work, the current folder from here on; screen grabs
-# go to $shots ($PEMVORA_TEST_PICTURES when set) as NAME-*.png. The program's
+# x11_begin NAME PEMVORA PEMVORA_CLI SCREEN_GRAB: takes the script's arguments
+# and makes the work folder $work, the current folder from here on; screen
+# grabs go to $shots ($PEMVORA_TEST_PICTURES when set) as NAME-*.png. The program's
 # settings stay in $work, away from earlier runs. At the end, passed or
 # failed, the program and the clipboard are stopped and $work is removed.
 x11_begin() {
