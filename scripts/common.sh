@@ -12,7 +12,7 @@ PEMVORA_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-wqy-zenhei fonts-liberation2
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libqt6svg6
-  xvfb xauth xdotool poppler-utils python3
+  xvfb xauth xdotool xclip poppler-utils python3
   file lintian
   cups printer-driver-cups-pdf python3-pdfminer
   libxlsxwriter-dev python3-openpyxl

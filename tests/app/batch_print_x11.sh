@@ -10,95 +10,40 @@
 #
 #   private-cups.sh xvfb-run -a -s "-screen 0 1280x1024x24" batch_print_x11.sh PEMVORA PEMVORA_CLI SCREEN_GRAB
 set -euo pipefail
+source "$(dirname "$0")/../support/x11.sh"
+x11_begin batch "$@"
 
-program=$(realpath "$1")
-cli=$(realpath "$2")
-grab=$(realpath "$3")
-support=$(cd "$(dirname "$0")/../support" && pwd)
-
-work=$(mktemp -d)
-shots=${PEMVORA_TEST_PICTURES:-$work/shots}
-mkdir -p "$shots"
-shots=$(realpath "$shots")
-export XDG_CONFIG_HOME=$work/config
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  "$grab" "$shots/batch-failure.png" || true
-  cat "$work/program.log" >&2 || true
-  exit 1
-}
-
-window() {
-  local id
-  for _ in $(seq 50); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.2
-  done
-  return 1
-}
-no_window() {
-  sleep 1
-  ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1
-}
-type_text() { xdotool type --delay 120 -- "$1"; sleep 0.2; }
-key() { xdotool key --delay 60 "$@"; }
-click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.3; }
-
-cd "$work"
-"$cli" make-db banck.mdb --demo >/dev/null
-"$cli" make-templates . >/dev/null
+demo_database templates
 # The 农业银行 cheque (30077815) cannot print: its template is gone.
 rm carry2.frf
-"$program" >"$work/program.log" 2>&1 &
-pid=$!
-
-login=$(window "Pemvora－登录") || fail "no login window"
-xdotool windowfocus --sync "$login"
-key ctrl+a
-type_text admin
-xdotool mousemove --window "$login" 132 49 click 1
-type_text 579
-key Return
-form=$(window "Pemvora V2.0") || fail "no cheque window"
-xdotool windowfocus --sync "$form"
-sleep 0.5
+start_program
+log_in
 
 # 批量打印, beside 打印修改.
-click "$form" 556 321
+click_at "$form" 556 321
 dialog=$(window "批量打印") || fail "批量打印 opened no window"
-xdotool windowfocus --sync "$dialog"
+focus "$dialog"
 sleep 0.5
-"$grab" "$shots/batch-opened.png"
+shot opened
 
 # The from-date has the focus: every demo cheque from March 2008 on.
 key ctrl+a
 type_text 2008-03-01
 key Tab
 sleep 0.3
-click "$dialog" 51 382        # 全选
-click "$dialog" 56 256        # the last row, 50336019
-for _ in 1 2 3 4 5 6; do click "$dialog" 222 382; done   # 上移 to the top
-"$grab" "$shots/batch-chosen.png"
-click "$dialog" 524 382       # 打印
+click_at "$dialog" 51 382        # 全选
+click_at "$dialog" 56 256        # the last row, 50336019
+for _ in 1 2 3 4 5 6; do click_at "$dialog" 222 382; done   # 上移 to the top
+shot chosen
+click_at "$dialog" 524 382       # 打印
 message=$(window "提示") || fail "the batch ended without a word"
 sleep 0.5
-"$grab" "$shots/batch-summary.png"
-xdotool windowfocus --sync "$message"
+shot summary
+focus "$message"
 key Return
-no_window "提示" || fail "the message did not close"
+gone "提示" || fail "the message did not close"
 
-for _ in $(seq 150); do
-  [ -z "$(lpstat -o)" ] && ls "$PEMVORA_CUPS_OUT"/*.pdf >/dev/null 2>&1 && break
-  sleep 0.2
-done
+queue_done || fail "the queue printed nothing, or not all"
 jobs=$(ls "$PEMVORA_CUPS_OUT"/*.pdf 2>/dev/null | wc -l)
 [ "$jobs" = 1 ] || fail "the batch made $jobs print jobs, not one"
 pdf=$(ls "$PEMVORA_CUPS_OUT"/*.pdf)
@@ -121,7 +66,7 @@ for n, (got, want) in enumerate(zip(printed, reference), 1):
         assert abs(gx - wx) <= 0.5 and abs(gy - wy) <= 0.5, (n, gx, gy, wx, wy)
 PY
 
-xdotool windowfocus --sync "$dialog"
-click "$dialog" 610 382       # 退出
-no_window "批量打印" || fail "退出 did not close the window"
+focus "$dialog"
+click_at "$dialog" 610 382       # 退出
+gone "批量打印" || fail "退出 did not close the window"
 echo "批量打印 on X: all checks passed; pictures in $shots"

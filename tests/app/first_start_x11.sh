@@ -11,68 +11,22 @@
 #
 #   xvfb-run -a -s "-screen 0 1280x1024x24" first_start_x11.sh PEMVORA PEMVORA_CLI SCREEN_GRAB
 set -euo pipefail
+source "$(dirname "$0")/../support/x11.sh"
+x11_begin first-start "$@"
 
-program=$(realpath "$1")
-cli=$(realpath "$2")
-grab=$(realpath "$3")
-
-work=$(mktemp -d)
-shots=${PEMVORA_TEST_PICTURES:-$work/shots}
-mkdir -p "$shots"
-shots=$(realpath "$shots")
 export HOME=$work/home
 unset XDG_DATA_HOME XDG_CONFIG_HOME
 mkdir -p "$HOME/Desktop" "$work/elsewhere"
 data=$HOME/.local/share/pemvora
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  "$grab" "$shots/first-start-failure.png" || true
-  cat "$work/program.log" >&2 || true
-  exit 1
-}
-
-# The id of the visible window with this exact title, waiting up to 15 s.
-window() {
-  local id
-  for _ in $(seq 75); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.2
-  done
-  return 1
-}
-
-# Waits up to 15 s for the program to end.
-ended() {
-  for _ in $(seq 75); do
-    kill -0 "$pid" 2>/dev/null || { wait "$pid" || true; pid=; return 0; }
-    sleep 0.2
-  done
-  return 1
-}
-
-stop() { kill "$pid"; wait "$pid" 2>/dev/null || true; pid=; }
-
-type_text() { xdotool type --delay 120 "$1"; sleep 0.2; }
-key() { xdotool key --delay 60 "$@"; }
-start() {
-  (cd "$work/elsewhere" && PEMVORA_PRINTERS=none exec "$program") >>"$work/program.log" 2>&1 &
-  pid=$!
-}
+# The program starts in a folder without banck.mdb.
+cd "$work/elsewhere"
 
 # ---- Cancel: nothing is left behind.
-start
+PEMVORA_PRINTERS=none start_program
 setup=$(window "Pemvora－初始设置") || fail "no setup dialog at the first start"
 sleep 0.5
-"$grab" "$shots/first-start-setup.png"
-xdotool windowfocus --sync "$setup"
+shot setup
+focus "$setup"
 key Escape
 ended || fail "the program went on after the setup was cancelled"
 [ ! -e "$data" ] || fail "cancelling left $data behind"
@@ -81,49 +35,49 @@ ended || fail "the program went on after the setup was cancelled"
 [ -z "$(ls "$work/elsewhere")" ] || fail "cancelling wrote into the current folder"
 
 # ---- The setup, with a character the forms lack typed first.
-start
+PEMVORA_PRINTERS=none start_program
 setup=$(window "Pemvora－初始设置") || fail "no setup dialog at the second try"
-xdotool windowfocus --sync "$setup"
+focus "$setup"
 sleep 0.3
 type_text 한국상사
 key Return
 message=$(window "提示") || fail "한 in the unit's name was not refused"
 sleep 0.3
-"$grab" "$shots/first-start-refused.png"
-xdotool windowfocus --sync "$message"
+shot refused
+focus "$message"
 key Return
 [ ! -e "$data" ] || fail "a refused answer wrote $data"
-xdotool windowfocus --sync "$setup"
-type_text 北京瑞丰科技有限公司   # replaces the refused name, which is selected
-key Tab; type_text 王建国
+focus "$setup"
+paste_text 北京瑞丰科技有限公司   # replaces the refused name, which is selected
+key Tab; paste_text 王建国
 key Tab; type_text 100081
-key Tab; type_text 北京市海淀区中关村南大街5号
-key Tab; type_text 李娜
+key Tab; paste_text 北京市海淀区中关村南大街5号
+key Tab; paste_text 李娜
 key Tab; type_text 010-62751234
 key Tab; type_text caiwu@ruifeng-tech.com.cn
-key Tab; type_text 出纳
+key Tab; paste_text 出纳
 key Tab; type_text "k8'Q;x"
 key Tab; type_text "k8'Q;x"
-key Tab; type_text 建设银行北京朝阳支行
+key Tab; paste_text 建设银行北京朝阳支行
 key Tab; type_text 11001028600056012345
 key Tab Down            # 打印模板: 建设银行
 sleep 0.3
-"$grab" "$shots/first-start-filled.png"
+shot filled
 key Tab space           # 确  定
 
 login=$(window "Pemvora－登录") || fail "no login after the setup"
 sleep 0.5
-"$grab" "$shots/first-start-login.png"
+shot login
 [ -f "$data/banck.mdb" ] || fail "no database in $data"
 [ "$(ls "$data"/*.frf | wc -l)" -eq 15 ] || fail "not the fifteen templates in $data: $(ls "$data")"
 [ "$("$cli" cheques --db "$data/banck.mdb" | tail -n +2 | wc -l)" -eq 0 ] || fail "the new database holds cheques"
 [ -z "$(ls "$work/elsewhere")" ] || fail "the setup wrote into the current folder"
-xdotool windowfocus --sync "$login"
+focus "$login"
 type_text "k8'Q;x"      # the new operator is in the list, the password box has the focus
 key Return
 form=$(window "Pemvora V2.0") || fail "the new operator's login did not open the cheque window"
 sleep 1
-"$grab" "$shots/first-start-cheque-window.png"
+shot cheque-window
 shortcut=$HOME/Desktop/Pemvora.desktop
 [ -f "$shortcut" ] || fail "the login wrote no desktop shortcut"
 grep -qxF "Exec=\"$program\"" "$shortcut" || fail "the shortcut does not start $program: $(cat "$shortcut")"
@@ -131,19 +85,18 @@ grep -qxF "Path=$data" "$shortcut" || fail "the shortcut does not start in $data
 stop
 
 # ---- A second start goes straight to the login.
-start
+PEMVORA_PRINTERS=none start_program
 window "Pemvora－登录" >/dev/null || fail "no login at the second start"
-! xdotool search --onlyvisible --name "^Pemvora－初始设置\$" >/dev/null 2>&1 || fail "the setup came again"
+no_window "Pemvora－初始设置" || fail "the setup came again"
 sleep 0.5
-"$grab" "$shots/first-start-second-login.png"
+shot second-login
 stop
 
 # ---- --data-dir: a folder of its own, its own setup; cancelled, nothing is made.
 shared=$work/shared/支票
-(cd "$work/elsewhere" && PEMVORA_PRINTERS=none exec "$program" --data-dir "$shared") >>"$work/program.log" 2>&1 &
-pid=$!
+PEMVORA_PRINTERS=none start_program --data-dir "$shared"
 setup=$(window "Pemvora－初始设置") || fail "no setup dialog for --data-dir"
-xdotool windowfocus --sync "$setup"
+focus "$setup"
 key Escape
 ended || fail "the program went on after the setup was cancelled"
 [ ! -e "$shared" ] || fail "cancelling made $shared"
