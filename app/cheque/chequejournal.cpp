@@ -50,8 +50,11 @@ std::string PrintDestination::shown() const
 PrintDestination currentDestination()
 {
     const report::DeviceIdentity device = report::printing().backend().identity();
-    // A printer that writes a file names it as its port.
-    if (!device.port.isEmpty()) {
+    // The PDF file printer, or a system printer told to print into a file,
+    // names the file as its port.
+    const bool toFile = device.driver == QLatin1String("PDF") ||
+                        (device.driver == QLatin1String("CUPS") && !device.port.isEmpty());
+    if (toFile) {
         std::error_code ec;
         const std::filesystem::path file = std::filesystem::absolute(device.port.toStdString(), ec);
         return {{}, ec ? device.port.toStdString() : file.lexically_normal().string()};

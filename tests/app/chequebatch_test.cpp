@@ -211,7 +211,8 @@ TEST_F(ChequeBatchFixture, RefusedChequesAreNamedWithTheirReasonAndTheOthersPrin
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
         std::filesystem::remove(dir->file("refused.pdf"));
-        const CliRun run = cli(*dir, "print-cheque " + c.arguments + " --pdf refused.pdf");
+        // Each case prints cheques the one before printed: --reprint prints them again.
+        const CliRun run = cli(*dir, "print-cheque " + c.arguments + " --pdf refused.pdf --reprint");
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_NE(run.err.find(c.refusal), std::string::npos) << run.err;
         EXPECT_NE(run.out.find(fmt::format("printed {} of {} cheques", c.printed.size(), c.total)),
