@@ -56,7 +56,6 @@ QVariant RegisterTableModel::data(const QModelIndex& index, int role) const
         return qs(ChequeRegister::cellText(register_.at(static_cast<std::size_t>(index.row())), column));
     if (role == Qt::TextAlignmentRole && column == RegisterColumn::Amount)
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-    if (role == Qt::ToolTipRole && column == RegisterColumn::TimesPrinted) return qs("尚无打印记录");
     return {};
 }
 
