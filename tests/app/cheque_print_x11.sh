@@ -77,22 +77,22 @@ mv carry1.frf.away carry1.frf
 # ---- Printed before: 打印 asks first, saying when and where (the picture shows it).
 "$cli" print-cheque 90000001 --pdf "$work/first.pdf" >/dev/null || fail "print-cheque did not print the cheque"
 [ "$("$cli" journal --cheque 90000001 | tail -n +2 | wc -l)" -eq 1 ] || fail "the print is not in the journal"
-xdotool windowfocus --sync "$form"
-click "$form" 353 307
+focus "$form"
+print_button
 question=$(window "提示") || fail "打印 of a cheque printed before asked nothing"
 sleep 0.5
-"$grab" "$shots/cheque-reprint-question.png"
-xdotool windowfocus --sync "$question"
+shot reprint-question
+focus "$question"
 key n                   # 否
 gone "提示" || fail "the question did not close"
-never_shown "Preview" || fail "否 still showed the preview"
-xdotool windowfocus --sync "$form"
-click "$form" 353 307
+no_window "Preview" || fail "否 still showed the preview"
+focus "$form"
+print_button
 question=$(window "提示") || fail "打印 asked nothing the second time"
-xdotool windowfocus --sync "$question"
+focus "$question"
 key y                   # 是
 preview=$(window "Preview") || fail "是 showed no preview"
-xdotool windowfocus --sync "$preview"
+focus "$preview"
 key Escape
 gone "Preview" || fail "the preview did not close"
 # Only what went out is recorded: a preview closed without printing is not.
