@@ -212,6 +212,9 @@ std::string BatchResult::summary() const
     return s;
 }
 
+// The cheques printed before that the batch's question names one by one.
+constexpr std::size_t kNamedInQuestion = 15;
+
 std::optional<bool> askToPrintAgain(ui::UiServices& ui, ChequeJournal& journal, const std::vector<std::string>& numbers)
 {
     const std::unordered_map<std::string, data::PrintEntry> last = journal.lastPrints(numbers);
@@ -222,9 +225,13 @@ std::optional<bool> askToPrintAgain(ui::UiServices& ui, ChequeJournal& journal, 
         const auto found = last.find(n);
         if (found == last.end() || std::find(named.begin(), named.end(), n) != named.end()) continue;
         named.push_back(n);
-        lines += (lines.empty() ? "" : "\n") + fmt::format(journaltext::kPrintedBeforeLine, shownNumber(n),
-                                                            printedWhen(found->second), printedWhere(found->second));
+        // A box taller than the screen cannot be answered: the first ones, and how many more.
+        if (named.size() <= kNamedInQuestion)
+            lines += (lines.empty() ? "" : "\n") + fmt::format(journaltext::kPrintedBeforeLine, shownNumber(n),
+                                                                printedWhen(found->second), printedWhere(found->second));
     }
+    if (named.size() > kNamedInQuestion)
+        lines += "\n" + fmt::format(journaltext::kMorePrintedBefore, named.size() - kNamedInQuestion);
     switch (ui.question(fmt::format(journaltext::kBatchReprintQuestion, named.size(), lines),
                         chequetext::kMessageCaption, ui::Buttons::YesNoCancel)) {
     case ui::Answer::Yes: return true;

@@ -29,6 +29,8 @@ inline constexpr const char* kFromCommandLine = "命令行";
 inline constexpr const char* kReprintQuestion = "支票“{0}”已于 {1} 打印到“{2}”,是否再次打印?";
 inline constexpr const char* kPrintedBefore = "支票“{0}”已于 {1} 打印到“{2}”,未再次打印!";
 inline constexpr const char* kPrintedBeforeLine = "支票“{0}”已于 {1} 打印到“{2}”";
+// {0}: how many more than the lines name.
+inline constexpr const char* kMorePrintedBefore = "……另有 {0} 张";
 // {0}: how many, {1}: a line per cheque (kPrintedBeforeLine).
 inline constexpr const char* kBatchReprintQuestion =
     "以下 {0} 张支票已经打印过:\n{1}\n是否再次打印?\n“是”全部打印,“否”只打印未打印过的支票,“取消”不打印。";

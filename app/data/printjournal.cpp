@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace pemvora::data {
 
 namespace {
@@ -10,10 +13,19 @@ constexpr const char* kColumns =
     "print_id, cheque_number, printed_at, operator_name, origin, printer_name, pdf_file, template_file, "
     "offset_x, offset_y, printed_values";
 
+// A number another program stored as something else reads as 0, and one
+// beyond any offset or count as the nearest such.
+std::int64_t numberOr0(const Value& v)
+{
+    if (v.isInteger()) return v.toInteger();
+    if (!v.isDouble() || !std::isfinite(v.dbl())) return 0;
+    return static_cast<std::int64_t>(std::clamp(v.dbl(), -1e15, 1e15));
+}
+
 PrintEntry entryOf(const Statement& row)
 {
     PrintEntry e;
-    e.id = row.value(0).toInteger();
+    e.id = numberOr0(row.value(0));
     e.chequeNumber = row.value(1).toText();
     e.printedAt = row.value(2).toText();
     e.operatorName = row.value(3).toText();
@@ -21,8 +33,8 @@ PrintEntry entryOf(const Statement& row)
     e.printer = row.value(5).toText();
     e.pdfFile = row.value(6).toText();
     e.templateFile = row.value(7).toText();
-    e.offsetX = static_cast<int>(row.value(8).toInteger());
-    e.offsetY = static_cast<int>(row.value(9).toInteger());
+    e.offsetX = static_cast<int>(std::clamp<std::int64_t>(numberOr0(row.value(8)), -9999, 9999));
+    e.offsetY = static_cast<int>(std::clamp<std::int64_t>(numberOr0(row.value(9)), -9999, 9999));
     e.values = row.value(10).toText();
     return e;
 }

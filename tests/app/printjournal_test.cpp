@@ -7,6 +7,7 @@
 // engine's print run (the preview's print button is played by a preview that
 // prints at once), on a printer that exists only in memory or into a PDF file.
 
+#include "app/cheque/batchprint.h"
 #include "app/cheque/chequecontroller.h"
 #include "app/cheque/chequejournal.h"
 #include "app/cheque/chequereport.h"
@@ -118,6 +119,46 @@ TEST(PrintJournalText, ValuesAreJsonInTheirOrderAndLinesStayLines)
     EXPECT_EQ(journalLine(e), "4\t2026-12-13 10:15:07\t70 01 \t王\xEF\xBF\xBD\t打印\tPDF: /x/y.pdf\t/data/carry.frf\t"
                               "-20.0,0.5\t{\"mm\":\"￥204567\"}");
     EXPECT_EQ(reprintQuestion(e), "支票“70\t01\n”已于 2026-12-13 10:15 打印到“PDF: /x/y.pdf”,是否再次打印?");
+}
+
+TEST(PrintJournalTable, WhatAnotherProgramStoredReadsWithoutFailing)
+{
+    TempDir dir;
+    data::Connection db;
+    db.open(makeDatabase(dir), data::kDatabasePassword);
+    db.execute("INSERT INTO print_journal VALUES (5, '7000', 'x', '王', '?', NULL, NULL, '', 'abc', 1e300, x'ff00')");
+    const std::vector<PrintEntry> rows = data::readPrints(db);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(std::make_pair(rows[0].offsetX, rows[0].offsetY), std::make_pair(0, 9999));
+    EXPECT_EQ(journalLine(rows[0]).substr(0, 8), "5\tx\t7000");
+    // The next print is numbered after what is there.
+    std::vector<PrintEntry> next = {entry("7001", "Office")};
+    data::appendPrints(db, next);
+    EXPECT_EQ(next[0].id, 6);
+}
+
+TEST(PrintJournalText, ABatchsQuestionNamesFifteenAndCountsTheRest)
+{
+    TempDir dir;
+    data::Connection db;
+    db.open(makeDatabase(dir), data::kDatabasePassword);
+    std::vector<PrintEntry> printed;
+    std::vector<std::string> numbers;
+    for (int i = 0; i < 17; ++i) {
+        numbers.push_back(std::to_string(8000 + i));
+        printed.push_back(entry(numbers.back(), "Office"));
+    }
+    data::appendPrints(db, printed);
+    ChequeJournal journal(db, {}, journaltext::kFromBatch);
+    testsupport::RecordingUi ui;
+    ui.answers = {ui::Answer::No};
+    EXPECT_EQ(askToPrintAgain(ui, journal, numbers), std::optional<bool>(false));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    const std::string& text = ui.shown[0].text;
+    EXPECT_THAT(text, HasSubstr("以下 17 张支票已经打印过:\n支票“8000”已于 2026-12-13 10:15 打印到“Office”\n"));
+    EXPECT_THAT(text, HasSubstr("支票“8014”"));
+    EXPECT_THAT(text, ::testing::Not(HasSubstr("支票“8015”")));
+    EXPECT_THAT(text, HasSubstr("\n……另有 2 张\n是否再次打印?"));
 }
 
 // The cheque window's print through the real report component; the preview
