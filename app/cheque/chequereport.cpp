@@ -8,6 +8,8 @@
 #include "report/model/engine_context.h"
 #include "report/printer/printing_context.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -72,7 +74,12 @@ void ChequeReport::ShowReport()
     // Each print that goes out whole is told with what it put on paper.
     const report::ScopedPrintedListener printed([this](report::TfrReport& report) {
         if (&report != &bbdy_ || !printed_) return;
-        printed_(printOut());
+        // The print's caller (the preview's button) must not meet an exception.
+        try {
+            printed_(printOut());
+        } catch (const std::exception& e) {
+            ui_.error(fmt::format(journaltext::kNotRecorded, e.what()));
+        }
     });
     report::ShowReport(bbdy_);
 }

@@ -204,6 +204,19 @@ TEST_F(ChequeBatchFixture, TwelveChequesPrintIntoOnePdfInTheOrderChosenEachOnIts
     for (std::string line; std::getline(lines, line);)
         if (line.find(where) != std::string::npos) printed += (printed.empty() ? "" : " ") + line.substr(line.find('\t', line.find('\t') + 1) + 1, 4);
     EXPECT_EQ(printed, numbersOf(order)) << journal.out;
+
+    // One cheque's prints; a second print of it is refused unless --reprint says so.
+    const CliRun one = cli(*dir, "journal --cheque 7005");
+    EXPECT_EQ(std::count(one.out.begin(), one.out.end(), '\n'), 2) << one.out;
+    const CliRun again = cli(*dir, "print-cheque 7005 --pdf again.pdf");
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_NE(again.err.find("支票“7005”已于 "), std::string::npos) << again.err;
+    EXPECT_NE(again.err.find("batch.pdf”,未再次打印!\n(--reprint prints it again)"), std::string::npos) << again.err;
+    EXPECT_FALSE(std::filesystem::exists(dir->file("again.pdf")));
+    EXPECT_EQ(cli(*dir, "print-cheque 7005 --pdf again.pdf --reprint").exitCode, 0);
+    EXPECT_EQ(cli(*dir, "journal --cheque 7005").out.find("again.pdf") != std::string::npos, true);
+    EXPECT_EQ(cli(*dir, "journal --db missing.mdb").exitCode, 1);
+    EXPECT_EQ(cli(*dir, "journal --cheque").exitCode, 2);
 }
 
 TEST_F(ChequeBatchFixture, RefusedChequesAreNamedWithTheirReasonAndTheOthersPrint)
