@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <unordered_map>
 #include <memory>
 #include <optional>
 
@@ -206,8 +207,37 @@ std::string BatchResult::summary() const
     for (const BatchRefusal& r : refused)
         s += "\n" + fmt::format(batchtext::kRefusedLine, shownNumber(r.number), r.reason);
     if (!failure.empty()) s += "\n" + failure;
+    if (!journalFailure.empty()) s += "\n" + journalFailure;
     if (cancelled) s += "\n" + fmt::format(batchtext::kCancelledLine, notReached.size());
     return s;
+}
+
+// The cheques printed before that the batch's question names one by one.
+constexpr std::size_t kNamedInQuestion = 15;
+
+std::optional<bool> askToPrintAgain(ui::UiServices& ui, ChequeJournal& journal, const std::vector<std::string>& numbers)
+{
+    const std::unordered_map<std::string, data::PrintEntry> last = journal.lastPrints(numbers);
+    if (last.empty()) return false;
+    std::string lines;
+    std::vector<std::string> named;
+    for (const std::string& n : numbers) {
+        const auto found = last.find(n);
+        if (found == last.end() || std::find(named.begin(), named.end(), n) != named.end()) continue;
+        named.push_back(n);
+        // A box taller than the screen cannot be answered: the first ones, and how many more.
+        if (named.size() <= kNamedInQuestion)
+            lines += (lines.empty() ? "" : "\n") + fmt::format(journaltext::kPrintedBeforeLine, shownNumber(n),
+                                                                printedWhen(found->second), printedWhere(found->second));
+    }
+    if (named.size() > kNamedInQuestion)
+        lines += "\n" + fmt::format(journaltext::kMorePrintedBefore, named.size() - kNamedInQuestion);
+    switch (ui.question(fmt::format(journaltext::kBatchReprintQuestion, named.size(), lines),
+                        chequetext::kMessageCaption, ui::Buttons::YesNoCancel)) {
+    case ui::Answer::Yes: return true;
+    case ui::Answer::No: return false;
+    default: return std::nullopt;
+    }
 }
 
 std::vector<std::string> chequesDated(data::TData& data, const std::string& fromDate, const std::string& toDate)
@@ -241,6 +271,7 @@ BatchResult BatchPrint::run(const std::vector<std::string>& numbers, report::Pro
     ChequeController form(messages);
     form.attachData(data_);
     form.setTemplateFolder(templateFolder_);
+    form.setJournal(journal_, printAgain_ ? ChequeController::Reprint::Allow : ChequeController::Reprint::Refuse);
     form.show();
 
     // Every cheque is prepared before the first page goes out: a page takes its
@@ -267,11 +298,25 @@ BatchResult BatchPrint::run(const std::vector<std::string>& numbers, report::Pro
         progress->SetLabel2(text::utf8ToGbk(fmt::format(batchtext::kProgressCheque, number)));
     };
 
+    // Where the pages go, as it is before a job runs (a file printer writes
+    // its job under a temporary name).
+    const PrintDestination destination = currentDestination();
     BatchJob job;
     std::vector<std::string> inOpenJob;   // printed into the job still open
+    std::vector<PrintOut> openJobPrints;  // what each of them put on paper
     job.setJobEnded([&] {
         result.printed.insert(result.printed.end(), inOpenJob.begin(), inOpenJob.end());
         inOpenJob.clear();
+        // The job's cheques went out whole: they are recorded together.
+        if (journal_ && !openJobPrints.empty()) {
+            try {
+                journal_->record(openJobPrints);
+            } catch (const std::exception& e) {
+                if (result.journalFailure.empty())
+                    result.journalFailure = fmt::format(journaltext::kNotRecorded, e.what());
+            }
+        }
+        openJobPrints.clear();
     });
 
     const auto task = [&] {
@@ -315,6 +360,10 @@ BatchResult BatchPrint::run(const std::vector<std::string>& numbers, report::Pro
                 // Cancel is looked at after every page and takes effect before the next cheque.
                 job.printPages(r, [&] { cancelled(); });
                 inOpenJob.push_back(p.number);
+                PrintOut printed = p.bbdy->printOut();
+                printed.chequeNumber = p.number;
+                printed.destination = destination;
+                openJobPrints.push_back(std::move(printed));
             }
             job.end();
         } catch (const report::PrinterError& error) {
@@ -323,6 +372,7 @@ BatchResult BatchPrint::run(const std::vector<std::string>& numbers, report::Pro
             // What the aborted job held did not reach the paper, nor did the cheque printing.
             result.notReached.insert(result.notReached.end(), inOpenJob.begin(), inOpenJob.end());
             inOpenJob.clear();
+            openJobPrints.clear();
         }
         e.CurrentReport = e.RootReport = nullptr;
         result.cancelled = cancelRequested;

@@ -11,8 +11,14 @@
 // form cannot take, a reference no longer listed) is named with the reason
 // "打印" gives and the others still print. Cancel in the progress window stops
 // between cheques: the job ends with the cheques printed so far, each whole.
+//
+// With a journal, the cheques of each job are recorded, in one transaction,
+// once the job has ended whole: Cancel half-way records the whole cheques
+// printed, never those left out, and a job the printer failed records none.
 
+#include "app/cheque/chequejournal.h"
 #include "app/data/tdata.h"
+#include "platform/ui/uiservices.h"
 #include "report/printer/page_offset.h"
 
 #include <filesystem>
@@ -58,9 +64,16 @@ struct BatchResult {
     std::vector<std::string> notReached;    // left out by Cancel or by a printer failure
     bool cancelled = false;
     std::string failure;                    // the printer's failure, which ended the batch
+    std::string journalFailure;             // why printed cheques went unrecorded in the journal
     // What the end of the batch says: how many printed, each refusal, Cancel, a failure.
     std::string summary() const;
 };
+
+// The one question of a batch about its cheques printed before, each named
+// with when and where it was printed last: nothing (Cancel) to print none,
+// true to print them again, false to leave them out. False, without a
+// question, when none was printed before.
+std::optional<bool> askToPrintAgain(ui::UiServices& ui, ChequeJournal& journal, const std::vector<std::string>& numbers);
 
 // The numbers of the stored cheques dated from `fromDate` to `toDate`
 // (YYYY-MM-DD, both days included; an empty text leaves that end open), by
@@ -77,6 +90,14 @@ public:
     void setPrintMode(int mode) { printMode_ = mode; }
     // An offset over the ones stored per printer (print-cheque --offset).
     void setOffsetOverride(std::optional<report::PageOffset> offset) { offsetOverride_ = offset; }
+    // The journal the printed cheques are recorded in (not owned; nullptr:
+    // none). A cheque printed before prints again only with `printAgain`;
+    // otherwise it is refused, named with when and where it was printed.
+    void setJournal(ChequeJournal* journal, bool printAgain)
+    {
+        journal_ = journal;
+        printAgain_ = printAgain;
+    }
 
     // Prints the cheques in the order given on the engine's current printer.
     // `progress` (may be null) is shown modally while the batch runs; its
@@ -89,6 +110,8 @@ private:
     std::filesystem::path templateFolder_;
     int printMode_ = 0;
     std::optional<report::PageOffset> offsetOverride_;
+    ChequeJournal* journal_ = nullptr;
+    bool printAgain_ = false;
 };
 
 } // namespace pemvora::app

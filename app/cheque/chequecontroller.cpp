@@ -661,9 +661,35 @@ void ChequeController::print()
         }
         // A stored cheque may come from another program or an older version.
         if (!printable()) return false;
+        if (!mayPrintAgain()) return false;
         if (!runner_) return true;
         return runTemplate();
     });
+}
+
+bool ChequeController::mayPrintAgain()
+{
+    if (!journal_) return true;
+    const std::optional<data::PrintEntry> last = journal_->lastPrint(chequeNumber());
+    if (!last) return true;
+    switch (reprint_) {
+    case Reprint::Allow: return true;
+    case Reprint::Refuse: return refuse(printedBeforeRefusal(*last));
+    case Reprint::Ask: break;
+    }
+    return ui_.question(reprintQuestion(*last), text::kMessageCaption) == ui::Answer::Yes;
+}
+
+void ChequeController::recordPrint(PrintOut printed)
+{
+    if (!journal_) return;
+    // The pages are out whatever the journal says; the operator hears when
+    // they went unrecorded.
+    try {
+        journal_->record({std::move(printed)});
+    } catch (const std::exception& e) {
+        ui_.error(fmt::format(journaltext::kNotRecorded, e.what()));
+    }
 }
 
 bool ChequeController::printable()
@@ -717,6 +743,16 @@ bool ChequeController::runTemplate()
         case ReportRunner::Load::Missing: return refuse(fmt::format(text::kTemplateMissing, lastBankMb_, *file));
         case ReportRunner::Load::Failed: return false;
         }
+        // Every print from the preview that goes out whole is recorded.
+        const std::string number = chequeNumber();
+        runner_->setPrintedHandler([this, number](PrintOut printed) {
+            printed.chequeNumber = number;
+            recordPrint(std::move(printed));
+        });
+        struct StopListening {
+            ReportRunner* runner;
+            ~StopListening() { runner->setPrintedHandler({}); }
+        } stopListening{runner_};
         runner_->ShowReport();
     } catch (const std::exception& e) {
         ui_.error(e.what());

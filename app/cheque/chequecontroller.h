@@ -14,6 +14,7 @@
 // its change signals blocked and calls the *Typed handlers only for input.
 
 #include "app/capitals/fen.h"
+#include "app/cheque/chequejournal.h"
 #include "app/cheque/reportrunner.h"
 #include "app/data/tdata.h"
 #include "app/lists/listcontroller.h"
@@ -165,6 +166,16 @@ public:
     const std::filesystem::path& templateFolder() const { return templateFolder_; }
     // The template bank the last look-up found; it stays when a look-up finds nothing.
     const std::string& lastBankMb() const { return lastBankMb_; }
+    // The print journal the prints are recorded in (not owned); nullptr:
+    // none is kept. With a journal, a cheque printed before is printed again
+    // only as `reprint` says: after the operator's yes (Ask), at once (Allow),
+    // or never (Refuse, with a message saying when and where it was printed).
+    enum class Reprint { Ask, Allow, Refuse };
+    void setJournal(ChequeJournal* journal, Reprint reprint = Reprint::Ask)
+    {
+        journal_ = journal;
+        reprint_ = reprint;
+    }
     // The report variables of a print, in the order they are set: the nine
     // the templates have always had, then the stub amount as money (cgje).
     std::vector<std::pair<std::string, std::string>> reportVariables() const;
@@ -233,7 +244,9 @@ private:
     bool refuse(const std::string& message);
     void lookUpTemplateBank();
     bool printable();
+    bool mayPrintAgain();
     bool runTemplate();
+    void recordPrint(PrintOut printed);
     std::string templatePath(const std::string& fileName) const;
     void editChequeRow();
     template <typename F> bool guarded(F&& step);
@@ -256,6 +269,8 @@ private:
     std::filesystem::path templateFolder_;
     std::string lastBankMb_;
     ReferenceLists* lists_ = nullptr;
+    ChequeJournal* journal_ = nullptr;
+    Reprint reprint_ = Reprint::Ask;
     std::optional<Shown> shown_;   // as last shown, saved or started
 };
 

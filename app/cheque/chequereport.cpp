@@ -3,9 +3,14 @@
 #include "app/cheque/printoffsets.h"
 
 #include "platform/text/gbk.h"
+#include "report/engine/printed_notice.h"
 #include "report/engine/run_control.h"
 #include "report/model/engine_context.h"
+#include "report/printer/printing_context.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <filesystem>
 
 namespace pemvora::app {
@@ -35,6 +40,9 @@ ChequeReport::~ChequeReport()
 void ChequeReport::SetVariable(const std::string& name, const std::string& value)
 {
     report::engine().Variables.SetVariable(text::utf8ToGbk(name), Value(text::utf8ToGbk(value)));
+    const auto known = std::find_if(variables_.begin(), variables_.end(), [&](const auto& v) { return v.first == name; });
+    if (known != variables_.end()) known->second = value;
+    else variables_.emplace_back(name, value);
 }
 
 ReportRunner::Load ChequeReport::LoadFromFile(const std::string& fileName)
@@ -52,6 +60,9 @@ ReportRunner::Load ChequeReport::LoadFromFile(const std::string& fileName)
     // The loader has shown why (a damaged file, a refused password).
     if (bbdy_.LoadFailed) return Load::Failed;
     loadedFile_ = std::filesystem::path(fileName).filename().string();
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(fileName, ec);
+    loadedPath_ = ec ? fileName : full.lexically_normal().string();
     return Load::Loaded;
 }
 
@@ -60,7 +71,28 @@ void ChequeReport::ShowReport()
     // Printed from the preview, the pages move by the offset of the printer
     // for the form the template prints on.
     const report::ScopedPageOffsetSource offsets(chequeOffsetSource(formFamilyOfTemplateFile(loadedFile_), offsetOverride_));
+    // Each print that goes out whole is told with what it put on paper.
+    const report::ScopedPrintedListener printed([this](report::TfrReport& report) {
+        if (&report != &bbdy_ || !printed_) return;
+        // The print's caller (the preview's button) must not meet an exception.
+        try {
+            printed_(printOut());
+        } catch (const std::exception& e) {
+            ui_.error(fmt::format(journaltext::kNotRecorded, e.what()));
+        }
+    });
     report::ShowReport(bbdy_);
+}
+
+PrintOut ChequeReport::printOut() const
+{
+    PrintOut out;
+    out.destination = currentDestination();
+    out.templateFile = loadedPath_;
+    // The offset in force is the one the pages got: the source installed for them.
+    out.offset = report::pageOffsetFor(report::printing().backend().identity());
+    out.values = variables_;
+    return out;
 }
 
 bool ChequeReport::CanDesign() const

@@ -17,6 +17,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace pemvora::app {
 
@@ -34,10 +36,15 @@ public:
     // Whether the program installed a designer.
     bool CanDesign() const override;
     void DesignReport() override;
+    void setPrintedHandler(PrintedHandler handler) override { printed_ = std::move(handler); }
 
     report::TfrReport& report() { return bbdy_; }
     // The bare name of the template last loaded.
     const std::string& loadedFile() const { return loadedFile_; }
+    // What a print of the pages prepared last puts on paper on the engine's
+    // current printer: the template loaded (its path), the variables as set,
+    // the offset the printer's pages get and where they go.
+    PrintOut printOut() const;
     // An offset for every page this component prints, to printers and files
     // alike, over the offsets stored per printer (print-cheque --offset).
     void setOffsetOverride(std::optional<report::PageOffset> offset) { offsetOverride_ = offset; }
@@ -52,6 +59,10 @@ private:
     // The bare name of the template last loaded: its form family chooses the offsets.
     std::string loadedFile_;
     std::optional<report::PageOffset> offsetOverride_;
+    // The template's path as loaded, and the variables in the order first set.
+    std::string loadedPath_;
+    std::vector<std::pair<std::string, std::string>> variables_;
+    PrintedHandler printed_;
 };
 
 } // namespace pemvora::app

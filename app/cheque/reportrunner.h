@@ -4,6 +4,9 @@
 // (printing happens from there) and opens the designer on the template.
 // Texts are UTF-8; the component speaks engine text behind this interface.
 
+#include "app/cheque/chequejournal.h"
+
+#include <functional>
 #include <string>
 
 namespace pemvora::app {
@@ -28,6 +31,13 @@ public:
     // the loaded template, which saves back to the file it was loaded from.
     virtual bool CanDesign() const = 0;
     virtual void DesignReport() = 0;
+
+    // Heard after every print of the prepared pages that went out whole (from
+    // the preview, or at once where the program prints without one), with
+    // what it put on paper; the number is left to the handler. An empty
+    // handler: nobody listens. A component that cannot print never calls it.
+    using PrintedHandler = std::function<void(PrintOut printed)>;
+    virtual void setPrintedHandler(PrintedHandler handler) { (void)handler; }
 };
 
 } // namespace pemvora::app

@@ -2,6 +2,7 @@
 
 #include "app/data/backup.h"
 #include "app/data/idcounter.h"
+#include "app/data/printjournal.h"
 
 #include <fmt/format.h>
 
@@ -29,6 +30,8 @@ const std::vector<UpgradeStep>& upgradeSteps()
         // Version 2: the highest id each reference table has ever held, so
         // that a deleted row's id is never handed out again.
         {"the table of id counters is added", [](Connection& db) { ensureIdCounterTable(db); }},
+        // Version 3: every print of a cheque, who printed it, when, where and how.
+        {"the print journal is added", [](Connection& db) { createPrintJournalTable(db); }},
     };
     return steps;
 }

@@ -144,6 +144,7 @@ bool TData::login(const std::string& userName, const std::string& password)
              {Value(userName), Value(password)});
     if (yh.recordCount() < 1) return false;
     loggedInOperator_ = yh.rowid();
+    loggedInOperatorName_ = userName;
     return true;
 }
 

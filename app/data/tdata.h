@@ -134,12 +134,15 @@ public:
 
     // The admin row (rowid) of the operator who logged in last; 0 before.
     std::int64_t loggedInOperator() const { return loggedInOperator_; }
+    // That operator's name as typed at the login; empty before.
+    const std::string& loggedInOperatorName() const { return loggedInOperatorName_; }
 
     const std::string& path() const { return path_; }
 
 private:
     std::string path_;
     std::int64_t loggedInOperator_ = 0;
+    std::string loggedInOperatorName_;
 };
 
 } // namespace pemvora::data

@@ -1,5 +1,7 @@
 #include "app/register/chequeregister.h"
 
+#include "app/data/printjournal.h"
+
 #include "platform/value/numbertext.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -228,7 +230,7 @@ std::string ChequeRegister::cellText(const RegisterRow& row, RegisterColumn colu
     case RegisterColumn::Payee: return std::string(row.payee);
     case RegisterColumn::Purpose: return std::string(row.purpose);
     case RegisterColumn::Amount: return row.amountText();
-    case RegisterColumn::TimesPrinted: return {};   // no print journal is kept yet
+    case RegisterColumn::TimesPrinted: return std::to_string(row.timesPrinted);
     }
     return {};
 }
@@ -290,6 +292,7 @@ void ChequeRegister::setFilter(const RegisterFilter& filter)
     const auto banks = readNames(kFirstBanks, true);
     const auto payees = readNames(kFirstPayees, false);
     const auto purposes = readNames(kFirstPurposes, false);
+    const std::unordered_map<std::string, int> printed = data::printCounts(db_);
     auto lookUp = [](const std::unordered_map<std::int64_t, Names>& names, sqlite3_stmt* st, int column) {
         const std::optional<std::int64_t> id = idColumn(st, column);
         if (!id) return Names{};
@@ -316,6 +319,7 @@ void ChequeRegister::setFilter(const RegisterFilter& filter)
         row.payee = lookUp(payees, s, 5).first;
         row.purpose = lookUp(purposes, s, 6).first;
         readAmount(s, 7, row);
+        if (const auto count = printed.find(row.number); count != printed.end()) row.timesPrinted = count->second;
         if (row.amount) totals.sum = Fen(totals.sum.count() + row.amount->count());
         else ++totals.withoutAmount;
         rows.push_back(std::move(row));
@@ -339,7 +343,7 @@ void ChequeRegister::applySort()
     // rows_ are in stored order: a stable sort of their indices keeps it for equal keys.
     order_.resize(rows_.size());
     for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<std::uint32_t>(i);
-    if (!sortColumn_ || *sortColumn_ == RegisterColumn::TimesPrinted) return;
+    if (!sortColumn_) return;
     const std::vector<RegisterRow>& r = rows_;
     auto sortBy = [&](auto key) {
         if (descending_)
@@ -359,7 +363,7 @@ void ChequeRegister::applySort()
     case RegisterColumn::Date: sortBy([](const RegisterRow& x) { return x.date; }); break;
     // Rows without an amount come first.
     case RegisterColumn::Amount: sortBy([](const RegisterRow& x) { return x.amount; }); break;
-    case RegisterColumn::TimesPrinted: break;
+    case RegisterColumn::TimesPrinted: sortBy([](const RegisterRow& x) { return x.timesPrinted; }); break;
     }
 }
 

@@ -69,6 +69,7 @@ struct RegisterRow {
     std::string_view purpose;      // ytmc
     std::optional<Fen> amount;     // none when empty or not a whole number of fen
     std::string storedAmount;      // the stored amount as text when it is not whole fen
+    int timesPrinted = 0;          // its prints in the print journal
     std::string amountText() const;   // #,##0.00, or what is stored when it is not an amount
 };
 

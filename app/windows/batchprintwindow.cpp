@@ -187,9 +187,13 @@ void BatchPrintWindow::print()
         return;
     }
     try {
+        ChequeJournal journal(data_.ADO1, [this] { return data_.loggedInOperatorName(); }, journaltext::kFromBatch);
+        const std::optional<bool> printAgain = askToPrintAgain(ui::services(), journal, numbers);
+        if (!printAgain) return;
         BatchPrint batch(data_);
         batch.setTemplateFolder(templateFolder_);
         batch.setPrintMode(printMode_);
+        batch.setJournal(&journal, *printAgain);
         const auto& makeProgress = report::engine().Presenters.Progress;
         std::unique_ptr<report::ProgressWindow> progress = makeProgress ? makeProgress() : nullptr;
         const BatchResult result = batch.run(numbers, progress.get());

@@ -54,9 +54,8 @@ QVariant RegisterTableModel::data(const QModelIndex& index, int role) const
     const auto column = static_cast<RegisterColumn>(index.column());
     if (role == Qt::DisplayRole)
         return qs(ChequeRegister::cellText(register_.at(static_cast<std::size_t>(index.row())), column));
-    if (role == Qt::TextAlignmentRole && column == RegisterColumn::Amount)
+    if (role == Qt::TextAlignmentRole && (column == RegisterColumn::Amount || column == RegisterColumn::TimesPrinted))
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-    if (role == Qt::ToolTipRole && column == RegisterColumn::TimesPrinted) return qs("尚无打印记录");
     return {};
 }
 

@@ -125,6 +125,7 @@ TForm1::~TForm1()
 {
     controller_->setView(nullptr);
     controller_->setReportRunner(nullptr);
+    controller_->setJournal(nullptr);
     snccy->setFieldLink(nullptr);
 }
 
@@ -408,6 +409,9 @@ void TForm1::attach(data::TData& data, ReferenceLists& lists, Windows windows)
     controller_->setReferenceLists(&lists);
     bbdy_ = std::make_unique<ChequeReport>(data, ui::services());
     controller_->setReportRunner(bbdy_.get());
+    journal_ = std::make_unique<ChequeJournal>(data.ADO1, [&data] { return data.loggedInOperatorName(); },
+                                               journaltext::kFromWindow);
+    controller_->setJournal(journal_.get());
     amountLink_ = std::make_unique<DatasetAmountLink>(data.ZPJE, "ZPJE");
     snccy->setFieldLink(amountLink_.get());
 }

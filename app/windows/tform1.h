@@ -131,6 +131,7 @@ private:
     std::unique_ptr<ChequeController> controller_;
     std::unique_ptr<DatasetAmountLink> amountLink_;   // snccy on the ZPJE column
     std::unique_ptr<ChequeReport> bbdy_;               // the report component 打印 runs
+    std::unique_ptr<ChequeJournal> journal_;           // where 打印 records what went out
     ReferenceLists* lists_ = nullptr;
     Windows windows_;
     data::TData* data_ = nullptr;

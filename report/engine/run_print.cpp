@@ -2,6 +2,7 @@
 // per run of pages on the same paper, and the printer's failures.
 
 #include "report/engine/prepared_pages.h"
+#include "report/engine/printed_notice.h"
 #include "report/engine/run_control.h"
 #include "report/engine/run_messages.h"
 
@@ -18,6 +19,12 @@
 namespace pemvora::report {
 
 namespace {
+
+PrintedListener& printedListener()
+{
+    static PrintedListener listener;
+    return listener;
+}
 
 // Copies beyond this are taken as this many (a mistyped count must not send
 // an endless job to a printer).
@@ -252,7 +259,21 @@ bool PrintPreparedReport(TfrReport& report, const std::string& pageList, int cop
         ShowRunMessage(failure, RunText(runtext::Error), ui::Icon::Error);
         return false;
     }
-    return !report.Terminated;
+    if (report.Terminated) return false;
+    notifyPrinted(report);
+    return true;
+}
+
+PrintedListener setPrintedListener(PrintedListener listener)
+{
+    PrintedListener previous = std::move(printedListener());
+    printedListener() = std::move(listener);
+    return previous;
+}
+
+void notifyPrinted(TfrReport& report)
+{
+    if (printedListener()) printedListener()(report);
 }
 
 std::vector<int> PrintSequence(std::string_view pageList, int pageCount, int copies, bool collate, int printPagesMode)

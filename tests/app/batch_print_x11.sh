@@ -52,7 +52,13 @@ pages=$(pdfinfo "$pdf" | sed -n 's/^Pages: *//p')
 # The queue's PDF holds no readable text: each page's glyphs are compared with
 # those of the same cheques printed in the order chosen into a PDF file (half a
 # millimetre: which cheque a page holds, not how exactly the queue places it).
-"$cli" print-cheque 50336019 10203301 10203302 20451120 20451121 30077815 40120086 --pdf reference.pdf \
+# The window's batch recorded the six it printed in the journal, in their order, by admin, on the queue
+# (30077815, whose template is missing, is not there).
+recorded=$("$cli" journal | awk -F'\t' '$5 == "批量打印" { printf "%s %s %s;", $3, $4, $6 }')
+expected=""
+for n in 50336019 10203301 10203302 20451120 20451121 40120086; do expected="$expected$n admin $PEMVORA_CUPS_QUEUE;"; done
+[ "$recorded" = "$expected" ] || fail "the journal has \"$recorded\", not \"$expected\""
+"$cli" print-cheque 50336019 10203301 10203302 20451120 20451121 30077815 40120086 --pdf reference.pdf --reprint \
   >/dev/null 2>&1 && fail "print-cheque printed the cheque without its template"
 /usr/bin/python3 - "$pdf" reference.pdf "$support" <<'PY' || fail "the pages are not the cheques in the order chosen"
 import sys

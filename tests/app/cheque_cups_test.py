@@ -17,7 +17,10 @@ as test_cheque_pdf shows):
     way without --offset, --offset 0,0 prints over them unmoved, and a PDF
     file gets none of them;
   * the calibration sheet on the queue has its box outlines moved by the
-    stored offsets.
+    stored offsets;
+  * the print journal has a line for each of these prints, naming the queue
+    or the file and the offsets applied, and a print of a cheque printed
+    before is refused without --reprint.
 """
 
 import glob
@@ -104,9 +107,11 @@ def main():
             what = "%s cheque %s" % (family, number)
             reference = pages_of(os.path.join(work, cli(work, "print-cheque", number, "--mode", mode,
                                                         "--pdf", number + ".pdf").split(" to ")[-1].strip()))
-            plain = pages_of(print_on_queue(work, "print-cheque", number, "--mode", mode))
+            # Printed once already (into the PDF file): each further print says --reprint.
+            plain = pages_of(print_on_queue(work, "print-cheque", number, "--mode", mode, "--reprint"))
             compare(what + " on the queue", reference, plain, 0, 0)
-            moved = pages_of(print_on_queue(work, "print-cheque", number, "--mode", mode, "--offset", "1.5,-0.8"))
+            moved = pages_of(print_on_queue(work, "print-cheque", number, "--mode", mode, "--offset", "1.5,-0.8",
+                                            "--reprint"))
             compare(what + " on the queue, --offset 1.5,-0.8", reference, moved, 1.5, -0.8)
 
         # Stored offsets: the queue's, per form family (another printer's are not its).
@@ -120,13 +125,33 @@ def main():
             what = "%s cheque %s" % (family, number)
             reference = pages_of(os.path.join(work, number + ".pdf"))
             dx, dy = stored[key]
-            moved = pages_of(print_on_queue(work, "print-cheque", number, "--mode", mode))
+            moved = pages_of(print_on_queue(work, "print-cheque", number, "--mode", mode, "--reprint"))
             compare(what + " on the queue, stored offsets", reference, moved, dx, dy)
-            unmoved = pages_of(print_on_queue(work, "print-cheque", number, "--mode", mode, "--offset", "0,0"))
+            unmoved = pages_of(print_on_queue(work, "print-cheque", number, "--mode", mode, "--offset", "0,0",
+                                              "--reprint"))
             compare(what + " on the queue, --offset 0,0 over stored ones", reference, unmoved, 0, 0)
-            cli(work, "print-cheque", number, "--mode", mode, "--pdf", "again.pdf")
+            cli(work, "print-cheque", number, "--mode", mode, "--pdf", "again.pdf", "--reprint")
             compare(what + " into a PDF file, stored offsets", reference,
                     pages_of(os.path.join(work, "again.pdf")), 0, 0)
+
+        # The print journal: a line for each print of the cheque, the queue by
+        # its name, a file by its path, with the offsets the pages got.
+        here = os.path.realpath(work)
+        for number, mode, key, family in cheques:
+            lines = cli(work, "journal", "--cheque", number).splitlines()[1:]
+            got = [(line.split("\t")[5], line.split("\t")[7]) for line in lines]
+            dx, dy = stored[key]
+            stored_text = "%.1f,%.1f" % (dx, dy)
+            expected = [("PDF: " + os.path.join(here, number + ".pdf"), "0.0,0.0"), (QUEUE, "0.0,0.0"),
+                        (QUEUE, "1.5,-0.8"), (QUEUE, stored_text), (QUEUE, "0.0,0.0"),
+                        ("PDF: " + os.path.join(here, "again.pdf"), "0.0,0.0")]
+            check(got == expected, "journal of %s: %s, expected %s" % (number, got, expected))
+            # Without --reprint a cheque printed before is refused, naming where it went last.
+            refused = subprocess.run([CLI, "print-cheque", number, "--mode", mode, "--printer", QUEUE], cwd=work,
+                                     capture_output=True, text=True, timeout=120)
+            check(refused.returncode == 1 and "again.pdf" in refused.stderr and "--reprint" in refused.stderr,
+                  "a second print without --reprint: %d %s" % (refused.returncode, refused.stderr))
+        print("journal: every print of both cheques recorded with its queue or file and its offsets")
 
         # The calibration sheet through the queue, moved by the stored cash offsets.
         sheet = pdf_marks.pages_of(print_on_queue(work, "calibration-sheet", "--family", "现金"))

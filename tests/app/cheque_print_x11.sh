@@ -2,7 +2,9 @@
 # The cheque window's "打印" in the real program on a real X display, driven
 # with xdotool like an operator: a new cheque is saved and previewed; a stored
 # cheque is previewed as shown and nothing is saved; with its template file
-# removed the operator is told which file is missing and nothing is shown.
+# removed the operator is told which file is missing and nothing is shown;
+# once the cheque was printed (by print-cheque), 打印 asks first: 否 shows
+# nothing, 是 shows the preview.
 # Screen grabs go to $PEMVORA_TEST_PICTURES (when set) as cheque-*.png.
 #
 #   xvfb-run -a -s "-screen 0 1280x1024x24" cheque_print_x11.sh PEMVORA PEMVORA_CLI SCREEN_GRAB
@@ -71,5 +73,29 @@ gone "提示" || fail "the message did not close"
 no_window "Preview" || fail "a preview was shown without the template"
 [ "$(stored)" -eq $((before + 1)) ] || fail "a row was saved"
 mv carry1.frf.away carry1.frf
+
+# ---- Printed before: 打印 asks first, saying when and where (the picture shows it).
+"$cli" print-cheque 90000001 --pdf "$work/first.pdf" >/dev/null || fail "print-cheque did not print the cheque"
+[ "$("$cli" journal --cheque 90000001 | tail -n +2 | wc -l)" -eq 1 ] || fail "the print is not in the journal"
+focus "$form"
+print_button
+question=$(window "提示") || fail "打印 of a cheque printed before asked nothing"
+sleep 0.5
+shot reprint-question
+focus "$question"
+key n                   # 否
+gone "提示" || fail "the question did not close"
+no_window "Preview" || fail "否 still showed the preview"
+focus "$form"
+print_button
+question=$(window "提示") || fail "打印 asked nothing the second time"
+focus "$question"
+key y                   # 是
+preview=$(window "Preview") || fail "是 showed no preview"
+focus "$preview"
+key Escape
+gone "Preview" || fail "the preview did not close"
+# Only what went out is recorded: a preview closed without printing is not.
+[ "$("$cli" journal --cheque 90000001 | tail -n +2 | wc -l)" -eq 1 ] || fail "a preview was recorded as a print"
 
 echo "cheque printing on X: all checks passed; pictures in $shots"

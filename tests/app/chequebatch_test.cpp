@@ -6,9 +6,12 @@
 
 #include "tests/app/clirun.h"
 #include "tests/support/qt_application.h"
+#include "tests/support/recording_ui.h"
 
 #include "app/cheque/batchprint.h"
 #include "app/cheque/batchselection.h"
+#include "app/cheque/chequejournal.h"
+#include "app/data/printjournal.h"
 #include "report/canvas/fontmap.h"
 #include "report/engine/run_control.h"
 #include "report/model/engine_context.h"
@@ -26,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -190,6 +194,29 @@ TEST_F(ChequeBatchFixture, TwelveChequesPrintIntoOnePdfInTheOrderChosenEachOnIts
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "printed 12 of 12 cheques to batch.pdf: " + numbersOf(order) + "\n");
     expectPages(dir->file("batch.pdf"), order);
+
+    // The journal has each of them once, in the order printed, into that file.
+    const CliRun journal = cli(*dir, "journal");
+    ASSERT_EQ(journal.exitCode, 0) << journal.err;
+    const std::string where = "\t命令行\tPDF: " + std::filesystem::path(dir->file("batch.pdf")).lexically_normal().string() + "\t";
+    std::string printed;
+    std::istringstream lines(journal.out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(where) != std::string::npos) printed += (printed.empty() ? "" : " ") + line.substr(line.find('\t', line.find('\t') + 1) + 1, 4);
+    EXPECT_EQ(printed, numbersOf(order)) << journal.out;
+
+    // One cheque's prints; a second print of it is refused unless --reprint says so.
+    const CliRun one = cli(*dir, "journal --cheque 7005");
+    EXPECT_EQ(std::count(one.out.begin(), one.out.end(), '\n'), 2) << one.out;
+    const CliRun again = cli(*dir, "print-cheque 7005 --pdf again.pdf");
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_NE(again.err.find("支票“7005”已于 "), std::string::npos) << again.err;
+    EXPECT_NE(again.err.find("batch.pdf”,未再次打印!\n(--reprint prints it again)"), std::string::npos) << again.err;
+    EXPECT_FALSE(std::filesystem::exists(dir->file("again.pdf")));
+    EXPECT_EQ(cli(*dir, "print-cheque 7005 --pdf again.pdf --reprint").exitCode, 0);
+    EXPECT_EQ(cli(*dir, "journal --cheque 7005").out.find("again.pdf") != std::string::npos, true);
+    EXPECT_EQ(cli(*dir, "journal --db missing.mdb").exitCode, 1);
+    EXPECT_EQ(cli(*dir, "journal --cheque").exitCode, 2);
 }
 
 TEST_F(ChequeBatchFixture, RefusedChequesAreNamedWithTheirReasonAndTheOthersPrint)
@@ -211,7 +238,8 @@ TEST_F(ChequeBatchFixture, RefusedChequesAreNamedWithTheirReasonAndTheOthersPrin
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
         std::filesystem::remove(dir->file("refused.pdf"));
-        const CliRun run = cli(*dir, "print-cheque " + c.arguments + " --pdf refused.pdf");
+        // Each case prints cheques the one before printed: --reprint prints them again.
+        const CliRun run = cli(*dir, "print-cheque " + c.arguments + " --pdf refused.pdf --reprint");
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_NE(run.err.find(c.refusal), std::string::npos) << run.err;
         EXPECT_NE(run.out.find(fmt::format("printed {} of {} cheques", c.printed.size(), c.total)),
@@ -380,6 +408,112 @@ TEST_F(ChequeBatchFixture, ATemplateOnOtherPaperGetsItsPaperANewJobOnAPrinterThe
                                  "Page    3 size:  638 x 227 pts", "Page    4 size:  638 x 227 pts"})
         EXPECT_NE(sizes.find(expected), std::string::npos) << expected << " in\n" << sizes;
     EXPECT_TRUE(contains(wordsOfPage(pdf, 2), "carry1.frf"));
+}
+
+} // namespace
+
+namespace {
+
+// A journal write that fails for one cheque number, as a full disk would.
+void failJournalWritesOf(const std::string& db, const std::string& number)
+{
+    runSql(db, {"CREATE TRIGGER journal_fails BEFORE INSERT ON print_journal WHEN NEW.cheque_number = '" + number +
+                "' BEGIN SELECT RAISE(ABORT, 'the disk is full'); END"});
+}
+
+TEST_F(ChequeBatchFixture, TheJournalRecordsWholeChequesOnceTheirJobEndedAndOneQuestionCoversThosePrintedBefore)
+{
+    pemvora::testsupport::testApplication();
+    report::loadFontConfiguration();
+    const std::string db = dir->file("banck.mdb");
+    runSql(db, {"DELETE FROM print_journal"});
+    struct Cleanup {
+        std::string db;
+        ~Cleanup()
+        {
+            runSql(db, {"DROP TRIGGER IF EXISTS journal_fails", "DELETE FROM print_journal"});
+            report::resetPrinting(nullptr);
+            report::resetEngine();
+        }
+    } cleanup{db};
+    pemvora::data::TData data(db);
+    app::ChequeJournal journal(data.ADO1, [] { return std::string("出纳"); }, app::journaltext::kFromBatch);
+    const auto onOffice = [](int failAfterPages = -1) {
+        report::resetPrinting(std::make_unique<report::RecordingPrinterBackend>(
+            std::vector<report::FakePrinter>{{.name = "Office", .failAfterPages = failAfterPages}}));
+    };
+    const auto print = [&](const std::vector<std::string>& numbers, bool printAgain,
+                           report::ProgressWindow* window = nullptr) {
+        app::BatchPrint batch(data);
+        batch.setTemplateFolder(dir->path());
+        batch.setJournal(&journal, printAgain);
+        batch.setOffsetOverride(report::PageOffset{15, -8});
+        return batch.run(numbers, window);
+    };
+    const auto recorded = [&] {
+        std::vector<std::string> numbers;
+        for (const auto& e : pemvora::data::readPrints(data.ADO1)) numbers.push_back(e.chequeNumber);
+        return numbers;
+    };
+    using Numbers = std::vector<std::string>;
+
+    // Cancel before 7003's page: the three cheques printed whole are recorded, the rest not.
+    onOffice();
+    CancellingWindow window("7003", 2);
+    const app::BatchResult cancelled = print({"7000", "7001", "7002", "7003", "7004"}, false, &window);
+    EXPECT_TRUE(cancelled.cancelled);
+    EXPECT_EQ(cancelled.printed, (Numbers{"7000", "7001", "7002"}));
+    const std::vector<pemvora::data::PrintEntry> rows = pemvora::data::readPrints(data.ADO1);
+    ASSERT_EQ(rows.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        const pemvora::data::PrintEntry& r = rows[std::size_t(i)];
+        SCOPED_TRACE(r.chequeNumber);
+        EXPECT_EQ(r.chequeNumber, numberOf(i));
+        EXPECT_EQ(r.printer, "Office");
+        EXPECT_EQ(r.operatorName, "出纳");
+        EXPECT_EQ(r.origin, "批量打印");
+        EXPECT_EQ(std::filesystem::path(r.templateFile).filename(), templateOf(i));
+        EXPECT_EQ(std::make_pair(r.offsetX, r.offsetY), std::make_pair(15, -8));
+        EXPECT_NE(r.values.find(fmt::format("\"dskdw\":\"单位{:02}\"", i)), std::string::npos) << r.values;
+    }
+
+    // One question for those printed before, each named with when and where.
+    pemvora::testsupport::RecordingUi ui;
+    ui.answers = {pemvora::ui::Answer::Yes, pemvora::ui::Answer::No, pemvora::ui::Answer::Cancel};
+    const Numbers asked = {"7004", "7001", "7000"};
+    EXPECT_EQ(app::askToPrintAgain(ui, journal, asked), std::optional<bool>(true));
+    EXPECT_EQ(app::askToPrintAgain(ui, journal, asked), std::optional<bool>(false));
+    EXPECT_EQ(app::askToPrintAgain(ui, journal, asked), std::nullopt);
+    ASSERT_EQ(ui.shown.size(), 3u);
+    const std::string when = rows[0].printedAt.substr(0, 16);
+    EXPECT_EQ(ui.shown[0].text, fmt::format("以下 2 张支票已经打印过:\n支票“7001”已于 {0} 打印到“Office”\n"
+                                            "支票“7000”已于 {0} 打印到“Office”\n是否再次打印?\n"
+                                            "“是”全部打印,“否”只打印未打印过的支票,“取消”不打印。",
+                                            when));
+    EXPECT_EQ(ui.shown[0].buttons, pemvora::ui::Buttons::YesNoCancel);
+    EXPECT_EQ(app::askToPrintAgain(ui, journal, {"7004", "7005"}), std::optional<bool>(false));
+    EXPECT_EQ(ui.shown.size(), 3u) << "asked about cheques never printed";
+
+    // 否: those printed before are left out, named with where they went; the others print.
+    const app::BatchResult leftOut = print({"7001", "7004"}, false);
+    EXPECT_EQ(leftOut.printed, Numbers{"7004"});
+    ASSERT_EQ(leftOut.refused.size(), 1u);
+    EXPECT_EQ(leftOut.refused[0].reason, fmt::format("支票“7001”已于 {} 打印到“Office”,未再次打印!", when));
+    // 是: printed and recorded again.
+    EXPECT_EQ(print({"7001"}, true).printed, Numbers{"7001"});
+    EXPECT_EQ(recorded(), (Numbers{"7000", "7001", "7002", "7004", "7001"}));
+
+    // A job the printer fails is not recorded; nor is a job whose journal
+    // write fails half-way, and the batch says so.
+    onOffice(1);
+    EXPECT_FALSE(print({"7005", "7006"}, false).failure.empty());
+    onOffice();
+    failJournalWritesOf(db, "7008");
+    const app::BatchResult unrecorded = print({"7007", "7008"}, false);
+    EXPECT_EQ(unrecorded.printed, (Numbers{"7007", "7008"}));
+    EXPECT_NE(unrecorded.journalFailure.find("the disk is full"), std::string::npos) << unrecorded.journalFailure;
+    EXPECT_NE(unrecorded.summary().find("支票已打印,但打印记录未能写入数据库:"), std::string::npos);
+    EXPECT_EQ(recorded(), (Numbers{"7000", "7001", "7002", "7004", "7001"}));
 }
 
 } // namespace

@@ -204,7 +204,8 @@ struct ChequePdfFixture : ::testing::Test {
     {
         SCOPED_TRACE(file + " cheque " + number);
         const std::string pdf = number + "-" + file + ".pdf";
-        const CliRun run = cli(dir, fmt::format("print-cheque {} --mode {} --pdf {}", number, mode, pdf));
+        // The fixture's cheques print again and again: the journal's question is answered with --reprint.
+        const CliRun run = cli(dir, fmt::format("print-cheque {} --mode {} --pdf {} --reprint", number, mode, pdf));
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const std::vector<Word> words = wordsOfPdf(dir, pdf);
         const auto [width, height] = pageSize(dir);
@@ -268,7 +269,7 @@ TEST_F(ChequePdfFixture, AmountsAndDatesNoFormCanCarryPrintNothing)
         EXPECT_FALSE(std::filesystem::exists(dir.file(pdf)));
     }
     // One fen below the limit prints.
-    const CliRun largest = cli(dir, "print-cheque 10000 --pdf largest.pdf");
+    const CliRun largest = cli(dir, "print-cheque 10000 --pdf largest.pdf --reprint");
     EXPECT_EQ(largest.exitCode, 0) << largest.err;
     EXPECT_TRUE(std::filesystem::exists(dir.file("largest.pdf")));
 }
@@ -277,7 +278,7 @@ TEST_F(ChequePdfFixture, AChequeLooksAsItDidWhenQtLaidOutEveryCharacter)
 {
     // The reference is page 1 as print-cheque drew it when each character
     // went through QPainter::drawText, rendered by pdftoppm at 100 DPI.
-    const CliRun run = cli(dir, "print-cheque 10000 --mode 特殊 --pdf looks.pdf");
+    const CliRun run = cli(dir, "print-cheque 10000 --mode 特殊 --pdf looks.pdf --reprint");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::optional<QImage> page = pemvora::testsupport::renderPdfPage(QString::fromStdString(dir.file("looks.pdf")), 1, 100);
     ASSERT_TRUE(page) << "pdftoppm failed";

@@ -2,6 +2,7 @@
 // plain list: what each filter shows and its totals are worked out by hand from
 // the list and compared with what the register reads.
 
+#include "app/data/printjournal.h"
 #include "app/register/chequeregister.h"
 #include "app/register/registerexport.h"
 #include "tests/app/register_fixture.h"
@@ -180,6 +181,31 @@ TEST(ChequeRegister, ShowsReferencesTypesAndAmountsAsTheChequeWindowDoes)
     }
     reg.setFilter({.payee = "北京华联商厦有限公司"});
     EXPECT_EQ(reg.size(), 3u);
+}
+
+TEST(ChequeRegister, CountsEachChequesPrintsFromTheJournal)
+{
+    TempDir dir;
+    data::Connection db;
+    db.open(makeRegisterDatabase(dir), data::kDatabasePassword);
+    std::vector<data::PrintEntry> prints(3);
+    for (std::size_t i = 0; i < prints.size(); ++i) {
+        prints[i].chequeNumber = i == 1 ? "10000004" : "10000001";
+        prints[i].printedAt = "2026-12-13 10:15:07";
+        prints[i].values = "{}";
+    }
+    data::appendPrints(db, prints);
+    ChequeRegister reg(db);
+    reg.setFilter({});
+    reg.sortBy(RegisterColumn::TimesPrinted, true);
+    const std::vector<RegisterRow> rows = reg.rows();
+    ASSERT_GE(rows.size(), 3u);
+    std::vector<std::string> shown;
+    for (std::size_t i = 0; i < 3; ++i)
+        shown.push_back(rows[i].number + " " + ChequeRegister::cellText(rows[i], RegisterColumn::TimesPrinted));
+    EXPECT_EQ(shown[0], "10000001 2");
+    EXPECT_EQ(shown[1], "10000004 1");
+    EXPECT_EQ(shown[2].substr(shown[2].size() - 2), " 0");
 }
 
 TEST(ChequeRegister, SortsByEveryColumnStablyAndKeepsTheSortThroughAFilterChange)

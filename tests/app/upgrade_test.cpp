@@ -4,6 +4,8 @@
 // leaves the file as it was; a file of a newer layout is refused untouched.
 
 #include "app/data/backup.h"
+#include "app/data/idcounter.h"
+#include "app/data/printjournal.h"
 #include "app/data/schema.h"
 #include "app/data/tdata.h"
 #include "tests/app/clirun.h"
@@ -80,6 +82,7 @@ TEST(Upgrade, FileOfTheFirstLayoutOpensUpgradedWithEveryRowAndABackup)
     }
     EXPECT_EQ(versionOf(path), currentLayoutVersion());
     EXPECT_EQ(allRows(path), before);
+    EXPECT_TRUE(hasColumn(path, kPrintJournalTable, "printed_values"));
     const std::vector<fs::path> backups = listBackups(backupFolderFor(path), path);
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_EQ(versionOf(backups[0].string()), 0);
@@ -91,6 +94,45 @@ TEST(Upgrade, FileOfTheFirstLayoutOpensUpgradedWithEveryRowAndABackup)
     // A new file is written at the current layout.
     TempDir fresh;
     EXPECT_EQ(versionOf(makeDatabase(fresh)), currentLayoutVersion());
+}
+
+TEST(Upgrade, AFileOfLayoutTwoGetsAnEmptyPrintJournalAndKeepsItsRows)
+{
+    TempDir dir;
+    const std::string path = firstLayoutFile(dir);
+    {
+        // Brought to layout 2 as the program before the journal left it, with a deleted payee's mark.
+        Connection db;
+        db.open(path, kDatabasePassword);
+        const std::vector<UpgradeStep> layoutTwo(upgradeSteps().begin(), upgradeSteps().begin() + 2);
+        ASSERT_TRUE(upgradeDatabase(db, layoutTwo).has_value());
+        recordHighestId(db, "skdw", 9);
+        ASSERT_EQ(layoutVersion(db), 2);
+        ASSERT_FALSE(hasColumn(path, kPrintJournalTable, "cheque_number"));
+    }
+    const std::vector<std::string> before = allRows(path);
+    {
+        TData data(path);
+        EXPECT_EQ(recordedHighestId(data.ADO1, "skdw"), 9);
+        EXPECT_TRUE(readPrints(data.ADO1).empty());
+        // The new table takes a print at once.
+        std::vector<PrintEntry> printed(1);
+        printed[0].chequeNumber = "10203301";
+        printed[0].printedAt = "2026-12-13 10:15:07";
+        printed[0].values = "{}";
+        appendPrints(data.ADO1, printed);
+    }
+    EXPECT_EQ(versionOf(path), 3);
+    EXPECT_EQ(allRows(path), before);
+    Connection db;
+    db.open(path, kDatabasePassword);
+    ASSERT_EQ(readPrints(db).size(), 1u);
+    EXPECT_EQ(readPrints(db)[0].chequeNumber, "10203301");
+    // The backup before this step is the layout-2 file.
+    std::vector<int> backupVersions;
+    for (const fs::path& b : listBackups(backupFolderFor(path), path)) backupVersions.push_back(versionOf(b.string()));
+    std::sort(backupVersions.begin(), backupVersions.end());
+    EXPECT_EQ(backupVersions, (std::vector<int>{0, 2}));
 }
 
 TEST(Upgrade, StepsRunInOrderInOneTransaction)

@@ -15,6 +15,11 @@
 // own template, in one print job or PDF file. A refused cheque is named on
 // stderr with the reason and the others still print; the last line says how
 // many printed, and the command fails when any was not printed.
+//
+// Every print that goes out is recorded in the print journal (pemvora-cli
+// journal) under the system user's name. A cheque printed before is printed
+// again only with --reprint; without it, it is refused, naming when and where
+// it was printed.
 
 #include "tools/pemvora-cli/command.h"
 #include "tools/pemvora-cli/gui_session.h"
@@ -36,8 +41,12 @@
 
 #include <QString>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include <iostream>
 #include <memory>
@@ -57,7 +66,16 @@ struct PrintChequeOptions {
     std::string pdf;
     std::string printer;
     std::string offset;   // "X,Y" in millimetres; empty: the printer's stored offsets
+    bool reprint = false;
 };
+
+// The operator a print from the command line is recorded under: the system user.
+std::string systemUser()
+{
+    if (const passwd* user = getpwuid(geteuid()); user && user->pw_name) return user->pw_name;
+    const char* name = std::getenv("USER");
+    return name ? name : "";
+}
 
 // Makes the printer the pages go to the engine's current printer.
 void choosePrinter(const PrintChequeOptions& o)
@@ -77,6 +95,17 @@ void choosePrinter(const PrintChequeOptions& o)
         }
     }
     throw CommandFailure("There is no printer named " + o.printer + " (pemvora-cli printers lists them)");
+}
+
+// Whether the cheque was refused for having been printed before.
+bool printedBefore(app::ChequeJournal& journal, const std::string& number, const std::vector<std::string>& messages)
+{
+    try {
+        const std::optional<data::PrintEntry> last = journal.lastPrint(number);
+        return last && std::find(messages.begin(), messages.end(), app::printedBeforeRefusal(*last)) != messages.end();
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 void printCheque(const PrintChequeOptions& o)
@@ -107,6 +136,8 @@ void printCheque(const PrintChequeOptions& o)
     }
     app::ChequeController form(messages);
     form.attachData(*data);
+    app::ChequeJournal journal(data->ADO1, systemUser, app::journaltext::kFromCommandLine);
+    form.setJournal(&journal, o.reprint ? app::ChequeController::Reprint::Allow : app::ChequeController::Reprint::Refuse);
     bool printed = false;
     engine().Presenters.Preview = [&printed](TfrReport& report, const std::string&) {
         printed = PrintPreparedReport(report, "", report.DefaultCopies, report.DefaultCollate);
@@ -125,6 +156,7 @@ void printCheque(const PrintChequeOptions& o)
     if (!messages.messages.empty()) {
         std::string all;
         for (const std::string& m : messages.messages) all += (all.empty() ? "" : "\n") + forTerminal(m);
+        if (!o.reprint && printedBefore(journal, number, messages.messages)) all += "\n(--reprint prints it again)";
         throw CommandFailure(all);
     }
     if (!printed) throw CommandFailure("Nothing was printed");
@@ -178,17 +210,21 @@ void printBatch(const PrintChequeOptions& o)
     app::BatchPrint batch(*data);
     batch.setPrintMode(o.mode == "特殊" ? 1 : 0);
     batch.setOffsetOverride(offset);
+    app::ChequeJournal journal(data->ADO1, systemUser, app::journaltext::kFromCommandLine);
+    batch.setJournal(&journal, o.reprint);
     const app::BatchResult result = batch.run(numbers);
     for (const app::BatchRefusal& r : result.refused)
         std::cerr << forTerminal(fmt::format("cheque {}: {}", QString::fromStdString(r.number).toStdString(), r.reason))
                   << "\n";
     if (!result.failure.empty()) std::cerr << forTerminal(result.failure) << "\n";
+    if (!result.journalFailure.empty()) std::cerr << forTerminal(result.journalFailure) << "\n";
     const std::string where = !o.pdf.empty() ? "to " + o.pdf : "on " + text::gbkToUtf8(printing().printer().Device);
     std::cout << fmt::format("printed {} of {} cheques {}: {}\n", result.printed.size(), numbers.size(), where,
                              fmt::join(result.printed, " "));
     if (result.printed.size() != numbers.size())
         throw CommandFailure(fmt::format("{} of {} cheques were not printed", numbers.size() - result.printed.size(),
                                          numbers.size()));
+    if (!result.journalFailure.empty()) throw CommandFailure("The cheques printed, but the print journal was not written");
 }
 
 Registration printChequeCommand{[](CLI::App& root) {
@@ -209,6 +245,9 @@ Registration printChequeCommand{[](CLI::App& root) {
     auto* pdf = cmd->add_option("--pdf", o->pdf, "write the cheque to this PDF file");
     auto* printer = cmd->add_option("--printer", o->printer, "print on this printer (default: the current one)");
     pdf->excludes(printer);
+    cmd->add_flag("--reprint", o->reprint,
+                  "print cheques that were printed before again (without it they are refused, naming when and where "
+                  "they were printed)");
     cmd->add_option("--offset", o->offset,
                     "move the cheque X mm right and Y mm down (-20.0 to 20.0, such as 1.5,-0.8), over the "
                     "offsets stored for the printer; a PDF gets none without it")

@@ -1,0 +1,122 @@
+#include "app/data/printjournal.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace pemvora::data {
+
+namespace {
+
+constexpr const char* kColumns =
+    "print_id, cheque_number, printed_at, operator_name, origin, printer_name, pdf_file, template_file, "
+    "offset_x, offset_y, printed_values";
+
+// A number another program stored as something else reads as 0, and one
+// beyond any offset or count as the nearest such.
+std::int64_t numberOr0(const Value& v)
+{
+    if (v.isInteger()) return v.toInteger();
+    if (!v.isDouble() || !std::isfinite(v.dbl())) return 0;
+    return static_cast<std::int64_t>(std::clamp(v.dbl(), -1e15, 1e15));
+}
+
+PrintEntry entryOf(const Statement& row)
+{
+    PrintEntry e;
+    e.id = numberOr0(row.value(0));
+    e.chequeNumber = row.value(1).toText();
+    e.printedAt = row.value(2).toText();
+    e.operatorName = row.value(3).toText();
+    e.origin = row.value(4).toText();
+    e.printer = row.value(5).toText();
+    e.pdfFile = row.value(6).toText();
+    e.templateFile = row.value(7).toText();
+    e.offsetX = static_cast<int>(std::clamp<std::int64_t>(numberOr0(row.value(8)), -9999, 9999));
+    e.offsetY = static_cast<int>(std::clamp<std::int64_t>(numberOr0(row.value(9)), -9999, 9999));
+    e.values = row.value(10).toText();
+    return e;
+}
+
+Value textOrNull(const std::string& text) { return text.empty() ? Value::null() : Value(text); }
+
+} // namespace
+
+void createPrintJournalTable(Connection& db)
+{
+    // Offsets are whole tenths of a millimetre, so that no engine rounds them.
+    db.execute(fmt::format("CREATE TABLE {} ("
+                           "print_id INTEGER NOT NULL PRIMARY KEY, "
+                           "cheque_number TEXT NOT NULL, "
+                           "printed_at TEXT NOT NULL, "
+                           "operator_name TEXT NOT NULL, "
+                           "origin TEXT NOT NULL, "
+                           "printer_name TEXT, "
+                           "pdf_file TEXT, "
+                           "template_file TEXT NOT NULL, "
+                           "offset_x INTEGER NOT NULL, "
+                           "offset_y INTEGER NOT NULL, "
+                           "printed_values TEXT NOT NULL)",
+                           kPrintJournalTable));
+    db.execute(fmt::format("CREATE INDEX print_journal_cheque ON {} (cheque_number)", kPrintJournalTable));
+}
+
+void appendPrints(Connection& db, std::vector<PrintEntry>& entries)
+{
+    if (entries.empty()) return;
+    Transaction write(db);
+    Statement last = db.prepare(fmt::format("SELECT MAX(print_id) FROM {}", kPrintJournalTable));
+    std::int64_t id = last.step() && !last.value(0).isNull() ? last.value(0).toInteger() : 0;
+    last = Statement();
+    Statement insert = db.prepare(fmt::format("INSERT INTO {} ({}) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                                              kPrintJournalTable, kColumns));
+    std::vector<std::int64_t> ids;
+    for (const PrintEntry& e : entries) {
+        ids.push_back(++id);
+        insert.reset();
+        insert.bind({Value(static_cast<long long>(id)), Value(e.chequeNumber), Value(e.printedAt),
+                     Value(e.operatorName), Value(e.origin), textOrNull(e.printer), textOrNull(e.pdfFile),
+                     Value(e.templateFile), Value(e.offsetX), Value(e.offsetY), Value(e.values)});
+        insert.step();
+    }
+    insert = Statement();
+    write.commit();
+    // Numbered only once they are stored.
+    for (std::size_t i = 0; i < entries.size(); ++i) entries[i].id = ids[i];
+}
+
+std::vector<PrintEntry> readPrints(Connection& db, const std::optional<std::string>& chequeNumber)
+{
+    Statement select = db.prepare(fmt::format("SELECT {} FROM {} {} ORDER BY print_id", kColumns, kPrintJournalTable,
+                                              chequeNumber ? "WHERE cheque_number = ?" : ""));
+    if (chequeNumber) select.bind({Value(*chequeNumber)});
+    std::vector<PrintEntry> prints;
+    while (select.step()) prints.push_back(entryOf(select));
+    return prints;
+}
+
+std::unordered_map<std::string, PrintEntry> lastPrints(Connection& db, const std::vector<std::string>& numbers)
+{
+    std::unordered_map<std::string, PrintEntry> last;
+    Statement select = db.prepare(fmt::format("SELECT {} FROM {} WHERE cheque_number = ? ORDER BY print_id DESC",
+                                              kColumns, kPrintJournalTable));
+    for (const std::string& number : numbers) {
+        if (last.contains(number)) continue;
+        select.reset();
+        select.bind({Value(number)});
+        if (select.step()) last.emplace(number, entryOf(select));
+    }
+    return last;
+}
+
+std::unordered_map<std::string, int> printCounts(Connection& db)
+{
+    std::unordered_map<std::string, int> counts;
+    Statement select = db.prepare(
+        fmt::format("SELECT cheque_number, COUNT(*) FROM {} GROUP BY cheque_number", kPrintJournalTable));
+    while (select.step()) counts[select.value(0).toText()] = static_cast<int>(select.value(1).toInteger());
+    return counts;
+}
+
+} // namespace pemvora::data

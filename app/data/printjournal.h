@@ -1,0 +1,54 @@
+#pragma once
+// The print journal: one row for every print of a cheque that went out, to a
+// printer or to a PDF file, kept in the database beside the cheques. A second
+// print of the same number is a voided form or a question from the auditor,
+// so the journal says who printed it, when, where, on which template, moved
+// by how much, and with which values.
+//
+// The table is made by the upgrade to layout 3 (schema.cpp). Its SQL keeps to
+// plain types and standard statements, so that any engine the data module
+// talks to can hold it; the ids are numbered here, not by the engine.
+
+#include "app/data/connection.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace pemvora::data {
+
+inline constexpr const char* kPrintJournalTable = "print_journal";
+
+// Makes the table and its index (the upgrade step; the table must not exist).
+void createPrintJournalTable(Connection& db);
+
+struct PrintEntry {
+    std::int64_t id = 0;           // numbered in the order of the prints
+    std::string chequeNumber;      // zphm
+    std::string printedAt;         // local time, "2026-12-13 10:15:07"
+    std::string operatorName;      // the operator logged in, or the system user for the command line
+    std::string origin;            // how it was printed: "打印", "批量打印", "命令行"
+    std::string printer;           // the printer's name; empty for a file
+    std::string pdfFile;           // the PDF file; empty for a printer
+    std::string templateFile;      // the template as loaded
+    int offsetX = 0;               // the page offset applied, in tenths of a millimetre (right)
+    int offsetY = 0;               // (down)
+    std::string values;            // the report variables as drawn, a JSON object
+};
+
+// Appends the entries (numbering them) in one transaction: all are recorded
+// or none. Throws DatabaseError.
+void appendPrints(Connection& db, std::vector<PrintEntry>& entries);
+
+// The prints in the order they were recorded; with a number, that cheque's only.
+std::vector<PrintEntry> readPrints(Connection& db, const std::optional<std::string>& chequeNumber = std::nullopt);
+
+// The last print of each of the numbers that were printed before.
+std::unordered_map<std::string, PrintEntry> lastPrints(Connection& db, const std::vector<std::string>& numbers);
+
+// How many times each cheque number was printed.
+std::unordered_map<std::string, int> printCounts(Connection& db);
+
+} // namespace pemvora::data

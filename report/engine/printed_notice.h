@@ -1,0 +1,36 @@
+#pragma once
+// Who hears that a report's pages went out. A program that must keep account
+// of what it printed (the cheque program's print journal) installs a listener
+// for as long as a report may be printed, from the preview or at once; the
+// listener hears a report only when every page selected went to the printer
+// and the job ended whole: a cancelled or failed print is never heard.
+//
+// The listener runs in the print's caller (a preview's button, say): it must
+// not throw.
+
+#include <functional>
+
+namespace pemvora::report {
+
+class TfrReport;
+
+using PrintedListener = std::function<void(TfrReport& report)>;
+
+// Installs the listener (an empty one: nobody listens); returns the one it replaces.
+PrintedListener setPrintedListener(PrintedListener listener);
+// Tells the installed listener, if any, that the report's pages went out.
+void notifyPrinted(TfrReport& report);
+
+// Installs a listener for one scope and puts the previous one back after.
+class ScopedPrintedListener {
+public:
+    explicit ScopedPrintedListener(PrintedListener listener) : previous_(setPrintedListener(std::move(listener))) {}
+    ~ScopedPrintedListener() { setPrintedListener(std::move(previous_)); }
+    ScopedPrintedListener(const ScopedPrintedListener&) = delete;
+    ScopedPrintedListener& operator=(const ScopedPrintedListener&) = delete;
+
+private:
+    PrintedListener previous_;
+};
+
+} // namespace pemvora::report

@@ -1,0 +1,320 @@
+// The print journal: a print is recorded only when its pages went out, with
+// the operator, the time, the printer or the file, the template, the offset
+// and the values drawn, all or none in one transaction; a cheque printed
+// before is printed again only after the operator's yes.
+//
+// The window's "打印" runs here through the real report component and the
+// engine's print run (the preview's print button is played by a preview that
+// prints at once), on a printer that exists only in memory or into a PDF file.
+
+#include "app/cheque/batchprint.h"
+#include "app/cheque/chequecontroller.h"
+#include "app/cheque/chequejournal.h"
+#include "app/cheque/chequereport.h"
+#include "app/data/printjournal.h"
+#include "app/templates/chequeform.h"
+#include "report/canvas/fontmap.h"
+#include "report/engine/run_control.h"
+#include "report/model/engine_context.h"
+#include "report/printer/printing_context.h"
+#include "report/printer/qt_printer.h"
+#include "report/printer/recording_printer.h"
+#include "tests/app/datafixture.h"
+#include "tests/support/qt_application.h"
+#include "tests/support/recording_ui.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+
+using namespace pemvora;
+using namespace pemvora::app;
+using namespace pemvora::data::testing;
+using pemvora::data::PrintEntry;
+using ::testing::HasSubstr;
+
+namespace {
+
+const DateTime kPrintTime = encodeDateTime({2026, 12, 13}, {10, 15, 7, 0});
+
+// A trigger that fails the insert of one cheque number, as a full disk or a
+// lost connection would fail it half-way through a journal write.
+void failJournalWritesOf(data::Connection& db, const std::string& number)
+{
+    db.execute("CREATE TRIGGER journal_fails BEFORE INSERT ON print_journal WHEN NEW.cheque_number = '" + number +
+               "' BEGIN SELECT RAISE(ABORT, 'the disk is full'); END");
+}
+
+PrintEntry entry(const std::string& number, const std::string& printer)
+{
+    PrintEntry e;
+    e.chequeNumber = number;
+    e.printedAt = "2026-12-13 10:15:07";
+    e.operatorName = "admin";
+    e.origin = journaltext::kFromWindow;
+    e.printer = printer;
+    e.templateFile = "/data/carry.frf";
+    e.offsetX = 15;
+    e.offsetY = -8;
+    e.values = R"({"mm":"￥204567"})";
+    return e;
+}
+
+TEST(PrintJournalTable, RecordsAllOrNoneAndReadsBackInOrder)
+{
+    TempDir dir;
+    data::Connection db;
+    db.open(makeDatabase(dir), data::kDatabasePassword);
+    failJournalWritesOf(db, "bad");
+
+    // The second of three fails: the first is not left behind as printed.
+    std::vector<PrintEntry> failing = {entry("7000", "Office"), entry("bad", "Office"), entry("7001", "Office")};
+    EXPECT_THROW(data::appendPrints(db, failing), data::DatabaseError);
+    EXPECT_TRUE(data::readPrints(db).empty());
+    EXPECT_EQ(failing[0].id, 0) << "an entry that was not stored got a number";
+
+    std::vector<PrintEntry> first = {entry("7000", "Office"), entry("7001", "")};
+    first[1].pdfFile = "/tmp/x 한😀.pdf";
+    data::appendPrints(db, first);
+    std::vector<PrintEntry> again = {entry("7000", "财务室")};
+    again[0].printedAt = "2026-12-14 08:00:00";
+    data::appendPrints(db, again);
+
+    const std::vector<PrintEntry> all = data::readPrints(db);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ((std::vector<std::int64_t>{all[0].id, all[1].id, all[2].id}), (std::vector<std::int64_t>{1, 2, 3}));
+    EXPECT_EQ(all[1].pdfFile, "/tmp/x 한😀.pdf");
+    EXPECT_EQ(all[1].printer, "");
+    EXPECT_EQ(all[0].offsetX, 15);
+    EXPECT_EQ(all[0].offsetY, -8);
+    EXPECT_EQ(all[0].values, R"({"mm":"￥204567"})");
+
+    const std::vector<PrintEntry> of7000 = data::readPrints(db, std::string("7000"));
+    ASSERT_EQ(of7000.size(), 2u);
+    EXPECT_EQ(of7000[1].printer, "财务室");
+    EXPECT_EQ(data::printCounts(db), (std::unordered_map<std::string, int>{{"7000", 2}, {"7001", 1}}));
+    const auto last = data::lastPrints(db, {"7000", "7002", "7000"});
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_EQ(last.at("7000").printedAt, "2026-12-14 08:00:00");
+    EXPECT_EQ(printedWhen(last.at("7000")), "2026-12-14 08:00");
+    EXPECT_EQ(printedWhere(last.at("7000")), "财务室");
+    EXPECT_EQ(printedWhere(all[1]), "PDF: /tmp/x 한😀.pdf");
+}
+
+TEST(PrintJournalText, ValuesAreJsonInTheirOrderAndLinesStayLines)
+{
+    // Text another program stored may not be UTF-8: it is kept, replaced.
+    const std::string json = printedValuesJson({{"dskdw", "北京\"华联\""}, {"dx", "壹元整"}, {"bad", "a\xff"}});
+    EXPECT_EQ(json, "{\"dskdw\":\"北京\\\"华联\\\"\",\"dx\":\"壹元整\",\"bad\":\"a\xEF\xBF\xBD\"}");
+
+    PrintEntry e = entry("70\t01\n", "");
+    e.id = 4;
+    e.pdfFile = "/x/y.pdf";
+    e.offsetX = -200;
+    e.offsetY = 5;
+    e.operatorName = "王\xff";
+    EXPECT_EQ(journalLine(e), "4\t2026-12-13 10:15:07\t70 01 \t王\xEF\xBF\xBD\t打印\tPDF: /x/y.pdf\t/data/carry.frf\t"
+                              "-20.0,0.5\t{\"mm\":\"￥204567\"}");
+    EXPECT_EQ(reprintQuestion(e), "支票“70\t01\n”已于 2026-12-13 10:15 打印到“PDF: /x/y.pdf”,是否再次打印?");
+}
+
+TEST(PrintJournalTable, WhatAnotherProgramStoredReadsWithoutFailing)
+{
+    TempDir dir;
+    data::Connection db;
+    db.open(makeDatabase(dir), data::kDatabasePassword);
+    db.execute("INSERT INTO print_journal VALUES (5, '7000', 'x', '王', '?', NULL, NULL, '', 'abc', 1e300, x'ff00')");
+    const std::vector<PrintEntry> rows = data::readPrints(db);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(std::make_pair(rows[0].offsetX, rows[0].offsetY), std::make_pair(0, 9999));
+    EXPECT_EQ(journalLine(rows[0]).substr(0, 8), "5\tx\t7000");
+    // The next print is numbered after what is there.
+    std::vector<PrintEntry> next = {entry("7001", "Office")};
+    data::appendPrints(db, next);
+    EXPECT_EQ(next[0].id, 6);
+}
+
+TEST(PrintJournalText, ABatchsQuestionNamesFifteenAndCountsTheRest)
+{
+    TempDir dir;
+    data::Connection db;
+    db.open(makeDatabase(dir), data::kDatabasePassword);
+    std::vector<PrintEntry> printed;
+    std::vector<std::string> numbers;
+    for (int i = 0; i < 17; ++i) {
+        numbers.push_back(std::to_string(8000 + i));
+        printed.push_back(entry(numbers.back(), "Office"));
+    }
+    data::appendPrints(db, printed);
+    ChequeJournal journal(db, {}, journaltext::kFromBatch);
+    testsupport::RecordingUi ui;
+    ui.answers = {ui::Answer::No};
+    EXPECT_EQ(askToPrintAgain(ui, journal, numbers), std::optional<bool>(false));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    const std::string& text = ui.shown[0].text;
+    EXPECT_THAT(text, HasSubstr("以下 17 张支票已经打印过:\n支票“8000”已于 2026-12-13 10:15 打印到“Office”\n"));
+    EXPECT_THAT(text, HasSubstr("支票“8014”"));
+    EXPECT_THAT(text, ::testing::Not(HasSubstr("支票“8015”")));
+    EXPECT_THAT(text, HasSubstr("\n……另有 2 张\n是否再次打印?"));
+}
+
+// The cheque window's print through the real report component; the preview
+// prints at once, as its print button does.
+struct WindowPrintFixture : ::testing::Test {
+    TempDir dir;
+    std::string path;
+    testsupport::ScopedRecordingUi ui;
+    std::unique_ptr<data::TData> data;
+    std::unique_ptr<ChequeController> form;
+    std::unique_ptr<ChequeReport> bbdy;
+    std::unique_ptr<ChequeJournal> journal;
+    bool previewPrints = true;
+
+    void SetUp() override
+    {
+        testsupport::testApplication();
+        report::loadFontConfiguration();
+        report::resetEngine();
+        path = dir.file("banck.mdb");
+        data::writeChequeDatabase(path, {.demo = true});
+        for (const TemplateFamily family : {TemplateFamily::Carry, TemplateFamily::Cash})
+            templates::writeTemplate(templates::referenceDescription(), family,
+                                     dir.path() / *templateFileName("工商银行", family));
+        report::engine().Presenters.Preview = [this](report::TfrReport& report, const std::string&) {
+            if (previewPrints) report::PrintPreparedReport(report, "", 1, true);
+        };
+        data = std::make_unique<data::TData>(path);
+        ASSERT_TRUE(data->login("admin", "579"));
+        form = std::make_unique<ChequeController>(ui);
+        form->attachData(*data);
+        bbdy = std::make_unique<ChequeReport>(*data, ui);
+        form->setReportRunner(bbdy.get());
+        form->setTemplateFolder(dir.path());
+        journal = std::make_unique<ChequeJournal>(
+            data->ADO1, [this] { return data->loggedInOperatorName(); }, journaltext::kFromWindow,
+            [] { return kPrintTime; });
+        form->setJournal(journal.get());
+        form->show();
+    }
+    void TearDown() override
+    {
+        form->setReportRunner(nullptr);
+        report::engine().Presenters.Preview = nullptr;
+        report::resetEngine();
+        report::resetPrinting(nullptr);
+    }
+    void onPrinter(report::FakePrinter printer)
+    {
+        report::resetPrinting(std::make_unique<report::RecordingPrinterBackend>(std::vector{std::move(printer)}));
+    }
+    std::vector<PrintEntry> journalRows() { return data::readPrints(data->ADO1); }
+    void print(const std::string& number)
+    {
+        ui.shown.clear();
+        ui.errors.clear();
+        ASSERT_TRUE(form->showCheque(number));
+        form->print();
+    }
+};
+
+TEST_F(WindowPrintFixture, APrintThatWentOutIsRecordedWithWhatItPrinted)
+{
+    onPrinter({.name = "Office"});
+    bbdy->setOffsetOverride(report::PageOffset{15, -8});
+    print("10203301");
+    EXPECT_TRUE(ui.shown.empty());
+    std::vector<PrintEntry> rows = journalRows();
+    ASSERT_EQ(rows.size(), 1u);
+    const PrintEntry& r = rows[0];
+    EXPECT_EQ(r.chequeNumber, "10203301");
+    EXPECT_EQ(r.operatorName, "admin");
+    EXPECT_EQ(r.origin, "打印");
+    EXPECT_EQ(r.printedAt, "2026-12-13 10:15:07");
+    EXPECT_EQ(r.printer, "Office");
+    EXPECT_EQ(r.pdfFile, "");
+    EXPECT_EQ(r.templateFile, (dir.path() / "carry.frf").lexically_normal().string());
+    EXPECT_EQ(std::make_pair(r.offsetX, r.offsetY), std::make_pair(15, -8));
+    // The ten values exactly as the window set them for the template.
+    nlohmann::ordered_json expected = nlohmann::ordered_json::object();
+    for (const auto& [name, value] : form->reportVariables()) expected[name] = value;
+    EXPECT_EQ(nlohmann::ordered_json::parse(r.values), expected);
+    EXPECT_EQ(expected.size(), 10u);
+    EXPECT_EQ(expected["mm"], "￥204567");
+    EXPECT_EQ(expected["dskdw"], "北京华联商厦有限公司");
+
+    // Into a PDF file: the file's full name, and no offset without one asked for.
+    const std::string pdf = dir.file("cash 10203302.pdf");
+    report::resetPrinting(std::make_unique<report::PdfPrinterBackend>(QString::fromStdString(pdf)));
+    bbdy->setOffsetOverride(std::nullopt);
+    print("10203302");
+    rows = journalRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].pdfFile, pdf);
+    EXPECT_EQ(rows[1].printer, "");
+    EXPECT_EQ(std::make_pair(rows[1].offsetX, rows[1].offsetY), std::make_pair(0, 0));
+    EXPECT_THAT(rows[1].templateFile, HasSubstr("cash.frf"));
+    EXPECT_TRUE(std::filesystem::exists(pdf));
+}
+
+TEST_F(WindowPrintFixture, WhatDidNotGoOutIsNotRecorded)
+{
+    // The preview closed without printing; a printer that fails in the job.
+    previewPrints = false;
+    onPrinter({.name = "Office"});
+    print("10203301");
+    previewPrints = true;
+    onPrinter({.name = "Office", .failAfterPages = 0});
+    print("10203301");
+    EXPECT_FALSE(ui.shown.empty()) << "the printer's failure was not told";
+    EXPECT_TRUE(journalRows().empty());
+
+    // The journal cannot be written: the operator hears that the cheque
+    // printed unrecorded, and nothing half is stored.
+    onPrinter({.name = "Office"});
+    failJournalWritesOf(data->ADO1, "10203301");
+    print("10203301");
+    ASSERT_EQ(ui.errors.size(), 1u);
+    EXPECT_THAT(ui.errors[0], HasSubstr("支票已打印,但打印记录未能写入数据库:"));
+    EXPECT_THAT(ui.errors[0], HasSubstr("the disk is full"));
+    EXPECT_TRUE(journalRows().empty());
+}
+
+TEST_F(WindowPrintFixture, ASecondPrintAsksFirstSayingWhenAndWhere)
+{
+    onPrinter({.name = "Office"});
+    print("10203301");
+    ASSERT_EQ(journalRows().size(), 1u);
+    EXPECT_TRUE(ui.shown.empty()) << "the first print asked";
+
+    // 否: nothing printed, nothing recorded. 是: printed and recorded again.
+    const struct {
+        ui::Answer answer;
+        std::size_t rows;
+    } cases[] = {{ui::Answer::No, 1}, {ui::Answer::Yes, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer == ui::Answer::Yes ? "yes" : "no");
+        onPrinter({.name = "财务室"});
+        const auto& printer = static_cast<const report::RecordingPrinterBackend&>(report::printing().backend());
+        ui.answers = {c.answer};
+        print("10203301");
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].text, "支票“10203301”已于 2026-12-13 10:15 打印到“Office”,是否再次打印?");
+        EXPECT_EQ(ui.shown[0].caption, "提示");
+        EXPECT_EQ(ui.shown[0].buttons, ui::Buttons::YesNo);
+        EXPECT_EQ(printer.jobs().size(), c.answer == ui::Answer::Yes ? 1u : 0u);
+        EXPECT_EQ(journalRows().size(), c.rows);
+    }
+    // The question names the last print.
+    ui.answers = {ui::Answer::No};
+    print("10203301");
+    EXPECT_THAT(ui.shown.at(0).text, HasSubstr("打印到“财务室”"));
+    // Another cheque was never printed: no question.
+    print("10203302");
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_EQ(journalRows().size(), 3u);
+}
+
+} // namespace
