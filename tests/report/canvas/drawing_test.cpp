@@ -318,6 +318,55 @@ TEST(Canvas, TurnedTextReadsUpwardFromItsOrigin)
     img.saveSample("text_turned", 4);
 }
 
+// Texts held back and drawn together look as texts drawn one by one: what is
+// drawn over a text stays over it, a clip set or lifted, another colour and a
+// turned text all draw the held texts first.
+TEST(Canvas, BatchedTextsLookAsTextsDrawnOneByOne)
+{
+    const auto scene = [](bool batched) {
+        QImage image(160, 120, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        {
+            PainterCanvas c(painter, 96, 96, Rect{0, 0, 160, 120});
+            c.setTextBatching(batched);
+            Font f;
+            f.height = 20;
+            f.color = kRed;
+            c.setFont(f);
+            c.setBackgroundMode(BackgroundMode::Transparent);
+            c.textOut(4, 4, "HHHH");
+            c.textOut(10, 8, gbk("工行"));                 // overlaps, the same colour
+            c.setBrush({kYellow, BrushStyle::Solid});
+            c.fillRect({20, 0, 40, 30});                   // over both
+            c.setBrush({kNoColor, BrushStyle::Clear});
+            c.textRect({60, 30, 90, 50}, 56, 32, "WWWW");  // beyond its clip: clipped
+            c.textOut(62, 36, "MM");                       // no clip: over the clip's edge
+            f.color = kGreen;
+            c.setFont(f);
+            c.textOut(4, 30, "HHHH");                      // another colour
+            c.textOut(8, 40, "II");
+            f.color = kBlack;
+            f.style = kFontUnderline;
+            c.setFont(f);
+            c.textOut(4, 30, "ab");                        // its line over the green I's
+            f.style = 0;
+            f.angle = 90;
+            c.setFont(f);
+            c.textOut(120, 100, "HH");
+            c.setBrush({kYellow, BrushStyle::Solid});
+            c.textRect({4, 90, 60, 110}, 4, 90, "opaque");
+            c.moveTo(0, 95);
+            c.lineTo(160, 95);                             // over the opaque text
+        }
+        return image;
+    };
+    const QImage batched = scene(true);
+    const QImage oneByOne = scene(false);
+    if (const auto path = testsupport::testPicturePath("text_batched.png")) batched.save(*path);
+    EXPECT_EQ(batched, oneByOne);
+}
+
 TEST(Canvas, FontHeightsAndColours)
 {
     EXPECT_EQ(fontPixelHeight(10, 96), 13);
