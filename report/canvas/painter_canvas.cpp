@@ -621,7 +621,7 @@ void PainterCanvas::drawTextRun(int x, int y, const QString& text)
 
 void PainterCanvas::textOut(int x, int y, std::string_view text)
 {
-    const QString s = text::toQString(text);
+    const QString& s = converted(text);
     if (font_.angle == 0) {
         drawTextRun(x, y, s);
         return;
@@ -661,10 +661,22 @@ void PainterCanvas::textRect(const Rect& clip, int x, int y, std::string_view te
     applyClip();
 }
 
+const QString& PainterCanvas::converted(std::string_view text) const
+{
+    if (text != lastBytes_) {
+        lastText_ = text::toQString(text);
+        lastBytes_.assign(text);
+        lastWidth_.reset();
+    }
+    return lastText_;
+}
+
 Size PainterCanvas::textExtent(std::string_view text) const
 {
-    const std::vector<int> widths = advances(text::toQString(text));
-    return {clampToInt(sumOf(widths)), fontCellHeight()};
+    const QString& s = converted(text);
+    if (!lastWidth_ || lastWidth_->face != face_ || lastWidth_->charSpacing != charSpacing_)
+        lastWidth_ = LastWidth{face_, charSpacing_, sumOf(advances(s))};
+    return {clampToInt(lastWidth_->width), fontCellHeight()};
 }
 
 int PainterCanvas::fontCellHeight() const

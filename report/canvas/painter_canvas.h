@@ -82,6 +82,8 @@ private:
     void drawTextRun(int x, int y, const QString& text);
     // Integer advance of every character, char spacing included, as the text is placed.
     std::vector<int> advances(const QString& text) const;
+    // `text` (engine text) for Qt; the last one is kept.
+    const QString& converted(std::string_view text) const;
     void applyClip();
     void updateQFont();
     // How character `ch` is drawn in the current font (worked out once per font).
@@ -104,6 +106,16 @@ private:
     std::shared_ptr<Face> face_;   // the current font, its measures and glyphs
     PdfTextMap* textMap_ = nullptr;
     std::unique_ptr<HeldText> held_;   // while texts are batched
+    // The last text converted and its width: a line is measured to wrap it,
+    // measured again to place it and then drawn, one after another.
+    mutable std::string lastBytes_;
+    mutable QString lastText_;
+    struct LastWidth {
+        std::shared_ptr<Face> face;   // held, so that its address is not another face's
+        int charSpacing = 0;
+        long long width = 0;
+    };
+    mutable std::optional<LastWidth> lastWidth_;   // of lastBytes_
     int charSpacing_ = 0;
     int justifyExtra_ = 0;
     int justifyBreaks_ = 0;
