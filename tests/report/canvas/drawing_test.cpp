@@ -298,6 +298,24 @@ TEST(Canvas, CharSpacingAndJustificationMoveCharacters)
     EXPECT_EQ(underlined.row(ink.bottom - 1, 2, 2 + width), std::string(std::size_t(width), '#'));
 }
 
+TEST(Canvas, ATextMeasuredAgainTakesTheFontAndSpacingOfTheMoment)
+{
+    TinyImage img(10, 10);
+    Canvas& c = img.canvas();
+    Font small;
+    small.height = 10;
+    Font large = small;
+    large.height = 30;
+    c.setFont(small);
+    const int narrow = c.textWidth(gbk("金额 Amount"));
+    c.setFont(large);
+    EXPECT_GT(c.textWidth(gbk("金额 Amount")), 2 * narrow);
+    c.setFont(small);
+    EXPECT_EQ(c.textWidth(gbk("金额 Amount")), narrow);
+    c.setCharSpacing(2);
+    EXPECT_EQ(c.textWidth(gbk("金额 Amount")), narrow + 2 * 9);
+}
+
 TEST(Canvas, TurnedTextReadsUpwardFromItsOrigin)
 {
     Font f;
