@@ -5,7 +5,8 @@
 // amount in a display format) and a summary, 50 rows an A4 page. Reports rows
 // per second, milliseconds per page and the process's peak memory; the CSV
 // file is read once, outside the timing (its reading is shown as csv_ms).
-// PEMVORA_LIST_ROWS=n makes a list of n rows instead of both (for a profiler).
+// PEMVORA_LIST_ROWS=n makes a list of n rows instead of both (for a profiler);
+// PEMVORA_LIST_PDF=file keeps the last PDF written there (to compare builds).
 
 #include "report/data/csv_dataset.h"
 #include "report/data/datasource.h"
@@ -232,7 +233,8 @@ void BM_PdfOfList(benchmark::State& state)
     }
     std::error_code ignored;
     state.counters["file_MiB"] = static_cast<double>(std::filesystem::file_size(file, ignored)) / (1 << 20);
-    std::remove(file.c_str());
+    const char* keep = std::getenv("PEMVORA_LIST_PDF");
+    if (!keep || !*keep || std::rename(file.c_str(), keep) != 0) std::remove(file.c_str());
     setCounters(state, clock, run.rows, *pages);
 }
 BENCHMARK(BM_PdfOfList)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

@@ -37,6 +37,17 @@ struct PainterCanvas::CharShape {
     std::uint64_t notedIn = 0;   // the text map that last noted it
 };
 
+// Glyphs of the texts drawn since the painter last drew: one run per font, in one colour.
+struct PainterCanvas::HeldText {
+    struct Run {
+        QRawFont font;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+    };
+    QColor color;
+    std::vector<Run> runs;
+};
+
 struct PainterCanvas::Face {
     QFont measureFont;   // as measured (with underline / strike-out)
     QFont glyphFont;     // as drawn (lines drawn by hand over the run)
@@ -156,6 +167,32 @@ PainterCanvas::PainterCanvas(QPainter& painter, int dpiX, int dpiY, std::optiona
     updateQFont();
 }
 
+PainterCanvas::~PainterCanvas() { flushText(); }
+
+void PainterCanvas::setTextBatching(bool on)
+{
+    flushText();
+    if (on && !held_) held_ = std::make_unique<HeldText>();
+    if (!on) held_.reset();
+}
+
+void PainterCanvas::flushText()
+{
+    if (!held_ || held_->runs.empty()) return;
+    // Nothing can be drawn once the painter has ended (a device given up on).
+    if (painter_.isActive()) {
+        painter_.setPen(held_->color);
+        for (const HeldText::Run& held : held_->runs) {
+            QGlyphRun run;
+            run.setRawFont(held.font);
+            run.setGlyphIndexes(held.glyphs);
+            run.setPositions(held.positions);
+            painter_.drawGlyphRun(QPointF(0, 0), run);
+        }
+    }
+    held_->runs.clear();
+}
+
 std::unique_ptr<PainterCanvas> PainterCanvas::forImage(QPainter& painter, const QImage& image)
 {
     auto dpi = [](int dotsPerMeter) { return dotsPerMeter > 0 ? int(std::lround(dotsPerMeter * 0.0254)) : 96; };
@@ -253,6 +290,7 @@ void PainterCanvas::setClipRect(std::optional<Rect> clip)
 
 void PainterCanvas::applyClip()
 {
+    flushText();
     if (deviceClip_) {
         painter_.setClipRegion(*deviceClip_);
         if (clip_) painter_.setClipRect(toQRect(*clip_), Qt::IntersectClip);
@@ -276,6 +314,7 @@ bool PainterCanvas::isVisible(const Rect& r) const
 void PainterCanvas::fillPixels(int x, int y, int w, int h, Color c)
 {
     if (w <= 0 || h <= 0) return;
+    flushText();
     painter_.fillRect(QRect(x, y, w, h), toQColor(c));
 }
 
@@ -422,12 +461,14 @@ void PainterCanvas::fillRect(const Rect& r)
 void PainterCanvas::fillRectWithTile(const Rect& r, const QImage& tile)
 {
     if (r.isEmpty() || tile.isNull()) return;
+    flushText();
     painter_.fillRect(toQRect(r), QBrush(tile));
 }
 
 void PainterCanvas::drawImage(const Rect& target, const QImage& image)
 {
     if (target.isEmpty() || image.isNull()) return;
+    flushText();
     painter_.drawImage(toQRect(target), image);
 }
 
@@ -547,8 +588,26 @@ void PainterCanvas::drawTextRun(int x, int y, const QString& text)
     }
     if (backgroundMode_ == BackgroundMode::Opaque) fillPixels(x, y, width, cellHeight, backgroundColor_);
     // Underline and strike-out run under the whole text, spacing included.
+    if (face.measureFont.underline() || face.measureFont.strikeOut()) flushText();
     if (face.measureFont.underline()) painter_.fillRect(underline, textColor);
     if (face.measureFont.strikeOut()) painter_.fillRect(strikeOut, textColor);
+    if (held_ && font_.angle == 0) {
+        // Held back to go with the texts before and after it (a turned text
+        // is drawn at once, while the painter is turned).
+        if (held_->color != textColor) {
+            flushText();
+            held_->color = textColor;
+        }
+        for (std::size_t f = 0; f < runs.size(); ++f) {
+            if (runs[f].glyphs.isEmpty()) continue;
+            auto to = std::find_if(held_->runs.begin(), held_->runs.end(),
+                                   [&](const HeldText::Run& r) { return r.font == face.fonts[f]; });
+            if (to == held_->runs.end()) to = held_->runs.insert(held_->runs.end(), HeldText::Run{face.fonts[f], {}, {}});
+            to->glyphs.append(runs[f].glyphs);
+            to->positions.append(runs[f].positions);
+        }
+        return;
+    }
     painter_.setPen(textColor);
     for (std::size_t f = 0; f < runs.size(); ++f) {
         if (runs[f].glyphs.isEmpty()) continue;
@@ -562,11 +621,12 @@ void PainterCanvas::drawTextRun(int x, int y, const QString& text)
 
 void PainterCanvas::textOut(int x, int y, std::string_view text)
 {
-    const QString s = text::toQString(text);
+    const QString& s = converted(text);
     if (font_.angle == 0) {
         drawTextRun(x, y, s);
         return;
     }
+    flushText();
     painter_.save();
     painter_.translate(x, y);
     painter_.rotate(-font_.angle);
@@ -601,10 +661,22 @@ void PainterCanvas::textRect(const Rect& clip, int x, int y, std::string_view te
     applyClip();
 }
 
+const QString& PainterCanvas::converted(std::string_view text) const
+{
+    if (text != lastBytes_) {
+        lastText_ = text::toQString(text);
+        lastBytes_.assign(text);
+        lastWidth_.reset();
+    }
+    return lastText_;
+}
+
 Size PainterCanvas::textExtent(std::string_view text) const
 {
-    const std::vector<int> widths = advances(text::toQString(text));
-    return {clampToInt(sumOf(widths)), fontCellHeight()};
+    const QString& s = converted(text);
+    if (!lastWidth_ || lastWidth_->face != face_ || lastWidth_->charSpacing != charSpacing_)
+        lastWidth_ = LastWidth{face_, charSpacing_, sumOf(advances(s))};
+    return {clampToInt(lastWidth_->width), fontCellHeight()};
 }
 
 int PainterCanvas::fontCellHeight() const

@@ -23,6 +23,7 @@ public:
     // draws in the painter's device pixels; `dpiX`/`dpiY` are the device's
     // resolution, `bounds` its pixel area (nullopt: unbounded, for measuring).
     PainterCanvas(QPainter& painter, int dpiX, int dpiY, std::optional<Rect> bounds, bool printer = false);
+    ~PainterCanvas() override;
     // A canvas over an image: its own resolution and bounds.
     static std::unique_ptr<PainterCanvas> forImage(QPainter& painter, const QImage& image);
 
@@ -62,6 +63,15 @@ public:
     // file's text layer, see pdf_text_map.h); nullptr stops it.
     void setTextMap(PdfTextMap* map) { textMap_ = map; }
 
+    // Texts of one colour drawn one after another go to the painter together,
+    // one glyph run per font, when something else is drawn, the clip or the
+    // colour changes, flushText() is called or the canvas goes. A PDF writer
+    // spends much of its time on each glyph run it is given; the page looks
+    // the same. Only for a painter that nobody else draws on meanwhile.
+    void setTextBatching(bool on);
+    // Hands the texts held back to the painter.
+    void flushText();
+
     // A font as this canvas measures and draws it; shared by the canvases of a
     // thread on devices of the same resolution.
     struct Face;
@@ -72,11 +82,15 @@ private:
     void drawTextRun(int x, int y, const QString& text);
     // Integer advance of every character, char spacing included, as the text is placed.
     std::vector<int> advances(const QString& text) const;
+    // `text` (engine text) for Qt; the last one is kept.
+    const QString& converted(std::string_view text) const;
     void applyClip();
     void updateQFont();
     // How character `ch` is drawn in the current font (worked out once per font).
     struct CharShape;
     CharShape& shapeOf(char16_t ch);
+    // Glyphs of texts not yet drawn (setTextBatching).
+    struct HeldText;
 
     QPainter& painter_;
     int dpiX_;
@@ -91,6 +105,17 @@ private:
     Font font_;
     std::shared_ptr<Face> face_;   // the current font, its measures and glyphs
     PdfTextMap* textMap_ = nullptr;
+    std::unique_ptr<HeldText> held_;   // while texts are batched
+    // The last text converted and its width: a line is measured to wrap it,
+    // measured again to place it and then drawn, one after another.
+    mutable std::string lastBytes_;
+    mutable QString lastText_;
+    struct LastWidth {
+        std::shared_ptr<Face> face;   // held, so that its address is not another face's
+        int charSpacing = 0;
+        long long width = 0;
+    };
+    mutable std::optional<LastWidth> lastWidth_;   // of lastBytes_
     int charSpacing_ = 0;
     int justifyExtra_ = 0;
     int justifyBreaks_ = 0;

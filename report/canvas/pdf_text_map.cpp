@@ -8,12 +8,14 @@
 
 #include "platform/file/safe_file.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QString>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -160,6 +162,54 @@ std::string writeToUnicode(const std::map<quint32, std::u16string>& map)
     return s;
 }
 
+// The glyph of every character from U+0001 up to `highest` in `font` (0 where
+// it has none; surrogates left out), as Qt's PDF writer looks them up to name
+// glyphs. Worked out once per font for the program: a font's character map
+// does not change, and looking up some 40,000 characters costs more than a
+// page of text.
+std::vector<quint32> glyphsOfCharacters(const QRawFont& font, char16_t highest)
+{
+    struct Known {
+        QRawFont font;
+        std::vector<quint32> glyphs;   // of U+0001 onwards
+    };
+    // Held for the life of the program (font engines must not outlive the
+    // application): a new application starts afresh.
+    struct Cache {
+        const QCoreApplication* application = nullptr;
+        std::vector<Known> fonts;
+    };
+    static std::mutex mutex;
+    static Cache* cache = nullptr;
+    const std::lock_guard lock(mutex);
+    if (!cache || cache->application != QCoreApplication::instance()) {
+        cache = new Cache;   // the old application's fonts are gone: left as they are
+        cache->application = QCoreApplication::instance();
+    }
+    auto known = std::find_if(cache->fonts.begin(), cache->fonts.end(), [&](const Known& k) { return k.font == font; });
+    if (known == cache->fonts.end()) {
+        constexpr std::size_t kMostFonts = 64;
+        if (cache->fonts.size() >= kMostFonts) cache->fonts.clear();
+        known = cache->fonts.insert(cache->fonts.end(), Known{font, {}});
+    }
+    std::vector<quint32>& glyphs = known->glyphs;
+    if (glyphs.size() < highest) {
+        // Surrogates are asked as U+0000: paired, they would make one glyph of two.
+        const char32_t from = char32_t(glyphs.size()) + 1;
+        const auto isSurrogate = [](char32_t u) { return u >= 0xD800 && u <= 0xDFFF; };
+        std::vector<QChar> chars;
+        for (char32_t u = from; u <= highest; ++u) chars.push_back(isSurrogate(u) ? QChar() : QChar(char16_t(u)));
+        std::vector<quint32> more(chars.size());
+        int n = int(more.size());
+        if (!font.glyphIndexesForChars(chars.data(), int(chars.size()), more.data(), &n) || n != int(more.size()))
+            return {};
+        for (char32_t u = from; u <= highest; ++u)
+            if (isSurrogate(u)) more[u - from] = 0;
+        glyphs.insert(glyphs.end(), more.begin(), more.end());
+    }
+    return {glyphs.begin(), glyphs.begin() + highest};
+}
+
 // Writes what QPDFWriter produces into a QIODevice.
 class DevicePipeline : public Pipeline {
 public:
@@ -231,16 +281,10 @@ const PdfTextMap::Corrections& PdfTextMap::corrections()
     for (auto& [name, face] : faces_) {
         char16_t highest = 0;
         for (const auto& [glyph, ch] : face.drawn) highest = std::max(highest, ch);
-        std::vector<QChar> chars;
-        for (char32_t u = 1; u <= highest; ++u)
-            if (u < 0xD800 || u > 0xDFFF) chars.push_back(QChar(char16_t(u)));
-        std::vector<quint32> glyphs(chars.size());
-        int n = int(glyphs.size());
-        if (chars.empty() || !face.font.glyphIndexesForChars(chars.data(), int(chars.size()), glyphs.data(), &n)) continue;
+        const std::vector<quint32> glyphs = glyphsOfCharacters(face.font, highest);
         std::unordered_map<quint32, char16_t> namedBy;
-        for (int i = 0; i < n; ++i)
-            if (glyphs[std::size_t(i)] != 0 && face.drawn.count(glyphs[std::size_t(i)]))
-                namedBy.emplace(glyphs[std::size_t(i)], chars[std::size_t(i)].unicode());
+        for (std::size_t i = 0; i < glyphs.size(); ++i)
+            if (glyphs[i] != 0 && face.drawn.count(glyphs[i])) namedBy.emplace(glyphs[i], char16_t(i + 1));
         for (const auto& [glyph, ch] : face.drawn) {
             const auto named = namedBy.find(glyph);
             if (named != namedBy.end() && named->second != ch) corrections_[name][named->second] = ch;

@@ -1,5 +1,6 @@
 // Printing prepared pages: the page list, copies and collation, a print job
-// per run of pages on the same paper, and the printer's failures.
+// per run of pages on the same paper (one job for a file), and the printer's
+// failures.
 
 #include "report/engine/prepared_pages.h"
 #include "report/engine/printed_notice.h"
@@ -123,6 +124,24 @@ private:
         }
         lastPaper_ = p;
     }
+    // The wrapper keeps its paper while a job runs: the device is given the
+    // page's size, in the page's orientation, for the pages from now on.
+    void ApplyPaperWithinJob(const PagePaper& p)
+    {
+        DeviceSettings s;
+        const bool landscape = p.orientation == 1;
+        s.fields = DeviceSettings::kPaperSize | DeviceSettings::kOrientation;
+        s.orientation = landscape ? 2 : 1;
+        s.paperSize = p.size;
+        if (p.width > 0 && p.height > 0) {
+            s.fields |= DeviceSettings::kPaperLength | DeviceSettings::kPaperWidth;
+            s.paperSize = kCustomPaper;
+            s.paperWidth = landscape ? p.height : p.width;
+            s.paperLength = landscape ? p.width : p.height;
+        }
+        backend_.setSettings(s);
+        lastPaper_ = p;
+    }
     bool SamePaper(const PagePaper& p) const
     {
         return lastPaper_ && lastPaper_->size == p.size && lastPaper_->width == p.width &&
@@ -140,12 +159,21 @@ private:
     {
         TfrPreparedPage& page = pages_.Page(index);
         const PagePaper& p = page.Paper;
-        // A new paper ends the job: each job runs on one paper.
-        if (!jobOpen_ || !SamePaper(p)) {
-            if (jobOpen_) backend_.endJob();
-            jobOpen_ = false;
+        if (!jobOpen_) {
             ApplyPaperOf(p);
             BeginJob();
+        } else if (!SamePaper(p)) {
+            if (backend_.makesCopies()) {
+                // A new paper ends the job on a printer: each job runs on one paper.
+                backend_.endJob();
+                jobOpen_ = false;
+                ApplyPaperOf(p);
+                BeginJob();
+            } else {
+                // A file keeps its one job (a new one would start the file
+                // again) and takes the next page's paper itself.
+                ApplyPaperWithinJob(p);
+            }
         }
         Canvas& canvas = backend_.beginPage();
         TfrPageMetrics m;

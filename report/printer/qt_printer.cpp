@@ -155,6 +155,7 @@ bool QPrinterBackendBase::beginJob(const QString& title, int copies, bool collat
 Canvas& QPrinterBackendBase::beginPage()
 {
     if (!painter_.isActive()) throw PrinterError("no print job");
+    canvas_.reset();   // the texts it holds go on the page they were drawn for
     if (pageOpen_ && !printer_->newPage()) throw PrinterError("the printer cannot start a new page");
     pageOpen_ = true;
     const int dpi = printer_->resolution();
@@ -165,6 +166,7 @@ Canvas& QPrinterBackendBase::beginPage()
     painter_.translate(offset.x * dpi / 254.0, offset.y * dpi / 254.0);
     canvas_ = std::make_unique<PainterCanvas>(painter_, dpi, dpi, Rect{0, 0, page.width(), page.height()}, true);
     canvas_->setTextMap(textMap_.get());
+    canvas_->setTextBatching(true);
     return *canvas_;
 }
 

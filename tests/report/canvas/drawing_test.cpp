@@ -298,6 +298,24 @@ TEST(Canvas, CharSpacingAndJustificationMoveCharacters)
     EXPECT_EQ(underlined.row(ink.bottom - 1, 2, 2 + width), std::string(std::size_t(width), '#'));
 }
 
+TEST(Canvas, ATextMeasuredAgainTakesTheFontAndSpacingOfTheMoment)
+{
+    TinyImage img(10, 10);
+    Canvas& c = img.canvas();
+    Font small;
+    small.height = 10;
+    Font large = small;
+    large.height = 30;
+    c.setFont(small);
+    const int narrow = c.textWidth(gbk("金额 Amount"));
+    c.setFont(large);
+    EXPECT_GT(c.textWidth(gbk("金额 Amount")), 2 * narrow);
+    c.setFont(small);
+    EXPECT_EQ(c.textWidth(gbk("金额 Amount")), narrow);
+    c.setCharSpacing(2);
+    EXPECT_EQ(c.textWidth(gbk("金额 Amount")), narrow + 2 * 9);
+}
+
 TEST(Canvas, TurnedTextReadsUpwardFromItsOrigin)
 {
     Font f;
@@ -316,6 +334,55 @@ TEST(Canvas, TurnedTextReadsUpwardFromItsOrigin)
     EXPECT_GE(ink.top, 70 - width);
     EXPECT_GT(ink.height(), ink.width());
     img.saveSample("text_turned", 4);
+}
+
+// Texts held back and drawn together look as texts drawn one by one: what is
+// drawn over a text stays over it, a clip set or lifted, another colour and a
+// turned text all draw the held texts first.
+TEST(Canvas, BatchedTextsLookAsTextsDrawnOneByOne)
+{
+    const auto scene = [](bool batched) {
+        QImage image(160, 120, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        {
+            PainterCanvas c(painter, 96, 96, Rect{0, 0, 160, 120});
+            c.setTextBatching(batched);
+            Font f;
+            f.height = 20;
+            f.color = kRed;
+            c.setFont(f);
+            c.setBackgroundMode(BackgroundMode::Transparent);
+            c.textOut(4, 4, "HHHH");
+            c.textOut(10, 8, gbk("工行"));                 // overlaps, the same colour
+            c.setBrush({kYellow, BrushStyle::Solid});
+            c.fillRect({20, 0, 40, 30});                   // over both
+            c.setBrush({kNoColor, BrushStyle::Clear});
+            c.textRect({60, 30, 90, 50}, 56, 32, "WWWW");  // beyond its clip: clipped
+            c.textOut(62, 36, "MM");                       // no clip: over the clip's edge
+            f.color = kGreen;
+            c.setFont(f);
+            c.textOut(4, 30, "HHHH");                      // another colour
+            c.textOut(8, 40, "II");
+            f.color = kBlack;
+            f.style = kFontUnderline;
+            c.setFont(f);
+            c.textOut(4, 30, "ab");                        // its line over the green I's
+            f.style = 0;
+            f.angle = 90;
+            c.setFont(f);
+            c.textOut(120, 100, "HH");
+            c.setBrush({kYellow, BrushStyle::Solid});
+            c.textRect({4, 90, 60, 110}, 4, 90, "opaque");
+            c.moveTo(0, 95);
+            c.lineTo(160, 95);                             // over the opaque text
+        }
+        return image;
+    };
+    const QImage batched = scene(true);
+    const QImage oneByOne = scene(false);
+    if (const auto path = testsupport::testPicturePath("text_batched.png")) batched.save(*path);
+    EXPECT_EQ(batched, oneByOne);
 }
 
 TEST(Canvas, FontHeightsAndColours)

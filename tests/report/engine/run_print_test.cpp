@@ -7,7 +7,12 @@
 #include "tests/support/recording_ui.h"
 
 #include "report/engine/run_control.h"
+#include "report/printer/qt_printer.h"
 #include "report/printer/recording_printer.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -157,6 +162,38 @@ TEST_F(PrintRun, EveryChangeOfPaperBeginsANewJob)
     for (const auto& job : jobs) {
         EXPECT_TRUE(job.ended);
         EXPECT_EQ(job.title, "Cheques");
+    }
+}
+
+TEST_F(PrintRun, IntoAPdfFileEveryPageStaysOnItsOwnPaper)
+{
+    // One report into one file: where the paper changes the job goes on with
+    // the next page's paper; a new job would start the file again.
+    constexpr PaperRequest kA5Landscape{11, 2100, 1480, 1, kDefaultBin};
+    preparePages({kA4Paper, kA5Paper, kA5Landscape, kA4Paper});
+    QTemporaryDir dir;
+    const QString file = dir.filePath("report.pdf");
+    resetPrinting(std::make_unique<PdfPrinterBackend>(file));
+    ASSERT_TRUE(PrintPreparedReport(report, "", 1, true));
+
+    QProcess info;
+    info.start("pdfinfo", {"-f", "1", "-l", "9", file});
+    if (!info.waitForStarted(10000)) GTEST_SKIP() << "pdfinfo is not installed (poppler-utils)";
+    info.waitForFinished(60000);
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    std::vector<std::pair<int, int>> millimetres;
+    static const QRegularExpression size(R"re(Page\s+\d+ size:\s+([0-9.]+) x ([0-9.]+) pts)re");
+    for (auto it = size.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        millimetres.emplace_back(qRound(m.captured(1).toDouble() * 25.4 / 72), qRound(m.captured(2).toDouble() * 25.4 / 72));
+    }
+    EXPECT_EQ(millimetres, (std::vector<std::pair<int, int>>{{210, 297}, {148, 210}, {210, 148}, {210, 297}}))
+        << text.toStdString();
+    for (int n = 1; n <= 4; ++n) {
+        QProcess read;
+        read.start("pdftotext", {"-f", QString::number(n), "-l", QString::number(n), file, "-"});
+        ASSERT_TRUE(read.waitForFinished(60000));
+        EXPECT_EQ(QString::fromUtf8(read.readAllStandardOutput()).trimmed().toStdString(), "P" + std::to_string(n));
     }
 }
 

@@ -115,6 +115,30 @@ TEST_F(PdfPrinter, CustomPaperAndChineseTextComeBackWhereTheyWereDrawn)
     EXPECT_NEAR(word.captured(3).toDouble() - word.captured(1).toDouble(), 4 * 12.0, 1.0);   // four 12 pt characters
 }
 
+TEST_F(PdfPrinter, EachPageHasTheTextsDrawnOnIt)
+{
+    // The canvas holds texts back to draw them together: the texts of a page
+    // must be on it before the next page starts.
+    PagePaper page;
+    ApplyPaper(printing().printer(), page, kA4, 0, 0, 0, kDefaultBin);
+    PrinterBackend& backend = printing().backend();
+    ASSERT_TRUE(backend.beginJob("test", 1, false));
+    for (const char* text : {"first page", "second page", "third page"}) {
+        Canvas& c = backend.beginPage();
+        Font f;
+        f.height = fontPixelHeight(12, c.dpiY());
+        c.setFont(f);
+        c.setBackgroundMode(BackgroundMode::Transparent);
+        c.textOut(600, 600, text);
+    }
+    backend.endJob();
+    for (const auto& [number, text] : {std::pair{"1", "first page"}, {"2", "second page"}, {"3", "third page"}}) {
+        const auto read = runTool("pdftotext", {"-f", number, "-l", number, file_, "-"});
+        if (!read) GTEST_SKIP() << "pdftotext is not installed (poppler-utils)";
+        EXPECT_EQ(read->trimmed().toStdString(), text) << "page " << number;
+    }
+}
+
 TEST_F(PdfPrinter, WindowsFamiliesUseTheMappedFacesInPdfAndPng)
 {
     const auto draw = [](Canvas& c, int scale) {
