@@ -350,6 +350,8 @@ void RegisterWindow::exportShown()
 
 std::unique_ptr<RegisterReport> RegisterWindow::preparedPrintout()
 {
+    // Read afresh: cheques saved since the rows were read print as they are now.
+    applyFilter();
     if (model_->cleared()) {
         ui::services().message(footer->text().toStdString(), "提示", ui::Icon::Information);
         return nullptr;
@@ -386,6 +388,7 @@ void RegisterWindow::printShown()
 
 void RegisterWindow::pdfShown()
 {
+    applyFilter();
     if (model_->cleared()) {
         ui::services().message(footer->text().toStdString(), "提示", ui::Icon::Information);
         return;

@@ -109,8 +109,9 @@ protected:
 
 private:
     void fillChoices();
-    // The printed register of the rows shown, prepared; nullptr when there is
-    // nothing to print or the run was stopped (the operator has been told).
+    // The printed register of the rows shown, read again for the filter and
+    // the sort shown, prepared; nullptr when the filter cannot be read or the
+    // run was stopped (the operator has been told).
     std::unique_ptr<RegisterReport> preparedPrintout();
 
     data::Connection& db_;
