@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 #include <limits>
 #include <cmath>
 #include <unordered_map>
@@ -164,6 +165,17 @@ RegisterDate dateColumn(sqlite3_stmt* stmt, int column)
     const auto* s = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
     const int n = sqlite3_column_bytes(stmt, column);
     if (!s || n < 10) return {};
+    // The stored form, read straight: it is the date of every cheque read.
+    auto digit = [&](int i) { return static_cast<unsigned>(s[i] - '0'); };
+    bool digits = true;
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) digits = digits && digit(i) <= 9;
+    if (digits && s[4] == '-' && s[7] == '-') {
+        const RegisterDate d{static_cast<int>(digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3)),
+                             static_cast<int>(digit(5) * 10 + digit(6)), static_cast<int>(digit(8) * 10 + digit(9))};
+        const bool valid = d.year >= 1 && d.month >= 1 && d.month <= 12 && d.day >= 1 &&
+                           d.day <= daysInMonth(d.year, d.month);
+        return valid ? d : RegisterDate{};
+    }
     const std::optional<RegisterDate> d = parseRegisterDate(std::string_view(s, 10));
     return d ? *d : RegisterDate{};
 }
@@ -435,6 +447,43 @@ void sortByKey(std::vector<std::uint32_t>& order, const std::vector<RegisterRow>
     for (std::size_t i = 0; i < keyed.size(); ++i) order[i] = keyed[i].second;
 }
 
+// The same for whole-number keys, by radix: a pass per 11 bits of the keys'
+// spread, each stable, so equal keys stay in index order. Descending sorts by
+// the distance from the largest key.
+template <class KeyOf>
+void radixSortByKey(std::vector<std::uint32_t>& order, const std::vector<RegisterRow>& rows, bool descending,
+                    KeyOf keyOf)
+{
+    const std::size_t n = rows.size();
+    if (n < 2) return;
+    std::vector<std::uint64_t> keys(n);
+    std::int64_t least = std::numeric_limits<std::int64_t>::max(), most = std::numeric_limits<std::int64_t>::min();
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::int64_t k = keyOf(rows[i]);
+        least = std::min(least, k);
+        most = std::max(most, k);
+        keys[i] = static_cast<std::uint64_t>(k);
+    }
+    // Offsets from the least (or to the largest) key, in unsigned arithmetic: no overflow.
+    for (std::uint64_t& k : keys)
+        k = descending ? static_cast<std::uint64_t>(most) - k : k - static_cast<std::uint64_t>(least);
+    const std::uint64_t spread = static_cast<std::uint64_t>(most) - static_cast<std::uint64_t>(least);
+    constexpr int kBits = 11;
+    constexpr std::size_t kBuckets = std::size_t{1} << kBits;
+    std::vector<std::uint32_t> from(n), to(n);
+    for (std::size_t i = 0; i < n; ++i) from[i] = static_cast<std::uint32_t>(i);
+    std::vector<std::size_t> start(kBuckets);
+    for (int shift = 0; shift < 64 && (spread >> shift) != 0; shift += kBits) {
+        std::fill(start.begin(), start.end(), 0);
+        for (std::uint32_t i : from) ++start[(keys[i] >> shift) & (kBuckets - 1)];
+        std::size_t sum = 0;
+        for (std::size_t& b : start) sum += std::exchange(b, sum);
+        for (std::uint32_t i : from) to[start[(keys[i] >> shift) & (kBuckets - 1)]++] = i;
+        from.swap(to);
+    }
+    order = std::move(from);
+}
+
 } // namespace
 
 void ChequeRegister::applySort()
@@ -459,9 +508,9 @@ void ChequeRegister::applySort()
             if (i == 0 || distinct[i] != distinct[i - 1]) place = static_cast<std::uint32_t>(2 * i);
             rank.emplace(distinct[i].data(), place);
         }
-        sortByKey<std::uint32_t>(order_, r, descending_, [&](const RegisterRow& x) {
+        radixSortByKey(order_, r, descending_, [&](const RegisterRow& x) -> std::int64_t {
             const std::string_view v = x.*name;
-            if (v.empty()) return std::uint32_t{0};
+            if (v.empty()) return 0;
             const auto found = rank.find(v.data());
             if (found != rank.end()) return found->second;
             // Every name of a row is pooled; were one not, it would go between
@@ -483,18 +532,23 @@ void ChequeRegister::applySort()
     case RegisterColumn::Payee: byName(&RegisterRow::payee); break;
     case RegisterColumn::Purpose: byName(&RegisterRow::purpose); break;
     case RegisterColumn::Date:
-        sortByKey<std::int32_t>(order_, r, descending_, [](const RegisterRow& x) {
+        radixSortByKey(order_, r, descending_, [](const RegisterRow& x) -> std::int64_t {
             return x.date.year * 10000 + x.date.month * 100 + x.date.day;
         });
         break;
-    // Rows without an amount come first.
-    case RegisterColumn::Amount:
-        sortByKey<std::int64_t>(order_, r, descending_, [](const RegisterRow& x) {
-            return x.amount ? x.amount->count() : std::numeric_limits<std::int64_t>::min();
+    // Rows without an amount come first: just below the least amount, so
+    // that the keys spread no wider than the amounts do.
+    case RegisterColumn::Amount: {
+        std::int64_t least = 0;
+        for (const RegisterRow& x : r)
+            if (x.amount) least = std::min(least, x.amount->count());
+        radixSortByKey(order_, r, descending_, [least](const RegisterRow& x) {
+            return x.amount ? x.amount->count() : least - 1;
         });
         break;
+    }
     case RegisterColumn::TimesPrinted:
-        sortByKey<int>(order_, r, descending_, [](const RegisterRow& x) { return x.timesPrinted; });
+        radixSortByKey(order_, r, descending_, [](const RegisterRow& x) -> std::int64_t { return x.timesPrinted; });
         break;
     }
 }
