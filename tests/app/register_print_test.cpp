@@ -146,8 +146,9 @@ TEST(RegisterPrint, TwoThousandChequesOnNumberedPagesWithTheirTotals)
 }
 
 // An empty result still prints a page that says so; hostile names are shown,
-// not dropped: a character GBK lacks by its code point, a bracket as itself,
-// a very long name cut; a damaged template beside the database is named.
+// not dropped: a character GBK lacks by its code point, bytes that are no
+// UTF-8 as U+FFFD, a bracket as itself, a very long name cut; a damaged
+// template beside the database is named.
 TEST(RegisterPrint, EmptyResultsHostileNamesAndDamagedTemplates)
 {
     TempDir dir;
@@ -156,9 +157,11 @@ TEST(RegisterPrint, EmptyResultsHostileNamesAndDamagedTemplates)
     data::testing::runSql(db, {"INSERT INTO skdw (skdw, dw_dh) VALUES ('한국상사', 7)",
                                "INSERT INTO skdw (skdw, dw_dh) VALUES ('[PAGE#][Unit]', 8)",
                                "INSERT INTO skdw (skdw, dw_dh) VALUES ('" + longName + "', 10)",
+                               // A lone surrogate another program stored.
+                               "INSERT INTO skdw (skdw, dw_dh) VALUES ('孤' || CAST(X'EDA080' AS TEXT), 11)",
                                "INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h) VALUES "
                                "(1, '2010-01-01', 'H1', 2, 1, 1, 7), (2, '2010-01-02', 'H2', 2, 1, 1, 8), "
-                               "(3, '2010-01-03', 'H3', 2, 1, 1, 10)"});
+                               "(3, '2010-01-03', 'H3', 2, 1, 1, 10), (4, '2010-01-04', 'H4', 2, 1, 1, 11)"});
 
     const auto empty = cli(dir, "register --payee 无此单位 --pdf empty.pdf");
     ASSERT_EQ(empty.exitCode, 0) << empty.err;
@@ -177,6 +180,7 @@ TEST(RegisterPrint, EmptyResultsHostileNamesAndDamagedTemplates)
     // 한국상사, wrapped in its cell.
     for (const char* code : {"U+D55C", "U+AD6D", "U+C0AC"}) EXPECT_THAT(text, HasSubstr(code));
     EXPECT_THAT(text, HasSubstr("[PAGE#][Unit]"));
+    EXPECT_THAT(text, HasSubstr("孤U+FFFDU+FFFD"));   // three, the cell wraps the last
     EXPECT_THAT(text, HasSubstr("长名称xxx"));
     EXPECT_THAT(text, HasSubstr("…"));
     EXPECT_EQ(occurrences(text, "x"), kRegisterCellLimit - 3);
