@@ -521,8 +521,15 @@ void ChequeRegister::applySort()
         });
     };
     switch (*sortColumn_) {
+    // Numbers are mostly stored in order already, which a merge sort of the
+    // indices passes through in one sweep.
     case RegisterColumn::Number:
-        sortByKey<std::string_view>(order_, r, descending_, [](const RegisterRow& x) { return std::string_view(x.number); });
+        if (descending_)
+            std::stable_sort(order_.begin(), order_.end(),
+                             [&](std::uint32_t a, std::uint32_t b) { return r[b].number < r[a].number; });
+        else
+            std::stable_sort(order_.begin(), order_.end(),
+                             [&](std::uint32_t a, std::uint32_t b) { return r[a].number < r[b].number; });
         break;
     case RegisterColumn::Type:
         sortByKey<std::string_view>(order_, r, descending_, [](const RegisterRow& x) { return x.type; });

@@ -68,7 +68,8 @@ void writeRegisterPdf(const RegisterArgs& a, pemvora::data::Connection& db, cons
     if (!messages.messages.empty()) throw cli::CommandFailure(cli::forTerminal(messages.messages.front()));
     if (!prepared) throw cli::CommandFailure("The register was stopped before its end");
     printout.writePdf(a.pdf);
-    std::cout << fmt::format("wrote {} ({} pages)\n", a.pdf, printout.pageCount());
+    const int pages = printout.pageCount();
+    std::cout << fmt::format("wrote {} ({} {})\n", a.pdf, pages, pages == 1 ? "page" : "pages");
 }
 
 std::optional<pemvora::app::RegisterDate> dateArgument(const std::string& text, const char* option)
