@@ -55,33 +55,33 @@ gone "提示" || fail "the question did not close"
 
 # Printing from the register: 按月小计, 预览, 打印, 导出PDF under the table.
 # Without a window manager nothing raises a window that gets the focus.
-to_register() { xdotool windowraise "$register"; xdotool windowfocus --sync "$register"; sleep 0.3; }
+to_register() { xdotool windowraise "$register"; focus "$register"; sleep 0.3; }
 to_register
-xdotool mousemove --window "$register" 18 535 click 1    # 按月小计
-xdotool mousemove --window "$register" 130 535 click 1   # 预览
+click_at "$register" 18 535    # 按月小计
+click_at "$register" 130 535   # 预览
 preview=$(window Preview) || fail "预览 showed no preview"
 sleep 1
-"$grab" "$shots/register-preview.png"
-xdotool windowfocus --sync "$preview"
+shot preview
+focus "$preview"
 key Escape
 gone Preview || fail "the preview did not close"
 to_register
-xdotool mousemove --window "$register" 216 535 click 1   # 打印
+click_at "$register" 216 535   # 打印
 dialog=$(window Print) || fail "打印 opened no print dialog"
-"$grab" "$shots/register-print-dialog.png"
-xdotool windowfocus --sync "$dialog"
+shot print-dialog
+focus "$dialog"
 key Escape
 gone Print || fail "the print dialog did not close"
 to_register
-xdotool mousemove --window "$register" 302 535 click 1   # 导出PDF...
+click_at "$register" 302 535   # 导出PDF...
 asked=$(window 导出PDF) || fail "导出PDF asked for no file"
-xdotool windowfocus --sync "$asked"
+focus "$asked"
 key ctrl+a
 type_text "$work/register.pdf"
 key Return
 told=$(window 提示) || fail "导出PDF said nothing"
-"$grab" "$shots/register-pdf-written.png"
-xdotool windowfocus --sync "$told"
+shot pdf-written
+focus "$told"
 key Return
 gone 提示 || fail "the message did not close"
 pdf_text=$(pdftotext -layout "$work/register.pdf" - | tr -d ' ')
