@@ -7,13 +7,12 @@
 #include "report/engine/pdf_export_qt.h"
 #include "report/engine/prepared_pages.h"
 #include "report/engine/run_control.h"
+#include "report/model/band_runtime.h"
 #include "report/model/engine_context.h"
 #include "report/model/memo.h"
 #include "report/model/objects.h"
 #include "report/model/report.h"
 #include "report/script/displayformat.h"
-
-#include "report/model/band_runtime.h"
 
 #include <QDate>
 
