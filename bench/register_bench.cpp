@@ -81,7 +81,8 @@ void BM_RegisterOpen(benchmark::State& state)
         ChequeRegister reg(db);
         reg.setFilter({});
         benchmark::DoNotOptimize(reg.totals());
-        if (reg.rows().size() != kCheques) state.SkipWithError("not every cheque was read");
+        // size(), not rows(): the window shows rows from the register; only an export copies them.
+        if (reg.size() != kCheques) state.SkipWithError("not every cheque was read");
     }
 }
 BENCHMARK(BM_RegisterOpen)->Unit(benchmark::kMillisecond);

@@ -146,7 +146,10 @@ void Connection::open(const std::string& path, const std::string& password, Mode
         && std::filesystem::file_size(path, ec) == 0 && !ec)
         throw notAChequeDatabase(path);
 
-    int flags = SQLITE_OPEN_READWRITE;
+    // A connection is used by one thread (the programs have no other), so
+    // SQLite need not lock it at every call: reading 100,000 rows calls it a
+    // million times.
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (mode == Mode::CreateNew) flags |= SQLITE_OPEN_CREATE;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);

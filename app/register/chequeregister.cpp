@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
+#include <limits>
 #include <cmath>
 #include <unordered_map>
 
@@ -24,24 +26,58 @@ constexpr const char* kFirstBanks = "SELECT bank_dh, bank_name, bank_zh, min(row
 constexpr const char* kFirstPayees = "SELECT dw_dh, skdw, min(rowid) FROM skdw GROUP BY dw_dh";
 constexpr const char* kFirstPurposes = "SELECT ytdh, ytmc, min(rowid) FROM YT GROUP BY ytdh";
 
-// The cheques that pass the filter. A name filter is a set of ids worked out
-// once, not a join per cheque; the names are put to the rows from the
-// reference tables read apart (they are small).
-const std::string kQuery = std::string(R"(
-SELECT Z.rowid, Z.zphm, Z.date, Z.lb, Z.yh_h, Z.dw_h, Z.yt_h, Z.ZPJE
-FROM ZPJE AS Z
-WHERE (?1 IS NULL OR Z.date >= ?1)
-  AND (?2 IS NULL OR Z.date < ?2)
-  AND (?3 IS NULL OR Z.yh_h IN (SELECT bank_dh FROM ()") + kFirstBanks + R"() WHERE bank_name = ?3 OR bank_zh = ?3))
-  AND (?4 IS NULL OR Z.dw_h IN (SELECT dw_dh FROM ()" + kFirstPayees + R"() WHERE skdw = ?4))
-  AND (?5 IS NULL OR Z.yt_h IN (SELECT ytdh FROM ()" + kFirstPurposes + R"() WHERE ytmc = ?5))
-  AND (?6 IS NULL OR round(Z.ZPJE * 100) >= ?6)
-  AND (?7 IS NULL OR round(Z.ZPJE * 100) <= ?7)
-  AND (?8 IS NULL OR instr(lower(Z.zphm), ?8) > 0
-       OR Z.dw_h IN (SELECT dw_dh FROM ()" + kFirstPayees + R"() WHERE instr(lower(skdw), ?8) > 0)
-       OR Z.yt_h IN (SELECT ytdh FROM ()" + kFirstPurposes + R"() WHERE instr(lower(ytmc), ?8) > 0))
-ORDER BY Z.rowid
-)";
+// The cheques that pass the filter, with the values to bind. A name filter is
+// a set of ids worked out once, not a join per cheque; the names are put to
+// the rows from the reference tables read apart (they are small). Only the
+// conditions the filter sets are in the query, as every cheque read passes
+// through each of them.
+struct FilterQuery {
+    std::string sql;
+    std::vector<Value> params;
+};
+
+// Latin capitals to small letters, as SQLite's lower() does.
+std::string asciiLower(std::string s)
+{
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+RegisterDate nextDay(RegisterDate d);
+
+FilterQuery filterQuery(const RegisterFilter& f)
+{
+    FilterQuery q;
+    std::string where;
+    // `condition` with "?" for the next parameter, which takes `value`.
+    auto add = [&](const std::string& condition, Value value) {
+        q.params.push_back(std::move(value));
+        const std::string parameter = "?" + std::to_string(q.params.size());
+        std::string c = condition;
+        for (std::size_t at = c.find("?#"); at != std::string::npos; at = c.find("?#", at))
+            c.replace(at, 2, parameter);
+        where += (where.empty() ? "\nWHERE " : "\n  AND ") + c;
+    };
+    if (f.from) add("Z.date >= ?#", Value(f.from->text()));
+    if (f.to) add("Z.date < ?#", Value(nextDay(*f.to).text()));
+    if (f.bank)
+        add(std::string("Z.yh_h IN (SELECT bank_dh FROM (") + kFirstBanks + ") WHERE bank_name = ?# OR bank_zh = ?#)",
+            Value(*f.bank));
+    if (f.payee) add(std::string("Z.dw_h IN (SELECT dw_dh FROM (") + kFirstPayees + ") WHERE skdw = ?#)", Value(*f.payee));
+    if (f.purpose)
+        add(std::string("Z.yt_h IN (SELECT ytdh FROM (") + kFirstPurposes + ") WHERE ytmc = ?#)", Value(*f.purpose));
+    if (f.minAmount) add("round(Z.ZPJE * 100) >= ?#", Value(static_cast<long long>(f.minAmount->count())));
+    if (f.maxAmount) add("round(Z.ZPJE * 100) <= ?#", Value(static_cast<long long>(f.maxAmount->count())));
+    if (!f.search.empty())
+        add(std::string("(instr(lower(Z.zphm), ?#) > 0\n       OR Z.dw_h IN (SELECT dw_dh FROM (") + kFirstPayees +
+                ") WHERE instr(lower(skdw), ?#) > 0)\n       OR Z.yt_h IN (SELECT ytdh FROM (" + kFirstPurposes +
+                ") WHERE instr(lower(ytmc), ?#) > 0))",
+            Value(asciiLower(f.search)));
+    q.sql = "SELECT Z.rowid, Z.zphm, Z.date, Z.lb, Z.yh_h, Z.dw_h, Z.yt_h, Z.ZPJE\nFROM ZPJE AS Z" + where +
+            "\nORDER BY Z.rowid";
+    return q;
+}
 
 // An id column as a key of the reference maps; none for NULL or a text.
 std::optional<std::int64_t> idColumn(sqlite3_stmt* stmt, int column)
@@ -129,6 +165,17 @@ RegisterDate dateColumn(sqlite3_stmt* stmt, int column)
     const auto* s = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
     const int n = sqlite3_column_bytes(stmt, column);
     if (!s || n < 10) return {};
+    // The stored form, read straight: it is the date of every cheque read.
+    auto digit = [&](int i) { return static_cast<unsigned>(s[i] - '0'); };
+    bool digits = true;
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) digits = digits && digit(i) <= 9;
+    if (digits && s[4] == '-' && s[7] == '-') {
+        const RegisterDate d{static_cast<int>(digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3)),
+                             static_cast<int>(digit(5) * 10 + digit(6)), static_cast<int>(digit(8) * 10 + digit(9))};
+        const bool valid = d.year >= 1 && d.month >= 1 && d.month <= 12 && d.day >= 1 &&
+                           d.day <= daysInMonth(d.year, d.month);
+        return valid ? d : RegisterDate{};
+    }
     const std::optional<RegisterDate> d = parseRegisterDate(std::string_view(s, 10));
     return d ? *d : RegisterDate{};
 }
@@ -165,14 +212,6 @@ void readAmount(sqlite3_stmt* stmt, int column, RegisterRow& row)
     const std::string text = textColumn(stmt, column);
     row.amount = Fen::read(text).fen;
     if (!row.amount) row.storedAmount = text;
-}
-
-// Latin capitals to small letters, as SQLite's lower() does.
-std::string asciiLower(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
 }
 
 } // namespace
@@ -252,20 +291,65 @@ std::vector<RegisterRow> ChequeRegister::rows() const
     return out;
 }
 
+namespace {
+
+// The names of each id of a reference table, from its first row. Ids are
+// small counters in practice: they index a table directly; a table with ids
+// far apart is looked up in a hash map instead.
+class NameTable {
+public:
+    struct Names {
+        std::string_view first, second;
+    };
+
+    void add(std::int64_t id, Names names) { entries_.emplace_back(id, names); }
+    void index()
+    {
+        std::int64_t most = 0;
+        bool dense = true;
+        for (const auto& [id, names] : entries_) {
+            if (id < 0) dense = false;
+            most = std::max(most, id);
+        }
+        dense = dense && most <= static_cast<std::int64_t>(4 * entries_.size() + 1024);
+        if (dense) {
+            direct_.assign(static_cast<std::size_t>(most) + 1, {});
+            present_.assign(static_cast<std::size_t>(most) + 1, false);
+        }
+        // Every id was read once (GROUP BY), so no entry replaces another.
+        for (const auto& [id, names] : entries_) {
+            if (dense) {
+                direct_[static_cast<std::size_t>(id)] = names;
+                present_[static_cast<std::size_t>(id)] = true;
+            } else {
+                sparse_.emplace(id, names);
+            }
+        }
+    }
+    Names find(sqlite3_stmt* stmt, int column) const
+    {
+        const std::optional<std::int64_t> id = idColumn(stmt, column);
+        if (!id) return {};
+        if (!direct_.empty() || sparse_.empty()) {
+            const auto i = static_cast<std::uint64_t>(*id);
+            return i < direct_.size() && present_[i] ? direct_[i] : Names{};
+        }
+        const auto found = sparse_.find(*id);
+        return found == sparse_.end() ? Names{} : found->second;
+    }
+
+private:
+    std::vector<std::pair<std::int64_t, Names>> entries_;
+    std::vector<Names> direct_;
+    std::vector<bool> present_;
+    std::unordered_map<std::int64_t, Names> sparse_;
+};
+
+} // namespace
+
 void ChequeRegister::setFilter(const RegisterFilter& filter)
 {
-    auto text = [](const std::optional<std::string>& s) { return s ? Value(*s) : Value::null(); };
-    auto fen = [](const std::optional<Fen>& f) { return f ? Value(static_cast<long long>(f->count())) : Value::null(); };
-    const std::vector<Value> params = {
-        filter.from ? Value(filter.from->text()) : Value::null(),
-        filter.to ? Value(nextDay(*filter.to).text()) : Value::null(),
-        text(filter.bank),
-        text(filter.payee),
-        text(filter.purpose),
-        fen(filter.minAmount),
-        fen(filter.maxAmount),
-        filter.search.empty() ? Value::null() : Value(asciiLower(filter.search)),
-    };
+    const FilterQuery query = filterQuery(filter);
 
     // A page cache that holds a large cheque file decrypted (64 MiB at most,
     // taken only as pages are read), so that a change of filter does not
@@ -274,59 +358,64 @@ void ChequeRegister::setFilter(const RegisterFilter& filter)
         db_.execute("PRAGMA cache_size = -65536");
         cacheSized_ = true;
     }
-    // The names of each id, from its first row.
-    struct Names { std::string_view first, second; };
     auto readNames = [&](const char* sql, bool twoNames) {
-        std::unordered_map<std::int64_t, Names> names;
+        NameTable names;
         data::Statement ref = db_.prepare(sql);
         sqlite3_stmt* r = ref.handle();
         while (ref.step()) {
             const std::optional<std::int64_t> id = idColumn(r, 0);
             if (!id) continue;
-            Names n{pooled(sqlite3_column_text(r, 1), sqlite3_column_bytes(r, 1)), {}};
+            NameTable::Names n{pooled(sqlite3_column_text(r, 1), sqlite3_column_bytes(r, 1)), {}};
             if (twoNames) n.second = pooled(sqlite3_column_text(r, 2), sqlite3_column_bytes(r, 2));
-            names.emplace(*id, n);
+            names.add(*id, n);
         }
+        names.index();
         return names;
     };
-    const auto banks = readNames(kFirstBanks, true);
-    const auto payees = readNames(kFirstPayees, false);
-    const auto purposes = readNames(kFirstPurposes, false);
+    const NameTable banks = readNames(kFirstBanks, true);
+    const NameTable payees = readNames(kFirstPayees, false);
+    const NameTable purposes = readNames(kFirstPurposes, false);
     const std::unordered_map<std::string, int> printed = data::printCounts(db_);
-    auto lookUp = [](const std::unordered_map<std::int64_t, Names>& names, sqlite3_stmt* st, int column) {
-        const std::optional<std::int64_t> id = idColumn(st, column);
-        if (!id) return Names{};
-        const auto found = names.find(*id);
-        return found == names.end() ? Names{} : found->second;
-    };
 
-    data::Statement stmt = db_.prepare(kQuery);
-    stmt.bind(params);
-    std::vector<RegisterRow> rows;
+    data::Statement stmt = db_.prepare(query.sql);
+    stmt.bind(query.params);
+    // The rows are read into the vector of the reading before this one, whose
+    // memory is there already; the rows shown stay as they were until the
+    // reading is whole.
+    std::vector<RegisterRow>& rows = spareRows_;
+    rows.clear();
+    if (rows.capacity() == 0) {
+        // The first reading takes room for every cheque at once rather than
+        // moving the rows read at each doubling.
+        data::Statement count = db_.prepare("SELECT count(*) FROM ZPJE");
+        if (count.step())
+            rows.reserve(static_cast<std::size_t>(std::clamp<sqlite3_int64>(
+                sqlite3_column_int64(count.handle(), 0), 0, 10'000'000)));
+    }
     rows.reserve(rows_.size());
     RegisterTotals totals;
     sqlite3_stmt* s = stmt.handle();
     while (stmt.step()) {
-        RegisterRow row;
+        RegisterRow& row = rows.emplace_back();
         row.rowid = sqlite3_column_int64(s, 0);
         row.number = textColumn(s, 1);
         row.date = dateColumn(s, 2);
         const bool cash = sqlite3_column_type(s, 3) != SQLITE_NULL && sqlite3_column_double(s, 3) == 1.0;
         row.type = cash ? "现金" : "转帐";
-        const Names bank = lookUp(banks, s, 4);
+        const NameTable::Names bank = banks.find(s, 4);
         row.bank = bank.first;
         row.account = bank.second;
-        row.payee = lookUp(payees, s, 5).first;
-        row.purpose = lookUp(purposes, s, 6).first;
+        row.payee = payees.find(s, 5).first;
+        row.purpose = purposes.find(s, 6).first;
         readAmount(s, 7, row);
-        if (const auto count = printed.find(row.number); count != printed.end()) row.timesPrinted = count->second;
+        if (!printed.empty())
+            if (const auto count = printed.find(row.number); count != printed.end()) row.timesPrinted = count->second;
         if (row.amount) totals.sum = Fen(totals.sum.count() + row.amount->count());
         else ++totals.withoutAmount;
-        rows.push_back(std::move(row));
     }
     totals.count = rows.size();
     filter_ = filter;
-    rows_ = std::move(rows);
+    rows_.swap(rows);
     totals_ = totals;
     applySort();
 }
@@ -338,32 +427,136 @@ void ChequeRegister::sortBy(RegisterColumn column, bool descending)
     applySort();
 }
 
+namespace {
+
+// Sorts `order` (indices into `rows`) by `key` of each row, equal keys in
+// index order (stored order), so the sort is stable. The keys are taken once
+// into one array with their indices: a sort then reads memory in order
+// instead of reaching into 100,000 rows at each comparison.
+template <class Key, class KeyOf>
+void sortByKey(std::vector<std::uint32_t>& order, const std::vector<RegisterRow>& rows, bool descending, KeyOf keyOf)
+{
+    std::vector<std::pair<Key, std::uint32_t>> keyed(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) keyed[i] = {keyOf(rows[i]), static_cast<std::uint32_t>(i)};
+    if (descending)
+        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+            return b.first < a.first || (!(a.first < b.first) && a.second < b.second);
+        });
+    else
+        std::sort(keyed.begin(), keyed.end());
+    for (std::size_t i = 0; i < keyed.size(); ++i) order[i] = keyed[i].second;
+}
+
+// The same for whole-number keys, by radix: a pass per 11 bits of the keys'
+// spread, each stable, so equal keys stay in index order. Descending sorts by
+// the distance from the largest key.
+template <class KeyOf>
+void radixSortByKey(std::vector<std::uint32_t>& order, const std::vector<RegisterRow>& rows, bool descending,
+                    KeyOf keyOf)
+{
+    const std::size_t n = rows.size();
+    if (n < 2) return;
+    std::vector<std::uint64_t> keys(n);
+    std::int64_t least = std::numeric_limits<std::int64_t>::max(), most = std::numeric_limits<std::int64_t>::min();
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::int64_t k = keyOf(rows[i]);
+        least = std::min(least, k);
+        most = std::max(most, k);
+        keys[i] = static_cast<std::uint64_t>(k);
+    }
+    // Offsets from the least (or to the largest) key, in unsigned arithmetic: no overflow.
+    for (std::uint64_t& k : keys)
+        k = descending ? static_cast<std::uint64_t>(most) - k : k - static_cast<std::uint64_t>(least);
+    const std::uint64_t spread = static_cast<std::uint64_t>(most) - static_cast<std::uint64_t>(least);
+    constexpr int kBits = 11;
+    constexpr std::size_t kBuckets = std::size_t{1} << kBits;
+    std::vector<std::uint32_t> from(n), to(n);
+    for (std::size_t i = 0; i < n; ++i) from[i] = static_cast<std::uint32_t>(i);
+    std::vector<std::size_t> start(kBuckets);
+    for (int shift = 0; shift < 64 && (spread >> shift) != 0; shift += kBits) {
+        std::fill(start.begin(), start.end(), 0);
+        for (std::uint32_t i : from) ++start[(keys[i] >> shift) & (kBuckets - 1)];
+        std::size_t sum = 0;
+        for (std::size_t& b : start) sum += std::exchange(b, sum);
+        for (std::uint32_t i : from) to[start[(keys[i] >> shift) & (kBuckets - 1)]++] = i;
+        from.swap(to);
+    }
+    order = std::move(from);
+}
+
+} // namespace
+
 void ChequeRegister::applySort()
 {
-    // rows_ are in stored order: a stable sort of their indices keeps it for equal keys.
     order_.resize(rows_.size());
     for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<std::uint32_t>(i);
     if (!sortColumn_) return;
     const std::vector<RegisterRow>& r = rows_;
-    auto sortBy = [&](auto key) {
-        if (descending_)
-            std::stable_sort(order_.begin(), order_.end(),
-                             [&](std::uint32_t a, std::uint32_t b) { return key(r[b]) < key(r[a]); });
-        else
-            std::stable_sort(order_.begin(), order_.end(),
-                             [&](std::uint32_t a, std::uint32_t b) { return key(r[a]) < key(r[b]); });
+
+    // Names are pooled: each distinct name is ranked once, and the rows sort
+    // by rank (twice the place in name order, so that a name could go between).
+    auto byName = [&](std::string_view RegisterRow::*name) {
+        std::vector<std::string_view> distinct;
+        distinct.reserve(names_.size() + 1);
+        distinct.emplace_back();   // no name
+        for (const std::string& n : names_) distinct.emplace_back(n);
+        std::sort(distinct.begin(), distinct.end());
+        std::unordered_map<const char*, std::uint32_t> rank;
+        rank.reserve(distinct.size());
+        std::uint32_t place = 0;
+        for (std::size_t i = 0; i < distinct.size(); ++i) {
+            if (i == 0 || distinct[i] != distinct[i - 1]) place = static_cast<std::uint32_t>(2 * i);
+            rank.emplace(distinct[i].data(), place);
+        }
+        radixSortByKey(order_, r, descending_, [&](const RegisterRow& x) -> std::int64_t {
+            const std::string_view v = x.*name;
+            if (v.empty()) return 0;
+            const auto found = rank.find(v.data());
+            if (found != rank.end()) return found->second;
+            // Every name of a row is pooled; were one not, it would go between
+            // the names around it (or with the name it equals).
+            const auto at = std::lower_bound(distinct.begin(), distinct.end(), v);
+            const auto i = static_cast<std::uint32_t>(2 * (at - distinct.begin()));
+            return at != distinct.end() && *at == v ? i : i - 1;
+        });
     };
     switch (*sortColumn_) {
-    case RegisterColumn::Number: sortBy([](const RegisterRow& x) -> std::string_view { return x.number; }); break;
-    case RegisterColumn::Type: sortBy([](const RegisterRow& x) { return x.type; }); break;
-    case RegisterColumn::Bank: sortBy([](const RegisterRow& x) { return x.bank; }); break;
-    case RegisterColumn::Account: sortBy([](const RegisterRow& x) { return x.account; }); break;
-    case RegisterColumn::Payee: sortBy([](const RegisterRow& x) { return x.payee; }); break;
-    case RegisterColumn::Purpose: sortBy([](const RegisterRow& x) { return x.purpose; }); break;
-    case RegisterColumn::Date: sortBy([](const RegisterRow& x) { return x.date; }); break;
-    // Rows without an amount come first.
-    case RegisterColumn::Amount: sortBy([](const RegisterRow& x) { return x.amount; }); break;
-    case RegisterColumn::TimesPrinted: sortBy([](const RegisterRow& x) { return x.timesPrinted; }); break;
+    // Numbers are mostly stored in order already, which a merge sort of the
+    // indices passes through in one sweep.
+    case RegisterColumn::Number:
+        if (descending_)
+            std::stable_sort(order_.begin(), order_.end(),
+                             [&](std::uint32_t a, std::uint32_t b) { return r[b].number < r[a].number; });
+        else
+            std::stable_sort(order_.begin(), order_.end(),
+                             [&](std::uint32_t a, std::uint32_t b) { return r[a].number < r[b].number; });
+        break;
+    case RegisterColumn::Type:
+        sortByKey<std::string_view>(order_, r, descending_, [](const RegisterRow& x) { return x.type; });
+        break;
+    case RegisterColumn::Bank: byName(&RegisterRow::bank); break;
+    case RegisterColumn::Account: byName(&RegisterRow::account); break;
+    case RegisterColumn::Payee: byName(&RegisterRow::payee); break;
+    case RegisterColumn::Purpose: byName(&RegisterRow::purpose); break;
+    case RegisterColumn::Date:
+        radixSortByKey(order_, r, descending_, [](const RegisterRow& x) -> std::int64_t {
+            return x.date.year * 10000 + x.date.month * 100 + x.date.day;
+        });
+        break;
+    // Rows without an amount come first: just below the least amount, so
+    // that the keys spread no wider than the amounts do.
+    case RegisterColumn::Amount: {
+        std::int64_t least = 0;
+        for (const RegisterRow& x : r)
+            if (x.amount) least = std::min(least, x.amount->count());
+        radixSortByKey(order_, r, descending_, [least](const RegisterRow& x) {
+            return x.amount ? x.amount->count() : least - 1;
+        });
+        break;
+    }
+    case RegisterColumn::TimesPrinted:
+        radixSortByKey(order_, r, descending_, [](const RegisterRow& x) -> std::int64_t { return x.timesPrinted; });
+        break;
     }
 }
 

@@ -116,6 +116,7 @@ private:
     data::Connection& db_;
     RegisterFilter filter_;
     std::vector<RegisterRow> rows_;      // in stored order
+    std::vector<RegisterRow> spareRows_; // the reading before: its memory takes the next one
     std::vector<std::uint32_t> order_;   // indices into rows_, in the order shown
     std::unordered_set<std::string, TextHash, std::equal_to<>> names_;
     RegisterTotals totals_;

@@ -1,8 +1,12 @@
 #include "app/windows/registerwindow.h"
 
 #include "app/register/registerexport.h"
+#include "app/register/registerreport.h"
 #include "app/windows/uifonts.h"
 #include "platform/ui/uiservices.h"
+#include "report/engine/print_dialog_widgets.h"
+
+#include <QCheckBox>
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -184,10 +188,26 @@ RegisterWindow::RegisterWindow(data::Connection& db, std::function<void(const st
     footer->setObjectName("footer");
     footer->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
+    // Printing the rows shown, under the table beside the footer.
+    auto* printing = new QHBoxLayout;
+    monthTotalsBox = new QCheckBox(qs("按月小计"), this);
+    monthTotalsBox->setObjectName("monthTotalsBox");
+    previewButton = new QPushButton(qs("预览"), this);
+    previewButton->setObjectName("previewButton");
+    printButton = new QPushButton(qs("打印"), this);
+    printButton->setObjectName("printButton");
+    pdfButton = new QPushButton(qs("导出PDF..."), this);
+    pdfButton->setObjectName("pdfButton");
+    printing->addWidget(monthTotalsBox);
+    printing->addWidget(previewButton);
+    printing->addWidget(printButton);
+    printing->addWidget(pdfButton);
+    printing->addWidget(footer, 1);
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(filters);
     layout->addWidget(grid, 1);
-    layout->addWidget(footer);
+    layout->addLayout(printing);
 
     // Typing waits for a pause before the rows are read again.
     typing_ = new QTimer(this);
@@ -211,6 +231,9 @@ RegisterWindow::RegisterWindow(data::Connection& db, std::function<void(const st
         applyFilter();
     });
     connect(exportButton, &QPushButton::clicked, this, [this] { exportShown(); });
+    connect(previewButton, &QPushButton::clicked, this, [this] { previewShown(); });
+    connect(printButton, &QPushButton::clicked, this, [this] { printShown(); });
+    connect(pdfButton, &QPushButton::clicked, this, [this] { pdfShown(); });
     connect(grid, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         if (!index.isValid() || model_->cleared()) return;
         const auto row = static_cast<std::size_t>(index.row());
@@ -320,6 +343,67 @@ void RegisterWindow::exportShown()
         else exportRegisterXlsx(rows, register_->totals(), path);
         ui::services().message(fmt::format("已导出 {} 张支票到 {}", rows.size(), path), "提示",
                                ui::Icon::Information);
+    } catch (const std::exception& e) {
+        ui::services().error(e.what());
+    }
+}
+
+std::unique_ptr<RegisterReport> RegisterWindow::preparedPrintout()
+{
+    // Read afresh: cheques saved since the rows were read print as they are now.
+    applyFilter();
+    if (model_->cleared()) {
+        ui::services().message(footer->text().toStdString(), "提示", ui::Icon::Information);
+        return nullptr;
+    }
+    auto printout = std::make_unique<RegisterReport>(
+        register_->rows(), register_->totals(),
+        RegisterHeading{registerUnitName(db_), registerFilterText(register_->filter()), monthTotalsBox->isChecked()});
+    printout->loadTemplate(templateFolder_ / kRegisterTemplateFile);
+    // A stopped run has said why (an error) or was cancelled by the operator.
+    if (!printout->prepare()) return nullptr;
+    return printout;
+}
+
+void RegisterWindow::previewShown()
+{
+    try {
+        if (const auto printout = preparedPrintout()) printout->showPreview();
+    } catch (const std::exception& e) {
+        ui::services().error(e.what());
+    }
+}
+
+void RegisterWindow::printShown()
+{
+    try {
+        if (const auto printout = preparedPrintout()) {
+            report::QtPrintDialog dialog(this);
+            printout->print(dialog);
+        }
+    } catch (const std::exception& e) {
+        ui::services().error(e.what());
+    }
+}
+
+void RegisterWindow::pdfShown()
+{
+    applyFilter();
+    if (model_->cleared()) {
+        ui::services().message(footer->text().toStdString(), "提示", ui::Icon::Information);
+        return;
+    }
+    const std::optional<std::string> answer =
+        ui::services().input("导出PDF", "导出到 PDF 文件:", "支票登记簿.pdf");
+    if (!answer) return;
+    const std::string path = QString::fromStdString(*answer).trimmed().toStdString();
+    if (path.empty()) return;
+    try {
+        if (const auto printout = preparedPrintout()) {
+            printout->writePdf(path);
+            ui::services().message(fmt::format("已将支票登记簿 ({} 页) 导出到 {}", printout->pageCount(), path), "提示",
+                                   ui::Icon::Information);
+        }
     } catch (const std::exception& e) {
         ui::services().error(e.what());
     }

@@ -2,16 +2,20 @@
 // The register window "支票登记簿": the stored cheques of ChequeRegister in a
 // table, the filter above it and the count and sum of the rows shown below.
 // A click on a column title sorts by it (again: the other way); a double-click
-// on a row opens that cheque in the cheque window.
+// on a row opens that cheque in the cheque window. 预览, 打印 and 导出PDF print
+// the rows shown, in the order shown, through the register template
+// (RegisterReport); 按月小计 adds each month's count and subtotal.
 
 #include "app/register/chequeregister.h"
 
 #include <QAbstractTableModel>
 #include <QWidget>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -22,6 +26,7 @@ class QTimer;
 namespace pemvora::app {
 
 class ReferenceLists;
+class RegisterReport;
 
 // The rows of a register for a QTableView: texts are made only for the cells
 // painted, so 100,000 cheques cost no widgets and no texts up front.
@@ -77,6 +82,10 @@ public:
     QLineEdit* maxAmountBox = nullptr;
     QLineEdit* searchBox = nullptr;
     QPushButton* exportButton = nullptr;
+    QCheckBox* monthTotalsBox = nullptr;
+    QPushButton* previewButton = nullptr;
+    QPushButton* printButton = nullptr;
+    QPushButton* pdfButton = nullptr;
     QTableView* grid = nullptr;
     QLabel* footer = nullptr;
 
@@ -84,18 +93,33 @@ public:
     // with the rows shown, in the order shown.
     void exportShown();
 
+    // The folder whose register.frf prints the register (the built-in
+    // template when it has none).
+    void setTemplateFolder(std::filesystem::path folder) { templateFolder_ = std::move(folder); }
+    // 预览: the printed register in the preview, which prints and exports too.
+    void previewShown();
+    // 打印: the print dialog, then the printer.
+    void printShown();
+    // 导出PDF: asks for a file name and writes the printed register there.
+    void pdfShown();
+
 protected:
     // Each time it opens: the reference lists and the rows are read again.
     void showEvent(QShowEvent* event) override;
 
 private:
     void fillChoices();
+    // The printed register of the rows shown, read again for the filter and
+    // the sort shown, prepared; nullptr when the filter cannot be read or the
+    // run was stopped (the operator has been told).
+    std::unique_ptr<RegisterReport> preparedPrintout();
 
     data::Connection& db_;
     std::function<void(const std::string&)> openCheque_;
     std::unique_ptr<ChequeRegister> register_;
     RegisterTableModel* model_ = nullptr;
     QTimer* typing_ = nullptr;
+    std::filesystem::path templateFolder_;
 };
 
 } // namespace pemvora::app

@@ -466,6 +466,7 @@ void TForm1::openRegister()
             }
         }, this);
     }
+    register_->setTemplateFolder(controller_->templateFolder());
     if (register_->isVisible()) register_->applyFilter();   // cheques saved since it opened
     register_->show();
     register_->raise();

@@ -101,7 +101,8 @@ std::optional<std::pair<char32_t, std::size_t>> unencodableAt(std::string_view r
     const std::size_t n = utf8Length(static_cast<unsigned char>(rest[0]));
     if (n == 0 || n > rest.size()) return std::nullopt;
     const QString ch = QString::fromUtf8(rest.data(), static_cast<qsizetype>(n));
-    if (ch.contains(QChar::ReplacementCharacter)) return std::nullopt;
+    // Qt decodes bad bytes to U+FFFD; U+FFFD written as itself is a character.
+    if (ch.contains(QChar::ReplacementCharacter) && rest.substr(0, n) != "\xEF\xBF\xBD") return std::nullopt;
     return std::make_pair(ch.toUcs4().value(0), n);
 }
 

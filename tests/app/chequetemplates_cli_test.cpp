@@ -1,4 +1,4 @@
-// pemvora-cli make-templates, and the fifteen templates it writes drawn with
+// pemvora-cli make-templates, and the fifteen cheque templates it writes drawn with
 // the longest values a cheque form takes: every value inside its box of the
 // reference form, every digit of the amount in its column.
 
@@ -28,6 +28,7 @@ TEST(CliMakeTemplates, WritesTheFifteenAndKeepsThemUnlessForced)
     ASSERT_EQ(made.exitCode, 0) << made.err;
     std::vector<std::string> expected;
     for (const char* f : kFiles) expected.push_back(std::string("wrote forms/") + f);
+    expected.push_back("wrote forms/register.frf");   // the register's, after the cheques'
     EXPECT_EQ(lines(made.out), expected);
 
     std::ofstream(dir.file("forms/cash2.frf"), std::ios::trunc) << "moved by the operator";

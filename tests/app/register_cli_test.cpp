@@ -136,7 +136,8 @@ TEST(RegisterCli, RefusesBadUsageAndFailsWithoutLeavingAFile)
     for (const Case& c : std::initializer_list<Case>{
              {"register", 2, "--csv"},
              {"register --csv a.csv --xlsx a.xlsx", 2, "Excludes"},
-             {"register --pdf out.pdf", 2, "not built yet"},
+             {"register --csv out.csv --month-totals", 2, "--pdf"},
+             {"register --pdf no/such/folder/out.pdf", 1, "out.pdf"},
              {"register --csv out.csv --from 2008-02-30", 2, "2008-02-30"},
              {"register --csv out.csv --encoding latin1", 2, "latin1"},
              // An emoji in a payee cannot be GBK: the user is told which character.

@@ -1,18 +1,26 @@
 // The register window without a screen: its boxes filter, the footer follows,
-// a box that cannot be read is named, 导出 writes what is shown, and a
-// double-click hands the cheque's number to the cheque window.
+// a box that cannot be read is named, 导出 writes what is shown, a
+// double-click hands the cheque's number to the cheque window, and 预览 and
+// 导出PDF print the rows shown through the register template.
 
 #include "app/windows/registerwindow.h"
 #include "tests/app/register_fixture.h"
 #include "tests/support/recording_ui.h"
 
+#include "report/canvas/fontmap.h"
+#include "report/engine/prepared_pages.h"
+#include "report/model/engine_context.h"
+
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace pemvora::app {
 namespace {
@@ -75,6 +83,84 @@ TEST(RegisterWindow, FiltersFromItsBoxesExportsWhatIsShownAndOpensTheChequeDoubl
     window.exportShown();
     ASSERT_EQ(ui.errors.size(), 1u);
     EXPECT_NE(ui.errors[0].find("x.xlsx"), std::string::npos) << ui.errors[0];
+}
+
+// The text of a PDF file as laid out, blanks removed.
+std::string pdfText(const TempDir& dir, const std::string& pdf)
+{
+    const std::string txt = dir.file("pdf.txt");
+    if (std::system(("pdftotext -layout '" + pdf + "' '" + txt + "'").c_str()) != 0) return "(no text)";
+    std::string text;
+    for (char c : data::testing::readFile(txt))
+        if (c != ' ') text += c;
+    return text;
+}
+
+TEST(RegisterWindow, PrintsTheRowsAndTheFilterShown)
+{
+    QApplication app(argc, argv);
+    report::loadFontConfiguration();
+    testsupport::ScopedRecordingUi ui;
+    TempDir dir;
+    const std::string path = makeRegisterDatabase(dir);
+    data::testing::runSql(path, {"DELETE FROM USE_DW", "INSERT INTO USE_DW (uses_dwmc) VALUES ('北京瑞丰科技有限公司')"});
+    data::Connection db;
+    db.open(path, data::kDatabasePassword);
+    RegisterWindow window(db, {});
+    window.setTemplateFolder(dir.path());   // no register.frf there: the built-in template
+    window.show();
+    window.payeeBox->setEditText(QString::fromUtf8("北京华联商厦有限公司"));
+    window.applyFilter();
+    window.model().sort(static_cast<int>(RegisterColumn::Amount), Qt::DescendingOrder);
+    ASSERT_EQ(window.model().rowCount(), 3);   // 10000007, 10000001, and 10000010 without an amount first
+
+    // In the order shown; by date under monthly subtotals.
+    for (const bool months : {false, true}) {
+        SCOPED_TRACE(months ? "按月小计" : "as shown");
+        window.monthTotalsBox->setChecked(months);
+        const std::string pdf = dir.file(months ? "months.pdf" : "shown.pdf");
+        ui.inputs.push_back(pdf);
+        window.pdfShown();
+        ASSERT_TRUE(ui.errors.empty()) << ui.errors.front();
+        const std::string text = pdfText(dir, pdf);
+        EXPECT_NE(text.find("北京瑞丰科技有限公司支票登记簿"), std::string::npos) << text;
+        EXPECT_NE(text.find("收款单位北京华联商厦有限公司"), std::string::npos) << text;
+        EXPECT_NE(text.find("合计3张10,045.67"), std::string::npos) << text;
+        EXPECT_EQ(text.find("10000002"), std::string::npos);
+        const std::size_t march = text.find("10000001"), may = text.find("10000007");
+        ASSERT_NE(march, std::string::npos);
+        ASSERT_NE(may, std::string::npos);
+        EXPECT_EQ(march < may, months);
+        EXPECT_EQ(text.find("2008年05月小计1张8,000.00") != std::string::npos, months) << text;
+    }
+
+    // 预览 hands the prepared pages to the preview.
+    int previewed = 0;
+    report::engine().Presenters.Preview = [&](report::TfrReport& report, const std::string&) {
+        previewed = report::PreparedPages(report).Count();
+    };
+    window.previewShown();
+    report::engine().Presenters.Preview = nullptr;
+    EXPECT_EQ(previewed, 1);
+    EXPECT_TRUE(ui.errors.empty());
+
+    // A filter that cannot be read is named instead of printed; a file that
+    // cannot be written goes to the error box and leaves nothing.
+    window.fromBox->setText("2008-13-01");
+    window.applyFilter();
+    const std::size_t asked = ui.asked.size();
+    window.pdfShown();
+    window.previewShown();
+    EXPECT_EQ(ui.asked.size(), asked);
+    ASSERT_GE(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.shown.back().text, window.footer->text().toStdString());
+    window.fromBox->clear();
+    window.applyFilter();
+    ui.inputs.push_back(dir.file("no/such/folder/r.pdf"));
+    window.pdfShown();
+    ASSERT_EQ(ui.errors.size(), 1u);
+    EXPECT_NE(ui.errors[0].find("r.pdf"), std::string::npos) << ui.errors[0];
+    EXPECT_FALSE(std::filesystem::exists(dir.file("no/such/folder")));
 }
 
 } // namespace

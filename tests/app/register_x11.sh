@@ -5,7 +5,10 @@
 # double-click on the first row shows that cheque in the cheque window, where
 # the amount is changed and saved: the changed row is the smaller of the two
 # cheques of that payee, so the filter, the sort and the double-click all
-# worked. Screen grabs go to $PEMVORA_TEST_PICTURES (when set) as register-*.png.
+# worked. Then, with 按月小计 ticked, 预览 shows the printed register in the
+# preview, 打印 opens the print dialog, and 导出PDF writes the rows shown with
+# the filter in words and the amount just saved. Screen grabs go to
+# $PEMVORA_TEST_PICTURES (when set) as register-*.png.
 #
 #   xvfb-run -a -s "-screen 0 1280x1024x24" register_x11.sh PEMVORA PEMVORA_CLI SCREEN_GRAB
 set -euo pipefail
@@ -49,4 +52,42 @@ gone "提示" || fail "the question did not close"
 [ "$(amount_of 40120086)" = 4711.00 ] ||
   fail "the double-click did not show 40120086 (the smaller cheque of the payee): $("$cli" cheques --db banck.mdb)"
 [ "$(amount_of 10203302)" = 8000.00 ] || fail "another cheque changed"
-echo "register on a real display: filter, sort and double-click hold"
+
+# Printing from the register: 按月小计, 预览, 打印, 导出PDF under the table.
+# Without a window manager nothing raises a window that gets the focus.
+to_register() { xdotool windowraise "$register"; focus "$register"; sleep 0.3; }
+to_register
+click_at "$register" 18 535    # 按月小计
+click_at "$register" 130 535   # 预览
+preview=$(window Preview) || fail "预览 showed no preview"
+sleep 1
+shot preview
+focus "$preview"
+key Escape
+gone Preview || fail "the preview did not close"
+to_register
+click_at "$register" 216 535   # 打印
+dialog=$(window Print) || fail "打印 opened no print dialog"
+shot print-dialog
+focus "$dialog"
+key Escape
+gone Print || fail "the print dialog did not close"
+to_register
+click_at "$register" 302 535   # 导出PDF...
+asked=$(window 导出PDF) || fail "导出PDF asked for no file"
+focus "$asked"
+key ctrl+a
+type_text "$work/register.pdf"
+key Return
+told=$(window 提示) || fail "导出PDF said nothing"
+shot pdf-written
+focus "$told"
+key Return
+gone 提示 || fail "the message did not close"
+pdf_text=$(pdftotext -layout "$work/register.pdf" - | tr -d ' ')
+for expected in 北京瑞丰科技有限公司支票登记簿 收款单位北京瑞丰科技有限公司 2008年05月小计1张4,711.00 \
+                合计2张12,711.00 第1页共1页; do
+  grep -qF "$expected" <<<"$pdf_text" || fail "the PDF lacks $expected: $pdf_text"
+done
+! grep -qF 10203301 <<<"$pdf_text" || fail "the PDF holds a cheque the filter leaves out"
+echo "register on a real display: filter, sort, double-click and printing hold"

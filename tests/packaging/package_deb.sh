@@ -43,10 +43,11 @@ for size in 16 22 24 32 48 64 128 256; do expected+=("/usr/share/icons/hicolor/$
 for family in carry acarry cash; do
   for number in "" 1 2 3 4; do expected+=("/usr/share/pemvora/templates/$family$number.frf"); done
 done
+expected+=(/usr/share/pemvora/templates/register.frf)
 for f in "${expected[@]}"; do grep -qxF "$f" "$work/files" || fail "the package lacks $f"; done
 outside=$(grep -v -e '^/usr$' -e '^/usr/bin' -e '^/usr/share/' -e '^/usr/share$' -e '^/$' "$work/files" || true)
 [ -z "$outside" ] || fail "files outside /usr/bin and /usr/share: $outside"
-[ "$(grep -c '\.frf$' "$work/files")" -eq 15 ] || fail "not fifteen templates"
+[ "$(grep -c '\.frf$' "$work/files")" -eq 16 ] || fail "not the fifteen cheque templates and the register's"
 
 dpkg-deb -x "$deb" "$work/root"
 root=$work/root
@@ -58,6 +59,8 @@ done
 # The shipped templates are those make-templates writes.
 "$root/usr/bin/pemvora-cli" dump "$root/usr/share/pemvora/templates/acarry1.frf" | grep -q '"objects"' ||
   fail "the shipped acarry1.frf does not read back"
+"$root/usr/bin/pemvora-cli" dump "$root/usr/share/pemvora/templates/register.frf" | grep -q 'RegisterRows' ||
+  fail "the shipped register.frf does not read back"
 for page in pemvora pemvora-cli; do
   MANWIDTH=80 man -l "$root/usr/share/man/man1/$page.1.gz" 2>&1 | grep -q "^NAME" || fail "man $page shows nothing"
 done

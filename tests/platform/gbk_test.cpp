@@ -90,6 +90,12 @@ TEST(GbkText, ConvertsBothWaysAndReportsWhatGbkCannotHold)
     EXPECT_FALSE(tryUtf8ToGbk("😀", out));
     EXPECT_EQ(out, "kept");
     EXPECT_THROW(utf8ToGbk("\xC3"), EncodingError);   // broken UTF-8
+    try {
+        utf8ToGbk("\xEF\xBF\xBD");
+        FAIL() << "U+FFFD has no GBK form";
+    } catch (const EncodingError& e) {
+        EXPECT_NE(std::string(e.what()).find("U+FFFD"), std::string::npos) << e.what();
+    }
 }
 
 TEST(GbkText, TextForAMessageNamesWhatGbkCannotHold)
@@ -102,6 +108,8 @@ TEST(GbkText, TextForAMessageNamesWhatGbkCannotHold)
         {"支😀/a", utf8ToGbk("支") + "U+1F600/a"},
         {"한😀", "U+D55CU+1F600"},
         {"a\xFF\xC3", "a0xFF0xC3"},          // no UTF-8: the bytes by value
+        // U+FFFD is a character (what a reader put for bad bytes), not bad bytes itself.
+        {"孤\xEF\xBF\xBD\xED\xA0\x80", utf8ToGbk("孤") + "U+FFFD0xED0xA00x80"},
         {"", ""},
     };
     for (const auto& c : cases) {

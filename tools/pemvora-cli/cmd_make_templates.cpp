@@ -1,10 +1,12 @@
 // pemvora-cli make-templates DIR [--force] [--layout FILE]: writes the fifteen
-// cheque templates on the reference cheque form into DIR.
+// cheque templates on the reference cheque form into DIR, and the register's
+// template register.frf after them.
 //
 // A template that exists is kept unless --force: operators move fields to fit
 // their printer and must not lose that. --layout reads another description in
 // the form of app/templates/cheque-form.json instead of the built-in one.
 
+#include "app/register/registerreport.h"
 #include "app/templates/chequeform.h"
 #include "tools/pemvora-cli/command.h"
 #include "tools/pemvora-cli/gui_session.h"
@@ -66,7 +68,16 @@ void run(const Options& o)
     std::vector<MadeTemplate> made;
     try {
         made = makeTemplates(layout, o.folder, o.force);
+        const fs::path registerFile = fs::path(o.folder) / app::kRegisterTemplateFile;
+        if (!o.force && fs::exists(registerFile, ec)) {
+            made.push_back({app::kRegisterTemplateFile, false});
+        } else {
+            app::writeRegisterTemplate(registerFile);
+            made.push_back({app::kRegisterTemplateFile, true});
+        }
     } catch (const TemplateWriteError& e) {
+        throw CommandFailure(e.what());
+    } catch (const app::RegisterPrintError& e) {
         throw CommandFailure(e.what());
     }
     for (const MadeTemplate& m : made) {
@@ -79,7 +90,7 @@ void run(const Options& o)
 Registration reg{[](CLI::App& root) {
     auto options = std::make_shared<Options>();
     CLI::App* cmd = root.add_subcommand("make-templates",
-                                        "Write the fifteen cheque templates on the reference cheque form");
+                                        "Write the fifteen cheque templates on the reference cheque form, and the register's");
     cmd->add_option("DIR", options->folder, "folder to write carry.frf ... cash4.frf into")->required();
     cmd->add_flag("--force", options->force, "replace templates that exist");
     cmd->add_option("--layout", options->layout, "a description to use instead of the built-in one (JSON)");

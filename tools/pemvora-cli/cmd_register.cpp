@@ -1,12 +1,26 @@
 // pemvora-cli register [--from DATE] [--to DATE] [--bank NAME] [--payee NAME]
-//   [--purpose NAME] (--csv | --xlsx | --pdf) OUT [--encoding utf-8|gbk] [--db FILE]:
+//   [--purpose NAME] (--csv | --xlsx | --pdf) OUT [--encoding utf-8|gbk]
+//   [--month-totals] [--db FILE]:
 // exports the cheque register, filtered as the register window filters it.
+// --pdf prints it through the register template (register.frf beside the
+// database, else the built-in one) into a PDF file.
 
 #include "app/data/connection.h"
 #include "app/data/tdata.h"
 #include "app/register/chequeregister.h"
 #include "app/register/registerexport.h"
+#include "app/register/registerreport.h"
+#include "platform/ui/uiservices.h"
+#include "report/model/engine_context.h"
+#include "report/printer/printer_backend.h"
+#include "report/printer/printing_context.h"
 #include "tools/pemvora-cli/command.h"
+#include "tools/pemvora-cli/gui_session.h"
+#include "tools/pemvora-cli/template_session.h"
+
+#include <fmt/format.h>
+
+#include <filesystem>
 
 #include <iostream>
 #include <memory>
@@ -19,7 +33,44 @@ struct RegisterArgs {
     std::string from, to, bank, payee, purpose, search;
     std::string csv, xlsx, pdf;
     std::string encoding = "utf-8";
+    bool monthTotals = false;
 };
+
+// The register printed into a PDF file through the register template.
+void writeRegisterPdf(const RegisterArgs& a, pemvora::data::Connection& db, const pemvora::app::ChequeRegister& reg)
+{
+    using namespace pemvora;
+    cli::ensureGuiSession();
+    report::resetEngine();
+    // A file needs no printer: the pages take the paper the template asks for.
+    report::resetPrinting(std::make_unique<report::VirtualPrinterBackend>());
+    cli::CollectingUi messages;
+    ui::installServices(&messages);
+    struct Cleanup {
+        ~Cleanup()
+        {
+            ui::installServices(nullptr);
+            report::resetEngine();
+            report::resetPrinting(nullptr);
+        }
+    } cleanup;
+    app::RegisterReport printout(reg.rows(), reg.totals(),
+                                 {app::registerUnitName(db), app::registerFilterText(reg.filter()), a.monthTotals});
+    const std::filesystem::path folder = std::filesystem::absolute(a.db).parent_path();
+    try {
+        printout.loadTemplate(folder / app::kRegisterTemplateFile);
+    } catch (const app::RegisterPrintError& e) {
+        std::string all = e.what();
+        for (const std::string& m : messages.messages) all += "\n" + cli::forTerminal(m);
+        throw cli::CommandFailure(all);
+    }
+    const bool prepared = printout.prepare();
+    if (!messages.messages.empty()) throw cli::CommandFailure(cli::forTerminal(messages.messages.front()));
+    if (!prepared) throw cli::CommandFailure("The register was stopped before its end");
+    printout.writePdf(a.pdf);
+    const int pages = printout.pageCount();
+    std::cout << fmt::format("wrote {} ({} {})\n", a.pdf, pages, pages == 1 ? "page" : "pages");
+}
 
 std::optional<pemvora::app::RegisterDate> dateArgument(const std::string& text, const char* option)
 {
@@ -31,7 +82,7 @@ std::optional<pemvora::app::RegisterDate> dateArgument(const std::string& text, 
 
 pemvora::cli::Registration reg{[](CLI::App& root) {
     auto a = std::make_shared<RegisterArgs>();
-    CLI::App* cmd = root.add_subcommand("register", "Export the cheque register, filtered, to CSV or XLSX");
+    CLI::App* cmd = root.add_subcommand("register", "Export the cheque register, filtered, to CSV or XLSX, or print it to PDF");
     cmd->add_option("--from", a->from, "issued on or after this day (YYYY-MM-DD)");
     cmd->add_option("--to", a->to, "issued on or before this day (YYYY-MM-DD)");
     cmd->add_option("--bank", a->bank, "bank name or account number");
@@ -46,12 +97,12 @@ pemvora::cli::Registration reg{[](CLI::App& root) {
     cmd->add_option("--encoding", a->encoding, "CSV encoding")
         ->check(CLI::IsMember({"utf-8", "gbk"}))
         ->capture_default_str();
+    auto* months = cmd->add_flag("--month-totals", a->monthTotals, "PDF: a count and subtotal after each month");
     cmd->add_option("--db", a->db, "database file")->capture_default_str();
-    cmd->callback([a, csv, xlsx, pdf] {
+    cmd->callback([a, csv, xlsx, pdf, months] {
         if (csv->count() + xlsx->count() + pdf->count() != 1)
             throw CLI::RequiredError("one of --csv, --xlsx or --pdf");
-        if (pdf->count())
-            throw CLI::ValidationError("--pdf", "the printed register is not built yet; use --csv or --xlsx");
+        if (months->count() && !pdf->count()) throw CLI::ValidationError("--month-totals", "goes with --pdf");
         using namespace pemvora::app;
         RegisterFilter filter;
         filter.from = dateArgument(a->from, "--from");
@@ -65,11 +116,15 @@ pemvora::cli::Registration reg{[](CLI::App& root) {
             db.open(a->db, pemvora::data::kDatabasePassword);
             ChequeRegister reg(db);
             reg.setFilter(filter);
-            if (csv->count())
+            if (pdf->count())
+                writeRegisterPdf(*a, db, reg);
+            else if (csv->count())
                 exportRegisterCsv(reg.rows(), a->csv, a->encoding == "gbk" ? CsvEncoding::Gbk : CsvEncoding::Utf8);
             else
                 exportRegisterXlsx(reg.rows(), reg.totals(), a->xlsx);
             std::cout << registerFooterText(reg.totals()) << '\n';
+        } catch (const pemvora::cli::CommandFailure&) {
+            throw;
         } catch (const std::exception& e) {
             throw pemvora::cli::CommandFailure(e.what());
         }
