@@ -11,6 +11,7 @@
 #include "report/model/engine_context.h"
 #include "report/model/report.h"
 #include "report/printer/paper.h"
+#include "report/printer/paper_jobs.h"
 #include "report/printer/printing_context.h"
 
 #include <fmt/format.h>
@@ -66,12 +67,8 @@ class BatchJob {
 public:
     BatchJob()
         : printer_(report::printing().printer()), backend_(report::printing().backend()),
-          paperWithinJob_(!backend_.makesCopies())
+          jobs_(printer_, backend_, {QString::fromUtf8(batchtext::kCaption), 1, true, batchtext::kPrinterRefusesJobs})
     {
-    }
-    ~BatchJob()
-    {
-        if (jobOpen_) backend_.abortJob();
     }
 
     // Prints every prepared page of the report; raises PrinterError.
@@ -88,21 +85,10 @@ public:
     }
 
     // Heard when a job has ended whole: its pages went to the printer.
-    void setJobEnded(std::function<void()> jobEnded) { jobEnded_ = std::move(jobEnded); }
-    void end()
-    {
-        if (jobOpen_) {
-            backend_.endJob();
-            jobOpen_ = false;
-        }
-        if (jobEnded_) jobEnded_();
-    }
-    void abort()
-    {
-        if (jobOpen_) backend_.abortJob();
-        jobOpen_ = false;
-    }
-    bool open() const { return jobOpen_; }
+    void setJobEnded(std::function<void()> jobEnded) { jobs_.SetJobEnded(std::move(jobEnded)); }
+    void end() { jobs_.EndJob(); }
+    void abort() { jobs_.AbortJob(); }
+    bool open() const { return jobs_.JobOpen(); }
     std::string printerName() const
     {
         return printer_.PrinterIndex >= 0 && printer_.PrinterIndex < int(printer_.PrinterNames.size())
@@ -111,60 +97,10 @@ public:
     }
 
 private:
-    void applyPaper(const report::PagePaper& p)
-    {
-        try {
-            printer_.SetPaper(p.size, p.width, p.height, p.orientation, p.bin, true);
-        } catch (const report::PrinterError&) {
-            // A printer that does not know the paper size gets the page's width and height.
-            printer_.SetPaper(report::kCustomPaper, p.width, p.height, p.orientation, report::kDefaultBin, true);
-        }
-        lastPaper_ = p;
-    }
-    void applyPaperWithinJob(const report::PagePaper& p)
-    {
-        report::DeviceSettings s;
-        s.fields = report::DeviceSettings::kPaperSize | report::DeviceSettings::kPaperLength |
-                   report::DeviceSettings::kPaperWidth | report::DeviceSettings::kOrientation;
-        s.paperSize = report::kCustomPaper;
-        const bool landscape = p.orientation == 1;
-        // The device's size is the portrait one; the page's is in its orientation.
-        s.paperWidth = landscape ? p.height : p.width;
-        s.paperLength = landscape ? p.width : p.height;
-        s.orientation = landscape ? 2 : 1;
-        backend_.setSettings(s);
-        lastPaper_ = p;
-    }
-    bool samePaper(const report::PagePaper& p) const
-    {
-        return lastPaper_ && lastPaper_->size == p.size && lastPaper_->width == p.width &&
-               lastPaper_->height == p.height && lastPaper_->orientation == p.orientation && lastPaper_->bin == p.bin;
-    }
-
     void printPage(report::TfrEMFPages& pages, int index)
     {
         report::TfrPreparedPage& page = pages.Page(index);
-        const report::PagePaper& p = page.Paper;
-        if (!jobOpen_) {
-            applyPaper(p);
-            if (!backend_.beginJob(QString::fromUtf8(batchtext::kCaption), 1, true))
-                throw report::PrinterError(batchtext::kPrinterRefusesJobs);
-            jobOpen_ = true;
-        } else if (!samePaper(p)) {
-            if (paperWithinJob_) {
-                // The wrapper keeps its paper while a job runs; the file takes
-                // the next page's paper from the device itself.
-                applyPaperWithinJob(p);
-            } else {
-                end();
-                applyPaper(p);
-            }
-            if (!jobOpen_) {
-                if (!backend_.beginJob(QString::fromUtf8(batchtext::kCaption), 1, true))
-                    throw report::PrinterError(batchtext::kPrinterRefusesJobs);
-                jobOpen_ = true;
-            }
-        }
+        jobs_.BeforePage(page.Paper);
         report::Canvas& canvas = backend_.beginPage();
         report::TfrPageMetrics m;
         printer_.FillPageMetrics(m);
@@ -193,10 +129,7 @@ private:
 
     report::TfrPrinter& printer_;
     report::PrinterBackend& backend_;
-    const bool paperWithinJob_;
-    std::function<void()> jobEnded_;
-    bool jobOpen_ = false;
-    std::optional<report::PagePaper> lastPaper_;
+    report::PaperJobs jobs_;
 };
 
 } // namespace

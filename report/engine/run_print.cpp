@@ -10,6 +10,7 @@
 #include "platform/text/gbk.h"
 #include "report/model/engine_context.h"
 #include "report/model/report.h"
+#include "report/printer/paper_jobs.h"
 #include "report/printer/printing_context.h"
 
 #include <fmt/format.h>
@@ -90,91 +91,29 @@ public:
     // printer named, after the job was aborted.
     void Run(const std::vector<int>& order, int deviceCopies, bool collate)
     {
-        title_ = text::toQString(report_.Title.empty() ? RunText(runtext::Untitled) : report_.Title);
-        deviceCopies_ = deviceCopies;
-        collate_ = collate;
+        const QString title = text::toQString(report_.Title.empty() ? RunText(runtext::Untitled) : report_.Title);
+        PaperJobs jobs(printer_, backend_, {title, deviceCopies, collate, "the printer does not take print jobs"});
         printerName_ = SelectedPrinterName(printer_);
         try {
             for (const int index : order) {
-                PrintOnePage(index);
+                PrintOnePage(jobs, index);
                 if (report_.Terminated) {
-                    if (jobOpen_) backend_.abortJob();
-                    jobOpen_ = false;
+                    jobs.AbortJob();
                     return;
                 }
             }
-            if (jobOpen_) backend_.endJob();
-            jobOpen_ = false;
+            jobs.EndJob();
         } catch (const PrinterError& error) {
-            if (jobOpen_) backend_.abortJob();
-            jobOpen_ = false;
+            jobs.AbortJob();
             throw PrintFailure(fmt::format("Printing on \"{}\" failed: {}", printerName_, error.what()));
         }
     }
 
 private:
-    // The page's paper on the printer; a printer that does not know the paper
-    // size gets the page's width and height as a custom size.
-    void ApplyPaperOf(const PagePaper& p)
-    {
-        try {
-            printer_.SetPaper(p.size, p.width, p.height, p.orientation, p.bin, true);
-        } catch (const PrinterError&) {
-            printer_.SetPaper(kCustomPaper, p.width, p.height, p.orientation, kDefaultBin, true);
-        }
-        lastPaper_ = p;
-    }
-    // The wrapper keeps its paper while a job runs: the device is given the
-    // page's size, in the page's orientation, for the pages from now on.
-    void ApplyPaperWithinJob(const PagePaper& p)
-    {
-        DeviceSettings s;
-        const bool landscape = p.orientation == 1;
-        s.fields = DeviceSettings::kPaperSize | DeviceSettings::kOrientation;
-        s.orientation = landscape ? 2 : 1;
-        s.paperSize = p.size;
-        if (p.width > 0 && p.height > 0) {
-            s.fields |= DeviceSettings::kPaperLength | DeviceSettings::kPaperWidth;
-            s.paperSize = kCustomPaper;
-            s.paperWidth = landscape ? p.height : p.width;
-            s.paperLength = landscape ? p.width : p.height;
-        }
-        backend_.setSettings(s);
-        lastPaper_ = p;
-    }
-    bool SamePaper(const PagePaper& p) const
-    {
-        return lastPaper_ && lastPaper_->size == p.size && lastPaper_->width == p.width &&
-               lastPaper_->height == p.height && lastPaper_->orientation == p.orientation && lastPaper_->bin == p.bin;
-    }
-
-    void BeginJob()
-    {
-        if (!backend_.beginJob(title_, deviceCopies_, collate_))
-            throw PrinterError("the printer does not take print jobs");
-        jobOpen_ = true;
-    }
-
-    void PrintOnePage(int index)
+    void PrintOnePage(PaperJobs& jobs, int index)
     {
         TfrPreparedPage& page = pages_.Page(index);
-        const PagePaper& p = page.Paper;
-        if (!jobOpen_) {
-            ApplyPaperOf(p);
-            BeginJob();
-        } else if (!SamePaper(p)) {
-            if (backend_.makesCopies()) {
-                // A new paper ends the job on a printer: each job runs on one paper.
-                backend_.endJob();
-                jobOpen_ = false;
-                ApplyPaperOf(p);
-                BeginJob();
-            } else {
-                // A file keeps its one job (a new one would start the file
-                // again) and takes the next page's paper itself.
-                ApplyPaperWithinJob(p);
-            }
-        }
+        jobs.BeforePage(page.Paper);
         Canvas& canvas = backend_.beginPage();
         TfrPageMetrics m;
         printer_.FillPageMetrics(m);
@@ -213,12 +152,7 @@ private:
     ProgressWindow* window_;
     TfrPrinter& printer_;
     PrinterBackend& backend_;
-    QString title_;
-    int deviceCopies_ = 1;
-    bool collate_ = false;
-    bool jobOpen_ = false;
     std::string printerName_;
-    std::optional<PagePaper> lastPaper_;
 };
 
 } // namespace
