@@ -85,12 +85,13 @@ std::optional<TablePlan> planOneTable(std::string_view sql)
         if (std::regex_search(m.str(3), notSimple)) return std::nullopt;
     }
     TablePlan plan;
+    // The table as the statement writes it (unquoted): a server folds it to
+    // small letters in what we write as it did in the statement.
     plan.table = std::string(sql.substr(m.position(2), m.length(2)));
-    const std::string quoted = quoteIdentifier(plan.table);
     const std::string originalList(sql.substr(m.position(1), m.length(1)));
     const std::string where =
         m[3].matched ? std::string(sql.substr(m.position(3), m.length(3))) : std::string();
-    plan.sql = fmt::format("SELECT {0}.rowid, {1} FROM {0}{2} ORDER BY {0}.rowid", quoted,
+    plan.sql = fmt::format("SELECT {0}.rowid, {1} FROM {0}{2} ORDER BY {0}.rowid", plan.table,
                            originalList, where);
     return plan;
 }
@@ -183,16 +184,22 @@ void Dataset::open()
         }
         if (first == 0) stmt = connection_.prepare(sql);
         stmt.bind(params_);
+        // A server's tables have their row identity as a column "rowid"; it
+        // is the dataset's bookkeeping, not a field.
+        const bool hideRowid = connection_.engine() == Engine::Server;
+        std::vector<int> read;   // the statement's column of each field
         for (int i = first; i < stmt.columnCount(); ++i) {
+            const char* origin = stmt.originName(i);
+            if (hideRowid && origin && equalNoCase(origin, "rowid")) continue;
             Column c;
             c.name = stmt.columnName(i);
             c.date = isDateTimeDeclType(stmt.declType(i));
             c.declared = stmt.declType(i) ? stmt.declType(i) : "";
-            const char* origin = stmt.originName(i);
             const char* from = stmt.tableName(i);
             c.origin = origin ? origin : "";
             if (!origin || !from || !equalNoCase(from, table)) table.clear();
             columns.push_back(std::move(c));
+            read.push_back(i);
         }
         while (stmt.step()) {
             Row row;
@@ -200,7 +207,7 @@ void Dataset::open()
             row.rowid = first ? stmt.value(0).integer() : 0;
             row.values.reserve(columns.size());
             for (std::size_t i = 0; i < columns.size(); ++i)
-                row.values.push_back(stmt.value(static_cast<int>(i) + first, columns[i].date));
+                row.values.push_back(stmt.value(read[i], columns[i].date));
             rows.push_back(std::move(row));
         }
     } catch (const DatabaseError& e) {
@@ -489,7 +496,7 @@ std::vector<Value> Dataset::readStoredRow(std::int64_t rowid)
         list += quoteIdentifier(c.origin);
     }
     Statement stmt = connection_.prepare(
-        fmt::format("SELECT {} FROM {} WHERE rowid = ?", list, quoteIdentifier(table_)));
+        fmt::format("SELECT {} FROM {} WHERE rowid = ?", list, table_));
     stmt.bind({Value(static_cast<long long>(rowid))});
     if (!stmt.step())
         throw DatabaseError(DbErrorKind::Other,
@@ -511,7 +518,7 @@ void Dataset::post()
     std::vector<Value> stored;
     try {
         Transaction tx(connection_);
-        const std::string table = quoteIdentifier(table_);
+        const std::string& table = table_;
         if (state_ == DatasetState::Insert) {
             std::string names, marks;
             std::vector<Value> params;
@@ -522,12 +529,10 @@ void Dataset::post()
                 marks += '?';
                 params.push_back(row.values[i]);
             }
-            if (params.empty())
-                connection_.execute(fmt::format("INSERT INTO {} DEFAULT VALUES", table));
-            else
-                connection_.execute(
-                    fmt::format("INSERT INTO {} ({}) VALUES ({})", table, names, marks), params);
-            rowid = connection_.lastInsertRowid();
+            rowid = params.empty()
+                        ? connection_.insert(fmt::format("INSERT INTO {} DEFAULT VALUES", table))
+                        : connection_.insert(fmt::format("INSERT INTO {} ({}) VALUES ({})", table, names, marks),
+                                             params);
         } else {
             std::string assignments;
             std::vector<Value> params;
@@ -598,7 +603,7 @@ void Dataset::remove()
     requireModifiable();
     try {
         Transaction tx(connection_);
-        connection_.execute(fmt::format("DELETE FROM {} WHERE rowid = ?", quoteIdentifier(table_)),
+        connection_.execute(fmt::format("DELETE FROM {} WHERE rowid = ?", table_),
                             {Value(static_cast<long long>(rows_[cur_].rowid))});
         if (connection_.changes() != 1)
             throw DatabaseError(DbErrorKind::Other,

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "app/data/databasefile.h"
 #include "app/data/idcounter.h"
 #include "platform/text/gbkrefusal.h"
 #include "platform/text/pinyin.h"
@@ -158,6 +159,17 @@ void TData::rereadLists()
 int TData::newId(Reference reference)
 {
     const ReferenceTable& t = tableOf(reference);
+    if (ADO1.engine() == Engine::Server) {
+        // Several seats number at once: the server's sequence gives each its
+        // own id, and never one given before.
+        for (const IdSequence& s : kIdSequences)
+            if (std::string_view(s.table) == t.table) {
+                const std::int64_t id = scalar(ADO1, fmt::format("SELECT nextval('{}')", s.sequence));
+                if (id >= std::numeric_limits<int>::max())
+                    throw DatabaseError(DbErrorKind::Other, fmt::format("table {} has no free id left", t.table));
+                return static_cast<int>(id);
+            }
+    }
     std::int64_t largest = 0;
     switch (reference) {
     case Reference::Bank: rereadBanks(); largest = largestId(BANCK, t.idColumn); break;
@@ -167,9 +179,12 @@ int TData::newId(Reference reference)
     largest = std::max(largest, recordedHighestId(ADO1, t.table));
     // Ids that cheques carry though no row holds them (rows deleted before
     // the marks were kept) are not given to a new row either.
-    largest = std::max(largest, scalar(ADO1, fmt::format("SELECT max({0}) FROM ZPJE WHERE typeof({0}) IN "
-                                                         "('integer', 'real')",
-                                                         t.chequeColumn)));
+    // (A file's column may hold text; a server's holds numbers only.)
+    largest = std::max(largest, scalar(ADO1, ADO1.engine() == Engine::Server
+                                                 ? fmt::format("SELECT max({0}) FROM ZPJE", t.chequeColumn)
+                                                 : fmt::format("SELECT max({0}) FROM ZPJE WHERE typeof({0}) IN "
+                                                               "('integer', 'real')",
+                                                               t.chequeColumn)));
     if (largest >= std::numeric_limits<int>::max())
         throw DatabaseError(DbErrorKind::Other, fmt::format("table {} has no free id left", t.table));
     return static_cast<int>(std::max<std::int64_t>(largest, 0) + 1);
