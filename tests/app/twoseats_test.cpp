@@ -1,0 +1,172 @@
+// Several seats on one PostgreSQL database at once, each a process of its own
+// running the cheque window's steps (seat_writer): the cheque number is unique
+// whoever saves it, a collision is told to exactly one seat as the duplicate
+// message, and a seat killed in the middle loses nothing it reported saved.
+// Runs on the private server of tests/support/private-postgres.sh.
+
+#include "app/data/chequelist.h"
+#include "app/data/tdata.h"
+#include "tests/app/datafixture.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <thread>
+
+using namespace pemvora;
+using namespace pemvora::data;
+using namespace pemvora::data::testing;
+
+extern char** environ;
+
+namespace {
+
+// A seat_writer process whose output goes to a file.
+class Seat {
+public:
+    // Each range is "FIRST:COUNT".
+    Seat(const std::string& address, const std::vector<std::string>& ranges, const std::string& output)
+        : output_(output)
+    {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<char*> args = {const_cast<char*>(PEMVORA_SEAT_WRITER), const_cast<char*>(address.c_str())};
+        for (const std::string& r : ranges) args.push_back(const_cast<char*>(r.c_str()));
+        args.push_back(nullptr);
+        if (posix_spawn(&pid_, PEMVORA_SEAT_WRITER, &actions, nullptr, args.data(), environ) != 0) pid_ = 0;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Seat()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            wait();
+        }
+    }
+    bool started() const { return pid_ > 0; }
+    // The exit status, or -signal.
+    int wait()
+    {
+        int status = 0;
+        if (pid_ <= 0 || ::waitpid(pid_, &status, 0) != pid_) return -1000;
+        pid_ = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    }
+    void killHard() { ::kill(pid_, SIGKILL); }
+    std::vector<std::string> lines() const
+    {
+        std::ifstream in(output_);
+        std::vector<std::string> result;
+        for (std::string line; std::getline(in, line);) result.push_back(line);
+        return result;
+    }
+
+private:
+    std::string output_;
+    pid_t pid_ = 0;
+};
+
+std::string number(long n) { return fmt::format("{:08}", n); }
+
+// How often each number is stored now.
+std::map<std::string, int> storedNumbers(const std::string& address)
+{
+    Connection db;
+    db.open(address, kDatabasePassword);
+    Statement s = db.prepare("SELECT zphm FROM ZPJE");
+    std::map<std::string, int> count;
+    while (s.step()) ++count[s.value(0).toText()];
+    return count;
+}
+
+class TwoSeats : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("PEMVORA_PG_SOCKET"))
+            GTEST_SKIP() << "no private PostgreSQL server: run under tests/support/private-postgres.sh";
+        database = std::make_unique<TestDatabase>(TestEngine::Server, DatabaseFileOptions{.demo = true});
+    }
+    std::unique_ptr<TestDatabase> database;
+    TempDir outputs;
+};
+
+} // namespace
+
+TEST_F(TwoSeats, EachCollisionIsToldToExactlyOneSeatAndEveryChequeIsStoredOnce)
+{
+    // Seat A saves 10000000..10000999, seat B 10000800..10001799: both begin
+    // with the 200 in common, in the same order, so that now and then both
+    // find a number free and then save it at the same moment.
+    const long first = 10000000;
+    Seat a(database->address(), {"10000800:200", "10000000:800"}, outputs.file("a.txt"));
+    Seat b(database->address(), {"10000800:200", "10001000:800"}, outputs.file("b.txt"));
+    ASSERT_TRUE(a.started() && b.started());
+    EXPECT_EQ(a.wait(), 0);
+    EXPECT_EQ(b.wait(), 0);
+
+    std::map<std::string, int> saved, duplicate;
+    for (const std::vector<std::string>& lines : {a.lines(), b.lines()}) {
+        EXPECT_EQ(lines.size(), 1000u);
+        for (const std::string& line : lines) {
+            std::istringstream in(line);
+            std::string what, n;
+            in >> what >> n;
+            if (what == "saved") ++saved[n];
+            else if (what == "duplicate") ++duplicate[n];
+            else ADD_FAILURE() << line;
+        }
+    }
+    const std::map<std::string, int> stored = storedNumbers(database->address());
+    for (long n = first; n < first + 1800; ++n) {
+        SCOPED_TRACE(number(n));
+        const bool common = n >= first + 800 && n < first + 1000;
+        EXPECT_EQ(saved[number(n)], 1);
+        EXPECT_EQ(duplicate[number(n)], common ? 1 : 0);
+        const auto found = stored.find(number(n));
+        EXPECT_EQ(found == stored.end() ? 0 : found->second, 1);
+    }
+    EXPECT_EQ(stored.size(), 1800u + 7u);   // and the demo's seven
+}
+
+TEST_F(TwoSeats, ASeatKilledInTheMiddleLosesNothingItReportedSaved)
+{
+    Seat seat(database->address(), {"20000000:1000"}, outputs.file("killed.txt"));
+    ASSERT_TRUE(seat.started());
+    // Killed once it has saved a good number, in the middle of its work.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (seat.lines().size() < 150 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    seat.killHard();
+    EXPECT_EQ(seat.wait(), -SIGKILL);
+
+    const std::vector<std::string> lines = seat.lines();
+    ASSERT_GE(lines.size(), 150u);
+    ASSERT_LT(lines.size(), 1000u);
+    const std::map<std::string, int> stored = storedNumbers(database->address());
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        ASSERT_EQ(line.rfind("saved ", 0), 0u);
+        const auto found = stored.find(line.substr(6));
+        EXPECT_TRUE(found != stored.end() && found->second == 1);
+    }
+    // At most the cheque being saved when it was killed is stored unreported.
+    EXPECT_LE(stored.size(), 7 + lines.size() + 1);
+
+    // The next seat goes on where it stopped, the stored numbers refused.
+    Seat next(database->address(), {"20000000:3"}, outputs.file("next.txt"));
+    EXPECT_EQ(next.wait(), 0);
+    for (const std::string& line : next.lines()) EXPECT_EQ(line.rfind("duplicate ", 0), 0u) << line;
+}
