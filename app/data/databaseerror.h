@@ -17,6 +17,7 @@ enum class DbErrorKind {
     Constraint,     // the table refused the row
     Usage,          // an operation the dataset cannot do in its state
     Changed,        // another seat changed the row since it was read (RowChangedError)
+    Password,       // the database server wants a password, or refused the one given
     Other,
 };
 

@@ -141,7 +141,7 @@ PgSession::PgSession(const std::string& address, const std::string& password, in
         PQfinish(conn_);
         conn_ = nullptr;
         if (wantsPassword || refused)
-            throw DatabaseError(DbErrorKind::NotADatabase,
+            throw DatabaseError(DbErrorKind::Password,
                                 fmt::format("The database server '{}' did not accept the password: {}", shown_,
                                             detail));
         throw DatabaseError(DbErrorKind::MissingFile,

@@ -85,7 +85,7 @@ std::string referenceInUse(Reference reference, int cheques)
 
 } // namespace message
 
-TData::TData(std::string path, int busyTimeoutMs)
+TData::TData(std::string path, int busyTimeoutMs, const std::string& serverPassword)
     : ZPJE(ADO1, "ZPJE"),
       ZPYT(ADO1, "ZPYT"),
       SYDW(ADO1, "SYDW"),
@@ -110,14 +110,15 @@ TData::TData(std::string path, int busyTimeoutMs)
     dwh.setSql({"select * from skdw"});
 
     // Opening the first query opens the connection.
-    ADO1.open(path_, kDatabasePassword, Connection::Mode::Existing, busyTimeoutMs);
+    ADO1.open(path_, kDatabasePassword, Connection::Mode::Existing, busyTimeoutMs, serverPassword);
+    path_ = ADO1.path();   // never the password of an address
     // A file of an older layout is upgraded (after a backup); a newer one is refused.
     upgradeDatabase(ADO1);
     try {
         for (Dataset* q : {&ZPJE, &ZPYT, &SYDW, &BANCK, &zphm, &users, &yh, &addw, &dwh}) q->open();
     } catch (const DatabaseError& e) {
         // Say which file lacks the table or column.
-        throw DatabaseError(e.kind(), fmt::format("{} (database file '{}')", e.what(), path_));
+        throw DatabaseError(e.kind(), fmt::format("{} (database '{}')", e.what(), path_));
     }
 }
 
@@ -266,13 +267,22 @@ std::optional<std::string> TData::deleteReferenceRow(Reference reference, Datase
         return std::nullopt;
     }
     const ReferenceTable& t = tableOf(reference);
-    Transaction tx(ADO1);
-    // Checked again inside the transaction: no cheque can take the row meanwhile.
-    if (auto refusal = checkBeforeDelete(reference, cursor)) return refusal;
-    const Value id = cursor.value(t.idColumn);
-    if (id.isNumber()) recordHighestId(ADO1, t.table, id.toInteger());
-    cursor.remove();
-    tx.commit();
+    try {
+        Transaction tx(ADO1);
+        // Checked again inside the transaction: no cheque can take the row meanwhile.
+        if (auto refusal = checkBeforeDelete(reference, cursor)) return refusal;
+        const Value id = cursor.value(t.idColumn);
+        if (id.isNumber()) recordHighestId(ADO1, t.table, id.toInteger());
+        cursor.remove();
+        tx.commit();
+    } catch (const DatabaseError& e) {
+        // On a server another seat may store a cheque with it after the check:
+        // the reference's key refuses the delete, and the row stays.
+        if (e.kind() != DbErrorKind::Constraint) throw;
+        const int cheques = chequesUsing(reference, cursor.value(t.idColumn));
+        if (cheques == 0) throw;
+        return message::referenceInUse(reference, cheques);
+    }
     return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/data/tdata.h"
 #include "app/data/databasefile.h"
+#include "app/data/pgengine.h"
 #include "app/login/dataoperators.h"
 #include "app/lists/referencelists.h"
 #include "app/startup/datafolder.h"
@@ -33,6 +34,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
@@ -69,6 +71,7 @@ fs::path programIcon()
 struct StartOptions {
     std::optional<fs::path> dataDir;
     bool demo = false;
+    std::string database;   // --db: a file or a server address; empty: banck.mdb of the data folder
 };
 
 // --data-dir DIR and --demo; --help and --version print and end the program.
@@ -84,12 +87,18 @@ std::optional<StartOptions> readCommandLine(const QApplication& app)
     const QCommandLineOption dataDir("data-dir", "Keep the database, the templates and the backups in DIR.", "DIR");
     const QCommandLineOption demo("demo", "With no database yet, make the demo database (operator admin, password 579) "
                                           "instead of asking for the unit's details.");
+    const QCommandLineOption db("db", "The database: a file, or a PostgreSQL server's address "
+                                      "(postgresql://USER@HOST[:PORT]/DBNAME); the password comes from ~/.pgpass "
+                                      "or is asked for.",
+                                "ADDRESS");
     parser.addOption(dataDir);
     parser.addOption(demo);
+    parser.addOption(db);
     parser.process(app);   // --help, --version and unknown options end the program here
     StartOptions options;
     if (parser.isSet(dataDir)) options.dataDir = fs::path(parser.value(dataDir).toStdString());
     options.demo = parser.isSet(demo);
+    if (parser.isSet(db)) options.database = parser.value(db).toStdString();
     if (!parser.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "pemvora: unexpected argument '%s' (see --help)\n",
                      parser.positionalArguments().first().toLocal8Bit().constData());
@@ -118,6 +127,41 @@ bool hasInitialAdministrator(data::TData& data)
 
 enum class Preparation { Ready, Cancelled, Failed };
 
+// --db, else the server address the settings keep (written by the first
+// start's setup; never a password), else banck.mdb in the data folder.
+std::string databaseAddress(const StartOptions& options)
+{
+    if (!options.database.empty()) return options.database;
+    const QSettings settings(QStringLiteral("Pemvora"), QStringLiteral("Pemvora"));
+    const QString kept = settings.value(QString::fromUtf8(kDatabaseAddressSetting)).toString();
+    if (!kept.isEmpty() && data::isServerAddress(kept.toStdString())) return kept.toStdString();
+    return data::kDatabaseFileName;
+}
+
+// The data module on the database. A server that wants a password it did not
+// find (~/.pgpass, the address) asks the operator for it, three times at most;
+// the password is kept nowhere. Nothing when the operator gives up.
+std::unique_ptr<data::TData> openDatabase(const std::string& address)
+{
+    if (!data::isServerAddress(address)) return std::make_unique<data::TData>(address);
+    std::string password;
+    for (int attempt = 0;; ++attempt) {
+        try {
+            return std::make_unique<data::TData>(address, data::kDefaultBusyTimeoutMs, password);
+        } catch (const data::DatabaseError& e) {
+            if (e.kind() != data::DbErrorKind::Password || attempt == 3) throw;
+        }
+        bool ok = false;
+        const QString typed = QInputDialog::getText(
+            nullptr, QString::fromUtf8("连接数据库"),
+            QString::fromUtf8(attempt == 0 ? "数据库服务器 %1 需要密码,请输入:" : "密码不正确,请重新输入数据库服务器 %1 的密码:")
+                .arg(QString::fromStdString(data::addressWithoutPassword(address))),
+            QLineEdit::Password, QString(), &ok);
+        if (!ok) return nullptr;
+        password = typed.toStdString();
+    }
+}
+
 // Outside a folder that holds banck.mdb: the database made at the first start
 // (the setup dialog, or the demo with --demo), the missing templates copied,
 // and the folder made the working folder, where the windows look for
@@ -126,7 +170,9 @@ Preparation prepareDataFolder(const DataFolder& place, const StartOptions& optio
 {
     if (place.kind == DataFolder::Kind::CurrentFolder) return Preparation::Ready;
     std::error_code ec;
-    if (!fs::exists(place.folder / data::kDatabaseFileName, ec)) {
+    // A database elsewhere (a server's) is not made here; the folder keeps the templates.
+    const bool databaseHere = options.database.empty() || !data::isServerAddress(options.database);
+    if (databaseHere && !fs::exists(place.folder / data::kDatabaseFileName, ec)) {
         if (options.demo) {
             createDemoInstallation(place.folder, writeMissingTemplates);
         } else {
@@ -200,12 +246,13 @@ int runPemvora(int argc, char** argv)
     auto chequeWindow = std::make_unique<TForm1>();
     std::unique_ptr<data::TData> data;
     try {
-        data = std::make_unique<data::TData>();
+        data = openDatabase(databaseAddress(*options));
     } catch (const std::exception& e) {
         // Without its database the program does not run.
         ui::services().error(e.what());
         return 1;
     }
+    if (!data) return 0;   // the password was not given
     std::unique_ptr<ReferenceLists> lists;
     std::unique_ptr<TForm3> bankWindow;
     try {
