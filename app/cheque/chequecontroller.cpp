@@ -604,6 +604,11 @@ void ChequeController::refresh()
     if (!data_) return;
     if (!askToSettle()) return;
     guarded([this] {
+        // A new cheque left untouched is given up, as moving away would.
+        if (adding_) {
+            data_->ZPJE.cancel();
+            setAdding(false);
+        }
         const std::int64_t shown = data_->ZPJE.isOpen() ? data_->ZPJE.rowid() : 0;
         readListsAgain();
         readChequesAgain(shown);

@@ -4,9 +4,11 @@
 // message, and a seat killed in the middle loses nothing it reported saved.
 // Runs on the private server of tests/support/private-postgres.sh.
 
+#include "app/cheque/chequecontroller.h"
 #include "app/data/chequelist.h"
 #include "app/data/tdata.h"
 #include "tests/app/datafixture.h"
+#include "tests/support/recording_ui.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -169,4 +171,72 @@ TEST_F(TwoSeats, ASeatKilledInTheMiddleLosesNothingItReportedSaved)
     Seat next(database->address(), {"20000000:3"}, outputs.file("next.txt"));
     EXPECT_EQ(next.wait(), 0);
     for (const std::string& line : next.lines()) EXPECT_EQ(line.rfind("duplicate ", 0), 0u) << line;
+}
+
+namespace {
+
+// One seat's cheque window without a screen.
+struct Window {
+    explicit Window(const std::string& address) : data(address, 200), form(ui, [] { return encodeDateTime({2026, 12, 13}, {9, 0, 0, 0}); })
+    {
+        form.attachData(data);
+        form.show();
+    }
+    bool saveNew(const std::string& number)
+    {
+        form.newCheque();
+        form.typeTyped("转帐");
+        form.purposeTyped("货款");
+        form.bankTyped("工商银行北京海淀支行");
+        form.amountTyped(100.0);
+        form.setPayee("北京华联商厦有限公司");
+        form.chequeNumberTyped(number);
+        return form.save();
+    }
+    testsupport::RecordingUi ui;
+    TData data;
+    app::ChequeController form;
+};
+
+} // namespace
+
+// A seat sees the cheques others stored after its own save, on 增加 and on
+// F5; a stored cheque another seat changed meanwhile is not written over, and
+// the operator is told what was changed.
+TEST_F(TwoSeats, TheWindowSeesOtherSeatsChequesAndRefusesAStaleChange)
+{
+    Window first(database->address()), second(database->address());
+    ASSERT_TRUE(second.saveNew("30000001"));
+    EXPECT_FALSE(first.form.showCheque("30000001"));   // not read yet
+    first.form.refresh();                              // F5
+    EXPECT_TRUE(first.form.showCheque("30000001"));
+
+    ASSERT_TRUE(second.saveNew("30000002"));
+    ASSERT_TRUE(first.saveNew("30000003"));            // its own save reads again
+    EXPECT_EQ(first.data.ZPJE.recordCount(), 7 + 3);
+    EXPECT_EQ(first.form.chequeNumber(), "30000003");  // and stays on the cheque it saved
+    ASSERT_TRUE(second.saveNew("30000004"));
+    first.form.newCheque();                            // 增加 reads again
+    EXPECT_EQ(first.data.ZPJE.recordCount(), 7 + 4);
+    first.form.refresh();                              // F5 gives the untouched new cheque up
+    EXPECT_FALSE(first.form.adding());
+
+    // Both show the same stored cheque; the second changes its amount first.
+    ASSERT_TRUE(first.form.showCheque("20451120"));
+    ASSERT_TRUE(second.form.showCheque("20451120"));
+    second.form.amountTyped(120000.0);
+    second.ui.answers.push_back(ui::Answer::Yes);      // 更新?
+    ASSERT_TRUE(second.form.save());
+    first.form.typeTyped("现金");
+    first.ui.answers.push_back(ui::Answer::Yes);
+    EXPECT_FALSE(first.form.save());
+    ASSERT_FALSE(first.ui.shown.empty());
+    EXPECT_EQ(first.ui.shown.back().text,
+              "支票“20451120”已被其他操作员修改(金额 120034.56 改为 120000),您的修改未保存!请按 F5 重新读取后再修改。");
+    EXPECT_TRUE(first.ui.errors.empty());
+
+    TData reader(database->address());
+    ASSERT_TRUE(reader.ZPJE.locate("zphm", Value("20451120")));
+    EXPECT_EQ(reader.ZPJE.value("ZPJE"), Value(120000.0));
+    EXPECT_EQ(reader.ZPJE.value("lb"), Value(2));
 }
