@@ -182,6 +182,8 @@ Preparation prepareDataFolder(const DataFolder& place, const StartOptions& optio
         }
     } else {
         try {
+            // With the database on a server the folder holds the templates only.
+            if (!databaseHere) fs::create_directories(place.folder);
             writeMissingTemplates(place.folder);
         } catch (const std::exception& e) {
             // The program still runs; printing names a template that is missing.
