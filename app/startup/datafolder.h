@@ -14,11 +14,6 @@
 
 namespace pemvora::app {
 
-// The settings key (in the settings "Pemvora/Pemvora") of the PostgreSQL
-// server address the program opens instead of banck.mdb: a libpq URI, never
-// with a password (the server's own ~/.pgpass, or the program asks).
-inline constexpr const char* kDatabaseAddressSetting = "database/address";
-
 // A data or settings folder that cannot be worked out or made; the message is
 // for the operator.
 class DataFolderError : public std::runtime_error {

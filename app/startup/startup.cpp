@@ -127,15 +127,10 @@ bool hasInitialAdministrator(data::TData& data)
 
 enum class Preparation { Ready, Cancelled, Failed };
 
-// --db, else the server address the settings keep (written by the first
-// start's setup; never a password), else banck.mdb in the data folder.
+// --db, else banck.mdb in the data folder.
 std::string databaseAddress(const StartOptions& options)
 {
-    if (!options.database.empty()) return options.database;
-    const QSettings settings(QStringLiteral("Pemvora"), QStringLiteral("Pemvora"));
-    const QString kept = settings.value(QString::fromUtf8(kDatabaseAddressSetting)).toString();
-    if (!kept.isEmpty() && data::isServerAddress(kept.toStdString())) return kept.toStdString();
-    return data::kDatabaseFileName;
+    return options.database.empty() ? std::string(data::kDatabaseFileName) : options.database;
 }
 
 // The data module on the database. A server that wants a password it did not
@@ -280,6 +275,13 @@ int runPemvora(int argc, char** argv)
         desktop::ShortcutSpec shortcut = desktop::shortcutForThisProgram(programIcon());
         shortcut.workingFolder = place.folder;
         if (place.kind == DataFolder::Kind::ChosenFolder) shortcut.arguments = {"--data-dir", place.folder.string()};
+        // ... and on the same database (a server's address without its password).
+        if (!options->database.empty()) {
+            shortcut.arguments.push_back("--db");
+            shortcut.arguments.push_back(data::isServerAddress(options->database)
+                                             ? data::addressWithoutPassword(options->database)
+                                             : fs::absolute(options->database).string());
+        }
         LoginController login(operators, ui::services(), shortcuts, shortcut);
         Tadmin dialog(login);
         // The hint names the password of the supplied database's administrator;
