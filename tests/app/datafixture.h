@@ -120,7 +120,15 @@ public:
     TestEngine engine() const { return engine_; }
     const std::string& address() const { return address_; }
     const TempDir& dir() const { return dir_; }
-    void run(std::initializer_list<std::string> statements) const { runSql(address_, statements); }
+    // Runs the statements; on a server the id sequences then move past the
+    // ids they stored, as make-db and migrate leave them.
+    void run(std::initializer_list<std::string> statements) const
+    {
+        Connection db;
+        db.open(address_, kDatabasePassword);
+        for (const std::string& s : statements) db.execute(s);
+        if (engine_ == TestEngine::Server) catchUpIdSequences(db);
+    }
 
     // The address of another database on the private server.
     static std::string addressOf(const std::string& database)
