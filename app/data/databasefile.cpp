@@ -193,6 +193,12 @@ void writeServerDatabase(const std::string& address, const DatabaseFileOptions& 
     Connection db;
     db.open(address, {});
     Transaction tx(db);
+    writeServerTables(db, options);
+    tx.commit();
+}
+
+void writeServerTables(Connection& db, const DatabaseFileOptions& options)
+{
     for (const char* table : {kLayoutTable, "ZPJE", "BANK", "YT", "skdw", "admin", "USE_DW", "id_counter"})
         if (db.tableExists(table))
             throw DatabaseError(DbErrorKind::Usage,
@@ -204,7 +210,6 @@ void writeServerDatabase(const std::string& address, const DatabaseFileOptions& 
     db.execute("INSERT INTO admin (user_name, password) VALUES (?, ?)", {"admin", "579"});
     if (options.demo) insertDemoData(db);
     catchUpIdSequences(db);
-    tx.commit();
 }
 
 namespace {

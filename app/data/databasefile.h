@@ -26,6 +26,9 @@ void writeChequeDatabase(const std::string& path, const DatabaseFileOptions& opt
 // database that holds any of our tables is refused untouched; `force` is not
 // honoured there (nothing on a server is ever dropped by us).
 void writeServerDatabase(const std::string& address, const DatabaseFileOptions& options);
+class Connection;
+// The same inside the caller's transaction on an open server connection.
+void writeServerTables(Connection& db, const DatabaseFileOptions& options);
 
 // On a server: the id sequences of banks, purposes and payees, and the row
 // identities, moved past every id stored (after rows were copied in with

@@ -127,10 +127,18 @@ bool hasInitialAdministrator(data::TData& data)
 
 enum class Preparation { Ready, Cancelled, Failed };
 
-// --db, else banck.mdb in the data folder.
+// The settings key of the server address the first start chose ("网络数据库"):
+// a libpq URI, never with a password.
+constexpr const char* kDatabaseAddressSetting = "database/address";
+
+// --db, else the server address the settings keep, else banck.mdb in the data folder.
 std::string databaseAddress(const StartOptions& options)
 {
-    return options.database.empty() ? std::string(data::kDatabaseFileName) : options.database;
+    if (!options.database.empty()) return options.database;
+    const QSettings settings(QStringLiteral("Pemvora"), QStringLiteral("Pemvora"));
+    const std::string kept = settings.value(kDatabaseAddressSetting).toString().toStdString();
+    if (data::isServerAddress(kept)) return kept;
+    return data::kDatabaseFileName;
 }
 
 // The data module on the database. A server that wants a password it did not
@@ -166,7 +174,7 @@ Preparation prepareDataFolder(const DataFolder& place, const StartOptions& optio
     if (place.kind == DataFolder::Kind::CurrentFolder) return Preparation::Ready;
     std::error_code ec;
     // A database elsewhere (a server's) is not made here; the folder keeps the templates.
-    const bool databaseHere = options.database.empty() || !data::isServerAddress(options.database);
+    const bool databaseHere = !data::isServerAddress(databaseAddress(options));
     if (databaseHere && !fs::exists(place.folder / data::kDatabaseFileName, ec)) {
         if (options.demo) {
             createDemoInstallation(place.folder, writeMissingTemplates);
@@ -174,6 +182,13 @@ Preparation prepareDataFolder(const DataFolder& place, const StartOptions& optio
             TSetup setup(place.folder, writeMissingTemplates);
             if (setup.exec() != QDialog::Accepted) return Preparation::Cancelled;
             setupDone = true;
+            // The server the seats share is opened at every start from now on.
+            const SetupAnswers answers = setup.answers();
+            if (answers.networkDatabase) {
+                QSettings settings(QStringLiteral("Pemvora"), QStringLiteral("Pemvora"));
+                settings.setValue(kDatabaseAddressSetting, QString::fromStdString(answers.databaseAddress).trimmed());
+                settings.sync();
+            }
         }
     } else {
         try {

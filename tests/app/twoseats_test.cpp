@@ -7,6 +7,7 @@
 #include "app/cheque/chequecontroller.h"
 #include "app/data/chequelist.h"
 #include "app/data/tdata.h"
+#include "app/startup/firstsetup.h"
 #include "tests/app/datafixture.h"
 #include "tests/support/recording_ui.h"
 
@@ -239,4 +240,49 @@ TEST_F(TwoSeats, TheWindowSeesOtherSeatsChequesAndRefusesAStaleChange)
     ASSERT_TRUE(reader.ZPJE.locate("zphm", Value("20451120")));
     EXPECT_EQ(reader.ZPJE.value("ZPJE"), Value(120000.0));
     EXPECT_EQ(reader.ZPJE.value("lb"), Value(2));
+}
+
+// The first start of two seats choosing "网络数据库" on one empty database:
+// the first makes the tables with its unit, operator and bank account, the
+// second finds them and changes nothing; each gets the templates in its folder.
+TEST_F(TwoSeats, TheFirstStartOfTwoSeatsMakesTheTablesOnce)
+{
+    // A database of its own, empty.
+    const std::string name = "pemvora_first_start_" + std::to_string(::getpid());
+    {
+        Connection admin;
+        admin.open(TestDatabase::addressOf("pemvora"), {});
+        admin.execute("CREATE DATABASE " + name);
+    }
+    const std::string address = TestDatabase::addressOf(name);
+    app::SetupAnswers answers;
+    answers.networkDatabase = true;
+    answers.databaseAddress = address;
+    answers.unitName = "北京瑞丰科技有限公司";
+    answers.operatorName = "出纳";
+    answers.password = answers.passwordAgain = "x7q";
+    answers.bankName = "建设银行北京朝阳支行";
+    answers.account = "11001028600056012345";
+    answers.templateBank = "建设银行";
+    const auto writeTemplate = [](const std::filesystem::path& folder) {
+        std::ofstream(folder / "carry.frf") << "template";
+    };
+    app::createInstallation(outputs.path() / "seat1", answers, writeTemplate);
+    answers.unitName = "另一个单位";
+    answers.operatorName = "会计";
+    app::createInstallation(outputs.path() / "seat2", answers, writeTemplate);
+
+    for (const char* seat : {"seat1", "seat2"}) EXPECT_TRUE(std::filesystem::exists(outputs.path() / seat / "carry.frf"));
+    {
+        TData data(address);
+        EXPECT_TRUE(data.login("出纳", "x7q"));
+        EXPECT_FALSE(data.login("会计", "x7q"));
+        EXPECT_FALSE(data.login("admin", "579"));
+        EXPECT_EQ(data.SYDW.text("uses_dwmc"), "北京瑞丰科技有限公司");
+        EXPECT_EQ(data.BANCK.recordCount(), 1);
+        EXPECT_EQ(data.newBankId(), 2);
+    }
+    Connection admin;
+    admin.open(TestDatabase::addressOf("pemvora"), {});
+    admin.execute("DROP DATABASE " + name + " WITH (FORCE)");
 }
