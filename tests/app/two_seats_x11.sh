@@ -15,6 +15,8 @@ db=$PEMVORA_PG_URI
 first_pid=
 trap '[ -n "$first_pid" ] && kill "$first_pid" 2>/dev/null; x11_end' EXIT
 
+# What a failure adds: the cheques as the server holds them.
+failure_details() { echo "stored:"; cheques; }
 # The cheques as the server holds them.
 cheques() { "$cli" cheques --db "$db" | tail -n +2; }
 # The visible window of process $1 with the exact title $2, once there is one.
@@ -94,6 +96,8 @@ sleep 0.3
 shot second-update-question
 focus "$question"
 key y                    # 是
+sleep 0.5
+shot second-answered
 eventually [ "$(amount_of 90000777)" = 4322.00 ] ||
   fail "the second seat did not show the first seat's cheque after F5"
 [ "$(amount_of 50336019)" = 19850.00 ] || fail "the second seat changed the cheque it showed before"
