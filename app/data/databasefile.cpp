@@ -67,6 +67,12 @@ const char* const kServerSchema[] = {
     "uses_dwdh text, uses_addrs text, uses_lxr text, uses_yb text, E_MAIL text)",
     "CREATE TABLE id_counter (rowid bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY, table_name text UNIQUE, "
     "last_id integer NOT NULL)",
+    "CREATE TABLE print_journal (rowid bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY, "
+    "print_id bigint NOT NULL UNIQUE, cheque_number text NOT NULL, printed_at text NOT NULL, "
+    "operator_name text NOT NULL, origin text NOT NULL, printer_name text, pdf_file text, "
+    "template_file text NOT NULL, offset_x integer NOT NULL, offset_y integer NOT NULL, "
+    "printed_values text NOT NULL)",
+    "CREATE INDEX print_journal_cheque ON print_journal (cheque_number)",
     nullptr,
 };
 
@@ -199,7 +205,7 @@ void writeServerDatabase(const std::string& address, const DatabaseFileOptions& 
 
 void writeServerTables(Connection& db, const DatabaseFileOptions& options)
 {
-    for (const char* table : {kLayoutTable, "ZPJE", "BANK", "YT", "skdw", "admin", "USE_DW", "id_counter"})
+    for (const char* table : {kLayoutTable, "ZPJE", "BANK", "YT", "skdw", "admin", "USE_DW", "id_counter", "print_journal"})
         if (db.tableExists(table))
             throw DatabaseError(DbErrorKind::Usage,
                                 fmt::format("The database '{}' holds a table {} already; the tables are "
@@ -245,6 +251,7 @@ void catchUpIdSequences(Connection& db)
     const std::pair<const char*, const char*> identities[] = {
         {"BANK", "rowid"}, {"YT", "rowid"},     {"skdw", "rowid"},       {"ZPJE", "rowid"},
         {"admin", "rowid"}, {"admin", "id"},    {"USE_DW", "rowid"},     {"id_counter", "rowid"},
+        {"print_journal", "rowid"},
     };
     for (const auto& [table, column] : identities) {
         Statement name = db.prepare("SELECT pg_get_serial_sequence(?, ?)");

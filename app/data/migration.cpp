@@ -64,7 +64,8 @@ void openAtCurrentLayout(Connection& db, const std::string& address)
 
 const std::vector<std::string>& migratedTables()
 {
-    static const std::vector<std::string> tables = {"BANK", "YT", "skdw", "ZPJE", "admin", "USE_DW", "id_counter"};
+    static const std::vector<std::string> tables = {"BANK", "YT", "skdw", "ZPJE", "admin", "USE_DW", "id_counter",
+                                                    "print_journal"};
     return tables;
 }
 
@@ -117,8 +118,8 @@ MigrationResult migrateDatabase(const std::string& source, const std::string& ta
 
         // A copy keeps the row identities (the table order the program reads
         // in) unless it is added after rows the target has. The operators'
-        // id is their identity in a file.
-        const bool keepRowid = !options.append && table != "admin";
+        // id and the prints' number are their identity in a file.
+        const bool keepRowid = !options.append && table != "admin" && table != "print_journal";
         std::string list = keepRowid ? "rowid" : "";
         std::string marks = keepRowid ? "?" : "";
         for (const std::string& c : columns) {

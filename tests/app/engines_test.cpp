@@ -50,7 +50,7 @@ std::vector<std::string> contents(const std::string& address)
         Statement ids = db.prepare("SELECT rowid FROM " + table + " ORDER BY rowid");
         while (s.step()) {
             ids.step();
-            std::string line = table == "admin" ? "" : ids.value(0).toText();
+            std::string line = table == "admin" || table == "print_journal" ? "" : ids.value(0).toText();
             for (int i : shown) {
                 const Value v = s.value(i, true);
                 line += " | " + (v.isNull() ? std::string("NULL")
@@ -82,6 +82,9 @@ TEST_P(Engines, AFileMovedToTheEngineAndBackIsTheSame)
         "INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h) VALUES (0.01, NULL, '00000002', NULL, NULL, NULL, NULL)",
         "DELETE FROM ZPJE WHERE zphm = '20451121'",
         "INSERT INTO admin (user_name, password) VALUES ('出纳', '')",
+        "INSERT INTO print_journal (print_id, cheque_number, printed_at, operator_name, origin, printer_name, "
+        "pdf_file, template_file, offset_x, offset_y, printed_values) VALUES "
+        "(1, '10203301', '2026-12-13 10:15:07', 'admin', '打印', NULL, '/tmp/a.pdf', 'carry.frf', -5, 12, '{}')",
     });
     TestDatabase middle(GetParam());
     const MigrationResult there = migrateDatabase(source.address(), middle.address());
@@ -146,7 +149,7 @@ std::vector<std::string> layout(const std::string& address)
     Connection db;
     db.open(address, kDatabasePassword);
     std::vector<std::string> tables;
-    for (const char* table : {"ZPJE", "YT", "BANK", "skdw", "admin", "USE_DW", "id_counter"}) {
+    for (const char* table : {"ZPJE", "YT", "BANK", "skdw", "admin", "USE_DW", "id_counter", "print_journal"}) {
         Statement s = db.prepare(std::string("SELECT * FROM ") + table);
         std::vector<std::string> columns;
         for (int i = 0; i < s.columnCount(); ++i) {
