@@ -16,6 +16,7 @@ PEMVORA_PACKAGES=(
   file lintian
   cups printer-driver-cups-pdf python3-pdfminer
   libxlsxwriter-dev python3-openpyxl
+  postgresql libpq-dev
 )
 
 # Further packages that ./package needs: dpkg-shlibdeps comes with dpkg-dev.

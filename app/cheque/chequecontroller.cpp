@@ -12,6 +12,7 @@
 #include <fmt/ranges.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <ctime>
 #include <optional>
@@ -478,6 +479,8 @@ void ChequeController::newCheque()
     guarded([this] {
         const DateTime now = now_();
         Dataset& z = data_->ZPJE;
+        // The cheques other seats stored meanwhile are seen (and their numbers counted).
+        readChequesAgain(z.rowid());
         z.edit();
         z.append();
         cdx_.clear();
@@ -492,6 +495,31 @@ void ChequeController::newCheque()
         return true;
     });
 }
+
+namespace {
+
+// "金额 2045.67 改为 2100、用途" for the columns another seat changed.
+std::string describeChanges(const std::vector<data::RowChangedError::Change>& changes)
+{
+    static const std::pair<const char*, const char*> captions[] = {
+        {"zpje", "金额"}, {"date", "出票日期"}, {"zphm", "支票号码"}, {"lb", "类型"},
+        {"yh_h", "付款行"}, {"yt_h", "用途"}, {"dw_h", "收款单位"},
+    };
+    std::string text;
+    for (const auto& c : changes) {
+        std::string lower = c.column;
+        for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        const char* caption = c.column.c_str();
+        for (const auto& [column, name] : captions)
+            if (lower == column) caption = name;
+        if (!text.empty()) text += "、";
+        text += caption;
+        if (lower == "zpje" || lower == "zphm" || lower == "date") text += fmt::format(" {} 改为 {}", c.before, c.now);
+    }
+    return text.empty() ? "已删除或重新保存" : text;
+}
+
+} // namespace
 
 bool ChequeController::refuse(const std::string& message)
 {
@@ -537,8 +565,53 @@ bool ChequeController::datasave()
         z.setValue("yt_h", purposeId);
         z.setValue("yh_h", *bankId);
         z.setValue("dw_h", payeeId);
-        z.post();
+        try {
+            z.post();
+        } catch (const data::RowChangedError& e) {
+            return refuse(fmt::format(text::kChangedElsewhere, shown_ ? shown_->number.toText() : number,
+                                      describeChanges(e.changes())));
+        } catch (const data::DatabaseError& e) {
+            // Another seat stored the number between the check and the save:
+            // the table's constraint refused it, and the cheque stays as typed.
+            if (e.kind() == data::DbErrorKind::Constraint && numberTakenByAnotherCheque(number))
+                return refuse(text::kNumberDuplicate);
+            throw;
+        }
+        // The cheques other seats stored meanwhile are seen from now on.
+        readChequesAgain(z.rowid());
         rememberShown();
+        return true;
+    });
+}
+
+void ChequeController::readChequesAgain(std::int64_t rowid)
+{
+    Dataset& z = data_->ZPJE;
+    z.close();
+    z.open();
+    for (int row = 0; row < z.rowCount(); ++row)
+        if (rowid != 0 && z.rowidAt(row) == rowid) {
+            z.setRecNo(row + 1);
+            showReferences();
+            return;
+        }
+    z.last();
+    showReferences();
+}
+
+void ChequeController::refresh()
+{
+    if (!data_) return;
+    if (!askToSettle()) return;
+    guarded([this] {
+        // A new cheque left untouched is given up, as moving away would.
+        if (adding_) {
+            data_->ZPJE.cancel();
+            setAdding(false);
+        }
+        const std::int64_t shown = data_->ZPJE.isOpen() ? data_->ZPJE.rowid() : 0;
+        readListsAgain();
+        readChequesAgain(shown);
         return true;
     });
 }

@@ -42,6 +42,10 @@ inline constexpr const char* kAmountRequired = "请输入数字金额!";
 inline constexpr const char* kPayeeRequired = "请输入收款单位!";
 inline constexpr const char* kNumberRequired = "请输入支票号码!";
 inline constexpr const char* kNumberDuplicate = "支票号码重复,请重新输入!";
+// Another seat changed the stored cheque since this one read it. {0}: its
+// number, {1}: what was changed, e.g. "金额 2045.67 改为 2100、用途".
+inline constexpr const char* kChangedElsewhere =
+    "支票“{0}”已被其他操作员修改({1}),您的修改未保存!请按 F5 重新读取后再修改。";
 // Printing. The eleven digit boxes of a cheque form hold "￥" and ten digits.
 inline constexpr const char* kAmountTooLarge = "支票金额最多只能填写 99,999,999.99 元!";
 // What a cheque stored by another program may hold and no form can carry. {0}: the value as stored.
@@ -136,6 +140,10 @@ public:
     // "打印修改": opens the template that "打印" would use in the designer; a
     // missing file is offered to be made from the reference cheque form first.
     void printModify();
+    // "F5": settles the cheque shown (askToSettle), then reads the cheques and
+    // the lists again, so that the cheques other seats stored are seen; the
+    // cheque shown stays shown (the last one when it is gone).
+    void refresh();
     // Shows the stored cheque with that number, as the navigator would; false
     // when there is none.
     bool showCheque(const std::string& number);
@@ -237,6 +245,8 @@ private:
     bool numberTakenByAnotherCheque(const std::string& number);
     std::vector<std::string> missingReferences();
     void readListsAgain();
+    // Reads ZPJE again and stands on the stored row `rowid` (the last row when it is gone).
+    void readChequesAgain(std::int64_t rowid);
     void amountChanged();
     void dateChanged();
     void linkBankToAccount();   // serves the bank box and the purpose box

@@ -1,6 +1,7 @@
 #include "app/cheque/databasebackup.h"
 
 #include "app/data/backup.h"
+#include "app/data/connection.h"
 
 #include <fmt/format.h>
 
@@ -15,7 +16,12 @@ DatabaseBackup::DatabaseBackup(std::string databasePath, ui::UiServices& ui, int
 
 bool DatabaseBackup::onRequest() { return run(true, backuptext::kFailed); }
 
-bool DatabaseBackup::onExit() { return run(false, backuptext::kFailedOnExit); }
+bool DatabaseBackup::onExit()
+{
+    // A server's database is backed up by the server's own means, not at each exit of a seat.
+    if (data::isServerAddress(databasePath_)) return true;
+    return run(false, backuptext::kFailedOnExit);
+}
 
 bool DatabaseBackup::run(bool tellSuccess, const char* failure)
 {

@@ -1,6 +1,7 @@
 #include "app/data/backup.h"
 
 #include "app/data/connection.h"
+#include "app/data/pgengine.h"
 #include "app/data/tdata.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -274,6 +275,20 @@ std::string joined(const std::vector<std::string>& items)
 
 } // namespace
 
+namespace {
+
+// Backups, restores and checks are of files; a server keeps its own.
+void refuseServer(const std::string& address)
+{
+    if (isServerAddress(address))
+        throw DatabaseError(DbErrorKind::Usage,
+                            fmt::format("'{}' is a database on a PostgreSQL server: it is backed up, restored and "
+                                        "checked with the server's own tools (pg_dump, pg_restore), not by Pemvora",
+                                        addressWithoutPassword(address)));
+}
+
+} // namespace
+
 fs::path backupFolderFor(const std::string& databasePath)
 {
     std::error_code ec;
@@ -297,6 +312,7 @@ std::vector<fs::path> listBackups(const fs::path& folder, const std::string& dat
 
 fs::path backupDatabase(const std::string& databasePath, const BackupOptions& options)
 {
+    refuseServer(databasePath);
     Connection source;
     source.open(databasePath, kDatabasePassword, Connection::Mode::Existing, kLockPatienceMs);
     const fs::path folder = options.folder ? *options.folder : backupFolderFor(databasePath);
@@ -308,6 +324,7 @@ fs::path backupDatabase(const std::string& databasePath, const BackupOptions& op
 
 CheckResult checkDatabase(const std::string& path)
 {
+    refuseServer(path);
     CheckResult result;
     std::error_code ec;
     if (!fs::exists(path, ec)) {
@@ -357,6 +374,7 @@ CheckResult checkDatabase(const std::string& path)
 RestoreResult restoreDatabase(const std::string& backupPath, const std::string& databasePath,
                               const BackupOptions& options)
 {
+    refuseServer(databasePath);
     std::error_code ec;
     if (!fs::exists(backupPath, ec))
         throw DatabaseError(DbErrorKind::MissingFile, fmt::format("The backup '{}' does not exist", backupPath));

@@ -1,5 +1,6 @@
 #include "app/data/connection.h"
 
+#include "app/data/pgengine.h"
 #include "app/data/sqlvalue.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -14,10 +15,20 @@
 
 namespace pemvora::data {
 
+bool isServerAddress(std::string_view address)
+{
+    return address.rfind("postgresql://", 0) == 0 || address.rfind("postgres://", 0) == 0;
+}
+
 // ---- Statement ----
 
+Statement::Statement(Connection& connection, PgStatementPtr stmt)
+    : connection_(&connection), pg_(std::move(stmt))
+{
+}
+
 Statement::Statement(Statement&& other) noexcept
-    : connection_(other.connection_), stmt_(other.stmt_)
+    : connection_(other.connection_), stmt_(other.stmt_), pg_(std::move(other.pg_))
 {
     other.stmt_ = nullptr;
 }
@@ -28,6 +39,7 @@ Statement& Statement::operator=(Statement&& other) noexcept
         sqlite3_finalize(stmt_);
         connection_ = other.connection_;
         stmt_ = other.stmt_;
+        pg_ = std::move(other.pg_);
         other.stmt_ = nullptr;
     }
     return *this;
@@ -40,6 +52,7 @@ Statement::~Statement()
 
 void Statement::bind(const std::vector<Value>& params)
 {
+    if (pg_) return pg_->bind(params);
     const int expected = sqlite3_bind_parameter_count(stmt_);
     if (static_cast<int>(params.size()) > expected)
         throw DatabaseError(DbErrorKind::Usage,
@@ -53,6 +66,7 @@ void Statement::bind(const std::vector<Value>& params)
 
 bool Statement::step()
 {
+    if (pg_) return pg_->step();
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
@@ -62,19 +76,34 @@ bool Statement::step()
 
 void Statement::reset()
 {
+    if (pg_) return pg_->reset();
     sqlite3_reset(stmt_);
 }
 
-int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
+int Statement::columnCount() const { return pg_ ? pg_->columnCount() : sqlite3_column_count(stmt_); }
 std::string Statement::columnName(int column) const
 {
+    if (pg_) return pg_->columnName(column);
     const char* name = sqlite3_column_name(stmt_, column);
     return name ? name : "";
 }
-const char* Statement::declType(int column) const { return sqlite3_column_decltype(stmt_, column); }
-const char* Statement::tableName(int column) const { return sqlite3_column_table_name(stmt_, column); }
-const char* Statement::originName(int column) const { return sqlite3_column_origin_name(stmt_, column); }
-Value Statement::value(int column, bool dateColumn) const { return columnValue(stmt_, column, dateColumn); }
+const char* Statement::declType(int column) const
+{
+    return pg_ ? pg_->declType(column) : sqlite3_column_decltype(stmt_, column);
+}
+const char* Statement::tableName(int column) const
+{
+    return pg_ ? pg_->tableName(column) : sqlite3_column_table_name(stmt_, column);
+}
+const char* Statement::originName(int column) const
+{
+    return pg_ ? pg_->originName(column) : sqlite3_column_origin_name(stmt_, column);
+}
+Value Statement::value(int column, bool dateColumn) const
+{
+    // The server's columns carry their types; a file's dates are text.
+    return pg_ ? pg_->value(column) : columnValue(stmt_, column, dateColumn);
+}
 
 // ---- Connection ----
 
@@ -129,9 +158,14 @@ void Connection::raise(int rc, std::string_view context) const
 }
 
 void Connection::open(const std::string& path, const std::string& password, Mode mode,
-                      int busyTimeoutMs)
+                      int busyTimeoutMs, const std::string& serverPassword)
 {
-    if (db_) return;
+    if (isOpen()) return;
+    if (isServerAddress(path)) {
+        path_ = addressWithoutPassword(path);
+        pg_ = PgSessionPtr(new PgSession(path, serverPassword, busyTimeoutMs));
+        return;
+    }
     path_ = path;
     std::error_code ec;
     const bool exists = std::filesystem::exists(path, ec);
@@ -186,6 +220,7 @@ void Connection::open(const std::string& path, const std::string& password, Mode
 
 void Connection::close()
 {
+    pg_.reset();
     if (!db_) return;
     sqlite3_close_v2(db_);
     db_ = nullptr;
@@ -193,6 +228,7 @@ void Connection::close()
 
 Statement Connection::prepare(std::string_view sql)
 {
+    if (pg_) return Statement(*this, pg_->prepare(sql));
     if (!db_) throw DatabaseError(DbErrorKind::Usage, "The database connection is not open");
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
@@ -213,22 +249,53 @@ Statement Connection::prepare(std::string_view sql)
 
 void Connection::execute(std::string_view sql, const std::vector<Value>& params)
 {
+    if (pg_) return pg_->execute(sql, params);
     Statement stmt = prepare(sql);
     stmt.bind(params);
     while (stmt.step()) {
     }
 }
 
-std::int64_t Connection::lastInsertRowid() const { return sqlite3_last_insert_rowid(db_); }
-int Connection::changes() const { return sqlite3_changes(db_); }
-bool Connection::inTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
+std::int64_t Connection::insert(std::string_view sql, const std::vector<Value>& params)
+{
+    if (!pg_) {
+        execute(sql, params);
+        return lastInsertRowid();
+    }
+    // Every table of a server database has its identity column "rowid".
+    Statement stmt = prepare(std::string(sql) + " RETURNING rowid");
+    stmt.bind(params);
+    if (!stmt.step()) throw DatabaseError(DbErrorKind::Other, fmt::format("The row was not stored ({})", sql));
+    return stmt.value(0).toInteger();
+}
+
+bool Connection::tableExists(std::string_view table)
+{
+    // A server folds unquoted names to small letters.
+    Statement s = prepare(pg_ ? "SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname = current_schema() "
+                                "AND tablename = lower(?)"
+                              : "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE");
+    s.bind({Value(table)});
+    return s.step();
+}
+
+std::int64_t Connection::lastInsertRowid() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
+int Connection::changes() const { return pg_ ? pg_->changes() : sqlite3_changes(db_); }
+bool Connection::inTransaction() const
+{
+    if (pg_) return pg_->inTransaction();
+    return db_ && !sqlite3_get_autocommit(db_);
+}
 
 // ---- Transaction ----
 
 Transaction::Transaction(Connection& connection) : connection_(connection)
 {
     nested_ = connection_.inTransaction();
-    connection_.execute(nested_ ? "SAVEPOINT pemvora_write" : "BEGIN IMMEDIATE");
+    // A file takes its write lock at once, so that two writers never both
+    // read and then one fail at its first write.
+    const char* begin = connection_.engine() == Engine::File ? "BEGIN IMMEDIATE" : "BEGIN";
+    connection_.execute(nested_ ? "SAVEPOINT pemvora_write" : begin);
 }
 
 void Transaction::commit()

@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace pemvora::data {
 
@@ -15,6 +16,8 @@ enum class DbErrorKind {
     ReadOnly,       // the file or its folder cannot be written
     Constraint,     // the table refused the row
     Usage,          // an operation the dataset cannot do in its state
+    Changed,        // another seat changed the row since it was read (RowChangedError)
+    Password,       // the database server wants a password, or refused the one given
     Other,
 };
 
@@ -26,6 +29,23 @@ public:
 
 private:
     DbErrorKind kind_;
+};
+
+// A change refused because another seat changed the same row since it was
+// read: what the table holds now differs from what was read in these columns.
+class RowChangedError : public DatabaseError {
+public:
+    struct Change {
+        std::string column;   // as the table names it
+        std::string before;   // as it was read
+        std::string now;      // as the table holds it now
+    };
+    RowChangedError(const std::string& message, std::vector<Change> changes)
+        : DatabaseError(DbErrorKind::Changed, message), changes_(std::move(changes)) {}
+    const std::vector<Change>& changes() const { return changes_; }
+
+private:
+    std::vector<Change> changes_;
 };
 
 } // namespace pemvora::data

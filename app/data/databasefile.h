@@ -17,6 +17,34 @@ struct DatabaseFileOptions {
 // database. Temporaries that an earlier write left behind when it was killed
 // (their writing process is gone) are removed first. Without `force` an existing file is never replaced (throws
 // DatabaseError). Returns nothing; throws DatabaseError on failure.
+// A server address (a libpq URI) makes the tables in its database instead:
+// see writeServerDatabase.
 void writeChequeDatabase(const std::string& path, const DatabaseFileOptions& options);
+
+// Makes the tables of the current layout, the first operator and the demo
+// rows in the (empty) database at a server address, in one transaction. A
+// database that holds any of our tables is refused untouched; `force` is not
+// honoured there (nothing on a server is ever dropped by us).
+void writeServerDatabase(const std::string& address, const DatabaseFileOptions& options);
+class Connection;
+// The same inside the caller's transaction on an open server connection.
+void writeServerTables(Connection& db, const DatabaseFileOptions& options);
+
+// On a server: the id sequences of banks, purposes and payees, and the row
+// identities, moved past every id stored (after rows were copied in with
+// their ids).
+class Connection;
+void catchUpIdSequences(Connection& db);
+
+struct IdSequence {
+    const char* sequence;
+    const char* table;
+    const char* column;
+};
+inline constexpr IdSequence kIdSequences[] = {
+    {"bank_ids", "BANK", "bank_dh"},
+    {"purpose_ids", "YT", "ytdh"},
+    {"payee_ids", "skdw", "dw_dh"},
+};
 
 } // namespace pemvora::data

@@ -85,12 +85,13 @@ std::optional<TablePlan> planOneTable(std::string_view sql)
         if (std::regex_search(m.str(3), notSimple)) return std::nullopt;
     }
     TablePlan plan;
+    // The table as the statement writes it (unquoted): a server folds it to
+    // small letters in what we write as it did in the statement.
     plan.table = std::string(sql.substr(m.position(2), m.length(2)));
-    const std::string quoted = quoteIdentifier(plan.table);
     const std::string originalList(sql.substr(m.position(1), m.length(1)));
     const std::string where =
         m[3].matched ? std::string(sql.substr(m.position(3), m.length(3))) : std::string();
-    plan.sql = fmt::format("SELECT {0}.rowid, {1} FROM {0}{2} ORDER BY {0}.rowid", quoted,
+    plan.sql = fmt::format("SELECT {0}.rowid, {1} FROM {0}{2} ORDER BY {0}.rowid", plan.table,
                            originalList, where);
     return plan;
 }
@@ -158,6 +159,9 @@ std::string Dataset::sqlText() const
 
 void Dataset::rethrow(const DatabaseError& e, std::string_view action) const
 {
+    if (const auto* changed = dynamic_cast<const RowChangedError*>(&e))
+        throw RowChangedError(fmt::format("{} {}: {}", action, name_.empty() ? "dataset" : name_, e.what()),
+                              changed->changes());
     throw DatabaseError(e.kind(), fmt::format("{} {}: {}", action, name_.empty() ? "dataset" : name_,
                                               e.what()));
 }
@@ -169,6 +173,7 @@ void Dataset::open()
     std::vector<Column> columns;
     std::vector<Row> rows;
     std::string table;
+    bool versioned = false;
     try {
         Statement stmt;
         int first = 0;
@@ -183,16 +188,27 @@ void Dataset::open()
         }
         if (first == 0) stmt = connection_.prepare(sql);
         stmt.bind(params_);
+        // A server's tables have their row identity as a column "rowid"; it
+        // is the dataset's bookkeeping, not a field.
+        const bool hideRowid = connection_.engine() == Engine::Server;
+        std::vector<int> read;   // the statement's column of each field
+        int versionAt = -1;
         for (int i = first; i < stmt.columnCount(); ++i) {
+            const char* origin = stmt.originName(i);
+            if (hideRowid && origin && equalNoCase(origin, "rowid")) continue;
+            if (hideRowid && origin && equalNoCase(origin, kRowVersionColumn)) {
+                versionAt = i;
+                continue;
+            }
             Column c;
             c.name = stmt.columnName(i);
             c.date = isDateTimeDeclType(stmt.declType(i));
             c.declared = stmt.declType(i) ? stmt.declType(i) : "";
-            const char* origin = stmt.originName(i);
             const char* from = stmt.tableName(i);
             c.origin = origin ? origin : "";
             if (!origin || !from || !equalNoCase(from, table)) table.clear();
             columns.push_back(std::move(c));
+            read.push_back(i);
         }
         while (stmt.step()) {
             Row row;
@@ -200,13 +216,16 @@ void Dataset::open()
             row.rowid = first ? stmt.value(0).integer() : 0;
             row.values.reserve(columns.size());
             for (std::size_t i = 0; i < columns.size(); ++i)
-                row.values.push_back(stmt.value(static_cast<int>(i) + first, columns[i].date));
+                row.values.push_back(stmt.value(read[i], columns[i].date));
+            if (versionAt >= 0) row.version = stmt.value(versionAt);
             rows.push_back(std::move(row));
         }
+        versioned = versionAt >= 0 && !table.empty();
     } catch (const DatabaseError& e) {
         rethrow(e, "Cannot open");
     }
     table_ = std::move(table);
+    versioned_ = versioned;
     columns_ = std::move(columns);
     rows_ = std::move(rows);
     cur_ = rows_.empty() ? -1 : 0;
@@ -226,6 +245,7 @@ void Dataset::close()
     columns_.clear();
     original_.clear();
     table_.clear();
+    versioned_ = false;
     cur_ = -1;
     eof_ = bof_ = true;
     modified_ = false;
@@ -481,15 +501,16 @@ void Dataset::append(const std::vector<std::pair<std::string, Value>>& initial)
     notify([this](DatasetListener& l) { l.recordChanged(*this); });
 }
 
-std::vector<Value> Dataset::readStoredRow(std::int64_t rowid)
+std::vector<Value> Dataset::readStoredRow(std::int64_t rowid, Value* version)
 {
     std::string list;
     for (const Column& c : columns_) {
         if (!list.empty()) list += ", ";
         list += quoteIdentifier(c.origin);
     }
+    if (versioned_) list += std::string(list.empty() ? "" : ", ") + kRowVersionColumn;
     Statement stmt = connection_.prepare(
-        fmt::format("SELECT {} FROM {} WHERE rowid = ?", list, quoteIdentifier(table_)));
+        fmt::format("SELECT {} FROM {} WHERE rowid = ?", list, table_));
     stmt.bind({Value(static_cast<long long>(rowid))});
     if (!stmt.step())
         throw DatabaseError(DbErrorKind::Other,
@@ -497,7 +518,29 @@ std::vector<Value> Dataset::readStoredRow(std::int64_t rowid)
     std::vector<Value> values;
     for (std::size_t i = 0; i < columns_.size(); ++i)
         values.push_back(stmt.value(static_cast<int>(i), columns_[i].date));
+    if (version) *version = versioned_ ? stmt.value(static_cast<int>(columns_.size())) : Value::null();
     return values;
+}
+
+void Dataset::throwChanged(std::int64_t rowid)
+{
+    // Still there (or the error says it is gone): another seat changed it.
+    const std::vector<Value> now = readStoredRow(rowid);
+    std::vector<RowChangedError::Change> changes;
+    std::string listed;
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        if (sameValue(now[i], original_[i])) continue;
+        const auto shown = [](const Value& v) {
+            return v.isDateTime() ? dateTimeToSql(v.dateTime()) : v.toText();
+        };
+        changes.push_back({columns_[i].origin, shown(original_[i]), shown(now[i])});
+        listed += fmt::format("{}{}: '{}' -> '{}'", listed.empty() ? "" : ", ", columns_[i].origin,
+                              changes.back().before, changes.back().now);
+    }
+    throw RowChangedError(fmt::format("another seat changed the row of table {} since it was read ({}); it was "
+                                      "not written over",
+                                      table_, listed.empty() ? "no column of this dataset" : listed),
+                          std::move(changes));
 }
 
 void Dataset::post()
@@ -509,9 +552,10 @@ void Dataset::post()
     Row& row = rows_[cur_];
     std::int64_t rowid = row.rowid;
     std::vector<Value> stored;
+    Value version;
     try {
         Transaction tx(connection_);
-        const std::string table = quoteIdentifier(table_);
+        const std::string& table = table_;
         if (state_ == DatasetState::Insert) {
             std::string names, marks;
             std::vector<Value> params;
@@ -522,12 +566,10 @@ void Dataset::post()
                 marks += '?';
                 params.push_back(row.values[i]);
             }
-            if (params.empty())
-                connection_.execute(fmt::format("INSERT INTO {} DEFAULT VALUES", table));
-            else
-                connection_.execute(
-                    fmt::format("INSERT INTO {} ({}) VALUES ({})", table, names, marks), params);
-            rowid = connection_.lastInsertRowid();
+            rowid = params.empty()
+                        ? connection_.insert(fmt::format("INSERT INTO {} DEFAULT VALUES", table))
+                        : connection_.insert(fmt::format("INSERT INTO {} ({}) VALUES ({})", table, names, marks),
+                                             params);
         } else {
             std::string assignments;
             std::vector<Value> params;
@@ -539,21 +581,32 @@ void Dataset::post()
             }
             if (!params.empty()) {
                 params.push_back(Value(static_cast<long long>(rowid)));
-                connection_.execute(
-                    fmt::format("UPDATE {} SET {} WHERE rowid = ?", table, assignments), params);
-                if (connection_.changes() != 1)
-                    throw DatabaseError(DbErrorKind::Other,
-                                        fmt::format("the row no longer exists in table {}", table_));
+                if (versioned_) {
+                    // Only the version that was read is changed, and the change
+                    // makes a new one.
+                    params.push_back(row.version);
+                    connection_.execute(fmt::format("UPDATE {0} SET {1}, {2} = {2} + 1 WHERE rowid = ? AND {2} = ?",
+                                                    table, assignments, kRowVersionColumn),
+                                        params);
+                    if (connection_.changes() != 1) throwChanged(rowid);
+                } else {
+                    connection_.execute(
+                        fmt::format("UPDATE {} SET {} WHERE rowid = ?", table, assignments), params);
+                    if (connection_.changes() != 1)
+                        throw DatabaseError(DbErrorKind::Other,
+                                            fmt::format("the row no longer exists in table {}", table_));
+                }
             }
         }
         // Read back what the table holds now (its defaults, its conversions).
-        stored = readStoredRow(rowid);
+        stored = readStoredRow(rowid, &version);
         tx.commit();
     } catch (const DatabaseError& e) {
         rethrow(e, "Cannot post the row of");
     }
     row.rowid = rowid;
     row.values = std::move(stored);
+    row.version = version;
     original_.clear();
     modified_ = false;
     state_ = DatasetState::Browse;
@@ -598,7 +651,7 @@ void Dataset::remove()
     requireModifiable();
     try {
         Transaction tx(connection_);
-        connection_.execute(fmt::format("DELETE FROM {} WHERE rowid = ?", quoteIdentifier(table_)),
+        connection_.execute(fmt::format("DELETE FROM {} WHERE rowid = ?", table_),
                             {Value(static_cast<long long>(rows_[cur_].rowid))});
         if (connection_.changes() != 1)
             throw DatabaseError(DbErrorKind::Other,

@@ -10,6 +10,13 @@
 // with bound parameters; every post or delete is one transaction, and a failed
 // one leaves both the table and the pending row as they were. Any other
 // statement gives a read-only dataset in the order the statement returns.
+//
+// On a server, where several seats write at once, a table's columns "rowid"
+// (the row identity) and "row_version" are the dataset's bookkeeping, not
+// fields. A table with a row version is written only where the row still has
+// the version that was read, and the version is raised with each change: a
+// row another seat changed meanwhile is never written over; the post throws
+// RowChangedError naming what that seat changed.
 
 #include "app/data/connection.h"
 #include "platform/value/value.h"
@@ -23,6 +30,8 @@
 namespace pemvora::data {
 
 enum class DatasetState { Inactive, Browse, Edit, Insert };
+
+inline constexpr const char* kRowVersionColumn = "row_version";
 
 class Dataset;
 
@@ -178,13 +187,16 @@ private:
         std::uint64_t serial = 0;
         std::int64_t rowid = 0;
         std::vector<Value> values;
+        Value version;   // the row version as read (Null: the table keeps none)
     };
 
     void requireOpen() const;
     void requireModifiable() const;
     void requireColumn(int column) const;
     void moveTo(int index);
-    std::vector<Value> readStoredRow(std::int64_t rowid);
+    // The stored row's values, and its version when the table keeps one.
+    std::vector<Value> readStoredRow(std::int64_t rowid, Value* version = nullptr);
+    [[noreturn]] void throwChanged(std::int64_t rowid);
     [[noreturn]] void rethrow(const DatabaseError& e, std::string_view action) const;
     template <typename F> void notify(F&& f);
 
@@ -195,6 +207,7 @@ private:
 
     DatasetState state_ = DatasetState::Inactive;
     std::string table_;   // empty: read-only
+    bool versioned_ = false;   // the table has a row_version column
     std::vector<Column> columns_;
     std::vector<Row> rows_;
     int cur_ = -1;

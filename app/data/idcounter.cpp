@@ -4,17 +4,6 @@
 
 namespace pemvora::data {
 
-namespace {
-
-bool counterTableExists(Connection& db)
-{
-    Statement s = db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
-    s.bind({Value(kIdCounterTable)});
-    return s.step();
-}
-
-} // namespace
-
 void ensureIdCounterTable(Connection& db)
 {
     db.execute(fmt::format("CREATE TABLE IF NOT EXISTS {} (table_name TEXT PRIMARY KEY, last_id INTEGER NOT NULL)",
@@ -23,7 +12,7 @@ void ensureIdCounterTable(Connection& db)
 
 std::int64_t recordedHighestId(Connection& db, std::string_view table)
 {
-    if (!counterTableExists(db)) return 0;
+    if (!db.tableExists(kIdCounterTable)) return 0;
     Statement s = db.prepare(fmt::format("SELECT last_id FROM {} WHERE table_name = ?", kIdCounterTable));
     s.bind({Value(table)});
     if (!s.step()) return 0;
@@ -34,9 +23,11 @@ std::int64_t recordedHighestId(Connection& db, std::string_view table)
 void recordHighestId(Connection& db, std::string_view table, std::int64_t id)
 {
     ensureIdCounterTable(db);
-    db.execute(fmt::format("INSERT OR IGNORE INTO {} (table_name, last_id) VALUES (?, ?)", kIdCounterTable),
+    db.execute(fmt::format("INSERT INTO {0} (table_name, last_id) SELECT ?1, ?2 "
+                           "WHERE NOT EXISTS (SELECT 1 FROM {0} WHERE table_name = ?1)",
+                           kIdCounterTable),
                {Value(table), Value(static_cast<long long>(id))});
-    db.execute(fmt::format("UPDATE {} SET last_id = max(last_id, ?) WHERE table_name = ?", kIdCounterTable),
+    db.execute(fmt::format("UPDATE {} SET last_id = ?1 WHERE table_name = ?2 AND last_id < ?1", kIdCounterTable),
                {Value(static_cast<long long>(id)), Value(table)});
 }
 

@@ -66,6 +66,9 @@ void appendPrints(Connection& db, std::vector<PrintEntry>& entries)
 {
     if (entries.empty()) return;
     Transaction write(db);
+    // On a server another seat may number its prints at the same moment: the
+    // table is held until this transaction ends (a file is held already).
+    if (db.engine() == Engine::Server) db.execute(fmt::format("LOCK TABLE {} IN EXCLUSIVE MODE", kPrintJournalTable));
     Statement last = db.prepare(fmt::format("SELECT MAX(print_id) FROM {}", kPrintJournalTable));
     std::int64_t id = last.step() && !last.value(0).isNull() ? last.value(0).toInteger() : 0;
     last = Statement();

@@ -40,9 +40,28 @@ int currentLayoutVersion() { return static_cast<int>(upgradeSteps().size()); }
 
 int layoutVersion(Connection& db)
 {
+    if (db.engine() == Engine::Server) {
+        // A server database keeps it in a table of one row; without the
+        // table it holds no layout of ours.
+        if (!db.tableExists(kLayoutTable)) return 0;
+        Statement version = db.prepare(fmt::format("SELECT version FROM {}", kLayoutTable));
+        return version.step() ? static_cast<int>(version.value(0).toInteger()) : 0;
+    }
     Statement version = db.prepare("PRAGMA user_version");
     version.step();
     return static_cast<int>(version.value(0).toInteger());
+}
+
+void recordLayoutVersion(Connection& db, int version)
+{
+    if (db.engine() == Engine::Server) {
+        db.execute(fmt::format("CREATE TABLE IF NOT EXISTS {} (version integer NOT NULL)", kLayoutTable));
+        db.execute(fmt::format("DELETE FROM {}", kLayoutTable));
+        db.execute(fmt::format("INSERT INTO {} (version) VALUES (?)", kLayoutTable), {Value(version)});
+        return;
+    }
+    // A pragma takes no bound values; the version is our own number.
+    db.execute(fmt::format("PRAGMA user_version = {}", version));
 }
 
 void applyUpgradeSteps(Connection& db, int fromVersion, const std::vector<UpgradeStep>& steps)
@@ -57,18 +76,24 @@ void applyUpgradeSteps(Connection& db, int fromVersion, const std::vector<Upgrad
                                                       db.path(), version + 1, steps[version].what, e.what()));
         }
     }
-    // A pragma takes no bound values; the version is our own number.
-    db.execute(fmt::format("PRAGMA user_version = {}", target));
+    recordLayoutVersion(db, target);
 }
 
 std::optional<std::filesystem::path> upgradeDatabase(Connection& db, const std::vector<UpgradeStep>& steps)
 {
     const int known = static_cast<int>(steps.size());
+    if (db.engine() == Engine::Server && !db.tableExists(kLayoutTable))
+        throw DatabaseError(DbErrorKind::NotADatabase,
+                            fmt::format("The database '{}' holds no cheque tables; make them with "
+                                        "pemvora-cli make-db {}",
+                                        db.path(), db.path()));
     const int found = layoutVersion(db);
     if (found > known) throw newerFile(db, found, known);
     if (found == known) return std::nullopt;
 
-    const std::filesystem::path backup = backupDatabase(db.path());
+    // A server database is backed up by the server's own means.
+    const bool file = db.engine() == Engine::File;
+    const std::filesystem::path backup = file ? backupDatabase(db.path()) : std::filesystem::path();
     Transaction upgrade(db);
     // Another program may have upgraded the file meanwhile.
     const int now = layoutVersion(db);
@@ -78,9 +103,11 @@ std::optional<std::filesystem::path> upgradeDatabase(Connection& db, const std::
         applyUpgradeSteps(db, now, steps);
         upgrade.commit();
     } catch (const DatabaseError& e) {
+        if (!file) throw DatabaseError(e.kind(), fmt::format("{}. The database was left as it was", e.what()));
         throw DatabaseError(e.kind(), fmt::format("{}. The file was left as it was; a backup of it is '{}'", e.what(),
                                                   backup.string()));
     }
+    if (!file) return std::nullopt;
     return backup;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The layout of the database file and its upgrades.
 //
-// The file records the version of its layout in SQLite's user_version: 0 for
+// The file records the version of its layout in SQLite's user_version (a
+// server database in the one row of the table pemvora_layout): 0 for
 // the six tables as the first Pemvora wrote them, one more for each upgrade
 // step since. Opening a file of an older layout takes a backup and then runs
 // the missing steps, all in one transaction, so the file is either upgraded
@@ -29,12 +30,16 @@ const std::vector<UpgradeStep>& upgradeSteps();
 // The layout version this program writes: the number of its steps.
 int currentLayoutVersion();
 
+inline constexpr const char* kLayoutTable = "pemvora_layout";
+
 // The version the open file records.
 int layoutVersion(Connection& db);
+// Records it (inside the caller's transaction on a server).
+void recordLayoutVersion(Connection& db, int version);
 
-// Brings the open database to the layout of `steps` (a backup of it first,
-// into the folder "backup" beside it). Returns the backup when it upgraded,
-// nothing when the file was up to date. Throws DatabaseError naming both
+// Brings the open database to the layout of `steps` (a backup of a file
+// first, into the folder "backup" beside it). Returns the backup when it
+// upgraded a file, nothing when the file was up to date or on a server. Throws DatabaseError naming both
 // versions for a newer file, and for a step that fails; the file is unchanged
 // in both cases.
 std::optional<std::filesystem::path> upgradeDatabase(Connection& db,

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "app/data/databasefile.h"
 #include "app/data/idcounter.h"
 #include "platform/text/gbkrefusal.h"
 #include "platform/text/pinyin.h"
@@ -84,7 +85,7 @@ std::string referenceInUse(Reference reference, int cheques)
 
 } // namespace message
 
-TData::TData(std::string path, int busyTimeoutMs)
+TData::TData(std::string path, int busyTimeoutMs, const std::string& serverPassword)
     : ZPJE(ADO1, "ZPJE"),
       ZPYT(ADO1, "ZPYT"),
       SYDW(ADO1, "SYDW"),
@@ -109,14 +110,15 @@ TData::TData(std::string path, int busyTimeoutMs)
     dwh.setSql({"select * from skdw"});
 
     // Opening the first query opens the connection.
-    ADO1.open(path_, kDatabasePassword, Connection::Mode::Existing, busyTimeoutMs);
+    ADO1.open(path_, kDatabasePassword, Connection::Mode::Existing, busyTimeoutMs, serverPassword);
+    path_ = ADO1.path();   // never the password of an address
     // A file of an older layout is upgraded (after a backup); a newer one is refused.
     upgradeDatabase(ADO1);
     try {
         for (Dataset* q : {&ZPJE, &ZPYT, &SYDW, &BANCK, &zphm, &users, &yh, &addw, &dwh}) q->open();
     } catch (const DatabaseError& e) {
         // Say which file lacks the table or column.
-        throw DatabaseError(e.kind(), fmt::format("{} (database file '{}')", e.what(), path_));
+        throw DatabaseError(e.kind(), fmt::format("{} (database '{}')", e.what(), path_));
     }
 }
 
@@ -158,6 +160,17 @@ void TData::rereadLists()
 int TData::newId(Reference reference)
 {
     const ReferenceTable& t = tableOf(reference);
+    if (ADO1.engine() == Engine::Server) {
+        // Several seats number at once: the server's sequence gives each its
+        // own id, and never one given before.
+        for (const IdSequence& s : kIdSequences)
+            if (std::string_view(s.table) == t.table) {
+                const std::int64_t id = scalar(ADO1, fmt::format("SELECT nextval('{}')", s.sequence));
+                if (id >= std::numeric_limits<int>::max())
+                    throw DatabaseError(DbErrorKind::Other, fmt::format("table {} has no free id left", t.table));
+                return static_cast<int>(id);
+            }
+    }
     std::int64_t largest = 0;
     switch (reference) {
     case Reference::Bank: rereadBanks(); largest = largestId(BANCK, t.idColumn); break;
@@ -167,9 +180,12 @@ int TData::newId(Reference reference)
     largest = std::max(largest, recordedHighestId(ADO1, t.table));
     // Ids that cheques carry though no row holds them (rows deleted before
     // the marks were kept) are not given to a new row either.
-    largest = std::max(largest, scalar(ADO1, fmt::format("SELECT max({0}) FROM ZPJE WHERE typeof({0}) IN "
-                                                         "('integer', 'real')",
-                                                         t.chequeColumn)));
+    // (A file's column may hold text; a server's holds numbers only.)
+    largest = std::max(largest, scalar(ADO1, ADO1.engine() == Engine::Server
+                                                 ? fmt::format("SELECT max({0}) FROM ZPJE", t.chequeColumn)
+                                                 : fmt::format("SELECT max({0}) FROM ZPJE WHERE typeof({0}) IN "
+                                                               "('integer', 'real')",
+                                                               t.chequeColumn)));
     if (largest >= std::numeric_limits<int>::max())
         throw DatabaseError(DbErrorKind::Other, fmt::format("table {} has no free id left", t.table));
     return static_cast<int>(std::max<std::int64_t>(largest, 0) + 1);
@@ -251,13 +267,22 @@ std::optional<std::string> TData::deleteReferenceRow(Reference reference, Datase
         return std::nullopt;
     }
     const ReferenceTable& t = tableOf(reference);
-    Transaction tx(ADO1);
-    // Checked again inside the transaction: no cheque can take the row meanwhile.
-    if (auto refusal = checkBeforeDelete(reference, cursor)) return refusal;
-    const Value id = cursor.value(t.idColumn);
-    if (id.isNumber()) recordHighestId(ADO1, t.table, id.toInteger());
-    cursor.remove();
-    tx.commit();
+    try {
+        Transaction tx(ADO1);
+        // Checked again inside the transaction: no cheque can take the row meanwhile.
+        if (auto refusal = checkBeforeDelete(reference, cursor)) return refusal;
+        const Value id = cursor.value(t.idColumn);
+        if (id.isNumber()) recordHighestId(ADO1, t.table, id.toInteger());
+        cursor.remove();
+        tx.commit();
+    } catch (const DatabaseError& e) {
+        // On a server another seat may store a cheque with it after the check:
+        // the reference's key refuses the delete, and the row stays.
+        if (e.kind() != DbErrorKind::Constraint) throw;
+        const int cheques = chequesUsing(reference, cursor.value(t.idColumn));
+        if (cheques == 0) throw;
+        return message::referenceInUse(reference, cheques);
+    }
     return std::nullopt;
 }
 

@@ -43,8 +43,10 @@ public:
     // closed. A missing file, a wrong password or a locked file throws
     // DatabaseError with a message for the error box, and nothing after the
     // failing step is opened.
+    // `path` may be a PostgreSQL server's address (a libpq URI); its password
+    // is `serverPassword`, or what libpq finds itself (~/.pgpass).
     explicit TData(std::string path = kDatabaseFileName,
-                   int busyTimeoutMs = kDefaultBusyTimeoutMs);
+                   int busyTimeoutMs = kDefaultBusyTimeoutMs, const std::string& serverPassword = {});
     // Closes the same nine queries in the same order; unposted rows are dropped.
     ~TData();
     TData(const TData&) = delete;
@@ -137,6 +139,7 @@ public:
     // That operator's name as typed at the login; empty before.
     const std::string& loggedInOperatorName() const { return loggedInOperatorName_; }
 
+    // The file, or the server address without its password.
     const std::string& path() const { return path_; }
 
 private:

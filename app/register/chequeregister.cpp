@@ -22,9 +22,14 @@ namespace {
 // Bank, payee and purpose ids may repeat (banks and purposes are numbered by
 // count): each id is named by its first row in table order, as the cheque
 // window's look-ups name it, so that a cheque is never listed twice.
-constexpr const char* kFirstBanks = "SELECT bank_dh, bank_name, bank_zh, min(rowid) FROM BANK GROUP BY bank_dh";
-constexpr const char* kFirstPayees = "SELECT dw_dh, skdw, min(rowid) FROM skdw GROUP BY dw_dh";
-constexpr const char* kFirstPurposes = "SELECT ytdh, ytmc, min(rowid) FROM YT GROUP BY ytdh";
+// (Written so that a PostgreSQL server takes it too: no column beside an
+// aggregate that is not grouped.)
+constexpr const char* kFirstBanks =
+    "SELECT bank_dh, bank_name, bank_zh FROM BANK WHERE rowid IN (SELECT min(rowid) FROM BANK GROUP BY bank_dh)";
+constexpr const char* kFirstPayees =
+    "SELECT dw_dh, skdw FROM skdw WHERE rowid IN (SELECT min(rowid) FROM skdw GROUP BY dw_dh)";
+constexpr const char* kFirstPurposes =
+    "SELECT ytdh, ytmc FROM YT WHERE rowid IN (SELECT min(rowid) FROM YT GROUP BY ytdh)";
 
 // The cheques that pass the filter, with the values to bind. A name filter is
 // a set of ids worked out once, not a join per cheque; the names are put to
@@ -36,12 +41,18 @@ struct FilterQuery {
     std::vector<Value> params;
 };
 
-// Latin capitals to small letters, as SQLite's lower() does.
-std::string asciiLower(std::string s)
+// Latin capitals to small letters, as SQLite's lower() does, and the text as
+// a LIKE pattern that finds it anywhere: its wildcards and the escape
+// character stand for themselves.
+std::string searchPattern(const std::string& s)
 {
-    for (char& c : s)
+    std::string pattern = "%";
+    for (char c : s) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
+        if (c == '%' || c == '_' || c == '\\') pattern += '\\';
+        pattern += c;
+    }
+    return pattern + '%';
 }
 
 RegisterDate nextDay(RegisterDate d);
@@ -62,18 +73,20 @@ FilterQuery filterQuery(const RegisterFilter& f)
     if (f.from) add("Z.date >= ?#", Value(f.from->text()));
     if (f.to) add("Z.date < ?#", Value(nextDay(*f.to).text()));
     if (f.bank)
-        add(std::string("Z.yh_h IN (SELECT bank_dh FROM (") + kFirstBanks + ") WHERE bank_name = ?# OR bank_zh = ?#)",
+        add(std::string("Z.yh_h IN (SELECT bank_dh FROM (") + kFirstBanks + ") AS B WHERE bank_name = ?# OR bank_zh = ?#)",
             Value(*f.bank));
-    if (f.payee) add(std::string("Z.dw_h IN (SELECT dw_dh FROM (") + kFirstPayees + ") WHERE skdw = ?#)", Value(*f.payee));
+    if (f.payee) add(std::string("Z.dw_h IN (SELECT dw_dh FROM (") + kFirstPayees + ") AS P WHERE skdw = ?#)", Value(*f.payee));
     if (f.purpose)
-        add(std::string("Z.yt_h IN (SELECT ytdh FROM (") + kFirstPurposes + ") WHERE ytmc = ?#)", Value(*f.purpose));
+        add(std::string("Z.yt_h IN (SELECT ytdh FROM (") + kFirstPurposes + ") AS Y WHERE ytmc = ?#)", Value(*f.purpose));
     if (f.minAmount) add("round(Z.ZPJE * 100) >= ?#", Value(static_cast<long long>(f.minAmount->count())));
     if (f.maxAmount) add("round(Z.ZPJE * 100) <= ?#", Value(static_cast<long long>(f.maxAmount->count())));
     if (!f.search.empty())
-        add(std::string("(instr(lower(Z.zphm), ?#) > 0\n       OR Z.dw_h IN (SELECT dw_dh FROM (") + kFirstPayees +
-                ") WHERE instr(lower(skdw), ?#) > 0)\n       OR Z.yt_h IN (SELECT ytdh FROM (" + kFirstPurposes +
-                ") WHERE instr(lower(ytmc), ?#) > 0))",
-            Value(asciiLower(f.search)));
+        // A LIKE pattern whose wildcards are escaped finds the text anywhere,
+        // as plain text, on either engine.
+        add(std::string("(lower(Z.zphm) LIKE ?# ESCAPE '\\'\n       OR Z.dw_h IN (SELECT dw_dh FROM (") + kFirstPayees +
+                ") AS P WHERE lower(skdw) LIKE ?# ESCAPE '\\')\n       OR Z.yt_h IN (SELECT ytdh FROM (" + kFirstPurposes +
+                ") AS Y WHERE lower(ytmc) LIKE ?# ESCAPE '\\'))",
+            Value(searchPattern(f.search)));
     q.sql = "SELECT Z.rowid, Z.zphm, Z.date, Z.lb, Z.yh_h, Z.dw_h, Z.yt_h, Z.ZPJE\nFROM ZPJE AS Z" + where +
             "\nORDER BY Z.rowid";
     return q;
@@ -214,6 +227,45 @@ void readAmount(sqlite3_stmt* stmt, int column, RegisterRow& row)
     if (!row.amount) row.storedAmount = text;
 }
 
+// The same readers for a server's columns, which come typed.
+std::optional<std::int64_t> idValue(const Value& v)
+{
+    if (v.isInteger()) return v.integer();
+    if (v.isDouble() && v.dbl() == std::floor(v.dbl()) && std::fabs(v.dbl()) < 9e15)
+        return static_cast<std::int64_t>(v.dbl());
+    return std::nullopt;
+}
+
+void readAmountValue(const Value& v, RegisterRow& row)
+{
+    if (v.isNull() || v.isEmpty()) return;
+    if (v.isInteger() && v.integer() <= INT64_MAX / 100 && v.integer() >= INT64_MIN / 100) {
+        row.amount = Fen(v.integer() * 100);
+        return;
+    }
+    if (v.isDouble() && std::fabs(v.dbl()) < 9e13) {
+        const auto fen = static_cast<std::int64_t>(std::llround(v.dbl() * 100.0));
+        if (static_cast<double>(fen) / 100.0 == v.dbl()) {
+            row.amount = Fen(fen);
+            return;
+        }
+    }
+    const std::string text = v.isDouble() ? formatNumber(v.dbl()) : v.toText();
+    row.amount = Fen::read(text).fen;
+    if (!row.amount) row.storedAmount = text;
+}
+
+RegisterDate dateValue(const Value& v)
+{
+    if (v.isDateTime()) {
+        const DateParts d = decodeDate(v.dateTime());
+        return RegisterDate{d.year, d.month, d.day};
+    }
+    if (!v.isString() || v.string().size() < 10) return {};
+    const std::optional<RegisterDate> d = parseRegisterDate(std::string_view(v.string()).substr(0, 10));
+    return d ? *d : RegisterDate{};
+}
+
 } // namespace
 
 std::string RegisterDate::text() const
@@ -326,9 +378,9 @@ public:
             }
         }
     }
-    Names find(sqlite3_stmt* stmt, int column) const
+    Names find(sqlite3_stmt* stmt, int column) const { return find(idColumn(stmt, column)); }
+    Names find(const std::optional<std::int64_t>& id) const
     {
-        const std::optional<std::int64_t> id = idColumn(stmt, column);
         if (!id) return {};
         if (!direct_.empty() || sparse_.empty()) {
             const auto i = static_cast<std::uint64_t>(*id);
@@ -354,7 +406,8 @@ void ChequeRegister::setFilter(const RegisterFilter& filter)
     // A page cache that holds a large cheque file decrypted (64 MiB at most,
     // taken only as pages are read), so that a change of filter does not
     // decrypt the file again.
-    if (!cacheSized_) {
+    const bool file = db_.engine() == data::Engine::File;
+    if (file && !cacheSized_) {
         db_.execute("PRAGMA cache_size = -65536");
         cacheSized_ = true;
     }
@@ -363,6 +416,18 @@ void ChequeRegister::setFilter(const RegisterFilter& filter)
         data::Statement ref = db_.prepare(sql);
         sqlite3_stmt* r = ref.handle();
         while (ref.step()) {
+            if (!file) {
+                const std::optional<std::int64_t> id = idValue(ref.value(0));
+                if (!id) continue;
+                auto text = [&](int column) {
+                    const Value v = ref.value(column);
+                    if (!v.isString()) return std::string_view();
+                    return pooled(reinterpret_cast<const unsigned char*>(v.string().data()),
+                                  static_cast<int>(v.string().size()));
+                };
+                names.add(*id, {text(1), twoNames ? text(2) : std::string_view()});
+                continue;
+            }
             const std::optional<std::int64_t> id = idColumn(r, 0);
             if (!id) continue;
             NameTable::Names n{pooled(sqlite3_column_text(r, 1), sqlite3_column_bytes(r, 1)), {}};
@@ -389,25 +454,41 @@ void ChequeRegister::setFilter(const RegisterFilter& filter)
         // moving the rows read at each doubling.
         data::Statement count = db_.prepare("SELECT count(*) FROM ZPJE");
         if (count.step())
-            rows.reserve(static_cast<std::size_t>(std::clamp<sqlite3_int64>(
-                sqlite3_column_int64(count.handle(), 0), 0, 10'000'000)));
+            rows.reserve(static_cast<std::size_t>(
+                std::clamp<std::int64_t>(count.value(0).toInteger(), 0, 10'000'000)));
     }
     rows.reserve(rows_.size());
     RegisterTotals totals;
     sqlite3_stmt* s = stmt.handle();
     while (stmt.step()) {
         RegisterRow& row = rows.emplace_back();
-        row.rowid = sqlite3_column_int64(s, 0);
-        row.number = textColumn(s, 1);
-        row.date = dateColumn(s, 2);
-        const bool cash = sqlite3_column_type(s, 3) != SQLITE_NULL && sqlite3_column_double(s, 3) == 1.0;
-        row.type = cash ? "现金" : "转帐";
-        const NameTable::Names bank = banks.find(s, 4);
-        row.bank = bank.first;
-        row.account = bank.second;
-        row.payee = payees.find(s, 5).first;
-        row.purpose = purposes.find(s, 6).first;
-        readAmount(s, 7, row);
+        if (!file) {
+            // A server's columns come typed.
+            row.rowid = stmt.value(0).toInteger();
+            const Value number = stmt.value(1);
+            row.number = number.isNull() ? std::string() : number.toText();
+            row.date = dateValue(stmt.value(2));
+            const Value lb = stmt.value(3);
+            row.type = lb.isNumber() && lb.toNumber() == 1.0 ? "现金" : "转帐";
+            const NameTable::Names bank = banks.find(idValue(stmt.value(4)));
+            row.bank = bank.first;
+            row.account = bank.second;
+            row.payee = payees.find(idValue(stmt.value(5))).first;
+            row.purpose = purposes.find(idValue(stmt.value(6))).first;
+            readAmountValue(stmt.value(7), row);
+        } else {
+            row.rowid = sqlite3_column_int64(s, 0);
+            row.number = textColumn(s, 1);
+            row.date = dateColumn(s, 2);
+            const bool cash = sqlite3_column_type(s, 3) != SQLITE_NULL && sqlite3_column_double(s, 3) == 1.0;
+            row.type = cash ? "现金" : "转帐";
+            const NameTable::Names bank = banks.find(s, 4);
+            row.bank = bank.first;
+            row.account = bank.second;
+            row.payee = payees.find(s, 5).first;
+            row.purpose = purposes.find(s, 6).first;
+            readAmount(s, 7, row);
+        }
         if (!printed.empty())
             if (const auto count = printed.find(row.number); count != printed.end()) row.timesPrinted = count->second;
         if (row.amount) totals.sum = Fen(totals.sum.count() + row.amount->count());

@@ -1,7 +1,12 @@
 #include "app/startup/firstsetup.h"
 
+#include "app/data/pgengine.h"
+#include "app/data/schema.h"
+
 #include "app/data/connection.h"
 #include "app/data/databasefile.h"
+#include "app/data/pgengine.h"
+#include "app/data/schema.h"
 #include "app/data/tdata.h"
 #include "app/templates/templatechoice.h"
 #include "platform/text/gbk.h"
@@ -167,6 +172,16 @@ void install(const fs::path& folder, const std::function<void(const fs::path&)>&
 
 std::optional<SetupProblem> checkSetupAnswers(const SetupAnswers& a)
 {
+    if (a.networkDatabase) {
+        const std::string address = trimmed(a.databaseAddress);
+        if (address.empty()) return SetupProblem{SetupField::DatabaseAddress, "请输入网络数据库的地址!"};
+        if (!data::isServerAddress(address))
+            return SetupProblem{SetupField::DatabaseAddress,
+                                "网络数据库的地址应以 postgresql:// 开头，例如 postgresql://用户名@服务器/数据库名!"};
+        if (data::addressWithoutPassword(address) != address)
+            return SetupProblem{SetupField::DatabaseAddress,
+                                "网络数据库的地址中不能写密码：密码请写在 ~/.pgpass 中，或在启动时输入!"};
+    }
     const FieldRule rules[] = {
         {SetupField::UnitName, "单位名称", &a.unitName, 50, true, "请输入单位名称!"},
         {SetupField::LegalPerson, "单位法人", &a.legalPerson, 20, false, ""},
@@ -194,10 +209,49 @@ std::optional<SetupProblem> checkSetupAnswers(const SetupAnswers& a)
     return SetupProblem{SetupField::TemplateBank, "请选择打印模板!"};
 }
 
+namespace {
+
+// The unit, the first operator (instead of admin/579) and the first bank account.
+void storeAnswers(data::Connection& db, const SetupAnswers& a)
+{
+    db.execute("DELETE FROM admin");
+    db.execute("INSERT INTO admin (user_name, password) VALUES (?, ?)", {trimmed(a.operatorName), a.password});
+    db.execute("INSERT INTO USE_DW (uses_dwmc, uses_dwfr, uses_dwdh, uses_addrs, uses_lxr, uses_yb, "
+               "E_MAIL) VALUES (?, ?, ?, ?, ?, ?, ?)",
+               {trimmed(a.unitName), trimmed(a.legalPerson), trimmed(a.phone), trimmed(a.address),
+                trimmed(a.contact), trimmed(a.postcode), trimmed(a.email)});
+    db.execute("INSERT INTO BANK (bank_name, bank_zh, bank_mb, bank_dh) VALUES (?, ?, ?, ?)",
+               {trimmed(a.bankName), trimmed(a.account), a.templateBank, 1});
+}
+
+// "网络数据库": the tables and the answers in an empty server database, in one
+// transaction; a database with the tables is another seat's and stays as it is.
+void installOnServer(const fs::path& folder, const SetupAnswers& a,
+                     const std::function<void(const fs::path&)>& writeTemplates)
+{
+    data::Connection db;
+    db.open(trimmed(a.databaseAddress), {});
+    if (!db.tableExists(data::kLayoutTable)) {
+        data::Transaction tx(db);
+        data::writeServerTables(db, {});
+        storeAnswers(db, a);
+        data::catchUpIdSequences(db);
+        tx.commit();
+    }
+    db.close();
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) throw std::runtime_error(fmt::format("无法建立数据文件夹 {}：{}", folder.string(), ec.message()));
+    writeTemplates(folder);
+}
+
+} // namespace
+
 void createInstallation(const fs::path& folder, const SetupAnswers& a,
                         const std::function<void(const fs::path&)>& writeTemplates)
 {
     if (auto problem = checkSetupAnswers(a)) throw std::invalid_argument(problem->message);
+    if (a.networkDatabase) return installOnServer(folder, a, writeTemplates);
     const auto writeDatabase = [&](const fs::path& database) {
         // Made complete under a temporary name, then linked into place: a
         // database that appears meanwhile is never replaced.
@@ -209,15 +263,7 @@ void createInstallation(const fs::path& folder, const SetupAnswers& a,
             {
                 data::Transaction tx(db);
                 // A real installation has its own first operator instead of admin/579.
-                db.execute("DELETE FROM admin");
-                db.execute("INSERT INTO admin (user_name, password) VALUES (?, ?)",
-                           {trimmed(a.operatorName), a.password});
-                db.execute("INSERT INTO USE_DW (uses_dwmc, uses_dwfr, uses_dwdh, uses_addrs, uses_lxr, uses_yb, "
-                           "E_MAIL) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                           {trimmed(a.unitName), trimmed(a.legalPerson), trimmed(a.phone), trimmed(a.address),
-                            trimmed(a.contact), trimmed(a.postcode), trimmed(a.email)});
-                db.execute("INSERT INTO BANK (bank_name, bank_zh, bank_mb, bank_dh) VALUES (?, ?, ?, ?)",
-                           {trimmed(a.bankName), trimmed(a.account), a.templateBank, 1});
+                storeAnswers(db, a);
                 tx.commit();
             }
             db.close();

@@ -16,6 +16,11 @@ namespace pemvora::app {
 
 // What the setup dialog asks for. Texts are UTF-8 as typed.
 struct SetupAnswers {
+    // Where the database is: "本机文件" (banck.mdb in the data folder) or
+    // "网络数据库", a PostgreSQL server's database at this address (a libpq URI
+    // without a password), shared with the other seats.
+    bool networkDatabase = false;
+    std::string databaseAddress;
     // 使用单位 (the USE_DW row)
     std::string unitName;        // 单位名称
     std::string legalPerson;     // 单位法人
@@ -36,6 +41,7 @@ struct SetupAnswers {
 
 // The fields, so that the dialog can put the cursor where a problem is.
 enum class SetupField {
+    DatabaseAddress,
     UnitName, LegalPerson, Postcode, Address, Contact, Phone, Email,
     OperatorName, Password, PasswordAgain,
     BankName, Account, TemplateBank,
@@ -55,6 +61,8 @@ struct SetupProblem {
 // its account number (digits, blanks and "-") and its template bank.
 std::optional<SetupProblem> checkSetupAnswers(const SetupAnswers& answers);
 
+// With "网络数据库": the address is a postgresql:// URI and holds no password.
+//
 // Makes the data folder (if missing), writes banck.mdb into it with the unit,
 // the operator and the bank account from the answers (blanks around names
 // dropped), then lets `writeTemplates` put the templates there. The database
@@ -62,7 +70,10 @@ std::optional<SetupProblem> checkSetupAnswers(const SetupAnswers& answers);
 // if anything fails, what this call wrote is removed again (the folder too
 // when it made it) and the error is thrown with a message for the operator.
 // An existing banck.mdb is never replaced. The answers must have passed
-// checkSetupAnswers.
+// checkSetupAnswers. With "网络数据库" the folder gets the templates only; an
+// empty database on the server gets the tables, the unit, the operator and
+// the bank account in one transaction, and one that holds the tables already
+// (another seat's first start made them) is left as it is.
 void createInstallation(const std::filesystem::path& folder, const SetupAnswers& answers,
                         const std::function<void(const std::filesystem::path&)>& writeTemplates);
 

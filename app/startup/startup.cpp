@@ -2,6 +2,7 @@
 
 #include "app/data/tdata.h"
 #include "app/data/databasefile.h"
+#include "app/data/pgengine.h"
 #include "app/login/dataoperators.h"
 #include "app/lists/referencelists.h"
 #include "app/startup/datafolder.h"
@@ -33,6 +34,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
@@ -69,6 +71,7 @@ fs::path programIcon()
 struct StartOptions {
     std::optional<fs::path> dataDir;
     bool demo = false;
+    std::string database;   // --db: a file or a server address; empty: banck.mdb of the data folder
 };
 
 // --data-dir DIR and --demo; --help and --version print and end the program.
@@ -84,12 +87,18 @@ std::optional<StartOptions> readCommandLine(const QApplication& app)
     const QCommandLineOption dataDir("data-dir", "Keep the database, the templates and the backups in DIR.", "DIR");
     const QCommandLineOption demo("demo", "With no database yet, make the demo database (operator admin, password 579) "
                                           "instead of asking for the unit's details.");
+    const QCommandLineOption db("db", "The database: a file, or a PostgreSQL server's address "
+                                      "(postgresql://USER@HOST[:PORT]/DBNAME); the password comes from ~/.pgpass "
+                                      "or is asked for.",
+                                "ADDRESS");
     parser.addOption(dataDir);
     parser.addOption(demo);
+    parser.addOption(db);
     parser.process(app);   // --help, --version and unknown options end the program here
     StartOptions options;
     if (parser.isSet(dataDir)) options.dataDir = fs::path(parser.value(dataDir).toStdString());
     options.demo = parser.isSet(demo);
+    if (parser.isSet(db)) options.database = parser.value(db).toStdString();
     if (!parser.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "pemvora: unexpected argument '%s' (see --help)\n",
                      parser.positionalArguments().first().toLocal8Bit().constData());
@@ -118,6 +127,44 @@ bool hasInitialAdministrator(data::TData& data)
 
 enum class Preparation { Ready, Cancelled, Failed };
 
+// The settings key of the server address the first start chose ("网络数据库"):
+// a libpq URI, never with a password.
+constexpr const char* kDatabaseAddressSetting = "database/address";
+
+// --db, else the server address the settings keep, else banck.mdb in the data folder.
+std::string databaseAddress(const StartOptions& options)
+{
+    if (!options.database.empty()) return options.database;
+    const QSettings settings(QStringLiteral("Pemvora"), QStringLiteral("Pemvora"));
+    const std::string kept = settings.value(kDatabaseAddressSetting).toString().toStdString();
+    if (data::isServerAddress(kept)) return kept;
+    return data::kDatabaseFileName;
+}
+
+// The data module on the database. A server that wants a password it did not
+// find (~/.pgpass, the address) asks the operator for it, three times at most;
+// the password is kept nowhere. Nothing when the operator gives up.
+std::unique_ptr<data::TData> openDatabase(const std::string& address)
+{
+    if (!data::isServerAddress(address)) return std::make_unique<data::TData>(address);
+    std::string password;
+    for (int attempt = 0;; ++attempt) {
+        try {
+            return std::make_unique<data::TData>(address, data::kDefaultBusyTimeoutMs, password);
+        } catch (const data::DatabaseError& e) {
+            if (e.kind() != data::DbErrorKind::Password || attempt == 3) throw;
+        }
+        bool ok = false;
+        const QString typed = QInputDialog::getText(
+            nullptr, QString::fromUtf8("连接数据库"),
+            QString::fromUtf8(attempt == 0 ? "数据库服务器 %1 需要密码,请输入:" : "密码不正确,请重新输入数据库服务器 %1 的密码:")
+                .arg(QString::fromStdString(data::addressWithoutPassword(address))),
+            QLineEdit::Password, QString(), &ok);
+        if (!ok) return nullptr;
+        password = typed.toStdString();
+    }
+}
+
 // Outside a folder that holds banck.mdb: the database made at the first start
 // (the setup dialog, or the demo with --demo), the missing templates copied,
 // and the folder made the working folder, where the windows look for
@@ -126,16 +173,27 @@ Preparation prepareDataFolder(const DataFolder& place, const StartOptions& optio
 {
     if (place.kind == DataFolder::Kind::CurrentFolder) return Preparation::Ready;
     std::error_code ec;
-    if (!fs::exists(place.folder / data::kDatabaseFileName, ec)) {
+    // A database elsewhere (a server's) is not made here; the folder keeps the templates.
+    const bool databaseHere = !data::isServerAddress(databaseAddress(options));
+    if (databaseHere && !fs::exists(place.folder / data::kDatabaseFileName, ec)) {
         if (options.demo) {
             createDemoInstallation(place.folder, writeMissingTemplates);
         } else {
             TSetup setup(place.folder, writeMissingTemplates);
             if (setup.exec() != QDialog::Accepted) return Preparation::Cancelled;
             setupDone = true;
+            // The server the seats share is opened at every start from now on.
+            const SetupAnswers answers = setup.answers();
+            if (answers.networkDatabase) {
+                QSettings settings(QStringLiteral("Pemvora"), QStringLiteral("Pemvora"));
+                settings.setValue(kDatabaseAddressSetting, QString::fromStdString(answers.databaseAddress).trimmed());
+                settings.sync();
+            }
         }
     } else {
         try {
+            // With the database on a server the folder holds the templates only.
+            if (!databaseHere) fs::create_directories(place.folder);
             writeMissingTemplates(place.folder);
         } catch (const std::exception& e) {
             // The program still runs; printing names a template that is missing.
@@ -200,12 +258,13 @@ int runPemvora(int argc, char** argv)
     auto chequeWindow = std::make_unique<TForm1>();
     std::unique_ptr<data::TData> data;
     try {
-        data = std::make_unique<data::TData>();
+        data = openDatabase(databaseAddress(*options));
     } catch (const std::exception& e) {
         // Without its database the program does not run.
         ui::services().error(e.what());
         return 1;
     }
+    if (!data) return 0;   // the password was not given
     std::unique_ptr<ReferenceLists> lists;
     std::unique_ptr<TForm3> bankWindow;
     try {
@@ -231,6 +290,13 @@ int runPemvora(int argc, char** argv)
         desktop::ShortcutSpec shortcut = desktop::shortcutForThisProgram(programIcon());
         shortcut.workingFolder = place.folder;
         if (place.kind == DataFolder::Kind::ChosenFolder) shortcut.arguments = {"--data-dir", place.folder.string()};
+        // ... and on the same database (a server's address without its password).
+        if (!options->database.empty()) {
+            shortcut.arguments.push_back("--db");
+            shortcut.arguments.push_back(data::isServerAddress(options->database)
+                                             ? data::addressWithoutPassword(options->database)
+                                             : fs::absolute(options->database).string());
+        }
         LoginController login(operators, ui::services(), shortcuts, shortcut);
         Tadmin dialog(login);
         // The hint names the password of the supplied database's administrator;

@@ -268,9 +268,9 @@ void RegisterWindow::fillChoices()
         else if (box->isEditable() && !shown.isEmpty()) box->setEditText(shown);
         else box->setCurrentIndex(0);
     };
-    refill(bankBox, names("SELECT DISTINCT bank_name FROM BANK WHERE bank_name <> '' ORDER BY rowid"));
-    refill(payeeBox, names("SELECT DISTINCT skdw FROM skdw WHERE skdw <> '' ORDER BY rowid"));
-    refill(purposeBox, names("SELECT DISTINCT ytmc FROM YT WHERE ytmc <> '' ORDER BY rowid"));
+    refill(bankBox, names("SELECT bank_name FROM BANK WHERE bank_name <> '' GROUP BY bank_name ORDER BY min(rowid)"));
+    refill(payeeBox, names("SELECT skdw FROM skdw WHERE skdw <> '' GROUP BY skdw ORDER BY min(rowid)"));
+    refill(purposeBox, names("SELECT ytmc FROM YT WHERE ytmc <> '' GROUP BY ytmc ORDER BY min(rowid)"));
 }
 
 RegisterWindow::FilterReading RegisterWindow::readFilter() const

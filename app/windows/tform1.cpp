@@ -39,6 +39,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStyle>
@@ -380,6 +381,10 @@ void TForm1::build()
     connect(BitBtn3, &QPushButton::clicked, this, [&c] { c.print(); });
     connect(BitBtn4, &QPushButton::clicked, this, [&c] { c.printModify(); });
     connect(BitBtn5, &QPushButton::clicked, this, [this] { openBatchPrint(); });
+    // F5: the cheques and lists as stored now, other seats' included.
+    auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
+    refresh->setContext(Qt::WindowShortcut);
+    connect(refresh, &QShortcut::activated, this, [&c] { c.refresh(); });
     connect(DBN1, &widgets::Navigator::clicked, this, [&c](widgets::Navigator::Button b) {
         using B = widgets::Navigator::Button;
         switch (b) {

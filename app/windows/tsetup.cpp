@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -45,6 +46,27 @@ TSetup::TSetup(std::filesystem::path folder, TemplateWriter writeTemplates, QWid
     auto* intro = label("欢迎使用 Pemvora。请填写使用单位、第一位操作员和第一个银行帐户，"
                         "确定后建立数据库和支票模板。");
     intro->setWordWrap(true);
+
+    // Where the database is: this computer's file, or a server the seats share.
+    auto* placeBox = new QGroupBox(QString::fromUtf8("数据库"), this);
+    auto* place = new QGridLayout(placeBox);
+    localFile = new QRadioButton(QString::fromUtf8("本机文件"), this);
+    localFile->setObjectName("localFile");
+    localFile->setChecked(true);
+    networkDatabase = new QRadioButton(QString::fromUtf8("网络数据库"), this);
+    networkDatabase->setObjectName("networkDatabase");
+    databaseAddress = edit("databaseAddress", SetupField::DatabaseAddress, 500);
+    databaseAddress->setPlaceholderText(QString::fromUtf8("postgresql://用户名@服务器/数据库名"));
+    databaseAddress->setEnabled(false);
+    place->addWidget(localFile, 0, 0);
+    place->addWidget(networkDatabase, 0, 1);
+    place->addWidget(label("地址"), 1, 0);
+    place->addWidget(databaseAddress, 1, 1, 1, 3);
+    auto* placeNote = label("多台电脑共用一个支票登记簿时选“网络数据库”（PostgreSQL），密码写在 ~/.pgpass 中或在启动时输入；"
+                            "数据库中已有其他电脑建立的表时，下面的内容不再写入。");
+    placeNote->setWordWrap(true);
+    place->addWidget(placeNote, 2, 0, 1, 4);
+    connect(networkDatabase, &QRadioButton::toggled, databaseAddress, &QLineEdit::setEnabled);
 
     // 使用单位, laid out as the user-unit window lays it out.
     auto* unitBox = new QGroupBox(QString::fromUtf8("使用单位信息"), this);
@@ -119,14 +141,15 @@ TSetup::TSetup(std::filesystem::path folder, TemplateWriter writeTemplates, QWid
     lower->addWidget(bankBox, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(intro);
+    layout->addWidget(placeBox);
     layout->addWidget(unitBox);
     layout->addLayout(lower);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     unitBox->setMinimumWidth(520);
 
-    // Tab goes down the unit's fields, then the operator's, then the bank's.
-    QWidget* order[] = {unitName, legalPerson, postcode, address, contact, phone, email, operatorName, password,
+    // Tab goes from the database down the unit's fields, then the operator's, then the bank's.
+    QWidget* order[] = {localFile, networkDatabase, databaseAddress, unitName, legalPerson, postcode, address, contact, phone, email, operatorName, password,
                         passwordAgain, bankName, account, templateBank, BitBtn1, BitBtn2};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
@@ -137,6 +160,8 @@ TSetup::TSetup(std::filesystem::path folder, TemplateWriter writeTemplates, QWid
 SetupAnswers TSetup::answers() const
 {
     SetupAnswers a;
+    a.networkDatabase = networkDatabase->isChecked();
+    a.databaseAddress = utf8(databaseAddress);
     a.unitName = utf8(unitName);
     a.legalPerson = utf8(legalPerson);
     a.postcode = utf8(postcode);

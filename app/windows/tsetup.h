@@ -11,6 +11,7 @@
 #include <map>
 
 class QComboBox;
+class QRadioButton;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -27,6 +28,9 @@ public:
     // The answers as typed (after a successful OK: as stored).
     SetupAnswers answers() const;
 
+    QRadioButton* localFile = nullptr;        // 本机文件
+    QRadioButton* networkDatabase = nullptr;  // 网络数据库
+    QLineEdit* databaseAddress = nullptr;
     QLineEdit* unitName = nullptr;
     QLineEdit* legalPerson = nullptr;
     QLineEdit* postcode = nullptr;

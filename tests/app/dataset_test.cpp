@@ -16,31 +16,39 @@ using namespace pemvora::data::testing;
 namespace {
 
 // A table of items with an index (so a plain scan may come back in index order)
-// and a CHECK that refuses the note "refused".
-class DatasetTest : public ::testing::Test {
+// and a CHECK that refuses the note "refused", on each engine.
+class DatasetTest : public ::testing::TestWithParam<TestEngine> {
 protected:
     void SetUp() override
     {
-        path = makeDatabase(dir, {
+        const EngineSql table = {
             "CREATE TABLE item (name TEXT, qty INTEGER, price REAL, made DATETIME, "
             "note TEXT CHECK (note IS NULL OR note <> 'refused'))",
+            "CREATE TABLE item (rowid bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY, name text, qty integer, "
+            "price double precision, made timestamp(0), note text CHECK (note IS NULL OR note <> 'refused'))",
+        };
+        database.run({
+            table.on(engine()),
             "CREATE INDEX item_name ON item (name)",
-            "INSERT INTO item VALUES ('pear', 2, 1.5, '2008-03-05 14:07:00', NULL)",
-            "INSERT INTO item VALUES ('apple', 3, 0.75, '2008-03-06 00:00:00', 'red')",
-            "INSERT INTO item VALUES ('gone', 9, 9, NULL, NULL)",
-            "INSERT INTO item VALUES ('cherry', NULL, NULL, NULL, NULL)",
+            "INSERT INTO item (name, qty, price, made) VALUES ('pear', 2, 1.5, '2008-03-05 14:07:00')",
+            "INSERT INTO item (name, qty, price, made, note) VALUES ('apple', 3, 0.75, '2008-03-06 00:00:00', 'red')",
+            "INSERT INTO item (name, qty, price) VALUES ('gone', 9, 9)",
+            "INSERT INTO item (name) VALUES ('cherry')",
             "DELETE FROM item WHERE name = 'gone'",
-            "INSERT INTO item VALUES ('banana', 5, 0.3, NULL, NULL)",
+            "INSERT INTO item (name, qty, price) VALUES ('banana', 5, 0.3)",
         });
+        path = database.address();
         db.open(path, kDatabasePassword, Connection::Mode::Existing, 50);
     }
+
+    TestEngine engine() const { return GetParam(); }
 
     // The names stored in the table, in rowid order, read past every dataset.
     std::vector<std::string> storedNames()
     {
         Connection other;
         other.open(path, kDatabasePassword);
-        Statement s = other.prepare("SELECT coalesce(name, '-') || ':' || coalesce(qty, '-') || ':' "
+        Statement s = other.prepare("SELECT coalesce(name, '-') || ':' || coalesce(CAST(qty AS TEXT), '-') || ':' "
                                     "|| coalesce(note, '-') FROM item ORDER BY rowid");
         std::vector<std::string> names;
         while (s.step()) names.push_back(s.value(0).toText());
@@ -54,7 +62,7 @@ protected:
         return names;
     }
 
-    TempDir dir;
+    TestDatabase database{GetParam()};
     std::string path;
     Connection db;
 };
@@ -63,7 +71,7 @@ using Names = std::vector<std::string>;
 
 } // namespace
 
-TEST_F(DatasetTest, RowsComeInTableOrderAsASnapshot)
+TEST_P(DatasetTest, RowsComeInTableOrderAsASnapshot)
 {
     Dataset ds(db, "items");
     ds.setSql({"SELECT * FROM item", "WHERE name > ''"});
@@ -90,7 +98,7 @@ TEST_F(DatasetTest, RowsComeInTableOrderAsASnapshot)
     EXPECT_FALSE(ds.isOpen());
 }
 
-TEST_F(DatasetTest, CursorEndFlags)
+TEST_P(DatasetTest, CursorEndFlags)
 {
     Dataset ds(db, "items");
     ds.setSql({"SELECT name FROM item"});
@@ -124,7 +132,7 @@ TEST_F(DatasetTest, CursorEndFlags)
     EXPECT_THROW(ds.integer("qty"), ConversionError);
 }
 
-TEST_F(DatasetTest, ColumnsByNameAndPositionAsTextIntegerAndValue)
+TEST_P(DatasetTest, ColumnsByNameAndPositionAsTextIntegerAndValue)
 {
     Dataset ds(db, "items");
     ds.setSql({"SELECT * FROM item"});
@@ -156,7 +164,7 @@ TEST_F(DatasetTest, ColumnsByNameAndPositionAsTextIntegerAndValue)
 // Date-times travel as text to the second. Text in a date column that is no
 // date-time of that form stays text; a time is rounded to the nearest second,
 // half a second up, also where that moves it into the next day.
-TEST_F(DatasetTest, DateTimeTextIsReadStrictlyAndWrittenToTheNearestSecond)
+TEST_P(DatasetTest, DateTimeTextIsReadStrictlyAndWrittenToTheNearestSecond)
 {
     const char* malformed[] = {
         "", "2008", "2008-3-5", "08-03-05", "2008/03/05", "2008-13-05", "2008-00-05", "2008-02-30",
@@ -181,29 +189,36 @@ TEST_F(DatasetTest, DateTimeTextIsReadStrictlyAndWrittenToTheNearestSecond)
         EXPECT_EQ(dateTimeToSql(encodeDateTime(w.date, w.time)), w.sql);
     }
 
-    // In a date column, malformed text is read as the text it is.
-    runSql(path, {"UPDATE item SET made = '2008-02-30 09:00:00' WHERE name = 'pear'",
-                  "UPDATE item SET made = '2008-12-31 23:59:59.5' WHERE name = 'apple'"});
+    // In a file's date column, malformed text is read as the text it is (a
+    // server's column holds time stamps only, to the second).
+    if (engine() == TestEngine::File)
+        runSql(path, {"UPDATE item SET made = '2008-02-30 09:00:00' WHERE name = 'pear'",
+                      "UPDATE item SET made = '2008-12-31 23:59:59.5' WHERE name = 'apple'"});
     Dataset ds(db, "items");
     ds.setSql({"SELECT name, made FROM item"});
     ds.open();
-    EXPECT_EQ(ds.value("made"), Value("2008-02-30 09:00:00"));
-    ds.next();
-    ASSERT_TRUE(ds.value("made").isDateTime());
-    EXPECT_EQ(ds.value("made"), Value(encodeDateTime({2008, 12, 31}, {23, 59, 59, 500})));
+    if (engine() == TestEngine::File) {
+        EXPECT_EQ(ds.value("made"), Value("2008-02-30 09:00:00"));
+        ds.next();
+        ASSERT_TRUE(ds.value("made").isDateTime());
+        EXPECT_EQ(ds.value("made"), Value(encodeDateTime({2008, 12, 31}, {23, 59, 59, 500})));
+    } else {
+        EXPECT_EQ(ds.value("made"), Value(encodeDateTime({2008, 3, 5}, {14, 7, 0, 0})));
+        ds.next();
+    }
     // Written, half a second before midnight is the next day.
     ds.edit();
     ds.setValue("made", Value(encodeDateTime({2010, 6, 30}, {23, 59, 59, 500})));
     ds.post();
     Connection other;
     other.open(path, kDatabasePassword);
-    Statement stored = other.prepare("SELECT made FROM item WHERE name = 'apple'");
+    Statement stored = other.prepare("SELECT CAST(made AS TEXT) FROM item WHERE name = 'apple'");
     ASSERT_TRUE(stored.step());
     EXPECT_EQ(stored.value(0), Value("2010-07-01 00:00:00"));
     EXPECT_EQ(ds.value("made"), Value(encodeDateTime({2010, 7, 1}, {0, 0, 0, 0})));
 }
 
-TEST_F(DatasetTest, LocateMatchesWholeValuesOnly)
+TEST_P(DatasetTest, LocateMatchesWholeValuesOnly)
 {
     Dataset ds(db, "items");
     ds.setSql({"SELECT * FROM item"});
@@ -226,9 +241,9 @@ TEST_F(DatasetTest, LocateMatchesWholeValuesOnly)
     }
 }
 
-TEST_F(DatasetTest, EditPostsTheCurrentRowByRowid)
+TEST_P(DatasetTest, EditPostsTheCurrentRowByRowid)
 {
-    runSql(path, {"INSERT INTO item VALUES ('apple', 3, 0.75, NULL, 'red')"});   // a twin row
+    runSql(path, {"INSERT INTO item (name, qty, price, note) VALUES ('apple', 3, 0.75, 'red')"});   // a twin row
     Dataset ds(db, "items");
     ds.setSql({"SELECT name, qty, made FROM item"});
     ds.open();
@@ -256,7 +271,7 @@ TEST_F(DatasetTest, EditPostsTheCurrentRowByRowid)
     EXPECT_EQ(storedNames()[0], "pear:2:-");
 }
 
-TEST_F(DatasetTest, AppendCancelAndMovingAway)
+TEST_P(DatasetTest, AppendCancelAndMovingAway)
 {
     Dataset ds(db, "items");
     ds.setSql({"SELECT * FROM item"});
@@ -299,7 +314,7 @@ TEST_F(DatasetTest, AppendCancelAndMovingAway)
     EXPECT_EQ(ds.state(), DatasetState::Insert);
 }
 
-TEST_F(DatasetTest, DeleteRemovesTheCurrentRowOnly)
+TEST_P(DatasetTest, DeleteRemovesTheCurrentRowOnly)
 {
     Dataset ds(db, "items");
     ds.setSql({"SELECT * FROM item"});
@@ -329,7 +344,7 @@ TEST_F(DatasetTest, DeleteRemovesTheCurrentRowOnly)
 // Another program has removed the current row since the snapshot was read: a
 // delete or update that reaches no row fails, naming the table, and the
 // dataset keeps its rows, its cursor, its state and the pending values.
-TEST_F(DatasetTest, DeleteOrUpdateOfARowRemovedElsewhereFailsAndChangesNothing)
+TEST_P(DatasetTest, DeleteOrUpdateOfARowRemovedElsewhereFailsAndChangesNothing)
 {
     enum class Action { Delete, DeleteWhileEditing, PostChangedColumn, PostSameValue };
     struct Case { const char* what; Action action; DatasetState state; Value qty; };
@@ -371,7 +386,7 @@ TEST_F(DatasetTest, DeleteOrUpdateOfARowRemovedElsewhereFailsAndChangesNothing)
     }
 }
 
-TEST_F(DatasetTest, FailedPostLeavesTableAndPendingRowAsTheyWere)
+TEST_P(DatasetTest, FailedPostLeavesTableAndPendingRowAsTheyWere)
 {
     Dataset ds(db, "items");
     ds.setSql({"SELECT * FROM item"});
@@ -409,8 +424,8 @@ TEST_F(DatasetTest, FailedPostLeavesTableAndPendingRowAsTheyWere)
     ds.setValue("note", Value::null());
     Connection holder;
     holder.open(path, kDatabasePassword);
-    holder.execute("BEGIN IMMEDIATE");
-    holder.execute("UPDATE item SET qty = 0");
+    holder.execute(EngineSql{"BEGIN IMMEDIATE", "BEGIN"}.on(engine()));
+    holder.execute(EngineSql{"UPDATE item SET qty = 0", "LOCK TABLE item IN EXCLUSIVE MODE"}.on(engine()));
     try {
         ds.post();
         FAIL() << "post succeeded";
@@ -423,13 +438,21 @@ TEST_F(DatasetTest, FailedPostLeavesTableAndPendingRowAsTheyWere)
     EXPECT_EQ(storedNames().back(), "plum:-:-");
 }
 
-TEST_F(DatasetTest, APostIsOneTransaction)
+TEST_P(DatasetTest, APostIsOneTransaction)
 {
     // A trigger writes a log row and then takes the new row away again, so the
     // post fails after the table was already written to.
-    runSql(path, {"CREATE TABLE log (msg TEXT)",
-                  "CREATE TRIGGER vanish AFTER INSERT ON item WHEN new.note = 'vanish' BEGIN "
-                  "INSERT INTO log VALUES ('inserted'); DELETE FROM item WHERE rowid = new.rowid; END"});
+    if (engine() == TestEngine::File)
+        runSql(path, {"CREATE TABLE log (msg TEXT)",
+                      "CREATE TRIGGER vanish AFTER INSERT ON item WHEN new.note = 'vanish' BEGIN "
+                      "INSERT INTO log VALUES ('inserted'); DELETE FROM item WHERE rowid = new.rowid; END"});
+    else
+        runSql(path, {"CREATE TABLE log (rowid bigint GENERATED ALWAYS AS IDENTITY, msg text)",
+                      "CREATE FUNCTION vanish() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                      "INSERT INTO log (msg) VALUES ('inserted'); DELETE FROM item WHERE rowid = new.rowid; "
+                      "RETURN NULL; END $$",
+                      "CREATE TRIGGER vanish AFTER INSERT ON item FOR EACH ROW WHEN (new.note = 'vanish') "
+                      "EXECUTE FUNCTION vanish()"});
     Dataset ds(db, "items");
     ds.setSql({"SELECT * FROM item"});
     ds.open();
@@ -448,7 +471,7 @@ TEST_F(DatasetTest, APostIsOneTransaction)
     EXPECT_EQ(storedNames().back(), "ghost:-:stays");
 }
 
-TEST_F(DatasetTest, ParametersAreBoundAsValues)
+TEST_P(DatasetTest, ParametersAreBoundAsValues)
 {
     Dataset ds(db, "items");
     const std::vector<std::string> lines = {"select * from item", "where name = ?"};
@@ -471,7 +494,7 @@ TEST_F(DatasetTest, ParametersAreBoundAsValues)
     EXPECT_THROW(ds.rerun(lines, {"a", "b"}), DatabaseError);
 }
 
-TEST_F(DatasetTest, StatementsOverMoreThanOneTableAreReadOnly)
+TEST_P(DatasetTest, StatementsOverMoreThanOneTableAreReadOnly)
 {
     Dataset ds(db, "items");
     // Four items and one operator: every statement gives four rows.
@@ -495,7 +518,7 @@ TEST_F(DatasetTest, StatementsOverMoreThanOneTableAreReadOnly)
     EXPECT_FALSE(ds.isOpen());
 }
 
-TEST_F(DatasetTest, BookmarksFindTheirRow)
+TEST_P(DatasetTest, BookmarksFindTheirRow)
 {
     Dataset ds(db, "items");
     ds.setSql({"SELECT * FROM item"});
@@ -511,6 +534,8 @@ TEST_F(DatasetTest, BookmarksFindTheirRow)
     EXPECT_FALSE(ds.gotoBookmark(mark));   // a new read has new rows
 }
 
+INSTANTIATE_TEST_SUITE_P(Engines, DatasetTest, ::testing::ValuesIn(enginesUnderTest()), engineName);
+
 namespace {
 
 struct Recorder : DatasetListener {
@@ -523,7 +548,7 @@ struct Recorder : DatasetListener {
 
 } // namespace
 
-TEST_F(DatasetTest, ListenersHearStateRecordAndFieldChanges)
+TEST_P(DatasetTest, ListenersHearStateRecordAndFieldChanges)
 {
     Dataset ds(db, "items");
     ds.setSql({"SELECT name, qty FROM item"});
@@ -541,7 +566,7 @@ TEST_F(DatasetTest, ListenersHearStateRecordAndFieldChanges)
                                "update", "state:1", "record:3"}));
 }
 
-TEST_F(DatasetTest, FieldLinkServesABoundControl)
+TEST_P(DatasetTest, FieldLinkServesABoundControl)
 {
     auto ds = std::make_unique<Dataset>(db, "items");
     ds->setSql({"SELECT name, qty FROM item"});

@@ -199,6 +199,36 @@ TEST(SetupAnswers, HostileAndMissingValuesAreRefusedWithTheirField)
         EXPECT_EQ(problem->field, c.field);
         EXPECT_EQ(problem->message, c.message);
     }
+
+    // "网络数据库": a server's address, never with its password in it.
+    struct Address {
+        std::string address;
+        const char* message;   // nullptr: taken
+    };
+    const Address addresses[] = {
+        {"postgresql://cashier@db.example.cn/cheques", nullptr},
+        {"  postgres://cashier@/cheques?host=/run/postgresql ", nullptr},
+        {"", "请输入网络数据库的地址!"},
+        {"banck.mdb", "网络数据库的地址应以 postgresql:// 开头，例如 postgresql://用户名@服务器/数据库名!"},
+        {"mysql://cashier@db/cheques", "网络数据库的地址应以 postgresql:// 开头，例如 postgresql://用户名@服务器/数据库名!"},
+        {"postgresql://cashier:secret@db/cheques", "网络数据库的地址中不能写密码：密码请写在 ~/.pgpass 中，或在启动时输入!"},
+        {"postgresql://cashier@db/cheques?sslmode=require&password=secret",
+         "网络数据库的地址中不能写密码：密码请写在 ~/.pgpass 中，或在启动时输入!"},
+    };
+    for (const Address& c : addresses) {
+        SCOPED_TRACE(c.address);
+        SetupAnswers a = goodAnswers();
+        a.networkDatabase = true;
+        a.databaseAddress = c.address;
+        const auto problem = checkSetupAnswers(a);
+        if (!c.message) {
+            EXPECT_EQ(problem, std::nullopt);
+            continue;
+        }
+        ASSERT_TRUE(problem.has_value());
+        EXPECT_EQ(problem->field, SetupField::DatabaseAddress);
+        EXPECT_EQ(problem->message, c.message);
+    }
 }
 
 // ---- The installation ----

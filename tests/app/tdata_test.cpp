@@ -25,6 +25,18 @@ std::unique_ptr<Dataset> cursorOver(TData& data, const std::string& table)
     return cursor;
 }
 
+// The data module on each engine: a cheque database of its own per test.
+class TDataTest : public ::testing::TestWithParam<TestEngine> {
+protected:
+    // The database with these rows stored; its address.
+    std::string withRows(std::initializer_list<std::string> statements)
+    {
+        database.run(statements);
+        return database.address();
+    }
+    TestDatabase database{GetParam()};
+};
+
 } // namespace
 
 // Each query reads its own table: its columns, and a row that only that table
@@ -192,16 +204,15 @@ TEST(TData, ADeletedRowsIdNeverComesBack)
 
 // A bank account, purpose or payee that a stored cheque uses stays, with a
 // message that says how many cheques use it; one that none uses goes.
-TEST(TData, RowsThatChequesUseAreNotDeleted)
+TEST_P(TDataTest, RowsThatChequesUseAreNotDeleted)
 {
-    TempDir dir;
-    const std::string path = makeDatabase(dir, {
-        "INSERT INTO BANK VALUES ('工商银行', '0200001', '工商银行', 1)",
-        "INSERT INTO BANK VALUES ('建设银行', '1100102', '建设银行', 2)",
-        "INSERT INTO YT VALUES ('货款', 1)",
-        "INSERT INTO YT VALUES ('工资', 2)",
-        "INSERT INTO skdw VALUES ('国网北京市电力公司', 1, 'dlgs')",
-        "INSERT INTO skdw VALUES ('北京华联商厦有限公司', 2, 'hlsx')",
+    const std::string path = withRows({
+        "INSERT INTO BANK (bank_name, bank_zh, bank_mb, bank_dh) VALUES ('工商银行', '0200001', '工商银行', 1)",
+        "INSERT INTO BANK (bank_name, bank_zh, bank_mb, bank_dh) VALUES ('建设银行', '1100102', '建设银行', 2)",
+        "INSERT INTO YT (ytmc, ytdh) VALUES ('货款', 1)",
+        "INSERT INTO YT (ytmc, ytdh) VALUES ('工资', 2)",
+        "INSERT INTO skdw (skdw, dw_dh, dwjm) VALUES ('国网北京市电力公司', 1, 'dlgs')",
+        "INSERT INTO skdw (skdw, dw_dh, dwjm) VALUES ('北京华联商厦有限公司', 2, 'hlsx')",
         "INSERT INTO ZPJE (zphm, yh_h, yt_h, dw_h) VALUES ('10203301', 1, 2, 1)",
         "INSERT INTO ZPJE (zphm, yh_h, yt_h, dw_h) VALUES ('10203302', 1, 2, 1)",
         "INSERT INTO ZPJE (zphm, yh_h, yt_h, dw_h) VALUES ('10203303', 1, NULL, 1)",
@@ -241,16 +252,15 @@ TEST(TData, RowsThatChequesUseAreNotDeleted)
 // What the cheque window asks of the data module when a name is typed: the
 // id of a stored name, read from the table as it is now; a payee added with
 // a fresh id and its short code.
-TEST(TData, NamesAreLookedUpAndPayeesAddedWithTheirCodes)
+TEST_P(TDataTest, NamesAreLookedUpAndPayeesAddedWithTheirCodes)
 {
-    TempDir dir;
-    const std::string path = makeDatabase(dir, {
-        "INSERT INTO BANK VALUES ('工商银行', '0200001', '工商银行', 4)",
-        "INSERT INTO YT VALUES ('货款', 3)",
-        "INSERT INTO skdw VALUES ('国网北京市电力公司', 6, 'dlgs')",
+    const std::string path = withRows({
+        "INSERT INTO BANK (bank_name, bank_zh, bank_mb, bank_dh) VALUES ('工商银行', '0200001', '工商银行', 4)",
+        "INSERT INTO YT (ytmc, ytdh) VALUES ('货款', 3)",
+        "INSERT INTO skdw (skdw, dw_dh, dwjm) VALUES ('国网北京市电力公司', 6, 'dlgs')",
     });
     TData data(path);
-    runSql(path, {"INSERT INTO YT VALUES ('差旅费', 7)"});   // stored after the lists were read
+    database.run({"INSERT INTO YT (ytmc, ytdh) VALUES ('差旅费', 7)"});   // stored after the lists were read
     EXPECT_EQ(data.bankId("工商银行"), 4);
     EXPECT_EQ(data.purposeId("差旅费"), 7);
     EXPECT_EQ(data.purposeId("差旅"), std::nullopt);
@@ -271,10 +281,9 @@ TEST(TData, NamesAreLookedUpAndPayeesAddedWithTheirCodes)
     EXPECT_TRUE(data.ZPYT.locate("ytmc", Value("差旅费")));
 }
 
-TEST(TData, PayeeAddedIsFoundByTheChequeWindowOnlyAfterReopening)
+TEST_P(TDataTest, PayeeAddedIsFoundByTheChequeWindowOnlyAfterReopening)
 {
-    TempDir dir;
-    const std::string path = makeDatabase(dir, {"INSERT INTO skdw VALUES ('国网北京市电力公司', 1, 'dlgs')"});
+    const std::string path = withRows({"INSERT INTO skdw (skdw, dw_dh, dwjm) VALUES ('国网北京市电力公司', 1, 'dlgs')"});
     {
         TData data(path);
         auto payees = cursorOver(data, "skdw");
@@ -293,10 +302,9 @@ TEST(TData, PayeeAddedIsFoundByTheChequeWindowOnlyAfterReopening)
     EXPECT_EQ(restarted.addw.integer("dw_dh"), 2);
 }
 
-TEST(TData, ChequeNumberLookUpReadsTheNumbersAgain)
+TEST_P(TDataTest, ChequeNumberLookUpReadsTheNumbersAgain)
 {
-    TempDir dir;
-    TData data(makeDatabase(dir, {"INSERT INTO ZPJE (zphm) VALUES ('10203301')"}));
+    TData data(withRows({"INSERT INTO ZPJE (zphm) VALUES ('10203301')"}));
     EXPECT_TRUE(data.chequeNumberStored("10203301"));
     EXPECT_FALSE(data.chequeNumberStored("1020330"));
     EXPECT_FALSE(data.chequeNumberStored("10203302"));
@@ -308,6 +316,8 @@ TEST(TData, ChequeNumberLookUpReadsTheNumbersAgain)
     EXPECT_TRUE(data.chequeNumberStored("10203302"));
     EXPECT_EQ(data.zphm.recordCount(), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, TDataTest, ::testing::ValuesIn(enginesUnderTest()), engineName);
 
 TEST(ChequeList, ShowsNamesAndLeavesUnknownReferencesEmpty)
 {

@@ -1,0 +1,241 @@
+// What the two engines must agree on, and what only the server does:
+// a register moved file -> engine -> file comes back the same; the server's
+// layout has every table and column of the file's; a change made from a stale
+// reading is refused on the server, naming what the other seat changed.
+
+#include "app/data/databasefile.h"
+#include "app/data/dataset.h"
+#include "app/data/migration.h"
+#include "app/data/schema.h"
+#include "app/data/sqlvalue.h"
+#include "app/data/tdata.h"
+#include "datafixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+
+using namespace pemvora;
+using namespace pemvora::data;
+using namespace pemvora::data::testing;
+
+namespace {
+
+std::string lower(std::string s)
+{
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Every row of every copied table, in table order, as text: the columns the
+// file has (the server's bookkeeping columns left out), rowids included.
+std::vector<std::string> contents(const std::string& address)
+{
+    Connection db;
+    db.open(address, kDatabasePassword);
+    std::vector<std::string> lines;
+    for (const std::string& table : migratedTables()) {
+        Statement s = db.prepare("SELECT * FROM " + table + " ORDER BY rowid");
+        std::vector<int> shown;
+        std::string header = table + ":";
+        for (int i = 0; i < s.columnCount(); ++i) {
+            const std::string name = lower(s.columnName(i));
+            if (name == "rowid" || name == kRowVersionColumn) continue;
+            shown.push_back(i);
+            header += " " + name;
+        }
+        lines.push_back(header);
+        Statement ids = db.prepare("SELECT rowid FROM " + table + " ORDER BY rowid");
+        while (s.step()) {
+            ids.step();
+            std::string line = table == "admin" || table == "print_journal" ? "" : ids.value(0).toText();
+            for (int i : shown) {
+                const Value v = s.value(i, true);
+                line += " | " + (v.isNull() ? std::string("NULL")
+                                            : v.isDateTime() ? dateTimeToSql(v.dateTime()) : v.toText());
+            }
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+class Engines : public ::testing::TestWithParam<TestEngine> {};
+
+} // namespace
+
+// A file with gaps in its rowids, a deleted payee's mark, cents, NULLs and
+// text of every width goes to the engine and back to a new file unchanged;
+// a second copy into the engine's database is refused and changes nothing.
+TEST_P(Engines, AFileMovedToTheEngineAndBackIsTheSame)
+{
+    TestDatabase source(TestEngine::File, {.demo = true});
+    source.run({
+        "INSERT INTO skdw (skdw, dw_dh, dwjm) VALUES ('한국 😀 “引号”', 8, 'hg')",
+        "INSERT INTO skdw (skdw, dw_dh, dwjm) VALUES ('已删除', 9, NULL)",
+        "DELETE FROM skdw WHERE dw_dh = 9",
+        "INSERT INTO id_counter (table_name, last_id) VALUES ('skdw', 9)",
+        "INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h) VALUES "
+        "(99999999.99, '2026-12-31 23:59:59', '00000001', 2, 1, 1, 8)",
+        "INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h) VALUES (0.01, NULL, '00000002', NULL, NULL, NULL, NULL)",
+        "DELETE FROM ZPJE WHERE zphm = '20451121'",
+        "INSERT INTO admin (user_name, password) VALUES ('出纳', '')",
+        "INSERT INTO print_journal (print_id, cheque_number, printed_at, operator_name, origin, printer_name, "
+        "pdf_file, template_file, offset_x, offset_y, printed_values) VALUES "
+        "(1, '10203301', '2026-12-13 10:15:07', 'admin', '打印', NULL, '/tmp/a.pdf', 'carry.frf', -5, 12, '{}')",
+    });
+    TestDatabase middle(GetParam());
+    const MigrationResult there = migrateDatabase(source.address(), middle.address());
+    EXPECT_EQ(there.chequeCount, 8);
+    EXPECT_EQ(there.amountFen, 15625543 - 35680 + 9999999999 + 1);
+
+    TempDir back;
+    const MigrationResult home = migrateDatabase(middle.address(), back.file("back.mdb"));
+    EXPECT_EQ(home.chequeCount, there.chequeCount);
+    EXPECT_EQ(home.amountFen, there.amountFen);
+    const std::vector<std::string> before = contents(source.address());
+    EXPECT_EQ(contents(back.file("back.mdb")), before);
+    EXPECT_EQ(contents(middle.address()).size(), before.size());
+
+    // The new payee on the engine gets an id after every id held, the deleted one's too.
+    TData data(middle.address());
+    EXPECT_EQ(data.newPayeeId(), 10);
+
+    // A target with cheques is refused whole, unless the cheques are to be added.
+    try {
+        migrateDatabase(source.address(), middle.address());
+        ADD_FAILURE() << "copied into a target with cheques";
+    } catch (const DatabaseError& e) {
+        EXPECT_THAT(e.what(), ::testing::HasSubstr("holds 8 cheque(s) already"));
+    }
+    EXPECT_EQ(contents(middle.address()).size(), before.size());
+}
+
+// A copy the target refuses in the middle (a cheque number it holds, added
+// with --append) leaves the target as it was.
+TEST_P(Engines, ACopyRefusedInTheMiddleLeavesTheTargetAsItWas)
+{
+    TestDatabase source(TestEngine::File, {.demo = true});
+    TestDatabase target(GetParam(), {.demo = true});
+    target.run({"DELETE FROM ZPJE WHERE zphm <> '50336019'"});
+    const std::vector<std::string> before = contents(target.address());
+    if (GetParam() == TestEngine::Server) {
+        // The server's constraints (unique ids, numbers) refuse the doubles.
+        EXPECT_THROW(migrateDatabase(source.address(), target.address(), {.append = true}), DatabaseError);
+        EXPECT_EQ(contents(target.address()), before);
+    }
+    EXPECT_THROW(migrateDatabase(source.address(), target.address()), DatabaseError);
+    EXPECT_EQ(contents(target.address()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Engines, ::testing::ValuesIn(enginesUnderTest()), engineName);
+
+namespace {
+
+std::vector<TestEngine> serverOnly()
+{
+    std::vector<TestEngine> engines = enginesUnderTest();
+    std::erase(engines, TestEngine::File);
+    return engines;
+}
+
+class ServerDatabase : public ::testing::TestWithParam<TestEngine> {};
+
+// Each table's columns, as the database names them, sorted.
+std::vector<std::string> layout(const std::string& address)
+{
+    Connection db;
+    db.open(address, kDatabasePassword);
+    std::vector<std::string> tables;
+    for (const char* table : {"ZPJE", "YT", "BANK", "skdw", "admin", "USE_DW", "id_counter", "print_journal"}) {
+        Statement s = db.prepare(std::string("SELECT * FROM ") + table);
+        std::vector<std::string> columns;
+        for (int i = 0; i < s.columnCount(); ++i) {
+            const std::string name = lower(s.columnName(i));
+            if (name != "rowid" && name != kRowVersionColumn) columns.push_back(name);
+        }
+        std::sort(columns.begin(), columns.end());
+        std::string line = table;
+        for (const std::string& c : columns) line += " " + c;
+        tables.push_back(line);
+    }
+    return tables;
+}
+
+} // namespace
+
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ServerDatabase);
+
+// make-db on a server writes the layout a new file has, at the same version.
+TEST_P(ServerDatabase, HasTheFilesTablesAndColumnsAtTheSameLayoutVersion)
+{
+    TestDatabase file(TestEngine::File);
+    TestDatabase server(TestEngine::Server);
+    EXPECT_EQ(layout(server.address()), layout(file.address()));
+    Connection db;
+    db.open(server.address(), {});
+    EXPECT_EQ(layoutVersion(db), currentLayoutVersion());
+    // Nothing is written over: a second make-db is refused.
+    EXPECT_THROW(writeChequeDatabase(server.address(), {.demo = true}), DatabaseError);
+}
+
+// Two seats read the same cheque; the second one's change, made from what it
+// read before the first one saved, is refused naming the change, and the
+// first one's stays. Read again, it can be changed.
+TEST_P(ServerDatabase, AChangeFromAStaleReadingIsRefusedNamingTheChange)
+{
+    TestDatabase server(TestEngine::Server, {.demo = true});
+    TData first(server.address(), 50), second(server.address(), 50);
+    for (TData* seat : {&first, &second}) ASSERT_TRUE(seat->ZPJE.locate("zphm", Value("20451120")));
+    first.ZPJE.edit();
+    first.ZPJE.setValue("ZPJE", Value(120000.0));
+    first.ZPJE.post();
+
+    second.ZPJE.edit();
+    second.ZPJE.setValue("yt_h", Value(1));
+    try {
+        second.ZPJE.post();
+        FAIL() << "a stale change was written";
+    } catch (const RowChangedError& e) {
+        ASSERT_EQ(e.changes().size(), 1u);
+        EXPECT_EQ(lower(e.changes()[0].column), "zpje");
+        EXPECT_EQ(e.changes()[0].before, "120034.56");
+        EXPECT_EQ(e.changes()[0].now, "120000");
+    }
+    EXPECT_EQ(second.ZPJE.state(), DatasetState::Edit);
+
+    TData reader(server.address());
+    ASSERT_TRUE(reader.ZPJE.locate("zphm", Value("20451120")));
+    EXPECT_EQ(reader.ZPJE.value("ZPJE"), Value(120000.0));
+    EXPECT_EQ(reader.ZPJE.value("yt_h"), Value(5));
+
+    second.ZPJE.cancel();
+    second.ZPJE.close();
+    second.ZPJE.open();
+    ASSERT_TRUE(second.ZPJE.locate("zphm", Value("20451120")));
+    second.ZPJE.edit();
+    second.ZPJE.setValue("yt_h", Value(1));
+    second.ZPJE.post();
+    EXPECT_EQ(second.ZPJE.value("ZPJE"), Value(120000.0));
+}
+
+// A payee that a cheque of another seat uses is never deleted: the check
+// counts it, and the foreign key refuses what the check could not see.
+TEST_P(ServerDatabase, APayeeInUseIsNotDeletedFromAnotherSeat)
+{
+    TestDatabase server(TestEngine::Server, {.demo = true});
+    TData seat(server.address(), 50);
+    Dataset payees(seat.ADO1, "payees");
+    payees.setSql({"select * from skdw"});
+    payees.open();
+    ASSERT_TRUE(payees.locate("dw_dh", Value(2)));
+    EXPECT_EQ(seat.deleteReferenceRow(Reference::Payee, payees), message::referenceInUse(Reference::Payee, 1));
+    // Even a delete that skips the check is refused by the server.
+    EXPECT_THROW(seat.ADO1.execute("DELETE FROM skdw WHERE dw_dh = 2"), DatabaseError);
+    ASSERT_TRUE(payees.locate("dw_dh", Value(3)));   // used by none
+    EXPECT_EQ(seat.deleteReferenceRow(Reference::Payee, payees), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ServerDatabase, ::testing::ValuesIn(serverOnly()), engineName);
