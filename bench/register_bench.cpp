@@ -1,8 +1,11 @@
 // The cheque register over 100,000 cheques: opening it (the query and the rows
-// read), a change of filter, and a sort. Each is to stay under 100 ms.
+// read), a change of filter, and a sort. Each is to stay under 100 ms. Opening
+// and filter changes are measured with an empty print journal and with one of
+// 100,000 prints, whose counts the register reads at every reading.
 
 #include "app/data/connection.h"
 #include "app/data/databasefile.h"
+#include "app/data/printjournal.h"
 #include "app/data/tdata.h"
 #include "app/register/chequeregister.h"
 
@@ -24,14 +27,18 @@ constexpr int kCheques = 100'000;
 constexpr int kPayees = 2'000;
 constexpr int kPurposes = 30;
 constexpr int kBanks = 8;
+// The prints of the full journal: nine cheques in ten printed once, then a
+// tenth of them again (voided forms), with the values a cheque's print records.
+constexpr int kPrints = 100'000;
 
-// A database of 100,000 cheques spread over eight years, made once.
-data::Connection& database()
+// A database of 100,000 cheques spread over eight years, with `prints` prints
+// in its journal, made once for each.
+data::Connection& database(int prints = 0)
 {
     struct Made {
         std::filesystem::path folder;
         data::Connection db;
-        Made()
+        explicit Made(int prints)
         {
             std::string pattern = (std::filesystem::temp_directory_path() / "pemvora-bench-XXXXXX").string();
             if (!mkdtemp(pattern.data())) std::abort();
@@ -61,6 +68,21 @@ data::Connection& database()
                 insert.reset();
             }
             t.commit();
+            std::vector<data::PrintEntry> journal;
+            journal.reserve(static_cast<std::size_t>(prints));
+            for (int i = 0; i < prints; ++i) {
+                data::PrintEntry e;
+                e.chequeNumber = fmt::format("{:08}", i < prints * 9 / 10 ? i + 1 : 1 + random() % (prints * 9 / 10));
+                e.printedAt = fmt::format("2017-{:02}-{:02} 10:{:02}:00", 1 + i % 12, 1 + i % 28, i % 60);
+                e.operatorName = "出纳";
+                e.origin = i % 3 == 0 ? "批量打印" : "打印";
+                e.printer = "PDF";
+                e.templateFile = "/home/cashier/pemvora/carry.frf";
+                e.values = fmt::format(R"({{"金额":"{}.00","收款人":"北京第{}商贸有限公司","用途":"用途{}"}})",
+                                       i % 100'000, 1 + i % kPayees, 1 + i % kPurposes);
+                journal.push_back(std::move(e));
+            }
+            data::appendPrints(db, journal);
         }
         ~Made()
         {
@@ -69,14 +91,18 @@ data::Connection& database()
             std::filesystem::remove_all(folder, ec);
         }
     };
-    static Made made;
-    return made.db;
+    if (prints == 0) {
+        static Made withoutPrints(0);
+        return withoutPrints.db;
+    }
+    static Made withPrints(kPrints);
+    return withPrints.db;
 }
 
 // Opening the register: every cheque read, joined to its references, totalled.
 void BM_RegisterOpen(benchmark::State& state)
 {
-    data::Connection& db = database();
+    data::Connection& db = database(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         ChequeRegister reg(db);
         reg.setFilter({});
@@ -85,12 +111,13 @@ void BM_RegisterOpen(benchmark::State& state)
         if (reg.size() != kCheques) state.SkipWithError("not every cheque was read");
     }
 }
-BENCHMARK(BM_RegisterOpen)->Unit(benchmark::kMillisecond);
+// 0 without prints, 100000 with the full journal.
+BENCHMARK(BM_RegisterOpen)->Arg(0)->Arg(kPrints)->Unit(benchmark::kMillisecond);
 
 // A change of filter on an open register, sorted by amount.
 void BM_RegisterFilterChange(benchmark::State& state)
 {
-    data::Connection& db = database();
+    data::Connection& db = database(static_cast<int>(state.range(1)));
     ChequeRegister reg(db);
     reg.setFilter({});
     reg.sortBy(RegisterColumn::Amount, false);
@@ -107,8 +134,9 @@ void BM_RegisterFilterChange(benchmark::State& state)
         benchmark::DoNotOptimize(reg.totals());
     }
 }
-// 0 a payee, 1 a year, 2 a bank and an amount, 3 a text search, 4 none (every cheque).
-BENCHMARK(BM_RegisterFilterChange)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+// 0 a payee, 1 a year, 2 a bank and an amount, 3 a text search, 4 none (every
+// cheque); then 0 without prints, 100000 with the full journal.
+BENCHMARK(BM_RegisterFilterChange)->ArgsProduct({{0, 1, 2, 3, 4}, {0, kPrints}})->Unit(benchmark::kMillisecond);
 
 // A click on a column title with every cheque shown.
 void BM_RegisterSort(benchmark::State& state)

@@ -10,7 +10,6 @@
 #include "report/engine/run_control.h"
 #include "report/model/engine_context.h"
 #include "report/model/report.h"
-#include "report/printer/paper.h"
 #include "report/printer/paper_jobs.h"
 #include "report/printer/printing_context.h"
 
@@ -77,7 +76,7 @@ public:
         report::TfrEMFPages& pages = report::PreparedPages(report);
         int printed = 0;
         for (int index = 0; index < pages.Count(); ++index) {
-            printPage(pages, index);
+            report::PrintPreparedPage(pages, index, jobs_, backend_, printer_);
             ++printed;
             afterPage();
         }
@@ -97,36 +96,6 @@ public:
     }
 
 private:
-    void printPage(report::TfrEMFPages& pages, int index)
-    {
-        report::TfrPreparedPage& page = pages.Page(index);
-        jobs_.BeforePage(page.Paper);
-        report::Canvas& canvas = backend_.beginPage();
-        report::TfrPageMetrics m;
-        printer_.FillPageMetrics(m);
-        report::Rect target;
-        if (page.UseMargins || m.PrintWidth <= 0 || m.PrintHeight <= 0) {
-            // Design coordinate 0 at the physical edge of the paper, as every print does.
-            target = {-m.DevOffsetX, -m.DevOffsetY, m.DevPaperWidth - m.DevOffsetX, m.DevPaperHeight - m.DevOffsetY};
-        } else {
-            const report::PageMargins& g = page.Margins;
-            const auto sx = [&](int v) { return report::roundEven(double(v) * m.DevPrintWidth / m.PrintWidth); };
-            const auto sy = [&](int v) { return report::roundEven(double(v) * m.DevPrintHeight / m.PrintHeight); };
-            target = {sx(g.Left), sy(g.Top), m.DevPrintWidth - sx(g.Right), m.DevPrintHeight - sy(g.Bottom)};
-        }
-        page.InUse = true;
-        struct Release {
-            report::TfrEMFPages& pages;
-            int index;
-            ~Release()
-            {
-                pages.Page(index).InUse = false;
-                pages.ReleasePageObjects(index);
-            }
-        } release{pages, index};
-        pages.Draw(index, canvas, target);
-    }
-
     report::TfrPrinter& printer_;
     report::PrinterBackend& backend_;
     report::PaperJobs jobs_;

@@ -122,4 +122,10 @@ std::unordered_map<std::string, int> printCounts(Connection& db)
     return counts;
 }
 
+std::int64_t lastPrintId(Connection& db)
+{
+    Statement select = db.prepare(fmt::format("SELECT MAX(print_id) FROM {}", kPrintJournalTable));
+    return select.step() ? numberOr0(select.value(0)) : 0;
+}
+
 } // namespace pemvora::data

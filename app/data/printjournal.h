@@ -51,4 +51,10 @@ std::unordered_map<std::string, PrintEntry> lastPrints(Connection& db, const std
 // How many times each cheque number was printed.
 std::unordered_map<std::string, int> printCounts(Connection& db);
 
+// The id of the last print, 0 for an empty journal: one index lookup that
+// tells whether the journal has changed since, as prints are only ever added,
+// each numbered on from the last (and a journal restored from an older backup
+// ends lower).
+std::int64_t lastPrintId(Connection& db);
+
 } // namespace pemvora::data

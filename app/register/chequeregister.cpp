@@ -440,7 +440,12 @@ void ChequeRegister::setFilter(const RegisterFilter& filter)
     const NameTable banks = readNames(kFirstBanks, true);
     const NameTable payees = readNames(kFirstPayees, false);
     const NameTable purposes = readNames(kFirstPurposes, false);
-    const std::unordered_map<std::string, int> printed = data::printCounts(db_);
+    const std::int64_t lastPrint = data::lastPrintId(db_);
+    if (lastPrint != printCountsThrough_) {
+        printCounts_ = data::printCounts(db_);
+        printCountsThrough_ = lastPrint;
+    }
+    const std::unordered_map<std::string, int>& printed = printCounts_;
 
     data::Statement stmt = db_.prepare(query.sql);
     stmt.bind(query.params);

@@ -20,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <string_view>
 #include <vector>
@@ -120,6 +121,11 @@ private:
     std::vector<std::uint32_t> order_;   // indices into rows_, in the order shown
     std::unordered_set<std::string, TextHash, std::equal_to<>> names_;
     RegisterTotals totals_;
+    // Each cheque's prints, as the journal stood when its last print was
+    // printCountsThrough_: read again only when a print has been added since,
+    // as over a long journal they cost more than the rows themselves.
+    std::unordered_map<std::string, int> printCounts_;
+    std::optional<std::int64_t> printCountsThrough_;
     std::optional<RegisterColumn> sortColumn_;
     bool descending_ = false;
     bool cacheSized_ = false;

@@ -9,6 +9,8 @@
 #include "report/model/engine_context.h"
 #include "report/model/memo.h"
 #include "report/model/report.h"
+#include "report/printer/paper_jobs.h"
+#include "report/printer/printer_backend.h"
 #include "report/printer/printing_context.h"
 
 #include <fmt/format.h>
@@ -70,6 +72,36 @@ std::optional<int> pageLink(std::string_view url)
 }
 
 // ---------------------------------------------------------------- drawing
+
+void PrintPreparedPage(TfrEMFPages& pages, int index, PaperJobs& jobs, PrinterBackend& backend, TfrPrinter& printer)
+{
+    TfrPreparedPage& page = pages.Page(index);
+    jobs.BeforePage(page.Paper);
+    Canvas& canvas = backend.beginPage();
+    TfrPageMetrics m;
+    printer.FillPageMetrics(m);
+
+    Rect target;
+    if (page.UseMargins || m.PrintWidth <= 0 || m.PrintHeight <= 0) {
+        target = {-m.DevOffsetX, -m.DevOffsetY, m.DevPaperWidth - m.DevOffsetX, m.DevPaperHeight - m.DevOffsetY};
+    } else {
+        const PageMargins& g = page.Margins;
+        const auto sx = [&](int v) { return roundEven(double(v) * m.DevPrintWidth / m.PrintWidth); };
+        const auto sy = [&](int v) { return roundEven(double(v) * m.DevPrintHeight / m.PrintHeight); };
+        target = {sx(g.Left), sy(g.Top), m.DevPrintWidth - sx(g.Right), m.DevPrintHeight - sy(g.Bottom)};
+    }
+    page.InUse = true;
+    struct Release {
+        TfrEMFPages& pages;
+        int index;
+        ~Release()
+        {
+            pages.Page(index).InUse = false;
+            pages.ReleasePageObjects(index);
+        }
+    } release{pages, index};
+    pages.Draw(index, canvas, target);
+}
 
 void TfrEMFPages::Draw(int index, Canvas& canvas, const Rect& rect)
 {

@@ -166,6 +166,18 @@ private:
 // The prepared pages a report owns, made on first use.
 TfrEMFPages& PreparedPages(TfrReport& report);
 
+class PaperJobs;
+class PrinterBackend;
+
+// Prints one page of a running print job: the page's paper goes to the jobs
+// (which may begin or change the job), the printer begins a page and the page
+// is drawn onto it. A page that uses margins, or a printer that does not tell
+// its printable area, has design coordinate 0 at the physical edge of the
+// paper; otherwise the page's margins are scaled into the printable area. The
+// objects rebuilt for the page are released afterwards, also when drawing
+// fails. Throws what BeforePage and Draw throw.
+void PrintPreparedPage(TfrEMFPages& pages, int index, PaperJobs& jobs, PrinterBackend& backend, TfrPrinter& printer);
+
 // Reads a prepared-report file into the report's prepared pages; pages that
 // come from a file cannot be prepared again (CanRebuild is cleared).
 void LoadPreparedReport(TfrReport& report, const std::string& fileName);

@@ -112,33 +112,7 @@ public:
 private:
     void PrintOnePage(PaperJobs& jobs, int index)
     {
-        TfrPreparedPage& page = pages_.Page(index);
-        jobs.BeforePage(page.Paper);
-        Canvas& canvas = backend_.beginPage();
-        TfrPageMetrics m;
-        printer_.FillPageMetrics(m);
-
-        Rect target;
-        if (page.UseMargins || m.PrintWidth <= 0 || m.PrintHeight <= 0) {
-            // Design coordinate 0 at the physical edge of the paper.
-            target = {-m.DevOffsetX, -m.DevOffsetY, m.DevPaperWidth - m.DevOffsetX, m.DevPaperHeight - m.DevOffsetY};
-        } else {
-            const PageMargins& g = page.Margins;
-            const auto sx = [&](int v) { return roundEven(double(v) * m.DevPrintWidth / m.PrintWidth); };
-            const auto sy = [&](int v) { return roundEven(double(v) * m.DevPrintHeight / m.PrintHeight); };
-            target = {sx(g.Left), sy(g.Top), m.DevPrintWidth - sx(g.Right), m.DevPrintHeight - sy(g.Bottom)};
-        }
-        page.InUse = true;
-        struct Release {
-            TfrEMFPages& pages;
-            int index;
-            ~Release()
-            {
-                pages.Page(index).InUse = false;
-                pages.ReleasePageObjects(index);
-            }
-        } release{pages_, index};
-        pages_.Draw(index, canvas, target);
+        PrintPreparedPage(pages_, index, jobs, backend_, printer_);
         if (window_) {
             window_->SetLabel1(RunText(runtext::PrintingPage) + "  " + std::to_string(index + 1));
             window_->ProcessEvents();

@@ -208,6 +208,45 @@ TEST(ChequeRegister, CountsEachChequesPrintsFromTheJournal)
     EXPECT_EQ(shown[2].substr(shown[2].size() - 2), " 0");
 }
 
+// An open register reads the journal's counts once, yet shows prints added
+// since at its next reading: here, from this seat and from another connection.
+TEST(ChequeRegister, OpenRegisterShowsPrintsAddedSinceAtItsNextReading)
+{
+    TempDir dir;
+    const std::string path = makeRegisterDatabase(dir);
+    data::Connection db;
+    db.open(path, data::kDatabasePassword);
+    auto print = [](data::Connection& into, const char* number) {
+        std::vector<data::PrintEntry> prints(1);
+        prints[0].chequeNumber = number;
+        prints[0].printedAt = "2026-12-13 10:15:07";
+        prints[0].values = "{}";
+        data::appendPrints(into, prints);
+    };
+    auto timesPrinted = [](const ChequeRegister& reg, const std::string& number) {
+        for (std::size_t i = 0; i < reg.size(); ++i)
+            if (reg.at(i).number == number) return reg.at(i).timesPrinted;
+        return -1;
+    };
+    ChequeRegister reg(db);
+    reg.setFilter({});
+    EXPECT_EQ(timesPrinted(reg, "10000001"), 0);
+
+    print(db, "10000001");
+    reg.setFilter({.payee = "北京华联商厦有限公司"});
+    reg.setFilter({});
+    EXPECT_EQ(timesPrinted(reg, "10000001"), 1);
+
+    data::Connection otherSeat;
+    otherSeat.open(path, data::kDatabasePassword);
+    print(otherSeat, "10000001");
+    print(otherSeat, "10000004");
+    otherSeat.close();
+    reg.reload();
+    EXPECT_EQ(timesPrinted(reg, "10000001"), 2);
+    EXPECT_EQ(timesPrinted(reg, "10000004"), 1);
+}
+
 TEST(ChequeRegister, SortsByEveryColumnStablyAndKeepsTheSortThroughAFilterChange)
 {
     TempDir dir;

@@ -12,6 +12,12 @@
 # then stops the server and removes the folder, and exits with COMMAND's status.
 # Nothing is written outside the folder and nothing stays running.
 #
+# COMMAND runs in a process group of its own, which is ended at the end: what
+# it started (xvfb-run's X server, the program, a clipboard holder) does not
+# outlive it when it fails mid-way or is stopped. A guard in a session of its
+# own does the same, and stops the server and removes the folder, when this
+# script is killed outright (ctest ends a test that runs out of time so).
+#
 # cups-pdf reads its settings (where it writes) from /etc/cups/cups-pdf.conf
 # only. So that the queue writes into the folder without touching the
 # machine's file, the server runs in a mount namespace of its own in which a
@@ -104,7 +110,22 @@ unshare --mount --propagation private bash -c '
 ' private-cups "$ROOT" "$CUPSD" >"$ROOT/log/cupsd.out" 2>&1 &
 CUPSD_PID=$!
 
+COMMAND_PID=
+
+# Whether a process of group $1 still runs (one that has ended but is not yet
+# reaped by whoever inherited it does not count).
+group_runs() { ps -e -o pgid=,stat= | awk -v g="$1" '$1 == g && $2 !~ /^Z/ { found = 1 } END { exit !found }'; }
+# Ends process group $1: TERM, then KILL for what still runs after 5 s.
+end_group() {
+  kill -TERM -- "-$1" 2>/dev/null || return 0
+  for _ in $(seq 1 50); do group_runs "$1" || return 0; sleep 0.1; done
+  kill -KILL -- "-$1" 2>/dev/null
+}
+
+stop_command() { [ -z "$COMMAND_PID" ] || end_group "$COMMAND_PID"; }
+
 stop() {
+  stop_command
   if kill -0 "$CUPSD_PID" 2>/dev/null; then
     kill -TERM "$CUPSD_PID" 2>/dev/null
     for _ in $(seq 1 100); do kill -0 "$CUPSD_PID" 2>/dev/null || break; sleep 0.1; done
@@ -116,9 +137,33 @@ stop() {
   else
     rm -rf "$ROOT"
   fi
+  # The guard's work is done.
+  [ -n "${GUARD_FD:-}" ] && echo done >&"$GUARD_FD"
 }
 trap stop EXIT
 trap 'exit 130' INT TERM
+
+# The guard: it hears the pids through a pipe and acts when the pipe closes
+# without a "done", that is when this script has died without its trap. It is
+# started from a subshell that ends at once, so that it is no descendant of
+# this script: a kill of this script's whole tree (ctest's) does not reach it.
+mkfifo "$ROOT/guard"
+(setsid bash -c "$(declare -f group_runs end_group)"'
+  root=$1 keep=$2 cupsd= group= finished=
+  while read -r what pid; do
+    case $what in
+      cupsd) cupsd=$pid ;;
+      command) group=$pid ;;
+      done) finished=1 ;;
+    esac
+  done
+  [ -n "$finished" ] && exit 0
+  [ -n "$group" ] && end_group "$group"
+  [ -n "$cupsd" ] && [ "$(ps -o comm= -p "$cupsd")" = cupsd ] && kill -KILL "$cupsd" 2>/dev/null
+  [ -n "$keep" ] || rm -rf "$root"
+' private-cups-guard "$ROOT" "${PEMVORA_CUPS_KEEP:-}" <"$ROOT/guard" >/dev/null 2>&1 &)
+exec {GUARD_FD}>"$ROOT/guard"
+echo "cupsd $CUPSD_PID" >&"$GUARD_FD"
 
 export CUPS_SERVER="$SOCKET"
 # Until the socket answers.
@@ -135,4 +180,12 @@ lpstat -r >/dev/null 2>&1 || { echo "private-cups: cupsd does not answer on $SOC
 "$LPADMIN" -d "$QUEUE" >/dev/null
 
 export PEMVORA_CUPS_QUEUE="$QUEUE" PEMVORA_CUPS_OUT="$ROOT/out" PEMVORA_CUPS_LOG="$ROOT/log/error_log"
-"$@"
+# Job control for this one command gives it a process group of its own; it
+# keeps this script's input, and the guard's pipe stays closed to it.
+set -m
+"$@" {GUARD_FD}>&- <&0 &
+COMMAND_PID=$!
+set +m
+echo "command $COMMAND_PID" >&"$GUARD_FD"
+# (wait, unlike a command in the foreground, lets INT and TERM through at once.)
+wait "$COMMAND_PID"
