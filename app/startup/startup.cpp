@@ -7,6 +7,7 @@
 #include "app/lists/referencelists.h"
 #include "app/startup/datafolder.h"
 #include "app/startup/firstsetup.h"
+#include "app/startup/serverlogin.h"
 #include "app/templates/chequeform.h"
 #include "app/windows/tadmin.h"
 #include "app/windows/tform1.h"
@@ -34,7 +35,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
@@ -141,30 +141,6 @@ std::string databaseAddress(const StartOptions& options)
     return data::kDatabaseFileName;
 }
 
-// The data module on the database. A server that wants a password it did not
-// find (~/.pgpass, the address) asks the operator for it, three times at most;
-// the password is kept nowhere. Nothing when the operator gives up.
-std::unique_ptr<data::TData> openDatabase(const std::string& address)
-{
-    if (!data::isServerAddress(address)) return std::make_unique<data::TData>(address);
-    std::string password;
-    for (int attempt = 0;; ++attempt) {
-        try {
-            return std::make_unique<data::TData>(address, data::kDefaultBusyTimeoutMs, password);
-        } catch (const data::DatabaseError& e) {
-            if (e.kind() != data::DbErrorKind::Password || attempt == 3) throw;
-        }
-        bool ok = false;
-        const QString typed = QInputDialog::getText(
-            nullptr, QString::fromUtf8("连接数据库"),
-            QString::fromUtf8(attempt == 0 ? "数据库服务器 %1 需要密码,请输入:" : "密码不正确,请重新输入数据库服务器 %1 的密码:")
-                .arg(QString::fromStdString(data::addressWithoutPassword(address))),
-            QLineEdit::Password, QString(), &ok);
-        if (!ok) return nullptr;
-        password = typed.toStdString();
-    }
-}
-
 // Outside a folder that holds banck.mdb: the database made at the first start
 // (the setup dialog, or the demo with --demo), the missing templates copied,
 // and the folder made the working folder, where the windows look for
@@ -258,7 +234,7 @@ int runPemvora(int argc, char** argv)
     auto chequeWindow = std::make_unique<TForm1>();
     std::unique_ptr<data::TData> data;
     try {
-        data = openDatabase(databaseAddress(*options));
+        data = openDatabase(databaseAddress(*options), ui::services());
     } catch (const std::exception& e) {
         // Without its database the program does not run.
         ui::services().error(e.what());

@@ -38,6 +38,15 @@ public:
         return a;
     }
 
+    std::optional<std::string> password(const std::string& caption, const std::string& prompt) override
+    {
+        secretAsked.push_back({caption, prompt, {}});
+        if (passwords.empty()) return std::nullopt;
+        std::optional<std::string> a = passwords.front();
+        passwords.pop_front();
+        return a;
+    }
+
     struct Asked {
         std::string caption, prompt, initial;
     };
@@ -47,6 +56,8 @@ public:
     std::deque<ui::Answer> answers;   // answers to give, in order
     std::vector<Asked> asked;                         // input boxes shown
     std::deque<std::optional<std::string>> inputs;    // what is typed into them (nullopt: cancel)
+    std::vector<Asked> secretAsked;                   // password entries shown (initial stays empty)
+    std::deque<std::optional<std::string>> passwords; // what is typed into them (nullopt: cancel)
 };
 
 // Installs a RecordingUi as the program's services for the lifetime of the object.

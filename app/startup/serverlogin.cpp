@@ -1,0 +1,34 @@
+#include "app/startup/serverlogin.h"
+
+#include "app/data/databaseerror.h"
+#include "app/data/pgengine.h"
+
+#include <fmt/format.h>
+
+namespace pemvora::app {
+
+std::unique_ptr<data::TData> openDatabase(const std::string& address, ui::UiServices& ui)
+{
+    if (!data::isServerAddress(address)) return std::make_unique<data::TData>(address);
+    const std::string shown = data::addressWithoutPassword(address);
+    std::string password;   // first what libpq finds itself, then what is typed
+    for (int asked = 0;; ++asked) {
+        try {
+            return std::make_unique<data::TData>(address, data::kDefaultBusyTimeoutMs, password);
+        } catch (const data::DatabaseError& e) {
+            if (e.kind() != data::DbErrorKind::Password) throw;
+            if (asked == kPasswordQuestions)
+                throw data::DatabaseError(data::DbErrorKind::Password,
+                                          fmt::format("数据库服务器 {} 不接受所给的密码，无法打开数据库。\n{}",
+                                                      shown, e.what()));
+        }
+        const std::string prompt = asked == 0
+                                       ? fmt::format("数据库服务器 {} 需要密码，请输入：", shown)
+                                       : fmt::format("密码不正确，请重新输入数据库服务器 {} 的密码：", shown);
+        std::optional<std::string> typed = ui.password("连接数据库", prompt);
+        if (!typed) return nullptr;
+        password = std::move(*typed);
+    }
+}
+
+} // namespace pemvora::app

@@ -1,0 +1,23 @@
+#pragma once
+// Opening the database at start-up, with the password a server asks for.
+
+#include "app/data/tdata.h"
+#include "platform/ui/uiservices.h"
+
+#include <memory>
+#include <string>
+
+namespace pemvora::app {
+
+// How many times a refused or missing server password is asked for.
+inline constexpr int kPasswordQuestions = 3;
+
+// The data module on `address` (a file, or a server's libpq URI). A server
+// that wants a password it did not find (~/.pgpass, the address) has it asked
+// through `ui` with the entry hiding what is typed, again after a refusal, at
+// most kPasswordQuestions times; then its refusal is thrown with the server's
+// words. The password is kept nowhere and never shown. Nothing (nullptr) when
+// the operator cancels; other errors are thrown as they come.
+std::unique_ptr<data::TData> openDatabase(const std::string& address, ui::UiServices& ui);
+
+} // namespace pemvora::app

@@ -1,0 +1,146 @@
+// Opening the database at start-up when the server wants a password: asked
+// through the UI services with the entry hidden, asked again after a refusal,
+// refused in the end with the server's words, and a cancel opens nothing.
+// Runs on the private server of tests/support/private-postgres.sh, which it
+// turns from trusting its users to asking for a password.
+
+#include "app/data/connection.h"
+#include "app/data/databaseerror.h"
+#include "app/data/databasefile.h"
+#include "app/startup/serverlogin.h"
+#include "tests/support/recording_ui.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace pemvora;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kServerPassword = "支票-Secret 1";
+
+std::string serverAddress()
+{
+    const char* uri = std::getenv("PEMVORA_PG_URI");
+    return uri ? uri : "";
+}
+
+class ServerPasswordTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (serverAddress().empty()) return;
+        // While the server still trusts: the tables, then the password, then
+        // every local connection has to give it.
+        data::writeChequeDatabase(serverAddress(), {});
+        data::Connection admin;
+        admin.open(serverAddress(), data::kDatabasePassword);
+        admin.execute(std::string("ALTER ROLE pemvora PASSWORD '") + kServerPassword + "'");
+        const fs::path hba = fs::path(std::getenv("PEMVORA_PG_SOCKET")) / "data" / "pg_hba.conf";
+        std::ofstream(hba, std::ios::trunc) << "local all all scram-sha-256\n";
+        admin.execute("SELECT pg_reload_conf()");
+    }
+
+    void SetUp() override
+    {
+        if (serverAddress().empty()) GTEST_SKIP() << "runs under tests/support/private-postgres.sh";
+        // libpq's own sources of a password: none, unless a test gives one.
+        unsetenv("PGPASSWORD");
+        setenv("PGPASSFILE", (fs::temp_directory_path() / "pemvora-no-such-pgpass").c_str(), 1);
+    }
+};
+
+TEST_F(ServerPasswordTest, AskedUntilGivenRefusedOrCancelled)
+{
+    const std::string wrong = "错😀한";
+    struct Case {
+        const char* name;
+        std::vector<std::optional<std::string>> typed;
+        enum { Opened, Cancelled, Refused } outcome;
+    };
+    const Case cases[] = {
+        {"right at once", {kServerPassword}, Case::Opened},
+        {"wrong, then right", {wrong, kServerPassword}, Case::Opened},
+        {"empty, then right", {std::string(), kServerPassword}, Case::Opened},
+        {"cancel", {std::nullopt}, Case::Cancelled},
+        {"wrong, then cancel", {wrong, std::nullopt}, Case::Cancelled},
+        {"wrong three times", {wrong, "", wrong + wrong, kServerPassword}, Case::Refused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::RecordingUi ui;
+        ui.passwords.assign(c.typed.begin(), c.typed.end());
+        std::unique_ptr<data::TData> opened;
+        std::string refusal;
+        try {
+            opened = app::openDatabase(serverAddress(), ui);
+        } catch (const data::DatabaseError& e) {
+            EXPECT_EQ(e.kind(), data::DbErrorKind::Password);
+            refusal = e.what();
+        }
+        switch (c.outcome) {
+        case Case::Opened:
+            ASSERT_TRUE(opened);
+            EXPECT_EQ(ui.secretAsked.size(), c.typed.size());
+            EXPECT_EQ(opened->path().find(kServerPassword), std::string::npos) << opened->path();
+            break;
+        case Case::Cancelled:
+            EXPECT_FALSE(opened);
+            EXPECT_TRUE(refusal.empty()) << refusal;
+            EXPECT_EQ(ui.secretAsked.size(), c.typed.size());
+            break;
+        case Case::Refused:
+            EXPECT_FALSE(opened);
+            EXPECT_EQ(ui.secretAsked.size(), size_t(app::kPasswordQuestions));
+            EXPECT_NE(refusal.find("数据库服务器 " + serverAddress() + " 不接受所给的密码"), std::string::npos)
+                << refusal;
+            // The server's own words follow.
+            EXPECT_NE(refusal.find("password authentication failed"), std::string::npos) << refusal;
+            EXPECT_EQ(refusal.find(wrong), std::string::npos) << refusal;
+            break;
+        }
+        // The first question names the server; the next say the password was wrong.
+        for (size_t i = 0; i < ui.secretAsked.size(); ++i) {
+            EXPECT_EQ(ui.secretAsked[i].caption, "连接数据库");
+            EXPECT_NE(ui.secretAsked[i].prompt.find(serverAddress()), std::string::npos) << ui.secretAsked[i].prompt;
+            EXPECT_EQ(ui.secretAsked[i].prompt.find("密码不正确") == 0, i > 0) << ui.secretAsked[i].prompt;
+        }
+        EXPECT_TRUE(ui.errors.empty());
+        EXPECT_TRUE(ui.shown.empty());
+    }
+}
+
+// A password the pgpass file holds is used without a question; a password in
+// the address is never shown back.
+TEST_F(ServerPasswordTest, PasswordFromThePgpassFileIsNotAsked)
+{
+    const fs::path pgpass = fs::temp_directory_path() / ("pemvora-pgpass-" + std::to_string(::getpid()));
+    std::ofstream(pgpass) << "*:*:*:pemvora:" << kServerPassword << "\n";
+    ::chmod(pgpass.c_str(), 0600);
+    setenv("PGPASSFILE", pgpass.c_str(), 1);
+    testsupport::RecordingUi ui;
+    const std::unique_ptr<data::TData> opened = app::openDatabase(serverAddress(), ui);
+    fs::remove(pgpass);
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(ui.secretAsked.empty());
+}
+
+// Without a screen the question is answered as a cancel: the program ends
+// instead of waiting.
+TEST_F(ServerPasswordTest, HeadlessServicesCancel)
+{
+    ui::HeadlessUiServices headless;
+    EXPECT_FALSE(app::openDatabase(serverAddress(), headless));
+}
+
+} // namespace
