@@ -18,11 +18,12 @@ namespace pemvora::app {
 
 namespace {
 
-// The columns exported, in order. The times printed are left out: no print
-// journal is kept yet, and an empty column would only mislead.
+// The columns exported, in order: those of the window. The amount stays the
+// eighth (H), as spreadsheets made from earlier exports sum that column.
 constexpr std::array kExportColumns = {
-    RegisterColumn::Number, RegisterColumn::Date,  RegisterColumn::Type,    RegisterColumn::Bank,
-    RegisterColumn::Account, RegisterColumn::Payee, RegisterColumn::Purpose, RegisterColumn::Amount,
+    RegisterColumn::Number,  RegisterColumn::Date,    RegisterColumn::Type,   RegisterColumn::Bank,
+    RegisterColumn::Account, RegisterColumn::Payee,   RegisterColumn::Purpose, RegisterColumn::Amount,
+    RegisterColumn::TimesPrinted,
 };
 constexpr int kAmountColumn = 7;
 
@@ -154,6 +155,9 @@ void exportRegisterXlsx(const std::vector<RegisterRow>& rows, const RegisterTota
             if (column == RegisterColumn::Amount && row.amount) {
                 check(worksheet_write_number(sheet, r, col, static_cast<double>(row.amount->count()) / 100.0, money));
                 fit(c, displayWidth(row.amount->moneyText()));
+            } else if (column == RegisterColumn::TimesPrinted) {
+                check(worksheet_write_number(sheet, r, col, row.timesPrinted, nullptr));
+                fit(c, displayWidth(std::to_string(row.timesPrinted)));
             } else if (column == RegisterColumn::Date && row.date.valid()) {
                 lxw_datetime when{row.date.year, row.date.month, row.date.day, 0, 0, 0};
                 check(worksheet_write_datetime(sheet, r, col, &when, date));

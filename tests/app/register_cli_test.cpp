@@ -1,6 +1,7 @@
 // pemvora-cli register as a user runs it: the files it writes read back by
 // Python's csv module and by openpyxl hold the rows the register shows.
 
+#include "app/data/printjournal.h"
 #include "app/register/chequeregister.h"
 #include "tests/app/clirun.h"
 #include "tests/app/register_fixture.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace pemvora::app {
@@ -38,7 +40,33 @@ struct Shown {
     ChequeRegister reg{db};
 };
 
-const std::vector<std::string> kHeader = {"支票号码", "出票日期", "类型", "付款行", "帐号", "收款单位", "用途", "金额"};
+const std::vector<std::string> kHeader = {"支票号码", "出票日期", "类型", "付款行",
+                                         "帐号",     "收款单位", "用途", "金额", "打印次数"};
+
+// Prints of two cheques in the journal, one of them printed twice.
+void addPrints(const std::string& path)
+{
+    data::Connection db;
+    db.open(path, data::kDatabasePassword);
+    std::vector<data::PrintEntry> prints;
+    for (const char* number : {"10000002", "X-ab0005", "10000002"}) {
+        data::PrintEntry& e = prints.emplace_back();
+        e.chequeNumber = number;
+        e.printedAt = "2008-05-02 09:00:00";
+        e.operatorName = "出纳";
+        e.origin = "打印";
+        e.pdfFile = "/tmp/a.pdf";
+        e.templateFile = "carry.frf";
+        e.values = "{}";
+    }
+    data::appendPrints(db, prints);
+}
+
+// The rows hold a cheque printed twice, so that a count exported as 0 or 1 shows.
+bool somePrintedTwice(const std::vector<RegisterRow>& rows)
+{
+    return std::any_of(rows.begin(), rows.end(), [](const RegisterRow& r) { return r.timesPrinted == 2; });
+}
 
 std::vector<std::string> texts(const json& row)
 {
@@ -51,11 +79,13 @@ TEST(RegisterCli, XlsxReadBackHasTheRowsWithNumbersAndDatesAndATotalsFormula)
 {
     TempDir dir;
     const std::string db = makeRegisterDatabase(dir);
+    addPrints(db);
     const auto run = cli(dir, "register --to 2008-12-31 --xlsx out.xlsx");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const Shown shown(db, {.to = parseRegisterDate("2008-12-31")});
     const std::vector<RegisterRow> rows = shown.reg.rows();
     ASSERT_EQ(rows.size(), 8u);
+    EXPECT_TRUE(somePrintedTwice(rows));
 
     const json back = readBack(dir, "xlsx '" + dir.file("out.xlsx") + "'");
     const json& sheet = back["rows"];
@@ -71,6 +101,7 @@ TEST(RegisterCli, XlsxReadBackHasTheRowsWithNumbersAndDatesAndATotalsFormula)
         // Payees that look like formulas, with quotes, line breaks, an emoji: texts as stored.
         EXPECT_EQ(r[5], rows[i].payee.empty() ? json({"empty", ""}) : json({"text", std::string(rows[i].payee)}));
         EXPECT_EQ(r[7], json({"number", fmt::format("{:.2f} #,##0.00", rows[i].amount->count() / 100.0)}));
+        EXPECT_EQ(r[8], json({"number", fmt::format("{}.00 General", rows[i].timesPrinted)}));
     }
     const json& totals = sheet.back();
     EXPECT_EQ(totals[0], json({"text", "合计"}));
@@ -85,6 +116,7 @@ TEST(RegisterCli, CsvReadBackHasTheRowsInUtf8OrGbk)
 {
     TempDir dir;
     const std::string db = makeRegisterDatabase(dir);
+    addPrints(db);
     struct Case {
         const char* args;
         const char* encoding;
@@ -105,6 +137,7 @@ TEST(RegisterCli, CsvReadBackHasTheRowsInUtf8OrGbk)
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const Shown shown(db, c.filter);
         const std::vector<RegisterRow> rows = shown.reg.rows();
+        if (!c.filter.payee && !c.filter.bank && !c.filter.from) EXPECT_TRUE(somePrintedTwice(rows));
         const bool gbk = std::string(c.encoding) == "gbk";
         const json back = readBack(dir, "csv '" + dir.file("out.csv") + "' " + (gbk ? "gbk" : "utf-8"));
         EXPECT_EQ(back["bom"].get<bool>(), !gbk);
@@ -119,7 +152,8 @@ TEST(RegisterCli, CsvReadBackHasTheRowsInUtf8OrGbk)
             const std::string amount = r.amount ? fmt::format("{:.2f}", r.amount->count() / 100.0) : "";
             EXPECT_EQ(texts(records[i + 1]), (std::vector<std::string>{r.number, r.date.text(), std::string(r.type), std::string(r.bank),
                                                                         std::string(r.account), payee,
-                                                                        std::string(r.purpose), amount}));
+                                                                        std::string(r.purpose), amount,
+                                                                        std::to_string(r.timesPrinted)}));
         }
     }
 }
