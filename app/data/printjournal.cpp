@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace pemvora::data {
@@ -113,13 +114,42 @@ std::unordered_map<std::string, PrintEntry> lastPrints(Connection& db, const std
     return last;
 }
 
-std::unordered_map<std::string, int> printCounts(Connection& db)
+PrintCounts::PrintCounts(std::vector<std::pair<std::string, int>> counts) : counts_(std::move(counts))
 {
-    std::unordered_map<std::string, int> counts;
-    Statement select = db.prepare(
-        fmt::format("SELECT cheque_number, COUNT(*) FROM {} GROUP BY cheque_number", kPrintJournalTable));
-    while (select.step()) counts[select.value(0).toText()] = static_cast<int>(select.value(1).toInteger());
-    return counts;
+    // A file's index gives the numbers in byte order already; a server's
+    // collation may not.
+    const auto byNumber = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(counts_.begin(), counts_.end(), byNumber)) std::sort(counts_.begin(), counts_.end(), byNumber);
+}
+
+int PrintCounts::of(std::string_view number, std::size_t& hint) const
+{
+    const std::size_t n = counts_.size();
+    hint = std::min(hint, n);
+    // The number after the last one found, or one that falls between it and
+    // the printed number after it (never printed): no search.
+    const bool afterHint = hint == 0 || std::string_view(counts_[hint - 1].first) < number;
+    if (afterHint && (hint == n || number <= std::string_view(counts_[hint].first))) {
+        if (hint < n && counts_[hint].first == number) return counts_[hint++].second;
+        return 0;
+    }
+    const auto found = std::lower_bound(counts_.begin(), counts_.end(), number,
+                                        [](const auto& entry, std::string_view key) { return entry.first < key; });
+    hint = static_cast<std::size_t>(found - counts_.begin());
+    if (found == counts_.end() || found->first != number) return 0;
+    ++hint;
+    return found->second;
+}
+
+PrintCounts printCounts(Connection& db)
+{
+    std::vector<std::pair<std::string, int>> counts;
+    Statement select = db.prepare(fmt::format(
+        "SELECT cheque_number, COUNT(*) FROM {} GROUP BY cheque_number ORDER BY cheque_number", kPrintJournalTable));
+    while (select.step())
+        counts.emplace_back(select.value(0).toText(),
+                            static_cast<int>(std::clamp<std::int64_t>(select.value(1).toInteger(), 0, INT_MAX)));
+    return PrintCounts(std::move(counts));
 }
 
 std::int64_t lastPrintId(Connection& db)

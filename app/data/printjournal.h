@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -48,8 +49,28 @@ std::vector<PrintEntry> readPrints(Connection& db, const std::optional<std::stri
 // The last print of each of the numbers that were printed before.
 std::unordered_map<std::string, PrintEntry> lastPrints(Connection& db, const std::vector<std::string>& numbers);
 
-// How many times each cheque number was printed.
-std::unordered_map<std::string, int> printCounts(Connection& db);
+// How many times each cheque number was printed: the printed numbers in byte
+// order with their counts. A register reads it for every one of its rows,
+// which mostly come in the order of their numbers (cheques are numbered from
+// a cheque book as they are written): a look-up that starts where the one
+// before ended finds the next number at once, and only a number out of order
+// is searched for.
+class PrintCounts {
+public:
+    PrintCounts() = default;
+    // Takes the numbers in any order, each once.
+    explicit PrintCounts(std::vector<std::pair<std::string, int>> counts);
+
+    bool empty() const { return counts_.empty(); }
+    // The prints of `number`, 0 when it was never printed. `hint` carries
+    // where the search before this one ended; start it at 0.
+    int of(std::string_view number, std::size_t& hint) const;
+
+private:
+    std::vector<std::pair<std::string, int>> counts_; // by number, byte order
+};
+
+PrintCounts printCounts(Connection& db);
 
 // The id of the last print, 0 for an empty journal: one index lookup that
 // tells whether the journal has changed since, as prints are only ever added,

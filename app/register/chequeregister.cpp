@@ -445,7 +445,8 @@ void ChequeRegister::setFilter(const RegisterFilter& filter)
         printCounts_ = data::printCounts(db_);
         printCountsThrough_ = lastPrint;
     }
-    const std::unordered_map<std::string, int>& printed = printCounts_;
+    const data::PrintCounts& printed = printCounts_;
+    std::size_t printedHint = 0;
 
     data::Statement stmt = db_.prepare(query.sql);
     stmt.bind(query.params);
@@ -494,8 +495,7 @@ void ChequeRegister::setFilter(const RegisterFilter& filter)
             row.purpose = purposes.find(s, 6).first;
             readAmount(s, 7, row);
         }
-        if (!printed.empty())
-            if (const auto count = printed.find(row.number); count != printed.end()) row.timesPrinted = count->second;
+        if (!printed.empty()) row.timesPrinted = printed.of(row.number, printedHint);
         if (row.amount) totals.sum = Fen(totals.sum.count() + row.amount->count());
         else ++totals.withoutAmount;
     }

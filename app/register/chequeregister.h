@@ -15,6 +15,7 @@
 
 #include "app/capitals/fen.h"
 #include "app/data/connection.h"
+#include "app/data/printjournal.h"
 
 #include <cstdint>
 #include <functional>
@@ -124,7 +125,7 @@ private:
     // Each cheque's prints, as the journal stood when its last print was
     // printCountsThrough_: read again only when a print has been added since,
     // as over a long journal they cost more than the rows themselves.
-    std::unordered_map<std::string, int> printCounts_;
+    data::PrintCounts printCounts_;
     std::optional<std::int64_t> printCountsThrough_;
     std::optional<RegisterColumn> sortColumn_;
     bool descending_ = false;

@@ -27,6 +27,11 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
 
 #include <filesystem>
 
@@ -95,13 +100,55 @@ TEST(PrintJournalTable, RecordsAllOrNoneAndReadsBackInOrder)
     const std::vector<PrintEntry> of7000 = data::readPrints(db, std::string("7000"));
     ASSERT_EQ(of7000.size(), 2u);
     EXPECT_EQ(of7000[1].printer, "财务室");
-    EXPECT_EQ(data::printCounts(db), (std::unordered_map<std::string, int>{{"7000", 2}, {"7001", 1}}));
+    const data::PrintCounts counts = data::printCounts(db);
+    std::size_t hint = 0;
+    EXPECT_EQ((std::vector<int>{counts.of("7000", hint), counts.of("7001", hint), counts.of("7002", hint)}),
+              (std::vector<int>{2, 1, 0}));
     const auto last = data::lastPrints(db, {"7000", "7002", "7000"});
     ASSERT_EQ(last.size(), 1u);
     EXPECT_EQ(last.at("7000").printedAt, "2026-12-14 08:00:00");
     EXPECT_EQ(printedWhen(last.at("7000")), "2026-12-14 08:00");
     EXPECT_EQ(printedWhere(last.at("7000")), "财务室");
     EXPECT_EQ(printedWhere(all[1]), "PDF: /tmp/x 한😀.pdf");
+}
+
+// The look-up that starts where the one before ended answers as a plain map
+// does, whatever the order of the numbers asked: in order with gaps, backwards,
+// shuffled, repeated, before the first and after the last.
+TEST(PrintCountsLookup, AnswersAsAMapInAnyOrderOfAsking)
+{
+    std::mt19937 random(31);
+    std::map<std::string, int> plain;
+    std::vector<std::pair<std::string, int>> given;
+    for (int i = 0; i < 400; ++i) {
+        if (random() % 3 == 0) continue; // a cheque never printed
+        const std::string number = fmt::format("{:05}", 100 + i * 2);
+        plain[number] = 1 + static_cast<int>(random() % 4);
+        given.emplace_back(number, plain[number]);
+    }
+    given.emplace_back("A-7", 5); // not digits, bytes after them
+    given.emplace_back("", 2);    // a number stored empty
+    plain["A-7"] = 5;
+    plain[""] = 2;
+    std::shuffle(given.begin(), given.end(), random); // as a server's collation may give them
+    const data::PrintCounts counts(given);
+
+    std::vector<std::string> asked;
+    for (int i = 0; i < 1000; ++i) asked.push_back(fmt::format("{:05}", 90 + i));
+    std::vector<std::vector<std::string>> orders = {asked, asked, asked, asked};
+    std::reverse(orders[1].begin(), orders[1].end());
+    std::shuffle(orders[2].begin(), orders[2].end(), random);
+    orders[3].insert(orders[3].begin() + 500, {"00103", "00103", "A-7", "", "00100", "9", "A-8", "00101"});
+    for (const std::vector<std::string>& order : orders) {
+        std::size_t hint = 0;
+        for (const std::string& number : order) {
+            const auto found = plain.find(number);
+            ASSERT_EQ(counts.of(number, hint), found == plain.end() ? 0 : found->second) << "number " << number;
+        }
+    }
+    std::size_t hint = 12345; // beyond the end
+    EXPECT_EQ(counts.of("00100", hint), plain["00100"]);
+    EXPECT_EQ(data::PrintCounts().of("00100", hint), 0);
 }
 
 TEST(PrintJournalText, ValuesAreJsonInTheirOrderAndLinesStayLines)
