@@ -14,22 +14,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <ctime>
 #include <optional>
 
 namespace pemvora::app {
 
 using data::Dataset;
 namespace text = chequetext;
-
-DateTime currentDateTime()
-{
-    const std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
-    return encodeDateTime({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday},
-                          {local.tm_hour, local.tm_min, std::min(local.tm_sec, 59), 0});
-}
 
 namespace {
 
@@ -68,7 +58,7 @@ std::string quotedName(const std::string& name)
 } // namespace
 
 ChequeController::ChequeController(ui::UiServices& ui, std::function<DateTime()> now)
-    : ui_(ui), now_(now ? std::move(now) : std::function<DateTime()>(currentDateTime))
+    : ui_(ui), now_(now ? std::move(now) : std::function<DateTime()>(localDateTimeNow))
 {
     // Creation: the hidden grid takes the amount box's value (nothing yet) and
     // the capital date shows today.

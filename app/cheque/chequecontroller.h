@@ -284,7 +284,4 @@ private:
     std::optional<Shown> shown_;   // as last shown, saved or started
 };
 
-// Today's local date and time as a DateTime.
-DateTime currentDateTime();
-
 } // namespace pemvora::app

@@ -8,21 +8,11 @@
 
 #include <QString>
 
-#include <ctime>
 #include <filesystem>
 
 namespace pemvora::app {
 
 namespace {
-
-DateTime localNow()
-{
-    const std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
-    return encodeDateTime({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday},
-                          {local.tm_hour, local.tm_min, std::min(local.tm_sec, 59), 0});
-}
 
 std::string journalTime(DateTime when)
 {
@@ -96,7 +86,7 @@ std::string journalLine(const data::PrintEntry& e)
 ChequeJournal::ChequeJournal(data::Connection& db, std::function<std::string()> operatorName, std::string origin,
                              std::function<DateTime()> now)
     : db_(db), operatorName_(std::move(operatorName)), origin_(std::move(origin)),
-      now_(now ? std::move(now) : std::function<DateTime()>(localNow))
+      now_(now ? std::move(now) : std::function<DateTime()>(localDateTimeNow))
 {
 }
 

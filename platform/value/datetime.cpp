@@ -7,6 +7,7 @@
 #include "platform/value/numbertext.h"
 #include "platform/value/value.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <vector>
@@ -106,6 +107,15 @@ DateTime encodeDateTime(const DateParts& d, const TimeParts& t)
     const double date = encodeDate(d.year, d.month, d.day).days;
     const double time = encodeTime(t.hour, t.minute, t.second, t.millisecond).days;
     return {date >= 0 ? date + time : date - time};
+}
+
+DateTime localDateTimeNow()
+{
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return encodeDateTime({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday},
+                          {local.tm_hour, local.tm_min, std::min(local.tm_sec, 59), 0});
 }
 
 std::optional<long long> calendarDay(DateTime dt)

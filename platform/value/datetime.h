@@ -28,6 +28,8 @@ int daysInMonth(int year, int month);
 DateTime encodeDate(int year, int month, int day);
 DateTime encodeTime(int hour, int minute, int second, int millisecond = 0);
 DateTime encodeDateTime(const DateParts& d, const TimeParts& t);
+// The local date and time now, to the second (a leap second reads as :59).
+DateTime localDateTimeNow();
 // The day of a date-time, from years 1 to 9999; nothing outside them, nor for
 // infinities and NaN.
 std::optional<long long> calendarDay(DateTime dt);
