@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -26,8 +27,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The tables every cheque database holds (names compared without regard to case).
-const char* const kRequiredTables[] = {"ZPJE", "YT", "BANK", "skdw", "admin", "USE_DW"};
+// The tables every cheque database holds (names compared without regard to
+// case), and those its layout adds: the id counter from layout 2, the print
+// journal from layout 3.
+std::vector<std::string> requiredTables(int layout)
+{
+    std::vector<std::string> tables = {"ZPJE", "YT", "BANK", "skdw", "admin", "USE_DW"};
+    if (layout >= 2) tables.push_back("id_counter");
+    if (layout >= 3) tables.push_back("print_journal");
+    return tables;
+}
 
 // How long a copy waits for another program's write to end before it gives up.
 constexpr auto kLockPatience = std::chrono::seconds(20);
@@ -357,10 +366,14 @@ CheckResult checkDatabase(const std::string& path)
         for (const std::string& finding : findings)
             if (finding != "ok") result.problems.push_back(finding);
     }
+    std::vector<std::string> version;
+    if (file.rows("PRAGMA user_version", version, rc) && !version.empty())
+        result.layout = static_cast<int>(std::clamp(std::strtoll(version.front().c_str(), nullptr, 10), 0LL, 1'000'000LL));
     std::vector<std::string> present;
     for (const std::string& t : tables) present.push_back(lower(t));
     std::vector<std::string> missing;
-    for (const char* table : kRequiredTables)
+    result.tables = requiredTables(result.layout);
+    for (const std::string& table : result.tables)
         if (std::find(present.begin(), present.end(), lower(table)) == present.end()) missing.push_back(table);
     if (!missing.empty()) {
         std::string names;

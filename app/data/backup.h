@@ -46,10 +46,13 @@ std::vector<std::filesystem::path> listBackups(const std::filesystem::path& fold
 struct CheckResult {
     bool ok = false;
     std::vector<std::string> problems;   // in words, one per finding; empty when ok
+    int layout = 0;                      // the layout version the file records
+    std::vector<std::string> tables;     // the tables looked for
 };
 
 // Opens the file read-only with the key, runs SQLite's integrity check and
-// looks for the six tables of the cheque application. Never changes the file.
+// looks for the tables its layout version holds (the six tables of the cheque
+// application, and those the upgrades added). Never changes the file.
 CheckResult checkDatabase(const std::string& path);
 
 struct RestoreResult {

@@ -249,6 +249,13 @@ TEST(Restore, RefusesDamagedAndForeignFilesAndChangesNothing)
          [](const TempDir&, const std::string& path, const std::string&) {
              tablesWithKey(path, kDatabasePassword, false);
          }},
+        {"the print journal missing at layout 3", "print_journal are missing",
+         [](const TempDir&, const std::string& path, const std::string& good) {
+             writeBytes(path, readFile(good));
+             Connection connection;
+             connection.open(path, kDatabasePassword);
+             connection.execute("DROP TABLE print_journal");
+         }},
         {"random bytes", "not a cheque database",
          [](const TempDir&, const std::string& path, const std::string&) {
              std::string bytes(8192, '\0');

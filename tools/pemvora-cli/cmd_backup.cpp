@@ -78,7 +78,8 @@ pemvora::cli::Registration checkCommand{[](CLI::App& root) {
     cmd->callback([db] {
         const data::CheckResult result = data::checkDatabase(*db);
         if (result.ok) {
-            std::cout << *db << ": ok (integrity check passed, all six tables present)\n";
+            std::cout << *db << ": ok (integrity check passed, layout " << result.layout << ", all "
+                      << result.tables.size() << " tables present)\n";
             return;
         }
         std::string message = *db + ": damaged or not a cheque database";
