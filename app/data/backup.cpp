@@ -2,6 +2,7 @@
 
 #include "app/data/connection.h"
 #include "app/data/pgengine.h"
+#include "app/data/schema.h"
 #include "app/data/tdata.h"
 
 #include <sqlcipher/sqlite3.h>
@@ -419,6 +420,14 @@ RestoreResult restoreDatabase(const std::string& backupPath, const std::string& 
                                 fmt::format("The backup '{}' cannot be restored: {}; nothing was changed",
                                             backupPath, problems));
         }
+        // A newer program's backup would be put in place and then refused at
+        // every opening: the operator keeps the database that works.
+        if (check.layout > currentLayoutVersion())
+            throw DatabaseError(DbErrorKind::NotADatabase,
+                                fmt::format("The backup '{}' cannot be restored: it has layout {}, newer than the "
+                                            "layout {} this program knows; restore it with the newer program. "
+                                            "Nothing was changed",
+                                            backupPath, check.layout, currentLayoutVersion()));
 
         const fs::path folder = options.folder ? *options.folder : backupFolderFor(databasePath);
         const BackupName parts = nameParts(databasePath);

@@ -6,6 +6,7 @@
 #include "app/cheque/databasebackup.h"
 #include "app/data/backup.h"
 #include "app/data/connection.h"
+#include "app/data/schema.h"
 #include "app/data/tdata.h"
 #include "tests/app/clirun.h"
 #include "tests/support/recording_ui.h"
@@ -297,6 +298,36 @@ TEST(Restore, RefusesDamagedAndForeignFilesAndChangesNothing)
         EXPECT_EQ(check.exitCode, 1);
         EXPECT_THAT(check.err, HasSubstr("damaged or not a cheque database"));
     }
+}
+
+TEST(Restore, RefusesABackupOfANewerLayoutAndChangesNothing)
+{
+    TempDir dir;
+    const std::string db = makeDatabase(dir);
+    {
+        Connection writer;
+        writer.open(db, kDatabasePassword);
+        insertCheque(writer, 1);
+    }
+    const fs::path backup = backupDatabase(db);
+    {
+        Connection newer;
+        newer.open(backup.string(), kDatabasePassword);
+        newer.execute(fmt::format("PRAGMA user_version = {}", currentLayoutVersion() + 1));
+    }
+    const std::string before = readFile(db);
+    const std::set<std::string> backupsBefore = filesIn(backupFolderFor(db));
+
+    const CliRun run = cli(dir, fmt::format("restore '{}'", backup.string()));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_THAT(run.err, HasSubstr(fmt::format("it has layout {}, newer than the layout {}", currentLayoutVersion() + 1,
+                                               currentLayoutVersion())));
+    EXPECT_THAT(run.err, HasSubstr("Nothing was changed"));
+    EXPECT_EQ(readFile(db), before);
+    EXPECT_EQ(filesIn(backupFolderFor(db)), backupsBefore);
+    std::set<std::string> files = filesIn(dir.path());
+    files.erase("stderr.txt");
+    EXPECT_EQ(files, (std::set<std::string>{"backup", "banck.mdb"}));
 }
 
 TEST(Restore, PutsTheBackupInPlaceAndKeepsTheReplacedDatabase)
