@@ -75,7 +75,7 @@ key Tab Tab
 paste_text 货款
 shot first-filled
 save_button
-eventually [ "$(amount_of 90000777)" = 4321.00 ] || fail "the first seat did not save its cheque"
+eventually amount_is 90000777 4321.00 || fail "the first seat did not save its cheque"
 no_window "提示" || fail "the first seat's save was refused"
 shot first-saved
 
@@ -98,7 +98,7 @@ focus "$question"
 key y                    # 是
 sleep 0.5
 shot second-answered
-eventually [ "$(amount_of 90000777)" = 4322.00 ] ||
+eventually amount_is 90000777 4322.00 ||
   fail "the second seat did not show the first seat's cheque after F5"
 [ "$(amount_of 50336019)" = 19850.00 ] || fail "the second seat changed the cheque it showed before"
 shot second-updated

@@ -238,6 +238,9 @@ stored() { cheques | wc -l; }
 row_of() { cheques | awk -F'\t' -v n="$1" '$1 == n'; }
 field_of() { cheques | awk -F'\t' -v n="$1" -v f="$2" '$1 == n { print $f }'; }
 amount_of() { field_of "$1" 3; }
+# Whether cheque $1 is stored with amount $2: for eventually, which runs it
+# again each time (a "$(amount_of ...)" in its arguments is read only once).
+amount_is() { [ "$(amount_of "$1")" = "$2" ]; }
 bank_of() { field_of "$1" 5; }
 payee_of() { field_of "$1" 7; }
 
