@@ -158,14 +158,89 @@ PgSession::~PgSession()
 
 bool PgSession::inTransaction() const
 {
+    if (transactionLost_) return true;   // so that it is rolled back
+    if (PQstatus(conn_) != CONNECTION_OK) return transactionOpen_;
     const PGTransactionStatusType status = PQtransactionStatus(conn_);
     return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
+}
+
+void PgSession::noteTransaction()
+{
+    if (PQstatus(conn_) == CONNECTION_OK) transactionOpen_ = PQtransactionStatus(conn_) != PQTRANS_IDLE;
+}
+
+namespace {
+
+bool isRollback(std::string_view sql) { return sql == "ROLLBACK"; }
+
+// A statement that only reads: run again on a new connection, it does nothing
+// twice.
+bool isRead(std::string_view sql)
+{
+    const std::size_t start = sql.find_first_not_of(" \t\r\n(");
+    if (start == std::string_view::npos || sql.size() - start < 6) return false;
+    std::string word(sql.substr(start, 6));
+    for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return word == "SELECT";
+}
+
+bool failed(const PGresult* result)
+{
+    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    return status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK;
+}
+
+} // namespace
+
+bool PgSession::isDrop(const pg_result* result) const
+{
+    if (PQstatus(conn_) != CONNECTION_OK) return true;
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const std::string_view code = state ? state : "";
+    // A connection exception, or the server ending the session (shut down,
+    // restarted, the session terminated by an administrator).
+    return code.starts_with("08") || code == "57P01" || code == "57P02" || code == "57P03";
+}
+
+bool PgSession::mayRetryAfterDrop(const pg_result* result)
+{
+    if (!isDrop(result)) return false;
+    dropped_ = true;
+    return !transactionOpen_;
+}
+
+void PgSession::reconnectIfDropped(std::string_view sql)
+{
+    const bool dropped = dropped_ || PQstatus(conn_) != CONNECTION_OK;
+    if (!dropped && !transactionLost_) return;
+    if (dropped && transactionOpen_) transactionLost_ = true;
+    if (transactionLost_) {
+        if (!isRollback(sql))
+            throw DatabaseError(DbErrorKind::Other,
+                                fmt::format("The connection to the database server '{}' was lost in the middle of "
+                                            "a change: nothing of the change was stored",
+                                            shown_));
+        // The server ended the transaction with the connection: the rollback
+        // asked for has happened, whether or not a connection can be made now.
+        transactionLost_ = false;
+    }
+    transactionOpen_ = false;
+    PQreset(conn_);
+    if (PQstatus(conn_) != CONNECTION_OK)
+        throw DatabaseError(DbErrorKind::MissingFile,
+                            fmt::format("Cannot connect to the database server '{}' again: {}", shown_,
+                                        firstLine(PQerrorMessage(conn_))));
+    dropped_ = false;
+    // What was prepared on the dropped connection is gone with it.
+    ++connection_;
+    toRelease_.clear();
 }
 
 void PgSession::raise(pg_result* result, std::string_view context)
 {
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     const std::string code = state ? state : "";
+    const bool drop = isDrop(result);
     std::string detail = result ? firstLine(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)) : "";
     if (detail.empty()) detail = firstLine(PQerrorMessage(conn_));
     PQclear(result);
@@ -175,10 +250,14 @@ void PgSession::raise(pg_result* result, std::string_view context)
                             fmt::format("{}: the database '{}' is busy with another seat's change; try again "
                                         "({})",
                                         context, shown_, detail));
-    if (code.rfind("08", 0) == 0 || PQstatus(conn_) != CONNECTION_OK)
+    if (drop) {
+        dropped_ = true;
+        if (transactionOpen_) transactionLost_ = true;
         throw DatabaseError(DbErrorKind::Other,
-                            fmt::format("{}: the connection to the database server '{}' was lost ({})", context,
-                                        shown_, detail));
+                            fmt::format("{}: the connection to the database server '{}' was lost ({}); the next "
+                                        "action connects again",
+                                        context, shown_, detail));
+    }
     if (code == "42501")
         throw DatabaseError(DbErrorKind::ReadOnly, fmt::format("{}: the database '{}' may not be written ({})",
                                                                context, shown_, detail));
@@ -194,18 +273,28 @@ void PgSession::noteChanges(pg_result* result)
 pg_result* PgSession::run(const std::string& sql, const std::vector<std::optional<std::string>>& params,
                           std::string_view context)
 {
+    reconnectIfDropped(sql);
     std::vector<const char*> values;
     values.reserve(params.size());
     for (const auto& p : params) values.push_back(p ? p->c_str() : nullptr);
-    PGresult* result = PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
-                                    nullptr, nullptr, 0);
-    const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) raise(result, context);
+    const auto exec = [&] {
+        return PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
+                            nullptr, 0);
+    };
+    PGresult* result = exec();
+    if (failed(result) && isRead(sql) && mayRetryAfterDrop(result)) {
+        PQclear(result);
+        reconnectIfDropped(sql);
+        result = exec();
+    }
+    if (failed(result)) raise(result, context);
+    noteTransaction();
     return result;
 }
 
-void PgSession::release(const std::string& statementName)
+void PgSession::release(const std::string& statementName, unsigned connection)
 {
+    if (connection != connection_) return;
     // A statement of a failed transaction cannot be released until it ends.
     toRelease_.push_back(statementName);
     if (PQtransactionStatus(conn_) == PQTRANS_INERROR || PQstatus(conn_) != CONNECTION_OK) return;
@@ -218,17 +307,23 @@ void PgSession::release(const std::string& statementName)
 PgStatementPtr PgSession::prepare(std::string_view sql)
 {
     const std::string text = numberPlaceholders(sql);
+    reconnectIfDropped(sql);
     const std::string name = fmt::format("pemvora_{}", nextStatement_++);
     PGresult* prepared = PQprepare(conn_, name.c_str(), text.c_str(), 0, nullptr);
-    if (!prepared || PQresultStatus(prepared) != PGRES_COMMAND_OK)
-        raise(prepared, fmt::format("Cannot run the statement ({})", sql));
+    if (failed(prepared) && mayRetryAfterDrop(prepared)) {
+        // Preparing changes nothing: again on a new connection.
+        PQclear(prepared);
+        reconnectIfDropped(sql);
+        prepared = PQprepare(conn_, name.c_str(), text.c_str(), 0, nullptr);
+    }
+    if (failed(prepared)) raise(prepared, fmt::format("Cannot run the statement ({})", sql));
     PQclear(prepared);
     PGresult* description = PQdescribePrepared(conn_, name.c_str());
     if (!description || PQresultStatus(description) != PGRES_COMMAND_OK) {
-        release(name);
+        release(name, connection_);
         raise(description, fmt::format("Cannot run the statement ({})", sql));
     }
-    return PgStatementPtr(new PgStatement(*this, name, description, std::string(sql)));
+    return PgStatementPtr(new PgStatement(*this, name, description, std::string(sql), text));
 }
 
 void PgSession::execute(std::string_view sql, const std::vector<Value>& params)
@@ -271,8 +366,10 @@ const std::string* PgSession::columnName(unsigned table, int column)
 
 // ---- PgStatement ----
 
-PgStatement::PgStatement(PgSession& session, std::string name, pg_result* description, std::string sql)
-    : session_(session), name_(std::move(name)), sql_(std::move(sql)), description_(description)
+PgStatement::PgStatement(PgSession& session, std::string name, pg_result* description, std::string sql,
+                         std::string serverSql)
+    : session_(session), name_(std::move(name)), sql_(std::move(sql)), serverSql_(std::move(serverSql)),
+      connection_(session.connection()), description_(description)
 {
     parameterCount_ = PQnparams(description_);
     params_.assign(static_cast<std::size_t>(parameterCount_), std::nullopt);
@@ -282,7 +379,7 @@ PgStatement::~PgStatement()
 {
     PQclear(result_);
     PQclear(description_);
-    session_.release(name_);
+    session_.release(name_, connection_);
 }
 
 void PgStatement::bind(const std::vector<Value>& params)
@@ -299,12 +396,27 @@ bool PgStatement::step()
     if (!result_) {
         std::vector<const char*> values;
         for (const auto& p : params_) values.push_back(p ? p->c_str() : nullptr);
-        PGresult* result = PQexecPrepared(session_.handle(), name_.c_str(), parameterCount_, values.data(),
-                                          nullptr, nullptr, 0);
-        const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
-        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-            session_.raise(result, fmt::format("Statement failed ({})", sql_));
+        const auto exec = [&] {
+            if (connection_ != session_.connection()) {
+                // Prepared on a connection the server dropped since: again, under its name.
+                PGresult* prepared = PQprepare(session_.handle(), name_.c_str(), serverSql_.c_str(), 0, nullptr);
+                if (failed(prepared)) return prepared;
+                PQclear(prepared);
+                connection_ = session_.connection();
+            }
+            return PQexecPrepared(session_.handle(), name_.c_str(), parameterCount_, values.data(), nullptr,
+                                  nullptr, 0);
+        };
+        session_.reconnectIfDropped(sql_);
+        PGresult* result = exec();
+        if (failed(result) && isRead(sql_) && session_.mayRetryAfterDrop(result)) {
+            PQclear(result);
+            session_.reconnectIfDropped(sql_);
+            result = exec();
+        }
+        if (failed(result)) session_.raise(result, fmt::format("Statement failed ({})", sql_));
         session_.noteChanges(result);
+        session_.noteTransaction();
         result_ = result;
         row_ = -1;
     }

@@ -6,6 +6,15 @@
 // Values travel as text (NULL as no value) and the server infers their types
 // from the statement; results come back as text and are turned into our
 // values by the column's type: integers, reals, time stamps, text.
+//
+// A connection the server dropped (a restart of the server, a network that
+// went away for a while) is made again: a statement that only reads runs again
+// on the new one at once, one that writes fails (it may or may not have been
+// done) and the next statement connects again; what was prepared before is
+// prepared again. Within
+// a transaction that lost its connection nothing connects again until the
+// transaction is rolled back: the server rolled back its part already, and a
+// COMMIT on a new connection would report as stored what was lost.
 
 #include "app/data/connection.h"
 #include "platform/value/value.h"
@@ -35,7 +44,8 @@ class PgSession;
 
 class PgStatement {
 public:
-    PgStatement(PgSession& session, std::string name, pg_result* description, std::string sql);
+    PgStatement(PgSession& session, std::string name, pg_result* description, std::string sql,
+                std::string serverSql);
     ~PgStatement();
     PgStatement(const PgStatement&) = delete;
     PgStatement& operator=(const PgStatement&) = delete;
@@ -54,6 +64,8 @@ private:
     PgSession& session_;
     std::string name_;
     std::string sql_;
+    std::string serverSql_;      // as prepared, with $n
+    unsigned connection_ = 0;    // the session's connection it was prepared on
     pg_result* description_ = nullptr;
     pg_result* result_ = nullptr;
     int row_ = -1;
@@ -84,7 +96,22 @@ public:
     pg_result* run(const std::string& sql, const std::vector<std::optional<std::string>>& params,
                    std::string_view context);
     void noteChanges(pg_result* result);
-    void release(const std::string& statementName);
+    // Frees the statement prepared on `connection` (no more than forgotten
+    // when that connection is gone).
+    void release(const std::string& statementName, unsigned connection);
+
+    // Connects again when the server dropped the connection, before `sql`
+    // runs; refuses anything but a ROLLBACK while a transaction that lost its
+    // connection has not been rolled back. Throws DatabaseError.
+    void reconnectIfDropped(std::string_view sql);
+    // After a failed call: whether the server dropped the connection outside
+    // a transaction, so that a call that changes nothing may be made again.
+    bool mayRetryAfterDrop(const pg_result* result);
+    // Counts the connections made: a statement prepared on an earlier one is
+    // prepared again.
+    unsigned connection() const { return connection_; }
+    // Notes, after a call that reached the server, whether a transaction is open.
+    void noteTransaction();
 
     // The table and column names of a result column's origin (cached).
     const std::string* tableName(unsigned table);
@@ -94,8 +121,14 @@ public:
 
 private:
     void readTable(unsigned table);
+    // Whether the call that gave `result` failed because the connection is gone.
+    bool isDrop(const pg_result* result) const;
 
     pg_conn* conn_ = nullptr;
+    unsigned connection_ = 1;
+    bool dropped_ = false;           // a failure said the connection is gone
+    bool transactionOpen_ = false;   // as the server last said
+    bool transactionLost_ = false;   // its connection dropped; only a ROLLBACK ends it
     std::string shown_;
     int changes_ = 0;
     unsigned long nextStatement_ = 1;

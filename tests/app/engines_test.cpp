@@ -14,6 +14,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <algorithm>
 #include <cctype>
 
@@ -236,6 +238,92 @@ TEST_P(ServerDatabase, APayeeInUseIsNotDeletedFromAnotherSeat)
     EXPECT_THROW(seat.ADO1.execute("DELETE FROM skdw WHERE dw_dh = 2"), DatabaseError);
     ASSERT_TRUE(payees.locate("dw_dh", Value(3)));   // used by none
     EXPECT_EQ(seat.deleteReferenceRow(Reference::Payee, payees), std::nullopt);
+}
+
+// The server drops a seat's connection (a restart, a network gone for a
+// while): a read connects again and runs; a write that finds the drop out
+// fails naming it (it may or may not have been done) and the next one
+// connects again; statements prepared before are prepared again; and a
+// transaction that lost its connection is never reported stored: its later
+// statements and its commit are refused until it is rolled back.
+TEST_P(ServerDatabase, ASeatConnectsAgainAfterTheServerDroppedItAndStoresNoHalfChange)
+{
+    TestDatabase server(TestEngine::Server, {.demo = true});
+    Connection seat;
+    seat.open(server.address(), kDatabasePassword);
+    const auto scalar = [](Connection& db, const std::string& sql, const std::vector<Value>& params = {}) {
+        Statement s = db.prepare(sql);
+        s.bind(params);
+        EXPECT_TRUE(s.step());
+        return s.value(0).toInteger();
+    };
+    const auto drop = [&] {
+        const std::int64_t pid = scalar(seat, "SELECT pg_backend_pid()");
+        Connection admin;
+        admin.open(server.address(), kDatabasePassword);
+        admin.execute("SELECT pg_terminate_backend(CAST(? AS integer))", {Value(static_cast<long long>(pid))});
+        return pid;
+    };
+    const auto insert = [&](const std::string& number) {
+        seat.execute("INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h) VALUES (1, '2026-12-13', ?, 2, 1, 1, 1)",
+                     {Value(number)});
+    };
+    const auto stored = [&](const std::string& number) {
+        Connection reader;
+        reader.open(server.address(), kDatabasePassword);
+        return scalar(reader, "SELECT count(*) FROM ZPJE WHERE zphm = ?", {Value(number)});
+    };
+    const auto failsWith = [](const std::function<void()>& action, const std::string& words) {
+        try {
+            action();
+            ADD_FAILURE() << "no error; expected one saying \"" << words << "\"";
+        } catch (const DatabaseError& e) {
+            EXPECT_NE(std::string(e.what()).find(words), std::string::npos) << e.what();
+        }
+    };
+
+    // Outside a transaction: reads, a statement prepared before, writes.
+    Statement prepared = seat.prepare("SELECT count(*) FROM ZPJE WHERE zphm = ?");
+    const std::int64_t first = drop();
+    EXPECT_NE(scalar(seat, "SELECT pg_backend_pid()"), first) << "a read on a new connection";
+    drop();
+    prepared.bind({Value("10203301")});
+    ASSERT_TRUE(prepared.step()) << "a statement prepared before the drop";
+    EXPECT_EQ(prepared.value(0).toInteger(), 1);
+    prepared = Statement();
+    drop();
+    failsWith([&] { insert("70000001"); }, "was lost");
+    insert("70000002");
+
+    // Within a transaction, and a savepoint within it.
+    {
+        Transaction change(seat);
+        insert("70000003");
+        {
+            Transaction inner(seat);
+            insert("70000004");
+            drop();
+            failsWith([&] { insert("70000005"); }, "was lost");
+            failsWith([&] { insert("70000006"); }, "in the middle of a change");
+        }
+        failsWith([&] { change.commit(); }, "in the middle of a change");
+    }
+    for (const char* number : {"70000001", "70000003", "70000004", "70000005", "70000006"})
+        EXPECT_EQ(stored(number), 0) << number;
+    EXPECT_EQ(stored("70000002"), 1);
+
+    // Rolled back, the seat works on: a write, and a table read again as F5 does.
+    insert("70000007");
+    EXPECT_EQ(stored("70000007"), 1);
+    TData window(server.address(), 50);
+    const std::int64_t before = window.ZPJE.recordCount();
+    Connection admin;
+    admin.open(server.address(), kDatabasePassword);
+    admin.execute("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
+                  "AND pid <> pg_backend_pid()");
+    window.ZPJE.close();   // F5
+    window.ZPJE.open();
+    EXPECT_EQ(window.ZPJE.recordCount(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ServerDatabase, ::testing::ValuesIn(serverOnly()), engineName);

@@ -3,7 +3,8 @@
 # first logs in and saves a new cheque; the second, logged in before that
 # save, shows it after F5 (its navigator's last cheque is the new one:
 # changing the amount there and saving updates the first seat's cheque, not
-# the one it showed before). Screen grabs go to $PEMVORA_TEST_PICTURES (when
+# the one it showed before); after the server dropped its connection, F5 and
+# a save work on. Screen grabs go to $PEMVORA_TEST_PICTURES (when
 # set) as seats-*.png.
 #
 #   private-postgres.sh xvfb-run -a -s "-screen 0 1280x1024x24" two_seats_x11.sh PEMVORA PEMVORA_CLI SCREEN_GRAB
@@ -103,4 +104,25 @@ eventually amount_is 90000777 4322.00 ||
 [ "$(amount_of 50336019)" = 19850.00 ] || fail "the second seat changed the cheque it showed before"
 shot second-updated
 kill -0 "$first_pid" 2>/dev/null || fail "the first seat ended"
+
+# ---- The server drops every seat's connection, as a restart of the server
+# does: the second seat's F5 reads again at once, and its next save stores.
+psql -X -q "$db" -c "SELECT pg_terminate_backend(pid) FROM pg_stat_activity
+  WHERE datname = current_database() AND pid <> pg_backend_pid()" >/dev/null ||
+  fail "the server did not drop the seats' connections"
+focus "$form"
+key F5
+sleep 0.5
+nav last
+sleep 0.5
+no_window "提示" || fail "F5 after the server dropped the connection showed a message"
+click_at "$form" 110 203 # the amount box
+key ctrl+a
+type_text 4323
+save_button
+question=$(window_of "$pid" "提示") || fail "the save after the dropped connection asked nothing"
+focus "$question"
+key y                    # 是
+eventually amount_is 90000777 4323.00 || fail "the save after the dropped connection did not store"
+shot second-after-drop
 echo "two_seats_x11: passed; pictures in $shots"
