@@ -325,17 +325,30 @@ void RegisterWindow::applyFilter()
     }
 }
 
+namespace {
+
+// The file name the operator gives, without the spaces around it; nothing
+// when the question was cancelled or left empty.
+std::optional<std::string> askFileName(const char* title, const char* prompt, const char* proposed)
+{
+    const std::optional<std::string> answer = ui::services().input(title, prompt, proposed);
+    if (!answer) return std::nullopt;
+    std::string path = QString::fromStdString(*answer).trimmed().toStdString();
+    if (path.empty()) return std::nullopt;
+    return path;
+}
+
+} // namespace
+
 void RegisterWindow::exportShown()
 {
     if (model_->cleared()) {
         ui::services().message(footer->text().toStdString(), "提示", ui::Icon::Information);
         return;
     }
-    const std::optional<std::string> answer =
-        ui::services().input("导出", "导出到文件 (.xlsx 或 .csv):", "支票登记簿.xlsx");
+    const std::optional<std::string> answer = askFileName("导出", "导出到文件 (.xlsx 或 .csv):", "支票登记簿.xlsx");
     if (!answer) return;
-    const std::string path = QString::fromStdString(*answer).trimmed().toStdString();
-    if (path.empty()) return;
+    const std::string& path = *answer;
     const bool csv = QString::fromStdString(path).endsWith(".csv", Qt::CaseInsensitive);
     try {
         const std::vector<RegisterRow> rows = register_->rows();
@@ -388,16 +401,15 @@ void RegisterWindow::printShown()
 
 void RegisterWindow::pdfShown()
 {
-    applyFilter();
-    if (model_->cleared()) {
-        ui::services().message(footer->text().toStdString(), "提示", ui::Icon::Information);
+    // A filter that cannot be read is said before a file is asked for; the
+    // rows are read once, after the question, as the printout is prepared.
+    if (const FilterReading reading = readFilter(); !reading.filter) {
+        ui::services().message(reading.error, "提示", ui::Icon::Information);
         return;
     }
-    const std::optional<std::string> answer =
-        ui::services().input("导出PDF", "导出到 PDF 文件:", "支票登记簿.pdf");
+    const std::optional<std::string> answer = askFileName("导出PDF", "导出到 PDF 文件:", "支票登记簿.pdf");
     if (!answer) return;
-    const std::string path = QString::fromStdString(*answer).trimmed().toStdString();
-    if (path.empty()) return;
+    const std::string& path = *answer;
     try {
         if (const auto printout = preparedPrintout()) {
             printout->writePdf(path);
