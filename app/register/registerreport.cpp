@@ -2,6 +2,7 @@
 
 #include "app/templates/chequeform.h"
 #include "platform/text/gbk.h"
+#include "platform/text/gbkrefusal.h"
 #include "report/data/datasource.h"
 #include "report/data/memorydataset.h"
 #include "report/engine/pdf_export_qt.h"
@@ -350,7 +351,13 @@ bool RegisterReport::print(PrintDialog& dialog) { return PrintFromPreview(parts_
 void RegisterReport::writePdf(const std::string& path)
 {
     std::string gbkName;
-    if (!text::tryUtf8ToGbk(path, gbkName)) throw RegisterPrintError("文件名含有无法使用的字符: " + path);
+    if (!text::tryUtf8ToGbk(path, gbkName)) {
+        // The engine names its files in GBK: the character is named, so that
+        // the operator knows what to change.
+        const std::optional<char32_t> c = text::firstCharacterGbkCannotHold(path);
+        throw RegisterPrintError(fmt::format("文件名“{}”中的{}不能用于 PDF 文件名,请换一个文件名。", path,
+                                             c ? "字符" + text::characterName(*c) : std::string("字符")));
+    }
     TfrPdfExportFilter pdf;
     pdf.Title = parts_->report.Title;
     const bool show = parts_->report.ShowProgress;
