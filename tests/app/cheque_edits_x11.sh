@@ -66,18 +66,7 @@ key Escape
 gone "收款单位" || fail "the payee window did not close"
 
 focus "$form"
-new_button
-key Tab Tab             # the date stays today's; on to the amount
-type_text 3600
-key Tab Tab             # over the print mode to the payee
-paste_text 首都机场集团有限公司
-key Tab
-type_text 70000001
-key Tab
-paste_text 工商银行北京海淀支行
-key Tab Tab
-paste_text 房租
-sleep 0.3
+new_cheque 3600 首都机场集团有限公司 70000001 工商银行北京海淀支行 房租
 shot new-payee-filled
 save_button
 no_window "提示" || fail "保存 of a cheque for the new payee asked or refused"

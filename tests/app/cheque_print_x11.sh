@@ -20,19 +20,7 @@ log_in
 before=$(stored)
 
 # ---- A new cheque: 打印 saves it and shows the preview.
-new_button             # 增加: the focus goes to the cheque type
-sleep 0.3
-key Tab Tab             # the date stays today's; on to the amount
-type_text 2045.67
-key Tab Tab             # over the print mode to the payee
-paste_text 中关村科技园物业管理有限公司
-key Tab
-type_text 90000001
-key Tab
-paste_text 建设银行北京朝阳支行
-key Tab Tab
-paste_text 房租
-sleep 0.3
+new_cheque 2045.67 中关村科技园物业管理有限公司 90000001 建设银行北京朝阳支行 房租
 shot new-filled
 print_button            # 打印
 preview=$(window "Preview") || fail "打印 on a new cheque showed no preview"

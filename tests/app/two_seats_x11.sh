@@ -59,21 +59,7 @@ shot both-logged-in
 # ---- The first seat saves a new cheque.
 form=$first
 focus "$form"
-new_button               # 增加
-sleep 0.3
-key Tab                  # the date box
-key ctrl+a
-type_text 2026-12-13
-key Tab                  # the amount
-type_text 4321
-key Tab Tab
-paste_text 北京华联商厦有限公司
-key Tab
-type_text 90000777
-key Tab
-paste_text 工商银行北京海淀支行
-key Tab Tab
-paste_text 货款
+new_cheque 4321 北京华联商厦有限公司 90000777 工商银行北京海淀支行 货款 2026-12-13
 shot first-filled
 save_button
 eventually amount_is 90000777 4321.00 || fail "the first seat did not save its cheque"

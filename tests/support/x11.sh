@@ -230,6 +230,32 @@ nav() {                                    # the navigator: first prior next las
   click_at "$form" $((9 + 42 * i + 21)) 321
 }
 
+# 增加, then a whole new cheque typed box after box as an operator does:
+#   new_cheque AMOUNT PAYEE NUMBER BANK PURPOSE [DATE]
+# The date stays today's unless given; Chinese goes in through the clipboard.
+new_cheque() {
+  new_button
+  sleep 0.3
+  if [ -n "${6:-}" ]; then
+    key Tab                # the date box
+    key ctrl+a
+    type_text "$6"
+    key Tab
+  else
+    key Tab Tab            # past the date, to the amount
+  fi
+  type_text "$1"
+  key Tab Tab              # over the print mode to the payee
+  paste_text "$2"
+  key Tab
+  type_text "$3"
+  key Tab
+  paste_text "$4"
+  key Tab Tab
+  paste_text "$5"
+  sleep 0.3
+}
+
 # ---- The stored cheques, as pemvora-cli cheques lists them: 1 number,
 # 2 date, 3 amount, 4 print mode, 5 bank, 6 purpose, 7 payee.
 
