@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <map>
 
 namespace pemvora::data {
 
@@ -52,6 +53,154 @@ std::int64_t amountSum(Connection& db)
         if (v.isNumber()) fen += std::llround(v.toNumber() * 100.0);
     }
     return fen;
+}
+
+// The columns of the source's table that the target has too.
+std::vector<std::string> sharedColumns(Connection& from, Connection& to, const std::string& table)
+{
+    const std::vector<std::string> targetColumns = columnsOf(to, table);
+    std::vector<std::string> columns;
+    for (const std::string& c : columnsOf(from, table))
+        if (std::any_of(targetColumns.begin(), targetColumns.end(), [&](const std::string& x) { return sameName(x, c); }))
+            columns.push_back(c);
+    return columns;
+}
+
+// Which of the columns hold dates, by their declared type.
+std::vector<bool> dateColumns(Statement& rows, int first, std::size_t count)
+{
+    std::vector<bool> dates;
+    for (std::size_t i = 0; i < count; ++i) {
+        const char* type = rows.declType(first + static_cast<int>(i));
+        std::string upper = type ? type : "";
+        for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        dates.push_back(upper.find("DATE") != std::string::npos || upper.find("TIME") != std::string::npos);
+    }
+    return dates;
+}
+
+std::size_t indexOf(const std::vector<std::string>& columns, std::string_view name)
+{
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (sameName(columns[i], name)) return i;
+    return columns.size();
+}
+
+// ---- Adding a register to one that holds cheques (--append) ----
+//
+// Nothing keeps its id: a bank, purpose, payee or operator the target has by
+// the same name is the target's (its own row stays as it is), any other is
+// added under the next free id, and the cheques added point at the target's
+// ids. The target's unit and id counters stay; prints are numbered on.
+
+struct AppendRule {
+    const char* table;
+    const char* idColumn;                  // renumbered
+    std::vector<const char*> nameColumns;  // a row the target has by these is the target's
+};
+
+const std::vector<AppendRule>& appendRules()
+{
+    static const std::vector<AppendRule> rules = {
+        {"BANK", "bank_dh", {"bank_name", "bank_zh"}}, {"YT", "ytdh", {"ytmc"}}, {"skdw", "dw_dh", {"skdw"}},
+        {"admin", "id", {"user_name"}},                {"ZPJE", "", {}},          {"print_journal", "print_id", {}},
+    };
+    return rules;
+}
+
+// The references of a cheque, by the table whose ids they hold.
+const std::pair<const char*, const char*> kChequeReferences[] = {{"yh_h", "BANK"}, {"yt_h", "YT"}, {"dw_h", "skdw"}};
+
+using IdMap = std::map<std::int64_t, std::int64_t>;
+
+std::int64_t largestId(Connection& to, const std::string& table, const std::string& idColumn)
+{
+    Statement s = to.prepare(fmt::format("SELECT MAX({}) FROM {}", idColumn, table));
+    return s.step() && s.value(0).isNumber() ? s.value(0).toInteger() : 0;
+}
+
+// Adds the source's rows of one table; returns how many were added.
+long long appendTable(Connection& from, Connection& to, const AppendRule& rule, std::map<std::string, IdMap>& ids)
+{
+    const std::string table = rule.table;
+    const std::vector<std::string> columns = sharedColumns(from, to, table);
+    if (columns.empty()) return 0;
+    const std::size_t idAt = *rule.idColumn ? indexOf(columns, rule.idColumn) : columns.size();
+    std::vector<std::size_t> nameAt;
+    for (const char* name : rule.nameColumns) nameAt.push_back(indexOf(columns, name));
+
+    std::map<std::vector<std::string>, std::int64_t> known;   // the target's rows by name
+    std::int64_t next = idAt < columns.size() ? largestId(to, table, rule.idColumn) : 0;
+    if (!nameAt.empty() && idAt < columns.size()) {
+        std::string select = fmt::format("SELECT {}", rule.idColumn);
+        for (const char* name : rule.nameColumns) select += fmt::format(", {}", name);
+        Statement s = to.prepare(fmt::format("{} FROM {}", select, table));
+        while (s.step()) {
+            std::vector<std::string> key;
+            for (std::size_t i = 0; i < nameAt.size(); ++i) key.push_back(s.value(static_cast<int>(i) + 1).toText());
+            known.emplace(std::move(key), s.value(0).toInteger());
+        }
+    }
+
+    std::string list, marks, select;
+    for (const std::string& c : columns) {
+        list += (list.empty() ? "" : ", ") + c;
+        marks += marks.empty() ? "?" : ", ?";
+    }
+    Statement rows = from.prepare(fmt::format("SELECT {} FROM {} ORDER BY rowid", list, table));
+    const std::vector<bool> dates = dateColumns(rows, 0, columns.size());
+    Statement insert = to.prepare(fmt::format("INSERT INTO {} ({}) VALUES ({})", table, list, marks));
+    Statement sameNumber = to.prepare("SELECT count(*) FROM ZPJE WHERE zphm = ?");
+    IdMap& mine = ids[table];
+    long long added = 0;
+    for (long long row = 1; rows.step(); ++row) {
+        std::vector<Value> values;
+        for (std::size_t i = 0; i < columns.size(); ++i) values.push_back(rows.value(static_cast<int>(i), dates[i]));
+        if (!nameAt.empty()) {
+            std::vector<std::string> key;
+            for (std::size_t at : nameAt) key.push_back(at < values.size() ? values[at].toText() : std::string());
+            if (const auto found = known.find(key); found != known.end()) {
+                if (idAt < values.size() && values[idAt].isNumber()) mine[values[idAt].toInteger()] = found->second;
+                continue;
+            }
+            if (idAt < values.size()) known.emplace(std::move(key), next + 1);
+        }
+        if (idAt < values.size()) {
+            if (values[idAt].isNumber()) mine[values[idAt].toInteger()] = next + 1;
+            values[idAt] = Value(static_cast<long long>(++next));
+        }
+        if (table == "ZPJE") {
+            for (const auto& [column, referenced] : kChequeReferences) {
+                const std::size_t at = indexOf(columns, column);
+                if (at == values.size() || !values[at].isNumber()) continue;
+                // A reference to a row the source does not have would name
+                // another row in the target: it is left without one.
+                const IdMap& map = ids[referenced];
+                const auto found = map.find(values[at].toInteger());
+                values[at] = found != map.end() ? Value(static_cast<long long>(found->second)) : Value::null();
+            }
+            const std::size_t numberAt = indexOf(columns, "zphm");
+            if (numberAt < values.size()) {
+                sameNumber.reset();
+                sameNumber.bind({values[numberAt]});
+                if (sameNumber.step() && sameNumber.value(0).toInteger() > 0)
+                    throw DatabaseError(DbErrorKind::Constraint,
+                                        fmt::format("Cheque {} of '{}' is in '{}' already. Nothing was copied",
+                                                    values[numberAt].toText(), from.path(), to.path()));
+            }
+        }
+        insert.reset();
+        insert.bind(values);
+        try {
+            insert.step();
+        } catch (const DatabaseError& e) {
+            throw DatabaseError(e.kind(), fmt::format("Cannot add row {} of table {} to '{}': {}. Nothing was "
+                                                      "copied",
+                                                      row, table, to.path(), e.what()));
+        }
+        ++added;
+    }
+    return added;
 }
 
 void openAtCurrentLayout(Connection& db, const std::string& address)
@@ -107,19 +256,23 @@ MigrationResult migrateDatabase(const std::string& source, const std::string& ta
     for (const std::string& table : migratedTables()) expected.push_back(options.append ? countRows(to, table) : 0);
 
     MigrationResult result;
-    for (std::size_t t = 0; t < migratedTables().size(); ++t) {
+    if (options.append) {
+        std::map<std::string, IdMap> ids;
+        for (const AppendRule& rule : appendRules()) {
+            const long long added = appendTable(from, to, rule, ids);
+            const auto t = std::find(migratedTables().begin(), migratedTables().end(), rule.table);
+            expected[static_cast<std::size_t>(t - migratedTables().begin())] += added;
+            result.tables.push_back({rule.table, added});
+        }
+    }
+    for (std::size_t t = 0; t < migratedTables().size() && !options.append; ++t) {
         const std::string& table = migratedTables()[t];
-        const std::vector<std::string> targetColumns = columnsOf(to, table);
-        std::vector<std::string> columns;
-        for (const std::string& c : columnsOf(from, table))
-            if (std::any_of(targetColumns.begin(), targetColumns.end(), [&](const std::string& x) { return sameName(x, c); }))
-                columns.push_back(c);
+        const std::vector<std::string> columns = sharedColumns(from, to, table);
         if (columns.empty()) continue;
 
         // A copy keeps the row identities (the table order the program reads
-        // in) unless it is added after rows the target has. The operators'
-        // id and the prints' number are their identity in a file.
-        const bool keepRowid = !options.append && table != "admin" && table != "print_journal";
+        // in). The operators' id and the prints' number are their identity in a file.
+        const bool keepRowid = table != "admin" && table != "print_journal";
         std::string list = keepRowid ? "rowid" : "";
         std::string marks = keepRowid ? "?" : "";
         for (const std::string& c : columns) {
@@ -134,13 +287,7 @@ MigrationResult migrateDatabase(const std::string& source, const std::string& ta
             fmt::format("INSERT INTO {} ({}){} VALUES ({})", table, list,
                         keepRowid && server ? " OVERRIDING SYSTEM VALUE" : "", marks);
         long long copied = 0;
-        std::vector<bool> dates;
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            const char* type = rows.declType(static_cast<int>(i) + 1);
-            std::string upper = type ? type : "";
-            for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-            dates.push_back(upper.find("DATE") != std::string::npos || upper.find("TIME") != std::string::npos);
-        }
+        const std::vector<bool> dates = dateColumns(rows, 1, columns.size());
         while (rows.step()) {
             std::vector<Value> values;
             if (keepRowid) values.push_back(rows.value(0));

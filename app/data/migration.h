@@ -15,8 +15,11 @@ namespace pemvora::data {
 const std::vector<std::string>& migratedTables();
 
 struct MigrationOptions {
-    // Add to a target that holds cheques already (its rows stay; the copies
-    // get new row identities after them). Without it such a target is refused.
+    // Add to a target that holds cheques already: its rows stay; a bank,
+    // purpose, payee or operator it has by the same name is taken for the
+    // source's, the others are added under new ids, and the cheques added
+    // point at the target's ids; a cheque number the target has already is
+    // refused. Without it such a target is refused.
     bool append = false;
 };
 

@@ -14,6 +14,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <functional>
 
 #include <algorithm>
@@ -115,21 +117,81 @@ TEST_P(Engines, AFileMovedToTheEngineAndBackIsTheSame)
     EXPECT_EQ(contents(middle.address()).size(), before.size());
 }
 
-// A copy the target refuses in the middle (a cheque number it holds, added
-// with --append) leaves the target as it was.
-TEST_P(Engines, ACopyRefusedInTheMiddleLeavesTheTargetAsItWas)
+// Each cheque with the names of its bank, purpose and payee, by number.
+std::vector<std::string> chequesByName(const std::string& address)
+{
+    Connection db;
+    db.open(address, kDatabasePassword);
+    Statement s = db.prepare("SELECT Z.zphm, B.bank_name, Y.ytmc, S.skdw FROM ZPJE Z "
+                             "LEFT JOIN BANK B ON B.bank_dh = Z.yh_h LEFT JOIN YT Y ON Y.ytdh = Z.yt_h "
+                             "LEFT JOIN skdw S ON S.dw_dh = Z.dw_h ORDER BY Z.zphm");
+    std::vector<std::string> lines;
+    while (s.step())
+        lines.push_back(fmt::format("{} {} {} {}", s.value(0).toText(), s.value(1).toText(), s.value(2).toText(),
+                                    s.value(3).toText()));
+    return lines;
+}
+
+long long rowsOf(const std::string& address, const std::string& sql)
+{
+    Connection db;
+    db.open(address, kDatabasePassword);
+    Statement s = db.prepare(sql);
+    s.step();
+    return s.value(0).toInteger();
+}
+
+// A register added to one that holds cheques: the target's rows stay, the
+// banks, purposes, payees and operators it has by name are its own (under
+// other ids than the source's), the others are added, every cheque added
+// keeps the names it had, and a reference to a row the source lacks is left
+// empty. Added again, the cheques it holds already are refused and nothing
+// changes; without --append the target is refused.
+TEST_P(Engines, ARegisterAddedToAnotherKeepsEveryChequesNames)
 {
     TestDatabase source(TestEngine::File, {.demo = true});
+    source.run({
+        "INSERT INTO skdw (skdw, dw_dh) VALUES ('新收款单位', 20)",
+        "INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h) VALUES (12.34, '2026-12-13', '80000001', 2, 1, 1, 20)",
+        "INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h) VALUES (5, '2026-12-13', '80000002', 2, 1, 1, 77)",
+        "INSERT INTO admin (user_name, password) VALUES ('出纳', '')",
+        "INSERT INTO print_journal (print_id, cheque_number, printed_at, operator_name, origin, printer_name, "
+        "pdf_file, template_file, offset_x, offset_y, printed_values) VALUES "
+        "(1, '80000001', '2026-12-13 10:15:07', 'admin', '打印', NULL, '/tmp/a.pdf', 'carry.frf', 0, 0, '{}')",
+    });
     TestDatabase target(GetParam(), {.demo = true});
-    target.run({"DELETE FROM ZPJE WHERE zphm <> '50336019'"});
-    const std::vector<std::string> before = contents(target.address());
-    if (GetParam() == TestEngine::Server) {
-        // The server's constraints (unique ids, numbers) refuse the doubles.
-        EXPECT_THROW(migrateDatabase(source.address(), target.address(), {.append = true}), DatabaseError);
-        EXPECT_EQ(contents(target.address()), before);
+    target.run({
+        "DELETE FROM ZPJE",
+        "UPDATE skdw SET dw_dh = dw_dh + 100",
+        "INSERT INTO skdw (skdw, dw_dh) VALUES ('目标单位', 1)",
+        "INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h) VALUES (1, '2026-12-01', 'T1', 2, 1, 1, 1)",
+    });
+    std::vector<std::string> expected = chequesByName(source.address());
+    const std::vector<std::string> targetBefore = chequesByName(target.address());
+    expected.insert(expected.end(), targetBefore.begin(), targetBefore.end());
+    std::sort(expected.begin(), expected.end());
+
+    const MigrationResult added = migrateDatabase(source.address(), target.address(), {.append = true});
+    EXPECT_EQ(added.chequeCount, 10);
+    EXPECT_EQ(chequesByName(target.address()), expected);
+    EXPECT_EQ(rowsOf(target.address(), "SELECT count(*) FROM skdw WHERE skdw = '北京华联商厦有限公司'"), 1);
+    EXPECT_EQ(rowsOf(target.address(), "SELECT count(*) FROM skdw WHERE skdw = '新收款单位'"), 1);
+    EXPECT_EQ(rowsOf(target.address(), "SELECT count(*) FROM admin"), 2);
+    EXPECT_EQ(rowsOf(target.address(), "SELECT count(*) FROM print_journal WHERE cheque_number = '80000001'"), 1);
+    // A payee added later on the target gets an id after every id held.
+    TData data(target.address());
+    EXPECT_GT(data.newPayeeId(), rowsOf(target.address(), "SELECT MAX(dw_dh) FROM skdw"));
+
+    const std::vector<std::string> after = contents(target.address());
+    try {
+        migrateDatabase(source.address(), target.address(), {.append = true});
+        ADD_FAILURE() << "the same cheques were added twice";
+    } catch (const DatabaseError& e) {
+        EXPECT_THAT(e.what(), ::testing::HasSubstr("is in '"));
     }
+    EXPECT_EQ(contents(target.address()), after);
     EXPECT_THROW(migrateDatabase(source.address(), target.address()), DatabaseError);
-    EXPECT_EQ(contents(target.address()), before);
+    EXPECT_EQ(contents(target.address()), after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Engines, ::testing::ValuesIn(enginesUnderTest()), engineName);
