@@ -99,6 +99,13 @@ std::optional<StartOptions> readCommandLine(const QApplication& app)
     if (parser.isSet(dataDir)) options.dataDir = fs::path(parser.value(dataDir).toStdString());
     options.demo = parser.isSet(demo);
     if (parser.isSet(db)) options.database = parser.value(db).toStdString();
+    // A file is named from the folder the program was started in, before it
+    // moves to its data folder.
+    if (!options.database.empty() && !data::isServerAddress(options.database)) {
+        std::error_code ec;
+        const fs::path absolute = fs::absolute(options.database, ec);
+        if (!ec) options.database = absolute.string();
+    }
     if (!parser.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "pemvora: unexpected argument '%s' (see --help)\n",
                      parser.positionalArguments().first().toLocal8Bit().constData());
@@ -149,8 +156,9 @@ Preparation prepareDataFolder(const DataFolder& place, const StartOptions& optio
 {
     if (place.kind == DataFolder::Kind::CurrentFolder) return Preparation::Ready;
     std::error_code ec;
-    // A database elsewhere (a server's) is not made here; the folder keeps the templates.
-    const bool databaseHere = !data::isServerAddress(databaseAddress(options));
+    // A database named by --db or kept as a server's address is not made
+    // here; the folder keeps the templates.
+    const bool databaseHere = options.database.empty() && !data::isServerAddress(databaseAddress(options));
     if (databaseHere && !fs::exists(place.folder / data::kDatabaseFileName, ec)) {
         if (options.demo) {
             createDemoInstallation(place.folder, writeMissingTemplates);
@@ -271,7 +279,7 @@ int runPemvora(int argc, char** argv)
             shortcut.arguments.push_back("--db");
             shortcut.arguments.push_back(data::isServerAddress(options->database)
                                              ? data::addressWithoutPassword(options->database)
-                                             : fs::absolute(options->database).string());
+                                             : options->database);
         }
         LoginController login(operators, ui::services(), shortcuts, shortcut);
         Tadmin dialog(login);

@@ -102,4 +102,15 @@ key Escape
 ended || fail "the program went on after the setup was cancelled"
 [ ! -e "$shared" ] || fail "cancelling made $shared"
 
+# ---- --db names a file from the folder the program starts in: that file is
+# opened, and no setup and no database are made in the data folder.
+other=$work/other-data
+"$cli" make-db "$work/elsewhere/named.mdb" --demo >/dev/null
+PEMVORA_PRINTERS=none start_program --data-dir "$other" --db named.mdb
+no_window "Pemvora－初始设置" || fail "--db named.mdb asked for the setup"
+log_in
+shot named-database
+[ ! -e "$other/banck.mdb" ] || fail "--db named.mdb made a database in the data folder"
+stop
+
 echo "first start on X: all checks passed; pictures in $shots"
