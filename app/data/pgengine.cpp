@@ -118,6 +118,18 @@ std::optional<std::string> valueAsServerText(const Value& value)
 void PgStatementDeleter::operator()(PgStatement* stmt) const { delete stmt; }
 void PgSessionDeleter::operator()(PgSession* session) const { delete session; }
 
+namespace {
+
+bool namesThePassword(std::string_view message)
+{
+    std::string lower(message);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find("password") != std::string::npos || lower.find("密码") != std::string::npos ||
+           lower.find("口令") != std::string::npos;
+}
+
+} // namespace
+
 // ---- PgSession ----
 
 PgSession::PgSession(const std::string& address, const std::string& password, int lockTimeoutMs)
@@ -137,7 +149,11 @@ PgSession::PgSession(const std::string& address, const std::string& password, in
     if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
         const std::string detail = conn_ ? firstLine(PQerrorMessage(conn_)) : "out of memory";
         const bool wantsPassword = conn_ && PQconnectionNeedsPassword(conn_);
-        const bool refused = conn_ && PQconnectionUsedPassword(conn_);
+        // A password that was given and then the connection failed: refused
+        // only when the server says so (a missing database, too many
+        // connections fail after a right password). libpq gives no code for
+        // it; the server's words name the password, in its translations too.
+        const bool refused = conn_ && PQconnectionUsedPassword(conn_) && namesThePassword(detail);
         PQfinish(conn_);
         conn_ = nullptr;
         if (wantsPassword || refused)

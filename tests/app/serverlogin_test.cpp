@@ -120,6 +120,26 @@ TEST_F(ServerPasswordTest, AskedUntilGivenRefusedOrCancelled)
     }
 }
 
+// A right password for a database the server does not have: the failure is
+// said as it is, after one question, not taken for a refused password.
+TEST_F(ServerPasswordTest, AMissingDatabaseIsNotAWrongPassword)
+{
+    std::string address = serverAddress();
+    const std::size_t at = address.find("/pemvora?");
+    ASSERT_NE(at, std::string::npos) << address;
+    address.replace(at, 9, "/no_such_register?");
+    testsupport::RecordingUi ui;
+    ui.passwords.assign({kServerPassword, kServerPassword, kServerPassword});
+    try {
+        app::openDatabase(address, ui);
+        ADD_FAILURE() << "opened a database the server does not have";
+    } catch (const data::DatabaseError& e) {
+        EXPECT_NE(e.kind(), data::DbErrorKind::Password) << e.what();
+        EXPECT_NE(std::string(e.what()).find("no_such_register"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ui.secretAsked.size(), 1u);
+}
+
 // A password the pgpass file holds is used without a question; a password in
 // the address is never shown back.
 TEST_F(ServerPasswordTest, PasswordFromThePgpassFileIsNotAsked)
