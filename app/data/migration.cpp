@@ -203,12 +203,6 @@ long long appendTable(Connection& from, Connection& to, const AppendRule& rule, 
     return added;
 }
 
-void openAtCurrentLayout(Connection& db, const std::string& address)
-{
-    db.open(address, kDatabasePassword);
-    upgradeDatabase(db);
-}
-
 } // namespace
 
 const std::vector<std::string>& migratedTables()

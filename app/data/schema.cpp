@@ -3,6 +3,7 @@
 #include "app/data/backup.h"
 #include "app/data/idcounter.h"
 #include "app/data/printjournal.h"
+#include "app/data/tdata.h"
 
 #include <fmt/format.h>
 
@@ -109,6 +110,12 @@ std::optional<std::filesystem::path> upgradeDatabase(Connection& db, const std::
     }
     if (!file) return std::nullopt;
     return backup;
+}
+
+void openAtCurrentLayout(Connection& db, const std::string& address)
+{
+    db.open(address, kDatabasePassword);
+    upgradeDatabase(db);
 }
 
 } // namespace pemvora::data

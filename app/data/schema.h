@@ -45,6 +45,10 @@ void recordLayoutVersion(Connection& db, int version);
 std::optional<std::filesystem::path> upgradeDatabase(Connection& db,
                                                      const std::vector<UpgradeStep>& steps = upgradeSteps());
 
+// Opens the database (a file must exist) and brings it to the current layout,
+// as every reader of its newer tables needs. Throws DatabaseError.
+void openAtCurrentLayout(Connection& db, const std::string& address);
+
 // Runs the steps from `fromVersion` and records the new version, inside the
 // caller's transaction (a new file is written at the current layout this way).
 void applyUpgradeSteps(Connection& db, int fromVersion, const std::vector<UpgradeStep>& steps = upgradeSteps());

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -156,6 +157,20 @@ TEST(RegisterCli, CsvReadBackHasTheRowsInUtf8OrGbk)
                                                                         std::to_string(r.timesPrinted)}));
         }
     }
+}
+
+// A file of the first layout (before the print journal) is upgraded as the
+// programs do, then exported; so is the journal listed.
+TEST(RegisterCli, AFileOfAnOlderLayoutIsUpgradedFirst)
+{
+    TempDir dir;
+    std::filesystem::copy_file(std::string(PEMVORA_SOURCE) + "/tests/app/fixtures/banck-layout0.mdb",
+                               dir.file("banck.mdb"));
+    const auto run = cli(dir, "register --csv out.csv");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_THAT(run.out, ::testing::HasSubstr("共 8 张"));
+    const auto journal = cli(dir, "journal");
+    EXPECT_EQ(journal.exitCode, 0) << journal.err;
 }
 
 TEST(RegisterCli, RefusesBadUsageAndFailsWithoutLeavingAFile)

@@ -6,6 +6,7 @@
 
 #include "app/cheque/chequejournal.h"
 #include "app/data/printjournal.h"
+#include "app/data/schema.h"
 #include "app/data/tdata.h"
 #include "tools/pemvora-cli/command.h"
 
@@ -29,8 +30,9 @@ pemvora::cli::Registration reg{[](CLI::App& root) {
     cmd->callback([o] {
         std::vector<pemvora::data::PrintEntry> prints;
         try {
-            pemvora::data::TData data(o->db);
-            prints = pemvora::data::readPrints(data.ADO1, o->cheque);
+            pemvora::data::Connection db;
+            pemvora::data::openAtCurrentLayout(db, o->db);
+            prints = pemvora::data::readPrints(db, o->cheque);
         } catch (const std::exception& e) {
             throw pemvora::cli::CommandFailure(e.what());
         }

@@ -6,6 +6,7 @@
 // database, else the built-in one) into a PDF file.
 
 #include "app/data/connection.h"
+#include "app/data/schema.h"
 #include "app/data/tdata.h"
 #include "app/register/chequeregister.h"
 #include "app/register/registerexport.h"
@@ -113,7 +114,7 @@ pemvora::cli::Registration reg{[](CLI::App& root) {
         filter.search = a->search;
         try {
             pemvora::data::Connection db;
-            db.open(a->db, pemvora::data::kDatabasePassword);
+            pemvora::data::openAtCurrentLayout(db, a->db);
             ChequeRegister reg(db);
             reg.setFilter(filter);
             if (pdf->count())
