@@ -218,7 +218,24 @@ MigrationResult migrateDatabase(const std::string& source, const std::string& ta
     openAtCurrentLayout(from, source);
 
     std::error_code ec;
-    if (!isServerAddress(target) && !std::filesystem::exists(target, ec)) writeChequeDatabase(target, {});
+    // A file written for the copy goes again when the copy fails: the target
+    // is then as it was, not there. (Declared before the connection to it, so
+    // that the file is closed first.)
+    struct RemovedUnlessKept {
+        std::string path;
+        bool keep = false;
+        ~RemovedUnlessKept()
+        {
+            if (keep || path.empty()) return;
+            std::error_code ignored;
+            std::filesystem::remove(path, ignored);
+            std::filesystem::remove(path + "-journal", ignored);
+        }
+    } made;
+    if (!isServerAddress(target) && !std::filesystem::exists(target, ec)) {
+        made.path = target;
+        writeChequeDatabase(target, {});
+    }
     if (isServerAddress(target)) {
         Connection probe;
         probe.open(target, {});
@@ -282,13 +299,16 @@ MigrationResult migrateDatabase(const std::string& source, const std::string& ta
                         keepRowid && server ? " OVERRIDING SYSTEM VALUE" : "", marks);
         long long copied = 0;
         const std::vector<bool> dates = dateColumns(rows, 1, columns.size());
+        Statement insert = to.prepare(insertSql);
         while (rows.step()) {
             std::vector<Value> values;
             if (keepRowid) values.push_back(rows.value(0));
             for (std::size_t i = 0; i < columns.size(); ++i)
                 values.push_back(rows.value(static_cast<int>(i) + 1, dates[i]));
             try {
-                to.execute(insertSql, values);
+                insert.reset();
+                insert.bind(values);
+                insert.step();
             } catch (const DatabaseError& e) {
                 throw DatabaseError(e.kind(), fmt::format("Cannot copy row {} of table {} to '{}': {}. Nothing "
                                                           "was copied",
@@ -321,6 +341,7 @@ MigrationResult migrateDatabase(const std::string& source, const std::string& ta
     result.chequeCount = countRows(to, "ZPJE");
     result.amountFen = targetSum;
     tx.commit();
+    made.keep = true;
     return result;
 }
 

@@ -16,6 +16,7 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
 #include <functional>
 
 #include <algorithm>
@@ -192,6 +193,19 @@ TEST_P(Engines, ARegisterAddedToAnotherKeepsEveryChequesNames)
     EXPECT_EQ(contents(target.address()), after);
     EXPECT_THROW(migrateDatabase(source.address(), target.address()), DatabaseError);
     EXPECT_EQ(contents(target.address()), after);
+}
+
+// A new file written for a copy that then fails (the source lacks a table
+// its layout has) is removed: the target is left as it was, not there.
+TEST(Migration, AFileWrittenForACopyThatFailsIsRemoved)
+{
+    TestDatabase source(TestEngine::File, {.demo = true});
+    source.run({"DROP TABLE print_journal"});
+    TempDir dir;
+    const std::string target = dir.file("new.mdb");
+    EXPECT_THROW(migrateDatabase(source.address(), target), DatabaseError);
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_FALSE(std::filesystem::exists(target + "-journal"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Engines, ::testing::ValuesIn(enginesUnderTest()), engineName);
