@@ -3,6 +3,7 @@
 #include "app/data/connection.h"
 #include "app/data/databasefile.h"
 #include "app/data/schema.h"
+#include "app/data/sqlvalue.h"
 #include "app/data/tdata.h"
 
 #include <fmt/format.h>
@@ -70,12 +71,7 @@ std::vector<std::string> sharedColumns(Connection& from, Connection& to, const s
 std::vector<bool> dateColumns(Statement& rows, int first, std::size_t count)
 {
     std::vector<bool> dates;
-    for (std::size_t i = 0; i < count; ++i) {
-        const char* type = rows.declType(first + static_cast<int>(i));
-        std::string upper = type ? type : "";
-        for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        dates.push_back(upper.find("DATE") != std::string::npos || upper.find("TIME") != std::string::npos);
-    }
+    for (std::size_t i = 0; i < count; ++i) dates.push_back(isDateTimeDeclType(rows.declType(first + static_cast<int>(i))));
     return dates;
 }
 
