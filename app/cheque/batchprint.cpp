@@ -71,23 +71,19 @@ public:
     }
 
     // Prints every prepared page of the report; raises PrinterError.
-    int printPages(report::TfrReport& report, const std::function<void()>& afterPage)
+    void printPages(report::TfrReport& report, const std::function<void()>& afterPage)
     {
         report::TfrEMFPages& pages = report::PreparedPages(report);
-        int printed = 0;
         for (int index = 0; index < pages.Count(); ++index) {
             report::PrintPreparedPage(pages, index, jobs_, backend_, printer_);
-            ++printed;
             afterPage();
         }
-        return printed;
     }
 
     // Heard when a job has ended whole: its pages went to the printer.
     void setJobEnded(std::function<void()> jobEnded) { jobs_.SetJobEnded(std::move(jobEnded)); }
     void end() { jobs_.EndJob(); }
     void abort() { jobs_.AbortJob(); }
-    bool open() const { return jobs_.JobOpen(); }
     std::string printerName() const
     {
         return printer_.PrinterIndex >= 0 && printer_.PrinterIndex < int(printer_.PrinterNames.size())

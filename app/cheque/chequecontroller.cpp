@@ -493,7 +493,7 @@ std::string describeChanges(const std::vector<data::RowChangedError::Change>& ch
 {
     static const std::pair<const char*, const char*> captions[] = {
         {"zpje", "金额"}, {"date", "出票日期"}, {"zphm", "支票号码"}, {"lb", "类型"},
-        {"yh_h", "付款行"}, {"yt_h", "用途"}, {"dw_h", "收款单位"},
+        {"yh_h", text::kBankName}, {"yt_h", text::kPurposeName}, {"dw_h", text::kPayeeName},
     };
     std::string text;
     for (const auto& c : changes) {
@@ -732,7 +732,8 @@ void ChequeController::print()
 
 bool ChequeController::mayPrintAgain()
 {
-    if (!journal_) return true;
+    // Allowed again, the journal need not be asked.
+    if (!journal_ || reprint_ == Reprint::Allow) return true;
     const std::optional<data::PrintEntry> last = journal_->lastPrint(chequeNumber());
     if (!last) return true;
     switch (reprint_) {

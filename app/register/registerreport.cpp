@@ -289,7 +289,6 @@ RegisterReport::~RegisterReport()
     if (e.CurrentReport == &parts_->report) e.CurrentReport = nullptr;
 }
 
-TfrReport& RegisterReport::report() { return parts_->report; }
 
 void RegisterReport::loadTemplate(const std::filesystem::path& file)
 {

@@ -92,8 +92,6 @@ public:
     // renamed when whole; RegisterPrintError when it cannot be written.
     void writePdf(const std::string& path);
 
-    report::TfrReport& report();
-
 private:
     struct Parts;
     std::unique_ptr<Parts> parts_;
