@@ -57,7 +57,10 @@ void writeRegisterPdf(const RegisterArgs& a, pemvora::data::Connection& db, cons
     } cleanup;
     app::RegisterReport printout(reg.rows(), reg.totals(),
                                  {app::registerUnitName(db), app::registerFilterText(reg.filter()), a.monthTotals});
-    const std::filesystem::path folder = std::filesystem::absolute(a.db).parent_path();
+    // The template beside a database file, or in the current folder (as
+    // print-cheque takes the cheque templates) for a server's.
+    const std::filesystem::path folder = data::isServerAddress(a.db) ? std::filesystem::current_path()
+                                                                     : std::filesystem::absolute(a.db).parent_path();
     try {
         printout.loadTemplate(folder / app::kRegisterTemplateFile);
     } catch (const app::RegisterPrintError& e) {
