@@ -95,7 +95,8 @@ public:
         posix_spawn_file_actions_destroy(&actions);
         ::close(in[0]);
         input_ = in[1];
-        say(fmt::format("PRAGMA key='{}';\nBEGIN EXCLUSIVE;\n", kDatabasePassword));
+        // It waits for readers to finish, holds() among them, as a program does.
+        say(fmt::format(".timeout 20000\nPRAGMA key='{}';\nBEGIN EXCLUSIVE;\n", kDatabasePassword));
     }
     LockHolder(const LockHolder&) = delete;
     LockHolder& operator=(const LockHolder&) = delete;

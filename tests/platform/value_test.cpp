@@ -120,7 +120,7 @@ TEST(ValueConversions, BytesNoTextHoldsAreNamedInHex)
     // A message is read up to its first NUL: bytes that no text holds (a blob
     // from a database) are named in hex, text as it is.
     const std::string blob("\0\xff", 2);
-    const std::string control("1\x01", 2);
+    const std::string control("1\x01" "2");
     const std::string long_(40, '\0');
     const struct {
         const char* name;
@@ -128,7 +128,7 @@ TEST(ValueConversions, BytesNoTextHoldsAreNamedInHex)
         std::string message;
     } cases[] = {
         {"integer", [&] { Value(blob).toInteger(); }, "x'00ff' is not a valid integer value"},
-        {"32-bit integer", [&] { Value(control).toInt32(); }, "x'3101' is not a valid integer value"},
+        {"32-bit integer", [&] { Value(control).toInt32(); }, "x'310132' is not a valid integer value"},
         {"number", [&] { Value(blob).toNumber(); }, "x'00ff' is not a valid floating point value"},
         {"boolean", [&] { Value(blob).toBoolean(); }, "x'00ff' is not a valid boolean value"},
         {"date", [&] { Value(blob).toDateTime(); }, "x'00ff' is not a valid date"},
