@@ -101,9 +101,14 @@ private:
 
 std::string BatchResult::summary() const
 {
-    std::string s = fmt::format(batchtext::kSummary, printed.size(), chequeCount);
+    std::string s;
+    if (chequeCount > 0 || slipCount == 0) s = fmt::format(batchtext::kSummary, printed.size(), chequeCount);
+    if (slipCount > 0)
+        s += (s.empty() ? "" : "\n") + fmt::format(batchtext::kSlipSummary, slipsPrinted.size(), slipCount);
     for (const BatchRefusal& r : refused)
         s += "\n" + fmt::format(batchtext::kRefusedLine, shownNumber(r.number), r.reason);
+    for (const BatchRefusal& r : slipsRefused)
+        s += "\n" + fmt::format(batchtext::kSlipRefusedLine, shownNumber(r.number), r.reason);
     if (!failure.empty()) s += "\n" + failure;
     if (!journalFailure.empty()) s += "\n" + journalFailure;
     if (cancelled) s += "\n" + fmt::format(batchtext::kCancelledLine, notReached.size());
@@ -150,7 +155,9 @@ std::vector<std::string> chequesDated(data::TData& data, const std::string& from
 BatchResult BatchPrint::run(const std::vector<std::string>& numbers, report::ProgressWindow* progress)
 {
     BatchResult result;
-    result.chequeCount = int(numbers.size());
+    const bool cheques = slips_ != BatchSlips::Only;
+    const bool slips = slips_ != BatchSlips::None;
+    result.chequeCount = cheques ? int(numbers.size()) : 0;
 
     GatheringUi messages;
     ui::installServices(&messages);
@@ -176,6 +183,7 @@ BatchResult BatchPrint::run(const std::vector<std::string>& numbers, report::Pro
     // paper from the printer, which keeps its paper while a job runs.
     struct Prepared {
         std::string number;
+        bool slip = false;
         std::unique_ptr<ChequeReport> bbdy;
     };
     std::vector<Prepared> prepared;
@@ -200,10 +208,10 @@ BatchResult BatchPrint::run(const std::vector<std::string>& numbers, report::Pro
     // its job under a temporary name).
     const PrintDestination destination = currentDestination();
     BatchJob job;
-    std::vector<std::string> inOpenJob;   // printed into the job still open
+    std::vector<std::pair<std::string, bool>> inOpenJob;   // printed into the job still open (a slip?)
     std::vector<PrintOut> openJobPrints;  // what each of them put on paper
     job.setJobEnded([&] {
-        result.printed.insert(result.printed.end(), inOpenJob.begin(), inOpenJob.end());
+        for (const auto& [number, slip] : inOpenJob) (slip ? result.slipsPrinted : result.printed).push_back(number);
         inOpenJob.clear();
         // The job's cheques went out whole: they are recorded together.
         if (journal_ && !openJobPrints.empty()) {
@@ -217,30 +225,48 @@ BatchResult BatchPrint::run(const std::vector<std::string>& numbers, report::Pro
         openJobPrints.clear();
     });
 
+    std::vector<std::string> considered;   // the numbers the preparation reached
     const auto task = [&] {
         for (std::size_t next = 0; next < numbers.size(); ++next) {
             const std::string& number = numbers[next];
             label(next, number);
             if (cancelled()) break;
             messages.messages.clear();
+            considered.push_back(number);
             if (!form.showCheque(number)) {
-                result.refused.push_back({number, fmt::format(batchtext::kNoSuchCheque, shownNumber(number))});
+                const std::string reason = fmt::format(batchtext::kNoSuchCheque, shownNumber(number));
+                if (cheques) result.refused.push_back({number, reason});
+                if (slips) {
+                    ++result.slipCount;
+                    if (!cheques) result.slipsRefused.push_back({number, reason});
+                }
                 continue;
             }
-            auto bbdy = std::make_unique<ChequeReport>(data_, messages);
-            // The batch's own window shows the progress; a cheque prepares without one.
-            bbdy->report().ShowProgress = false;
-            form.setReportRunner(bbdy.get());
-            form.setPrintMode(printMode_);
-            shown = nullptr;
-            form.print();
-            form.setReportRunner(nullptr);
-            if (!messages.messages.empty())
-                result.refused.push_back({number, joinedReason(messages.messages)});
-            else if (shown != &bbdy->report() || report::PreparedPages(bbdy->report()).Count() == 0)
-                result.refused.push_back({number, batchtext::kNothingPrinted});
-            else
-                prepared.push_back({number, std::move(bbdy)});
+            // A transfer cheque's slip; in a batch of cheques and slips a cash cheque has none.
+            const bool slipWanted = slips && (!cheques || form.chequeType() != chequetext::kCash);
+            if (slipWanted) ++result.slipCount;
+            // Prepares the cheque (or its slip) as "打印" (or "打印进账单") would print it.
+            const auto prepare = [&](bool slip) {
+                messages.messages.clear();
+                auto bbdy = std::make_unique<ChequeReport>(data_, messages);
+                // The batch's own window shows the progress; a cheque prepares without one.
+                bbdy->report().ShowProgress = false;
+                form.setReportRunner(bbdy.get());
+                form.setPrintMode(printMode_);
+                shown = nullptr;
+                if (slip) form.printDepositSlip();
+                else form.print();
+                form.setReportRunner(nullptr);
+                std::vector<BatchRefusal>& refusals = slip ? result.slipsRefused : result.refused;
+                if (!messages.messages.empty())
+                    refusals.push_back({number, joinedReason(messages.messages)});
+                else if (shown != &bbdy->report() || report::PreparedPages(bbdy->report()).Count() == 0)
+                    refusals.push_back({number, batchtext::kNothingPrinted});
+                else
+                    prepared.push_back({number, slip, std::move(bbdy)});
+            };
+            if (cheques) prepare(false);
+            if (slipWanted) prepare(true);
         }
 
         std::size_t sent = 0;
@@ -257,9 +283,10 @@ BatchResult BatchPrint::run(const std::vector<std::string>& numbers, report::Pro
                     chequeOffsetSource(formFamilyOfTemplateFile(p.bbdy->loadedFile()), offsetOverride_));
                 // Cancel is looked at after every page and takes effect before the next cheque.
                 job.printPages(r, [&] { cancelled(); });
-                inOpenJob.push_back(p.number);
+                inOpenJob.emplace_back(p.number, p.slip);
                 PrintOut printed = p.bbdy->printOut();
                 printed.chequeNumber = p.number;
+                printed.depositSlip = p.slip;
                 printed.destination = destination;
                 openJobPrints.push_back(std::move(printed));
             }
@@ -268,18 +295,19 @@ BatchResult BatchPrint::run(const std::vector<std::string>& numbers, report::Pro
             job.abort();
             result.failure = fmt::format(batchtext::kPrinterFailed, job.printerName(), error.what());
             // What the aborted job held did not reach the paper, nor did the cheque printing.
-            result.notReached.insert(result.notReached.end(), inOpenJob.begin(), inOpenJob.end());
+            for (const auto& [number, slip] : inOpenJob) result.notReached.push_back(number);
             inOpenJob.clear();
             openJobPrints.clear();
         }
         e.CurrentReport = e.RootReport = nullptr;
         result.cancelled = cancelRequested;
-        // Whatever was not sent, in the order of the batch.
+        // Whatever was prepared and not sent, in the order of the batch.
         for (const std::string& n : numbers) {
             const auto isIn = [&](const std::vector<std::string>& v) { return std::find(v.begin(), v.end(), n) != v.end(); };
-            const bool refused = std::any_of(result.refused.begin(), result.refused.end(),
-                                             [&](const BatchRefusal& r) { return r.number == n; });
-            if (!isIn(result.printed) && !isIn(result.notReached) && !refused) result.notReached.push_back(n);
+            const bool unsent = !isIn(considered) || std::any_of(prepared.begin(), prepared.end(), [&](const Prepared& p) {
+                return p.number == n && !isIn(p.slip ? result.slipsPrinted : result.printed);
+            });
+            if (unsent && !isIn(result.notReached)) result.notReached.push_back(n);
         }
     };
 

@@ -15,6 +15,11 @@
 // With a journal, the cheques of each job are recorded, in one transaction,
 // once the job has ended whole: Cancel half-way records the whole cheques
 // printed, never those left out, and a job the printer failed records none.
+//
+// A batch may print each transfer cheque's deposit slip (进账单) after it, or
+// the slips alone: each slip on its bank's deposit-slip template and paper,
+// as "打印进账单" prints it. A slip that cannot print (a payee without account
+// or bank) is named and its cheque still prints; slips are journaled as slips.
 
 #include "app/cheque/chequejournal.h"
 #include "app/data/tdata.h"
@@ -50,6 +55,10 @@ inline constexpr const char* kSummary = "共 {1} 张支票,已打印 {0} 张。"
 inline constexpr const char* kRefusedLine = "支票 {0} 未打印:{1}";
 // {0}: cheques left out.
 inline constexpr const char* kCancelledLine = "打印已取消,其余 {0} 张未打印。";
+// {0}: slips printed, {1}: slips in the batch.
+inline constexpr const char* kSlipSummary = "共 {1} 张进账单,已打印 {0} 张。";
+// {0}: the cheque number, {1}: the reason.
+inline constexpr const char* kSlipRefusedLine = "支票 {0} 的进账单未打印:{1}";
 } // namespace batchtext
 
 struct BatchRefusal {
@@ -57,10 +66,20 @@ struct BatchRefusal {
     std::string reason;   // what "打印" says, several messages one per line
 };
 
+// What a batch prints of each cheque.
+enum class BatchSlips {
+    None,          // the cheques
+    WithCheques,   // each cheque, then the deposit slip of a transfer cheque
+    Only,          // the deposit slips alone (a cash cheque's is refused)
+};
+
 struct BatchResult {
-    int chequeCount = 0;                    // cheques in the batch
+    int chequeCount = 0;                    // cheques in the batch (0 when only slips print)
     std::vector<std::string> printed;       // numbers, in the order they went out
     std::vector<BatchRefusal> refused;
+    int slipCount = 0;                      // deposit slips the batch was to print
+    std::vector<std::string> slipsPrinted;  // their cheques' numbers, in the order they went out
+    std::vector<BatchRefusal> slipsRefused;
     std::vector<std::string> notReached;    // left out by Cancel or by a printer failure
     bool cancelled = false;
     std::string failure;                    // the printer's failure, which ended the batch
@@ -88,6 +107,7 @@ public:
     void setTemplateFolder(std::filesystem::path folder) { templateFolder_ = std::move(folder); }
     // "普通" (0) or "特殊" (1), for every transfer cheque of the batch.
     void setPrintMode(int mode) { printMode_ = mode; }
+    void setSlips(BatchSlips slips) { slips_ = slips; }
     // An offset over the ones stored per printer (print-cheque --offset).
     void setOffsetOverride(std::optional<report::PageOffset> offset) { offsetOverride_ = offset; }
     // The journal the printed cheques are recorded in (not owned; nullptr:
@@ -109,6 +129,7 @@ private:
     data::TData& data_;
     std::filesystem::path templateFolder_;
     int printMode_ = 0;
+    BatchSlips slips_ = BatchSlips::None;
     std::optional<report::PageOffset> offsetOverride_;
     ChequeJournal* journal_ = nullptr;
     bool printAgain_ = false;

@@ -24,6 +24,29 @@ const std::map<std::string, std::string>& boxLabels()
         {"Bank", "付款行名称"},  {"Payee", "收款人"},       {"Account", "出票人账号"},
         {"Capital", "人民币（大写）"}, {"Purpose", "用途"}, {"StubPayee", "存根 收款人"},
         {"StubAmount", "存根 金额"}, {"StubPurpose", "存根 用途"},
+        {"Password", "密码"},    {"BankCode", "行号"},      {"StubNote", "存根 附加信息"},
+        {"StubYear", "存根 年"}, {"StubMonth", "月"},       {"StubDay", "日"},
+    };
+    return labels;
+}
+
+// The deposit slip's.
+const std::map<std::string, std::string>& slipLabels()
+{
+    static const std::map<std::string, std::string> labels = {
+        {"Year", "年"},
+        {"Month", "月"},
+        {"Day", "日"},
+        {"Drawer", "出票人 全称"},
+        {"DrawerAccount", "出票人 账号"},
+        {"DrawerBank", "出票人 开户银行"},
+        {"Payee", "收款人 全称"},
+        {"PayeeAccount", "收款人 账号"},
+        {"PayeeBank", "收款人 开户银行"},
+        {"Capital", "人民币（大写）"},
+        {"BillKind", "票据种类"},
+        {"BillCount", "票据张数"},
+        {"BillNumber", "票据号码"},
     };
     return labels;
 }
@@ -51,14 +74,20 @@ std::string gbkShowing(const QString& name)
 std::vector<CalibrationBox> calibrationBoxes(FormFamily family)
 {
     // Transfer forms carry a stub as cash forms do: the acarry family fills it.
-    const TemplateFamily templates = family == FormFamily::Cash ? TemplateFamily::Cash : TemplateFamily::ACarry;
+    const bool slip = family == FormFamily::DepositSlip;
+    const TemplateFamily templates = slip                          ? TemplateFamily::Deposit
+                                     : family == FormFamily::Cash ? TemplateFamily::Cash
+                                                                  : TemplateFamily::ACarry;
+    const templates::ChequeFormDescription& description =
+        slip ? templates::referenceSlipDescription() : templates::referenceDescription();
+    const std::map<std::string, std::string>& labels = slip ? slipLabels() : boxLabels();
     std::vector<CalibrationBox> boxes;
     int digit = 0;
-    for (const templates::TemplateText& t : templates::referenceDescription().families.at(templates)) {
+    for (const templates::TemplateText& t : description.families.at(templates)) {
         std::string label;
         if (isDigitBox(t.name))
             label = digit < 11 ? kDigitUnits[digit++] : "";
-        else if (const auto it = boxLabels().find(t.name); it != boxLabels().end())
+        else if (const auto it = labels.find(t.name); it != labels.end())
             label = it->second;
         else
             label = t.name;
@@ -67,11 +96,19 @@ std::vector<CalibrationBox> calibrationBoxes(FormFamily family)
     return boxes;
 }
 
-const std::vector<CalibrationCross>& calibrationCrosses()
+const std::vector<CalibrationCross>& calibrationCrosses(FormFamily family)
 {
     // Away from the boxes and the rulers, spread over the paper.
     static const std::vector<CalibrationCross> crosses = {{30, 20}, {110, 72}, {210, 60}, {200, 6}};
-    return crosses;
+    static const std::vector<CalibrationCross> slipCrosses = {{20, 10}, {105, 88}, {200, 60}, {190, 6}};
+    return family == FormFamily::DepositSlip ? slipCrosses : crosses;
+}
+
+CalibrationPaper calibrationPaper(FormFamily family)
+{
+    if (family != FormFamily::DepositSlip) return {kCalibrationPaperWidth, kCalibrationPaperHeight};
+    const templates::ChequeFormDescription& slip = templates::referenceSlipDescription();
+    return {slip.paperWidth, slip.paperHeight};
 }
 
 std::string calibrationAdvice()
@@ -119,8 +156,9 @@ void drawCalibrationSheet(report::Canvas& canvas, FormFamily family, int dpi, in
     }
 
     // The rulers: from the top-left corner along the top and the left edge.
-    const double width = kCalibrationPaperWidth / 10.0;
-    const double height = kCalibrationPaperHeight / 10.0;
+    const CalibrationPaper paper = calibrationPaper(family);
+    const double width = paper.width / 10.0;
+    const double height = paper.height / 10.0;
     font(1.8);
     for (int mm = 1; mm < int(width); ++mm) {
         const double tick = mm % 10 == 0 ? kRulerTick10 : mm % 5 == 0 ? kRulerTick5 : kRulerTick;
@@ -134,16 +172,20 @@ void drawCalibrationSheet(report::Canvas& canvas, FormFamily family, int dpi, in
     }
 
     // The crosses, each with its place in millimetres.
-    for (const CalibrationCross& c : calibrationCrosses()) {
+    for (const CalibrationCross& c : calibrationCrosses(family)) {
         line(c.x - kCrossArm, c.y, c.x + kCrossArm, c.y);
         line(c.x, c.y - kCrossArm, c.x, c.y + kCrossArm);
         label(c.x + 0.8, c.y + 0.6, "(" + std::to_string(int(c.x)) + "," + std::to_string(int(c.y)) + ")");
     }
 
+    // Under the form's boxes: the payee's side of a cheque, below the number of a slip.
+    const double captionX = family == FormFamily::DepositSlip ? 80 : 68;
+    const double captionY = family == FormFamily::DepositSlip ? 74 : 57;
     font(2.6);
-    label(68, 53, std::string(formFamilyName(family)) + "支票校准页");
+    label(captionX, captionY - 4,
+          std::string(formFamilyName(family)) + (family == FormFamily::DepositSlip ? "校准页" : "支票校准页"));
     font(2.2);
-    label(68, 57.5, caption);
+    label(captionX, captionY + 0.5, caption);
 }
 
 void printCalibrationSheet(report::PrintingContext& printing, FormFamily family)
@@ -151,8 +193,8 @@ void printCalibrationSheet(report::PrintingContext& printing, FormFamily family)
     report::TfrPrinter& printer = printing.printer();
     report::PrinterBackend& backend = printing.backend();
     if (printer.isVirtual()) throw report::PrinterError("no printer is selected");
-    printer.SetPaper(report::kCustomPaper, kCalibrationPaperWidth, kCalibrationPaperHeight, 0, report::kDefaultBin,
-                     true);
+    const CalibrationPaper paper = calibrationPaper(family);
+    printer.SetPaper(report::kCustomPaper, paper.width, paper.height, 0, report::kDefaultBin, true);
     const report::DeviceIdentity device = backend.identity();
     const report::PageOffset offset = report::pageOffsetFor(device);
     const std::string printerName = device.port.isEmpty() ? device.device.toStdString() : device.port.toStdString();

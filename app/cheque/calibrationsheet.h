@@ -1,6 +1,6 @@
 #pragma once
-// The calibration sheet: printed on plain paper of the cheque's size through
-// the printer and the offsets a cheque would get, it shows where the printer
+// The calibration sheet: printed on plain paper of the form's size (a cheque's
+// or a deposit slip's) through the printer and the offsets the form would get, it shows where the printer
 // puts the reference form's boxes (outlined, with their names), a millimetre
 // ruler along the top and the left edge, and cross marks at known points. The
 // operator lays it on a real cheque form against the light and reads how far
@@ -24,18 +24,23 @@ struct CalibrationBox {
     templates::MillimetreBox box;
 };
 
-// The boxes of the reference form that a family's cheques fill.
+// The boxes of the reference form that a family's cheques (or slips) fill.
 std::vector<CalibrationBox> calibrationBoxes(FormFamily family);
 
 // The cross marks, millimetres from the top-left corner of the paper.
 struct CalibrationCross {
     double x, y;
 };
-const std::vector<CalibrationCross>& calibrationCrosses();
+const std::vector<CalibrationCross>& calibrationCrosses(FormFamily family = FormFamily::Transfer);
 
-// The sheet's paper: the cheque's, 225 x 80 mm (tenths of a millimetre).
+// The sheet's paper: the cheque's, 225 x 80 mm (tenths of a millimetre); a
+// deposit slip's as its reference form says.
 inline constexpr int kCalibrationPaperWidth = 2250;
 inline constexpr int kCalibrationPaperHeight = 800;
+struct CalibrationPaper {
+    int width, height;   // tenths of a millimetre
+};
+CalibrationPaper calibrationPaper(FormFamily family);
 // Ruler ticks: 1 mm long each millimetre, 2 mm each 5 mm, 3 mm each 10 mm.
 inline constexpr double kRulerTick = 1.0, kRulerTick5 = 2.0, kRulerTick10 = 3.0;
 // Half the length of a cross's arms, in millimetres.

@@ -1,6 +1,7 @@
 #include "app/cheque/chequecontroller.h"
 
 #include "app/capitals/capitals.h"
+#include "app/cheque/formboxes.h"
 #include "app/startup/quit.h"
 #include "app/templates/chequeform.h"
 #include "app/templates/templatechoice.h"
@@ -206,7 +207,7 @@ bool sameDay(const Value& a, const Value& b)
 
 ChequeController::Shown ChequeController::currentlyShown() const
 {
-    return {czplx_, cyh_, czh_, cyt_, cdw_, field("zphm"), field("ZPJE"), field("date")};
+    return {czplx_, cyh_, czh_, cyt_, cdw_, field("zphm"), field("ZPJE"), field("date"), field("zfmm"), field("fjxx")};
 }
 
 void ChequeController::rememberShown()
@@ -221,7 +222,8 @@ bool ChequeController::hasUnsavedChanges() const
     const Shown& was = *shown_;
     return now.type != was.type || now.bank != was.bank || now.account != was.account ||
            now.purpose != was.purpose || now.payee != was.payee || !sameCell(now.number, was.number) ||
-           !sameCell(now.amount, was.amount) || !sameDay(now.date, was.date);
+           !sameCell(now.amount, was.amount) || !sameDay(now.date, was.date) ||
+           now.password.toText() != was.password.toText() || now.note.toText() != was.note.toText();
 }
 
 bool ChequeController::storedRowShown() const
@@ -494,6 +496,7 @@ std::string describeChanges(const std::vector<data::RowChangedError::Change>& ch
     static const std::pair<const char*, const char*> captions[] = {
         {"zpje", "金额"}, {"date", "出票日期"}, {"zphm", "支票号码"}, {"lb", "类型"},
         {"yh_h", text::kBankName}, {"yt_h", text::kPurposeName}, {"dw_h", text::kPayeeName},
+        {"zfmm", "支付密码"}, {"fjxx", "附加信息"},
     };
     std::string text;
     for (const auto& c : changes) {
@@ -545,6 +548,7 @@ bool ChequeController::datasave()
         const std::string number = chequeNumber();
         if (number.empty()) return refuse(text::kNumberRequired);
         if (numberTakenByAnotherCheque(number)) return refuse(text::kNumberDuplicate);
+        if (const auto why = formBoxesRefusal()) return refuse(*why);
 
         // The payee is added only once the cheque can be saved with it.
         if (!payeeListed && !addPayee(cdw_)) return false;
@@ -681,6 +685,7 @@ bool ChequeController::showCheque(const std::string& number)
 
 std::vector<std::pair<std::string, std::string>> ChequeController::reportVariables() const
 {
+    const FigureDate date = figureDate(field("date"));
     return {
         {"dskyt", cyt_},
         {"dkhh", cyh_},
@@ -694,7 +699,30 @@ std::vector<std::pair<std::string, std::string>> ChequeController::reportVariabl
         {"mm", amountFen_ ? "￥" + amountFen_->fenDigits() : std::string()},
         // The stub's amount as money: ￥2,045.67.
         {"cgje", amountFen_ ? "￥" + amountFen_->moneyText() : std::string()},
+        // The boxes of the newer forms: the payment password, the bank code,
+        // the stub's date in figures and its note.
+        {"dzfmm", field("zfmm").toText()},
+        {"dhh", bankCode()},
+        {"xyear", date.year},
+        {"xmonth", date.month},
+        {"xday", date.day},
+        {"dfjxx", field("fjxx").toText()},
     };
+}
+
+std::string ChequeController::bankCode() const
+{
+    // The account shown, by name and number, as "保存" stores it.
+    Dataset& banks = data_->BANCK;
+    for (banks.first(); !banks.eof(); banks.next())
+        if (banks.text("bank_name") == cyh_ && banks.text("bank_zh") == czh_) return banks.text("bank_hh");
+    return {};
+}
+
+std::optional<std::string> ChequeController::formBoxesRefusal() const
+{
+    if (auto why = paymentPasswordRefusal(field("zfmm").toText())) return why;
+    return stubNoteRefusal(field("fjxx").toText());
 }
 
 void ChequeController::lookUpTemplateBank()
@@ -707,27 +735,105 @@ std::string ChequeController::templatePath(const std::string& fileName) const
     return (templateFolder_ / fileName).string();
 }
 
+bool ChequeController::storedForPrinting()
+{
+    if (adding_ || !storedRowShown()) {
+        // A new cheque is printed only once it is stored, whatever its number.
+        if (!storeSettled()) return false;
+    } else if (!data_->chequeNumberStored(chequeNumber())) {
+        // A stored cheque given a new number is updated first, if the operator agrees.
+        if (!save()) return false;
+    } else {
+        // A reference whose row is gone would print an empty or another box.
+        const std::vector<std::string> missing = missingReferences();
+        if (!missing.empty()) return refuse(fmt::format(text::kReferencesMissing, fmt::join(missing, "、")));
+    }
+    return true;
+}
+
 void ChequeController::print()
 {
     if (!data_) return;
     guarded([this] {
-        if (adding_ || !storedRowShown()) {
-            // A new cheque is printed only once it is stored, whatever its number.
-            if (!storeSettled()) return false;
-        } else if (!data_->chequeNumberStored(chequeNumber())) {
-            // A stored cheque given a new number is updated first, if the operator agrees.
-            if (!save()) return false;
-        } else {
-            // A reference whose row is gone would print an empty or another box.
-            const std::vector<std::string> missing = missingReferences();
-            if (!missing.empty()) return refuse(fmt::format(text::kReferencesMissing, fmt::join(missing, "、")));
-        }
+        if (!storedForPrinting()) return false;
         // A stored cheque may come from another program or an older version.
         if (!printable()) return false;
         if (!mayPrintAgain()) return false;
         if (!runner_) return true;
-        return runTemplate();
+        return runTemplate(printFamily(czplx_, printMode_), reportVariables());
     });
+}
+
+void ChequeController::printDepositSlip()
+{
+    if (!data_) return;
+    guarded([this] {
+        if (!storedForPrinting()) return false;
+        if (czplx_ == text::kCash) return refuse(formtext::kSlipForCash);
+        // The slip carries the cheque's amount, date and names: what the cheque could not print, it cannot either.
+        if (!printable()) return false;
+        std::string refusal;
+        const auto variables = depositSlipVariables(refusal);
+        if (!variables) return refuse(refusal);
+        if (!runner_) return true;
+        return runTemplate(TemplateFamily::Deposit, *variables);
+    });
+}
+
+std::optional<std::vector<std::pair<std::string, std::string>>>
+ChequeController::depositSlipVariables(std::string& refusal)
+{
+    const auto trimmed = [](std::string s) {
+        const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
+        while (!s.empty() && blank(static_cast<unsigned char>(s.back()))) s.pop_back();
+        std::size_t first = 0;
+        while (first < s.size() && blank(static_cast<unsigned char>(s[first]))) ++first;
+        return s.substr(first);
+    };
+    std::string payeeAccount, payeeBank;
+    const std::optional<int> payeeId = readId(field("dw_h"));
+    if (payeeId && data_->addw.locate("dw_dh", Value(*payeeId))) {
+        payeeAccount = trimmed(data_->addw.text("dw_zh"));
+        payeeBank = trimmed(data_->addw.text("dw_yh"));
+    }
+    if (payeeAccount.empty() || payeeBank.empty()) {
+        const std::string lacks = payeeAccount.empty() && payeeBank.empty()
+                                      ? std::string(formtext::kSlipAccount) + "和" + formtext::kSlipBank
+                                      : payeeAccount.empty() ? formtext::kSlipAccount : formtext::kSlipBank;
+        refusal = fmt::format(formtext::kSlipPayeeLacks, cdw_, lacks);
+        return std::nullopt;
+    }
+    std::string unit;
+    if (data_->SYDW.isOpen()) {
+        data_->SYDW.first();
+        if (!data_->SYDW.eof()) unit = trimmed(data_->SYDW.text("uses_dwmc"));
+    }
+    if (unit.empty()) {
+        refusal = formtext::kSlipUnitMissing;
+        return std::nullopt;
+    }
+    const std::pair<const char*, const std::string*> boxes[] = {
+        {"出票人全称", &unit}, {"收款人账号", &payeeAccount}, {"收款人开户银行", &payeeBank}};
+    for (const auto& [box, value] : boxes)
+        if (const std::optional<char32_t> c = pemvora::text::firstCharacterGbkCannotHold(std::string_view(*value))) {
+            refusal = fmt::format(text::kCannotPrintCharacter, box, *value, pemvora::text::characterName(*c));
+            return std::nullopt;
+        }
+    const FigureDate date = figureDate(field("date"));
+    return std::vector<std::pair<std::string, std::string>>{
+        {"ddw", unit},
+        {"dzh", czh_},
+        {"dyh", cyh_},
+        {"dskdw", cdw_},
+        {"dskzh", payeeAccount},
+        {"dskyh", payeeBank},
+        {"dx", cdx_},
+        {"mm", amountFen_ ? "￥" + amountFen_->fenDigits() : std::string()},
+        {"dzphm", chequeNumber()},
+        {"xyear", date.year},
+        {"xmonth", date.month},
+        {"xday", date.day},
+    };
 }
 
 bool ChequeController::mayPrintAgain()
@@ -790,27 +896,33 @@ bool ChequeController::printable()
     for (const auto& [box, value] : boxes)
         if (const std::optional<char32_t> c = pemvora::text::firstCharacterGbkCannotHold(std::string_view(*value)))
             return refuse(fmt::format(text::kCannotPrintCharacter, box, *value, pemvora::text::characterName(*c)));
+    // What another program stored in the newer boxes.
+    if (const auto why = formBoxesRefusal()) return refuse(*why);
     return true;
 }
 
-bool ChequeController::runTemplate()
+bool ChequeController::runTemplate(TemplateFamily family,
+                                   const std::vector<std::pair<std::string, std::string>>& variables)
 {
-    for (const auto& [name, value] : reportVariables()) runner_->SetVariable(name, value);
+    for (const auto& [name, value] : variables) runner_->SetVariable(name, value);
     lookUpTemplateBank();
-    const std::optional<std::string> file = templateFileName(lastBankMb_, printFamily(czplx_, printMode_));
+    const bool slip = family == TemplateFamily::Deposit;
+    const std::optional<std::string> file = templateFileName(lastBankMb_, family);
     if (!file) return refuse(text::kNoTemplateBank);
     // A missing file is not passed over: the template loaded before would
     // put this cheque on another bank's form.
     try {
         switch (runner_->LoadFromFile(templatePath(*file))) {
         case ReportRunner::Load::Loaded: break;
-        case ReportRunner::Load::Missing: return refuse(fmt::format(text::kTemplateMissing, lastBankMb_, *file));
+        case ReportRunner::Load::Missing:
+            return refuse(fmt::format(fmt::runtime(slip ? formtext::kSlipTemplateMissing : text::kTemplateMissing), lastBankMb_, *file));
         case ReportRunner::Load::Failed: return false;
         }
         // Every print from the preview that goes out whole is recorded.
         const std::string number = chequeNumber();
-        runner_->setPrintedHandler([this, number](PrintOut printed) {
+        runner_->setPrintedHandler([this, number, slip](PrintOut printed) {
             printed.chequeNumber = number;
+            printed.depositSlip = slip;
             recordPrint(std::move(printed));
         });
         struct StopListening {
@@ -825,16 +937,17 @@ bool ChequeController::runTemplate()
     return true;
 }
 
-void ChequeController::printModify()
+void ChequeController::printModify(bool depositSlip)
 {
     if (!runner_ || !runner_->CanDesign()) {
         refuse(text::kDesignerUnavailable);
         return;
     }
     if (!data_) return;
-    guarded([this] {
+    guarded([this, depositSlip] {
         lookUpTemplateBank();
-        const std::optional<TemplateFamily> family = designFamily(czplx_, printMode_);
+        const std::optional<TemplateFamily> family =
+            depositSlip ? std::optional(TemplateFamily::Deposit) : designFamily(czplx_, printMode_);
         if (!family) return false;   // a type other than 现金 and 转帐 opens nothing
         const std::optional<std::string> file = templateFileName(lastBankMb_, *family);
         if (!file) return refuse(text::kNoTemplateBank);
@@ -842,10 +955,13 @@ void ChequeController::printModify()
         try {
             ReportRunner::Load loaded = runner_->LoadFromFile(path);
             if (loaded == ReportRunner::Load::Missing) {
-                const ui::Answer make = ui_.question(fmt::format(text::kCreateTemplate, lastBankMb_, *file),
-                                                     text::kMessageCaption);
+                const ui::Answer make = ui_.question(
+                    fmt::format(fmt::runtime(depositSlip ? formtext::kCreateSlipTemplate : text::kCreateTemplate), lastBankMb_, *file),
+                    text::kMessageCaption);
                 if (make != ui::Answer::Yes) return false;
-                templates::writeTemplate(templates::referenceDescription(), *family, path);
+                templates::writeTemplate(depositSlip ? templates::referenceSlipDescription()
+                                                     : templates::referenceDescription(),
+                                         *family, path);
                 loaded = runner_->LoadFromFile(path);
             }
             if (loaded != ReportRunner::Load::Loaded) return false;

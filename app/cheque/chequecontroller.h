@@ -19,6 +19,7 @@
 #include "app/data/tdata.h"
 #include "app/lists/listcontroller.h"
 #include "app/lists/referencelists.h"
+#include "app/templates/templatechoice.h"
 #include "platform/ui/uiservices.h"
 #include "platform/value/datetime.h"
 
@@ -139,7 +140,15 @@ public:
     void print();
     // "打印修改": opens the template that "打印" would use in the designer; a
     // missing file is offered to be made from the reference cheque form first.
-    void printModify();
+    // With `depositSlip`, the deposit-slip template of the account's bank.
+    void printModify(bool depositSlip = false);
+    // "打印进账单": the deposit slip (进账单) of the transfer cheque shown, on
+    // the deposit-slip template of its account's template bank, stored first
+    // as "打印" stores it. Refused, naming what is missing, for a cash cheque,
+    // a payee without account or bank, a unit without name, and whatever
+    // "打印" refuses. Recorded in the journal as a slip; no question about a
+    // print before.
+    void printDepositSlip();
     // "F5": settles the cheque shown (askToSettle), then reads the cheques and
     // the lists again, so that the cheques other seats stored are seen; the
     // cheque shown stays shown (the last one when it is gone).
@@ -185,7 +194,9 @@ public:
         reprint_ = reprint;
     }
     // The report variables of a print, in the order they are set: the nine
-    // the templates have always had, then the stub amount as money (cgje).
+    // the templates have always had, then the stub amount as money (cgje),
+    // then those of the newer forms' boxes (dzfmm, dhh, xyear, xmonth, xday,
+    // dfjxx).
     std::vector<std::pair<std::string, std::string>> reportVariables() const;
 
     // ---- Input to the bound boxes, as the bound controls write it ----
@@ -230,10 +241,14 @@ private:
     void datasetDestroyed(data::Dataset&) override;
 
     void showReferences();
+    // The 行号 of the account shown; empty when it has none.
+    std::string bankCode() const;
+    // Why the payment password or the stub note cannot be stored or printed.
+    std::optional<std::string> formBoxesRefusal() const;
     // What is shown of the cheque, to tell whether it was changed.
     struct Shown {
         std::string type, bank, account, purpose, payee;
-        Value number, amount, date;
+        Value number, amount, date, password, note;
     };
     Shown currentlyShown() const;
     void rememberShown();
@@ -255,7 +270,10 @@ private:
     void lookUpTemplateBank();
     bool printable();
     bool mayPrintAgain();
-    bool runTemplate();
+    bool storedForPrinting();
+    bool runTemplate(TemplateFamily family, const std::vector<std::pair<std::string, std::string>>& variables);
+    // The deposit slip's variables; nothing, with `refusal` said, when it cannot print.
+    std::optional<std::vector<std::pair<std::string, std::string>>> depositSlipVariables(std::string& refusal);
     void recordPrint(PrintOut printed);
     std::string templatePath(const std::string& fileName) const;
     void editChequeRow();

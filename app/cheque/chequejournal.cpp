@@ -100,7 +100,7 @@ void ChequeJournal::record(const std::vector<PrintOut>& prints)
         e.chequeNumber = p.chequeNumber;
         e.printedAt = at;
         e.operatorName = who;
-        e.origin = origin_;
+        e.origin = p.depositSlip ? fmt::format(journaltext::kSlipOrigin, origin_) : origin_;
         e.printer = p.destination.printer;
         e.pdfFile = p.destination.pdfFile;
         e.templateFile = p.templateFile;

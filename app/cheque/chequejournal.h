@@ -37,6 +37,8 @@ inline constexpr const char* kBatchReprintQuestion =
 // {0}: why the journal could not be written.
 inline constexpr const char* kNotRecorded = "支票已打印,但打印记录未能写入数据库:{0}";
 inline constexpr const char* kPdfPrefix = "PDF: ";
+// A deposit slip's print is journaled as the slip of its cheque: {0} how it was printed.
+inline constexpr const char* kSlipOrigin = "进账单({0})";
 } // namespace journaltext
 
 // Where a print went: a printer, or a PDF file.
@@ -57,6 +59,7 @@ struct PrintOut {
     std::string templateFile;
     report::PageOffset offset;   // as applied to its pages
     std::vector<std::pair<std::string, std::string>> values;   // the report variables as drawn
+    bool depositSlip = false;   // the cheque's deposit slip, not the cheque
 };
 
 // The variables as a JSON object, in their order; text that is not UTF-8 is
@@ -78,7 +81,8 @@ public:
     ChequeJournal(data::Connection& db, std::function<std::string()> operatorName, std::string origin,
                   std::function<DateTime()> now = {});
 
-    // Records the prints, all or none, in one transaction. Throws DatabaseError.
+    // Records the prints, all or none, in one transaction; a deposit slip's
+    // under its origin as a slip (data::kSlipOriginPrefix). Throws DatabaseError.
     void record(const std::vector<PrintOut>& prints);
     // The last print of the number, when it was printed before.
     std::optional<data::PrintEntry> lastPrint(const std::string& number);

@@ -12,6 +12,17 @@ namespace {
 
 constexpr std::string_view kTransfer = "转帐";
 constexpr std::string_view kCash = "现金";
+constexpr std::string_view kDepositSlip = "进账单";
+
+QString settingsName(FormFamily family)
+{
+    switch (family) {
+    case FormFamily::Cash: return QStringLiteral("cash");
+    case FormFamily::DepositSlip: return QStringLiteral("deposit");
+    case FormFamily::Transfer: break;
+    }
+    return QStringLiteral("transfer");
+}
 
 std::unique_ptr<QSettings> openSettings(const QString& iniFile)
 {
@@ -25,7 +36,7 @@ QString keyOf(std::string_view printer, FormFamily family, const char* axis)
 {
     const QString name = QString::fromUtf8(printer.data(), qsizetype(printer.size())).toLower();
     return QStringLiteral("PrintOffsets/") + QString::fromLatin1(QUrl::toPercentEncoding(name)) + '/' +
-           (family == FormFamily::Cash ? QStringLiteral("cash") : QStringLiteral("transfer")) + '/' +
+           settingsName(family) + '/' +
            QLatin1String(axis);
 }
 
@@ -40,26 +51,38 @@ int storedValue(const QSettings& settings, const QString& key)
 
 } // namespace
 
-const char* formFamilyName(FormFamily family) { return family == FormFamily::Cash ? "现金" : "转帐"; }
+const char* formFamilyName(FormFamily family)
+{
+    switch (family) {
+    case FormFamily::Cash: return "现金";
+    case FormFamily::DepositSlip: return "进账单";
+    case FormFamily::Transfer: break;
+    }
+    return "转帐";
+}
 
 std::optional<FormFamily> formFamilyByName(std::string_view name)
 {
     if (name == kTransfer) return FormFamily::Transfer;
     if (name == kCash) return FormFamily::Cash;
+    if (name == kDepositSlip) return FormFamily::DepositSlip;
     return std::nullopt;
 }
 
 FormFamily formFamilyOf(TemplateFamily family)
 {
-    return family == TemplateFamily::Cash ? FormFamily::Cash : FormFamily::Transfer;
+    switch (family) {
+    case TemplateFamily::Cash: return FormFamily::Cash;
+    case TemplateFamily::Deposit: return FormFamily::DepositSlip;
+    default: return FormFamily::Transfer;
+    }
 }
 
 std::optional<FormFamily> formFamilyOfTemplateFile(std::string_view fileName)
 {
-    for (const char* bank : kTemplateBanks)
-        for (TemplateFamily family : kTemplateFamilies)
-            if (templateFileName(bank, family) == fileName) return formFamilyOf(family);
-    return std::nullopt;
+    const std::optional<TemplateFamily> family = templateFileFamily(fileName);
+    if (!family) return std::nullopt;
+    return formFamilyOf(*family);
 }
 
 std::optional<int> parseOffsetMillimetres(std::string_view text, std::string* why)

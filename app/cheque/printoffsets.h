@@ -19,17 +19,19 @@
 
 namespace pemvora::app {
 
-// The two kinds of cheque form: carry and acarry templates print on transfer
-// forms, cash templates on cash forms.
-enum class FormFamily { Transfer, Cash };
-inline constexpr FormFamily kFormFamilies[] = {FormFamily::Transfer, FormFamily::Cash};
+// The kinds of form: carry and acarry templates print on transfer cheque
+// forms, cash templates on cash cheque forms, deposit templates on deposit
+// slips (进账单), each fed by a printer in its own way.
+enum class FormFamily { Transfer, Cash, DepositSlip };
+inline constexpr FormFamily kFormFamilies[] = {FormFamily::Transfer, FormFamily::Cash, FormFamily::DepositSlip};
 
-// "转帐", "现金".
+// "转帐", "现金", "进账单".
 const char* formFamilyName(FormFamily family);
 std::optional<FormFamily> formFamilyByName(std::string_view name);
 FormFamily formFamilyOf(TemplateFamily family);
 // The form a template file prints on, from its bare name ("acarry1.frf" a
-// transfer form, "cash.frf" a cash form); nothing for any other file.
+// transfer form, "cash.frf" a cash form, "deposit2.frf" a deposit slip);
+// nothing for any other file.
 std::optional<FormFamily> formFamilyOfTemplateFile(std::string_view fileName);
 
 // Offsets are tenths of a millimetre, from -20.0 mm to +20.0 mm.

@@ -14,6 +14,11 @@ constexpr const char* kColumns =
     "print_id, cheque_number, printed_at, operator_name, origin, printer_name, pdf_file, template_file, "
     "offset_x, offset_y, printed_values";
 
+// The prints of cheques, not of their deposit slips (the pattern is bound: slipPattern).
+constexpr const char* kNoSlip = "origin NOT LIKE ?";
+
+Value slipPattern() { return Value(std::string(kSlipOriginPrefix) + "%"); }
+
 // A number another program stored as something else reads as 0, and one
 // beyond any offset or count as the nearest such.
 std::int64_t numberOr0(const Value& v)
@@ -88,12 +93,13 @@ std::vector<PrintEntry> readPrints(Connection& db, const std::optional<std::stri
 std::unordered_map<std::string, PrintEntry> lastPrints(Connection& db, const std::vector<std::string>& numbers)
 {
     std::unordered_map<std::string, PrintEntry> last;
-    Statement select = db.prepare(fmt::format("SELECT {} FROM {} WHERE cheque_number = ? ORDER BY print_id DESC",
-                                              kColumns, kPrintJournalTable));
+    Statement select = db.prepare(fmt::format(
+        "SELECT {} FROM {} WHERE cheque_number = ? AND {} ORDER BY print_id DESC", kColumns, kPrintJournalTable,
+        kNoSlip));
     for (const std::string& number : numbers) {
         if (last.contains(number)) continue;
         select.reset();
-        select.bind({Value(number)});
+        select.bind({Value(number), slipPattern()});
         if (select.step()) last.emplace(number, entryOf(select));
     }
     return last;
@@ -130,7 +136,9 @@ PrintCounts printCounts(Connection& db)
 {
     std::vector<std::pair<std::string, int>> counts;
     Statement select = db.prepare(fmt::format(
-        "SELECT cheque_number, COUNT(*) FROM {} GROUP BY cheque_number ORDER BY cheque_number", kPrintJournalTable));
+        "SELECT cheque_number, COUNT(*) FROM {} WHERE {} GROUP BY cheque_number ORDER BY cheque_number",
+        kPrintJournalTable, kNoSlip));
+    select.bind({slipPattern()});
     while (select.step())
         counts.emplace_back(select.value(0).toText(),
                             static_cast<int>(std::clamp<std::int64_t>(select.value(1).toInteger(), 0, INT_MAX)));

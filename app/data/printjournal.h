@@ -20,13 +20,18 @@
 namespace pemvora::data {
 
 inline constexpr const char* kPrintJournalTable = "print_journal";
+// A deposit slip (进账单) printed for a cheque is journaled under the cheque's
+// number with an origin that begins so ("进账单(批量打印)"): it is no print of
+// the cheque, and is left out of what tells whether and how often a cheque
+// was printed.
+inline constexpr const char* kSlipOriginPrefix = "进账单";
 
 struct PrintEntry {
     std::int64_t id = 0;           // numbered in the order of the prints
     std::string chequeNumber;      // zphm
     std::string printedAt;         // local time, "2026-12-13 10:15:07"
     std::string operatorName;      // the operator logged in, or the system user for the command line
-    std::string origin;            // how it was printed: "打印", "批量打印", "命令行"
+    std::string origin;            // how it was printed: "打印", "批量打印", "命令行"; a slip's "进账单(打印)" ...
     std::string printer;           // the printer's name; empty for a file
     std::string pdfFile;           // the PDF file; empty for a printer
     std::string templateFile;      // the template as loaded
@@ -42,10 +47,10 @@ void appendPrints(Connection& db, std::vector<PrintEntry>& entries);
 // The prints in the order they were recorded; with a number, that cheque's only.
 std::vector<PrintEntry> readPrints(Connection& db, const std::optional<std::string>& chequeNumber = std::nullopt);
 
-// The last print of each of the numbers that were printed before.
+// The last print of each of the numbers that were printed before (cheques, not their slips).
 std::unordered_map<std::string, PrintEntry> lastPrints(Connection& db, const std::vector<std::string>& numbers);
 
-// How many times each cheque number was printed: the printed numbers in byte
+// How many times each cheque number was printed (its slips not counted): the printed numbers in byte
 // order with their counts. A register reads it for every one of its rows,
 // which mostly come in the order of their numbers (cheques are numbered from
 // a cheque book as they are written): a look-up that starts where the one

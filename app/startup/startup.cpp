@@ -8,6 +8,7 @@
 #include "app/startup/datafolder.h"
 #include "app/startup/firstsetup.h"
 #include "app/startup/serverlogin.h"
+#include "app/templates/addmissing.h"
 #include "app/templates/chequeform.h"
 #include "app/windows/tadmin.h"
 #include "app/windows/tform1.h"
@@ -31,6 +32,7 @@
 #include "report/printer/qt_printer.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -121,6 +123,36 @@ void writeMissingTemplates(const fs::path& folder)
 {
     if (const auto shipped = shippedTemplatesFolder(programFile())) copyMissingTemplates(*shipped, folder);
     templates::makeTemplates(templates::referenceDescription(), folder, false);
+    templates::makeSlipTemplates(templates::referenceSlipDescription(), folder, false);
+}
+
+// Whether the operator was offered to complete the templates already.
+constexpr const char* kCompletionOfferedSetting = "templates/completionOffered";
+
+// Templates fitted before the forms gained their new boxes (支付密码, 行号, the
+// stub's date and note) lack those objects. Once, the operator is offered to
+// add them where the template's own fields were moved (as `pemvora-cli
+// make-templates --add-missing` does); nothing a template has changes.
+void offerToCompleteTemplates(const fs::path& folder)
+{
+    QSettings settings(QStringLiteral("Pemvora"), QStringLiteral("Pemvora"));
+    if (settings.value(kCompletionOfferedSetting).toBool()) return;
+    const std::vector<std::string> lacking = templates::templatesLackingObjects(
+        templates::referenceDescription(), templates::referenceSlipDescription(), folder);
+    if (lacking.empty()) return;
+    settings.setValue(kCompletionOfferedSetting, true);
+    settings.sync();
+    const std::string question = fmt::format(
+        "打印模板{}缺少新版票据的栏目(支付密码、行号、存根出票日期、附加信息),是否添加?\n"
+        "新栏目按各模板已调整的位置摆放,已有栏目不会改变。以后也可以用 pemvora-cli make-templates --add-missing 添加。",
+        fmt::join(lacking, "、"));
+    if (ui::services().question(question, "提示") != ui::Answer::Yes) return;
+    std::string failures;
+    for (const templates::CompletedTemplate& c : templates::addMissingToTemplates(
+             templates::referenceDescription(), templates::referenceSlipDescription(), folder))
+        if (c.outcome == templates::CompletedTemplate::Outcome::Failed)
+            failures += fmt::format("\n{}:{}", c.fileName, c.failure);
+    if (!failures.empty()) ui::services().error("以下模板未能添加新栏目,保持原样:" + failures);
 }
 
 // An operator row admin/579 is what the login hint speaks of.
@@ -295,6 +327,11 @@ int runPemvora(int argc, char** argv)
         if (setupDone) QTimer::singleShot(0, dialog.pass1, [&dialog] { dialog.pass1->setFocus(); });
         dialog.exec();
         if (dialog.endRequested()) return 0;   // the cheque window never appears
+    }
+    try {
+        offerToCompleteTemplates(fs::current_path());
+    } catch (const std::exception& e) {
+        ui::services().error(e.what());
     }
     chequeWindow->attach(*data, *lists,
                          {payeeWindow.get(), purposeWindow.get(), bankWindow.get(), userUnitWindow.get(),

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <set>
@@ -16,6 +17,9 @@ namespace pemvora::app::templates {
 // The bytes of app/templates/cheque-form.json (generated at build time).
 extern const char kReferenceDescription[];
 extern const std::size_t kReferenceDescriptionSize;
+// And of app/templates/deposit-slip.json.
+extern const char kReferenceSlipDescription[];
+extern const std::size_t kReferenceSlipDescriptionSize;
 
 namespace {
 
@@ -173,6 +177,11 @@ int millimetresToPixels(double millimetres)
     return static_cast<int>(std::lround(millimetres / 25.4 * kDesignPixelsPerInch));
 }
 
+double pixelsToMillimetres(int pixels)
+{
+    return pixels * 25.4 / kDesignPixelsPerInch;
+}
+
 std::string digitBoxText(std::string_view variable, int fromRight)
 {
     // The variable is engine text: the sign "￥" takes two bytes, each digit one.
@@ -185,6 +194,19 @@ std::string digitBoxText(std::string_view variable, int fromRight)
 
 ChequeFormDescription parseDescription(std::string_view jsonText)
 {
+    return parseDescription(jsonText, {std::begin(kTemplateFamilies), std::end(kTemplateFamilies)});
+}
+
+ChequeFormDescription parseSlipDescription(std::string_view jsonText)
+{
+    return parseDescription(jsonText, {TemplateFamily::Deposit});
+}
+
+ChequeFormDescription parseDescription(std::string_view jsonText, const std::vector<TemplateFamily>& wanted)
+{
+    const auto describedHere = [&](TemplateFamily f) { return std::find(wanted.begin(), wanted.end(), f) != wanted.end(); };
+    std::string familyNames;
+    for (TemplateFamily f : wanted) familyNames += (familyNames.empty() ? "" : ", ") + std::string(familyName(f));
     json root;
     try {
         root = json::parse(jsonText.begin(), jsonText.end(), nullptr, true, true);
@@ -230,7 +252,7 @@ ChequeFormDescription parseDescription(std::string_view jsonText)
     for (const auto& item : familyValues.items()) {
         const std::string where = "family " + item.key();
         const auto family = familyByName(item.key());
-        if (!family) fail(where, "the families are carry, acarry and cash");
+        if (!family || !describedHere(*family)) fail(where, "the families of this form are " + familyNames);
         if (!item.value().is_array()) fail(where, "a list of part names is expected");
         std::vector<TemplateText>& objects = d.families[*family];
         std::set<std::string> names;
@@ -244,7 +266,7 @@ ChequeFormDescription parseDescription(std::string_view jsonText)
             }
         }
     }
-    for (TemplateFamily f : kTemplateFamilies)
+    for (TemplateFamily f : wanted)
         if (!d.families.count(f)) fail("families", fmt::format("the family {} is missing", familyName(f)));
     return d;
 }
@@ -260,6 +282,17 @@ const ChequeFormDescription& referenceDescription()
     return description;
 }
 
+std::string_view referenceSlipDescriptionText()
+{
+    return {kReferenceSlipDescription, kReferenceSlipDescriptionSize};
+}
+
+const ChequeFormDescription& referenceSlipDescription()
+{
+    static const ChequeFormDescription description = parseSlipDescription(referenceSlipDescriptionText());
+    return description;
+}
+
 void buildTemplate(const ChequeFormDescription& description, TemplateFamily family, TfrReport& report)
 {
     report.Clear();
@@ -269,21 +302,30 @@ void buildTemplate(const ChequeFormDescription& description, TemplateFamily fami
     const int index = report.Pages.Add(PaperRequest{kCustomPaper, description.paperWidth, description.paperHeight,
                                                     0, kDefaultBin});
     TfrPage& page = report.Pages[index];
-    for (const TemplateText& t : description.families.at(family)) {
-        auto& memo = page.Add<TfrMemoView>();
-        memo.Name = text::utf8ToGbk(t.name);
-        const int left = millimetresToPixels(t.box.left);
-        const int top = millimetresToPixels(t.box.top);
-        memo.PlaceAt(left, top, millimetresToPixels(t.box.right) - left, millimetresToPixels(t.box.bottom) - top);
-        memo.Memo = {text::utf8ToGbk(t.text)};
-        memo.Font.Name = text::utf8ToGbk(t.font);
-        memo.Font.Size = t.size;
-        memo.Alignment = t.alignment;
-        memo.GapX = t.gap;
-        memo.FrameTyp = 0;
-        // The box does not grow: a value that fitted the form keeps its place.
-        memo.Flags = t.wrap ? flag::WordWrap : std::uint16_t{0};
-    }
+    for (const TemplateText& t : description.families.at(family)) addTextObject(page, t, 0, 0);
+}
+
+PixelBox pixelBox(const MillimetreBox& box)
+{
+    const int left = millimetresToPixels(box.left);
+    const int top = millimetresToPixels(box.top);
+    return {left, top, millimetresToPixels(box.right) - left, millimetresToPixels(box.bottom) - top};
+}
+
+void addTextObject(TfrPage& page, const TemplateText& t, int shiftX, int shiftY)
+{
+    auto& memo = page.Add<TfrMemoView>();
+    memo.Name = text::utf8ToGbk(t.name);
+    const PixelBox at = pixelBox(t.box);
+    memo.PlaceAt(at.left + shiftX, at.top + shiftY, at.width, at.height);
+    memo.Memo = {text::utf8ToGbk(t.text)};
+    memo.Font.Name = text::utf8ToGbk(t.font);
+    memo.Font.Size = t.size;
+    memo.Alignment = t.alignment;
+    memo.GapX = t.gap;
+    memo.FrameTyp = 0;
+    // The box does not grow: a value that fitted the form keeps its place.
+    memo.Flags = t.wrap ? flag::WordWrap : std::uint16_t{0};
 }
 
 void writeTemplate(const ChequeFormDescription& description, TemplateFamily family,
@@ -301,12 +343,14 @@ void writeTemplate(const ChequeFormDescription& description, TemplateFamily fami
     }
 }
 
-std::vector<MadeTemplate> makeTemplates(const ChequeFormDescription& description,
-                                        const std::filesystem::path& folder, bool overwrite)
+namespace {
+
+std::vector<MadeTemplate> makeFamilies(const ChequeFormDescription& description, const std::vector<TemplateFamily>& families,
+                                       const std::filesystem::path& folder, bool overwrite)
 {
     std::vector<MadeTemplate> made;
     for (const char* bank : kTemplateBanks) {
-        for (TemplateFamily family : kTemplateFamilies) {
+        for (TemplateFamily family : families) {
             const std::string name = *templateFileName(bank, family);
             const std::filesystem::path file = folder / name;
             std::error_code ec;
@@ -319,6 +363,20 @@ std::vector<MadeTemplate> makeTemplates(const ChequeFormDescription& description
         }
     }
     return made;
+}
+
+} // namespace
+
+std::vector<MadeTemplate> makeTemplates(const ChequeFormDescription& description,
+                                        const std::filesystem::path& folder, bool overwrite)
+{
+    return makeFamilies(description, {std::begin(kTemplateFamilies), std::end(kTemplateFamilies)}, folder, overwrite);
+}
+
+std::vector<MadeTemplate> makeSlipTemplates(const ChequeFormDescription& slipDescription,
+                                            const std::filesystem::path& folder, bool overwrite)
+{
+    return makeFamilies(slipDescription, {TemplateFamily::Deposit}, folder, overwrite);
 }
 
 } // namespace pemvora::app::templates

@@ -1,7 +1,8 @@
 #pragma once
 // The cheque templates on the reference cheque form: the description in
 // app/templates/cheque-form.json (built into the program), the report template
-// each family gets from it, and the writing of the fifteen template files.
+// each family gets from it, and the writing of the fifteen template files; the
+// deposit-slip templates likewise from app/templates/deposit-slip.json.
 
 #include "app/templates/templatechoice.h"
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 namespace pemvora::report {
+class TfrPage;
 class TfrReport;
 }
 
@@ -55,22 +57,39 @@ struct ChequeFormDescription {
     std::map<TemplateFamily, std::vector<TemplateText>> families;
 };
 
-// Reads a description (JSON with comments). Anything it cannot use fails with
-// DescriptionError: unknown keys, boxes outside the paper, missing names.
+// Reads a description (JSON with comments) that describes every family of
+// `families` (the cheque families, unless given). Anything it cannot use fails
+// with DescriptionError: unknown keys, boxes outside the paper, missing names,
+// a family missing or not of the form.
 ChequeFormDescription parseDescription(std::string_view json);
+ChequeFormDescription parseDescription(std::string_view json, const std::vector<TemplateFamily>& families);
 // The description built into the program (app/templates/cheque-form.json).
 std::string_view referenceDescriptionText();
 const ChequeFormDescription& referenceDescription();
+// The deposit slip's (app/templates/deposit-slip.json): the family deposit.
+std::string_view referenceSlipDescriptionText();
+const ChequeFormDescription& referenceSlipDescription();
+ChequeFormDescription parseSlipDescription(std::string_view json);
 
 // Design pixels of a length in millimetres, as page geometry converts paper
 // sizes (91.6256 design pixels per inch), so that the printed page puts each
 // object where the millimetres say.
 int millimetresToPixels(double millimetres);
+double pixelsToMillimetres(int pixels);
 
 // The expression of digit box `fromRight` (0 = the last box) of a row that
 // shows `variable`: its character counted from the end, the currency sign
 // "￥" one box before the first digit, nothing further left.
 std::string digitBoxText(std::string_view variable, int fromRight);
+
+// A box in design pixels, as a template object holds it.
+struct PixelBox {
+    int left = 0, top = 0, width = 0, height = 0;
+};
+PixelBox pixelBox(const MillimetreBox& box);
+
+// Adds the text object `t` to the page, its box moved by the shift (design pixels).
+void addTextObject(report::TfrPage& page, const TemplateText& t, int shiftX, int shiftY);
 
 // Fills `report` (cleared first) with the family's page: the custom paper and
 // one text object per entry.
@@ -91,5 +110,9 @@ struct MadeTemplate {
 // printer and must not lose that.
 std::vector<MadeTemplate> makeTemplates(const ChequeFormDescription& description, const std::filesystem::path& folder,
                             bool overwrite);
+// The same for the five deposit-slip templates (deposit.frf ... deposit4.frf)
+// of a slip description.
+std::vector<MadeTemplate> makeSlipTemplates(const ChequeFormDescription& slipDescription,
+                                            const std::filesystem::path& folder, bool overwrite);
 
 } // namespace pemvora::app::templates

@@ -1,4 +1,4 @@
-# Writes the bytes of INPUT as a C++ array into OUTPUT (cmake -P).
+# Writes the bytes of INPUT as a C++ array NAME (with NAME##Size) into OUTPUT (cmake -P).
 file(READ "${INPUT}" bytes HEX)
 string(LENGTH "${bytes}" hexLength)
 math(EXPR size "${hexLength} / 2")
@@ -7,8 +7,8 @@ file(WRITE "${OUTPUT}.tmp"
   "// Generated from ${INPUT}; do not edit.\n"
   "#include <cstddef>\n"
   "namespace pemvora::app::templates {\n"
-  "extern const char kReferenceDescription[] = {${array} '\\0'};\n"
-  "extern const std::size_t kReferenceDescriptionSize = ${size};\n"
+  "extern const char ${NAME}[] = {${array} '\\0'};\n"
+  "extern const std::size_t ${NAME}Size = ${size};\n"
   "}\n")
 file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
 file(REMOVE "${OUTPUT}.tmp")

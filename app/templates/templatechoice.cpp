@@ -17,6 +17,7 @@ const char* familyName(TemplateFamily family)
     case TemplateFamily::Carry: return "carry";
     case TemplateFamily::ACarry: return "acarry";
     case TemplateFamily::Cash: return "cash";
+    case TemplateFamily::Deposit: return "deposit";
     }
     return "carry";
 }
@@ -25,6 +26,7 @@ std::optional<TemplateFamily> familyByName(std::string_view name)
 {
     for (TemplateFamily f : kTemplateFamilies)
         if (name == familyName(f)) return f;
+    if (name == familyName(TemplateFamily::Deposit)) return TemplateFamily::Deposit;
     return std::nullopt;
 }
 
@@ -48,6 +50,19 @@ std::optional<std::string> templateFileName(std::string_view templateBank, Templ
         const std::string number = i == 0 ? std::string() : std::to_string(i);
         return std::string(familyName(family)) + number + ".frf";
     }
+    return std::nullopt;
+}
+
+} // namespace pemvora::app
+
+namespace pemvora::app {
+
+std::optional<TemplateFamily> templateFileFamily(std::string_view fileName)
+{
+    for (TemplateFamily family : {TemplateFamily::Carry, TemplateFamily::ACarry, TemplateFamily::Cash,
+                                  TemplateFamily::Deposit})
+        for (const char* bank : kTemplateBanks)
+            if (fileName == *templateFileName(bank, family)) return family;
     return std::nullopt;
 }
 

@@ -15,12 +15,14 @@ inline constexpr int kTemplateBankCount = 5;
 
 // carry: transfer cheques printed "普通" (the body of the form); acarry:
 // transfer cheques printed "特殊" (body and stub); cash: cash cheques whatever
-// the print mode (body and stub).
-enum class TemplateFamily { Carry, ACarry, Cash };
+// the print mode (body and stub); deposit: the deposit slip (进账单) a transfer
+// cheque is paid in with, on a form of its own.
+enum class TemplateFamily { Carry, ACarry, Cash, Deposit };
+// The cheque families, printed on the cheque form.
 inline constexpr TemplateFamily kTemplateFamilies[] = {TemplateFamily::Carry, TemplateFamily::ACarry,
                                                        TemplateFamily::Cash};
 
-// "carry", "acarry", "cash".
+// "carry", "acarry", "cash", "deposit".
 const char* familyName(TemplateFamily family);
 std::optional<TemplateFamily> familyByName(std::string_view name);
 
@@ -33,7 +35,11 @@ TemplateFamily printFamily(std::string_view chequeType, int printMode);
 std::optional<TemplateFamily> designFamily(std::string_view chequeType, int printMode);
 
 // The file of a template bank and family ("acarry1.frf" for 建设银行 and
-// acarry); nothing for a bank text that is not one of the five.
+// acarry, "deposit2.frf" for 农业银行's deposit slip); nothing for a bank
+// text that is not one of the five.
 std::optional<std::string> templateFileName(std::string_view templateBank, TemplateFamily family);
+// The family of a template file's bare name ("acarry1.frf" acarry,
+// "deposit.frf" deposit); nothing for any other name.
+std::optional<TemplateFamily> templateFileFamily(std::string_view fileName);
 
 } // namespace pemvora::app

@@ -1,5 +1,8 @@
 #include "app/windows/printcalibrationwindow.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -42,7 +45,7 @@ PrintCalibrationWindow::PrintCalibrationWindow(PrintCalibration& logic, QWidget*
 
     auto* form = new QFormLayout;
     form->addRow(QString::fromUtf8("打印机:"), printerBox);
-    form->addRow(QString::fromUtf8("支票类型:"), familyBox);
+    form->addRow(QString::fromUtf8("票据类型:"), familyBox);
     form->addRow(QString::fromUtf8("水平偏移:"), withUnit(horizontalEdit, "毫米（正数向右）"));
     form->addRow(QString::fromUtf8("垂直偏移:"), withUnit(verticalEdit, "毫米（正数向下）"));
 
@@ -92,7 +95,7 @@ void PrintCalibrationWindow::chosen()
 {
     if (logic_.printers().empty()) return;
     logic_.choose(printerBox->currentText().toStdString(),
-                  familyBox->currentIndex() == 1 ? FormFamily::Cash : FormFamily::Transfer);
+                  kFormFamilies[std::clamp(familyBox->currentIndex(), 0, int(std::size(kFormFamilies)) - 1)]);
     show_();
 }
 

@@ -1,4 +1,4 @@
-// pemvora-cli calibration-sheet [--family 转帐|现金] [--pdf OUT | --printer NAME] [--offset X,Y]:
+// pemvora-cli calibration-sheet [--family 转帐|现金|进账单] [--pdf OUT | --printer NAME] [--offset X,Y]:
 // prints the calibration sheet of a form family on a printer, moved by the
 // offset stored for that printer and family (or the one --offset gives), as
 // the window "打印校准" prints it; into a PDF file without any offset unless
@@ -77,7 +77,7 @@ Registration calibrationSheetCommand{[](CLI::App& root) {
                                     "moved by the printer's offsets");
     auto o = std::make_shared<CalibrationSheetOptions>();
     cmd->add_option("--family", o->family, "the form family")
-        ->check(CLI::IsMember({"转帐", "现金"}))
+        ->check(CLI::IsMember({"转帐", "现金", "进账单"}))
         ->capture_default_str();
     auto* pdf = cmd->add_option("--pdf", o->pdf, "write the sheet to this PDF file");
     auto* printer = cmd->add_option("--printer", o->printer, "print on this printer (default: the current one)");

@@ -17,8 +17,15 @@
 // many printed, and the command fails when any was not printed. A number
 // named twice is refused, as a wrong date is, before anything prints.
 //
+// --with-slips prints each transfer cheque's deposit slip (进账单) after it, on
+// the bank's deposit-slip template; a slip that cannot print (a payee without
+// account or bank) is named and its cheque still prints.
+//
+// pemvora-cli print-deposit-slip N1 N2 … [--db FILE] [--pdf OUT.pdf | --printer
+// NAME] [--offset X,Y] prints the deposit slips alone, as "打印进账单" does.
+//
 // Every print that goes out is recorded in the print journal (pemvora-cli
-// journal) under the system user's name. A cheque printed before is printed
+// journal) under the system user's name; a slip as a slip. A cheque printed before is printed
 // again only with --reprint; without it, it is refused, naming when and where
 // it was printed.
 
@@ -70,6 +77,7 @@ struct PrintChequeOptions {
     std::string printer;
     std::string offset;   // "X,Y" in millimetres; empty: the printer's stored offsets
     bool reprint = false;
+    app::BatchSlips slips = app::BatchSlips::None;
 };
 
 // The operator a print from the command line is recorded under: the system user.
@@ -221,6 +229,7 @@ void printBatch(const PrintChequeOptions& o)
     }
     app::BatchPrint batch(*data);
     batch.setPrintMode(o.mode == "特殊" ? 1 : 0);
+    batch.setSlips(o.slips);
     batch.setOffsetOverride(offset);
     app::ChequeJournal journal(data->ADO1, systemUser, app::journaltext::kFromCommandLine);
     batch.setJournal(&journal, o.reprint);
@@ -228,14 +237,29 @@ void printBatch(const PrintChequeOptions& o)
     for (const app::BatchRefusal& r : result.refused)
         std::cerr << forTerminal(fmt::format("cheque {}: {}", QString::fromStdString(r.number).toStdString(), r.reason))
                   << "\n";
+    for (const app::BatchRefusal& r : result.slipsRefused)
+        std::cerr << forTerminal(fmt::format("deposit slip of cheque {}: {}",
+                                             QString::fromStdString(r.number).toStdString(), r.reason))
+                  << "\n";
     if (!result.failure.empty()) std::cerr << forTerminal(result.failure) << "\n";
     if (!result.journalFailure.empty()) std::cerr << forTerminal(result.journalFailure) << "\n";
     const std::string where = !o.pdf.empty() ? "to " + o.pdf : "on " + text::gbkToUtf8(printing().printer().Device);
-    std::cout << fmt::format("printed {} of {} cheques {}: {}\n", result.printed.size(), numbers.size(), where,
-                             fmt::join(result.printed, " "));
-    if (result.printed.size() != numbers.size())
+    const std::size_t slipsPrinted = result.slipsPrinted.size(), slipCount = std::size_t(result.slipCount);
+    if (o.slips == app::BatchSlips::Only)
+        std::cout << fmt::format("printed {} of {} deposit slips {}: {}\n", slipsPrinted, slipCount, where,
+                                 fmt::join(result.slipsPrinted, " "));
+    else if (o.slips == app::BatchSlips::WithCheques)
+        std::cout << fmt::format("printed {} of {} cheques and {} of {} deposit slips {}: {}; slips: {}\n",
+                                 result.printed.size(), numbers.size(), slipsPrinted, slipCount, where,
+                                 fmt::join(result.printed, " "), fmt::join(result.slipsPrinted, " "));
+    else
+        std::cout << fmt::format("printed {} of {} cheques {}: {}\n", result.printed.size(), numbers.size(), where,
+                                 fmt::join(result.printed, " "));
+    if (o.slips != app::BatchSlips::Only && result.printed.size() != numbers.size())
         throw CommandFailure(fmt::format("{} of {} cheques were not printed", numbers.size() - result.printed.size(),
                                          numbers.size()));
+    if (slipsPrinted != slipCount)
+        throw CommandFailure(fmt::format("{} of {} deposit slips were not printed", slipCount - slipsPrinted, slipCount));
     if (!result.journalFailure.empty()) throw CommandFailure("The cheques printed, but the print journal was not written");
 }
 
@@ -257,6 +281,9 @@ Registration printChequeCommand{[](CLI::App& root) {
     auto* pdf = cmd->add_option("--pdf", o->pdf, "write the cheque to this PDF file");
     auto* printer = cmd->add_option("--printer", o->printer, "print on this printer (default: the current one)");
     pdf->excludes(printer);
+    cmd->add_flag(
+        "--with-slips", [o](std::int64_t) { o->slips = app::BatchSlips::WithCheques; },
+        "print each transfer cheque's deposit slip (进账单) after it");
     cmd->add_flag("--reprint", o->reprint,
                   "print cheques that were printed before again (without it they are refused, naming when and where "
                   "they were printed)");
@@ -277,8 +304,35 @@ Registration printChequeCommand{[](CLI::App& root) {
         if (const std::optional<std::string> twice = namedTwice(o->numbers))
             throw CLI::ValidationError("NUMBER", "cheque " + *twice + " is named more than once; a batch prints each "
                                                  "cheque once");
-        if (batch) printBatch(*o);
+        if (batch || o->slips != app::BatchSlips::None) printBatch(*o);
         else printCheque(*o);
+    });
+}};
+
+Registration printDepositSlipCommand{[](CLI::App& root) {
+    auto* cmd = root.add_subcommand("print-deposit-slip",
+                                    "Print the deposit slips (进账单) of stored transfer cheques, from the "
+                                    "templates in the current folder");
+    auto o = std::make_shared<PrintChequeOptions>();
+    o->slips = app::BatchSlips::Only;
+    cmd->add_option("NUMBER", o->numbers, "the cheque numbers (支票号码), printed in this order")->required();
+    cmd->add_option("--db", o->db, "database file")->capture_default_str();
+    auto* pdf = cmd->add_option("--pdf", o->pdf, "write the slips to this PDF file");
+    auto* printer = cmd->add_option("--printer", o->printer, "print on this printer (default: the current one)");
+    pdf->excludes(printer);
+    cmd->add_option("--offset", o->offset,
+                    "move the slips X mm right and Y mm down (-20.0 to 20.0, such as 1.5,-0.8), over the "
+                    "offsets stored for the printer; a PDF gets none without it")
+        ->check(CLI::Validator(
+            [](std::string& value) {
+                std::string why;
+                return app::parseOffsetPair(value, &why) ? std::string() : why;
+            },
+            "X,Y"));
+    cmd->callback([o] {
+        if (const std::optional<std::string> twice = namedTwice(o->numbers))
+            throw CLI::ValidationError("NUMBER", "cheque " + *twice + " is named more than once");
+        printBatch(*o);
     });
 }};
 
