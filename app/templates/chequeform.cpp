@@ -205,8 +205,10 @@ ChequeFormDescription parseSlipDescription(std::string_view jsonText)
 ChequeFormDescription parseDescription(std::string_view jsonText, const std::vector<TemplateFamily>& wanted)
 {
     const auto describedHere = [&](TemplateFamily f) { return std::find(wanted.begin(), wanted.end(), f) != wanted.end(); };
+    // "carry, acarry and cash".
     std::string familyNames;
-    for (TemplateFamily f : wanted) familyNames += (familyNames.empty() ? "" : ", ") + std::string(familyName(f));
+    for (std::size_t i = 0; i < wanted.size(); ++i)
+        familyNames += (i == 0 ? "" : i + 1 == wanted.size() ? " and " : ", ") + std::string(familyName(wanted[i]));
     json root;
     try {
         root = json::parse(jsonText.begin(), jsonText.end(), nullptr, true, true);
@@ -252,7 +254,7 @@ ChequeFormDescription parseDescription(std::string_view jsonText, const std::vec
     for (const auto& item : familyValues.items()) {
         const std::string where = "family " + item.key();
         const auto family = familyByName(item.key());
-        if (!family || !describedHere(*family)) fail(where, "the families of this form are " + familyNames);
+        if (!family || !describedHere(*family)) fail(where, "the families are " + familyNames);
         if (!item.value().is_array()) fail(where, "a list of part names is expected");
         std::vector<TemplateText>& objects = d.families[*family];
         std::set<std::string> names;

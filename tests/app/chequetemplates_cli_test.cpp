@@ -1,6 +1,8 @@
 // pemvora-cli make-templates, and the fifteen cheque templates it writes drawn with
 // the longest values a cheque form takes: every value inside its box of the
-// reference form, every digit of the amount in its column.
+// reference form, every digit of the amount in its column. make-templates
+// --add-missing completes templates an operator fitted, changing nothing of
+// what they hold.
 
 #include "tests/app/clirun.h"
 
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -28,6 +31,8 @@ TEST(CliMakeTemplates, WritesTheFifteenAndKeepsThemUnlessForced)
     ASSERT_EQ(made.exitCode, 0) << made.err;
     std::vector<std::string> expected;
     for (const char* f : kFiles) expected.push_back(std::string("wrote forms/") + f);
+    for (const char* f : {"deposit.frf", "deposit1.frf", "deposit2.frf", "deposit3.frf", "deposit4.frf"})
+        expected.push_back(std::string("wrote forms/") + f);   // the deposit slips
     expected.push_back("wrote forms/register.frf");   // the register's, after the cheques'
     EXPECT_EQ(lines(made.out), expected);
 
@@ -80,6 +85,8 @@ struct Field {
     std::string value;
 };
 
+const std::string kLongestNote = "货款已于本月结清请收款单位凭本支票及进账单到开户银行办理入账手续如有疑问请与财务部联系谢谢";
+
 std::vector<Field> formFields(bool stub)
 {
     const std::string payee = "北京华联商厦有限公司海淀区分店采购部";   // 18 characters
@@ -94,6 +101,8 @@ std::vector<Field> formFields(bool stub)
         {"dyhzh", {160, 20, 222, 27}, "020000490902011234567890X"},
         {"dx", {76, 30, 160, 41}, "玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分"},
         {"dskyt", {68, 43, 130, 50}, purpose},
+        {"dzfmm", {165, 43, 220, 49}, "8888888888888888"},
+        {"dhh", {165, 50, 220, 56}, "888888888888"},
     };
     for (int i = 0; i < 11; ++i)
         fields.push_back({"mm" + std::to_string(i), {165.0 + 5 * i, 33, 170.0 + 5 * i, 41}, i == 0 ? "￥" : "9"});
@@ -101,6 +110,11 @@ std::vector<Field> formFields(bool stub)
         fields.push_back({"stub payee", {12, 50, 53, 56}, payee});
         fields.push_back({"stub amount", {12, 57, 53, 63}, "￥99,999,999.99"});
         fields.push_back({"stub purpose", {12, 64, 53, 70}, purpose});
+        fields.push_back({"xyear", {17, 43, 29, 49}, "2026"});
+        fields.push_back({"xmonth", {33, 43, 39, 49}, "12"});
+        fields.push_back({"xday", {43, 43, 49, 49}, "31"});
+        // 40 characters, wrapped in its box.
+        fields.push_back({"dfjxx", {12, 30, 53, 41}, kLongestNote});
     }
     return fields;
 }
@@ -138,7 +152,9 @@ TEST(CliMakeTemplates, LongestValuesStayInsideTheirBoxes)
         const bool stub = std::string(file).find("acarry") == 0 || std::string(file).find("cash") == 0;
         const std::vector<Field> fields = formFields(stub);
         std::string args = std::string("render forms/") + file + " --record record.json";
-        for (const char* name : {"year", "month", "day", "dkhh", "dskdw", "dyhzh", "dx", "dskyt"}) {
+        for (const char* name :
+             {"year", "month", "day", "dkhh", "dskdw", "dyhzh", "dx", "dskyt", "dzfmm", "dhh", "xyear", "xmonth", "xday",
+              "dfjxx"}) {
             for (const Field& f : fields)
                 if (f.name == name) args += " '" + f.name + "=" + f.value + "'";
         }
@@ -147,6 +163,7 @@ TEST(CliMakeTemplates, LongestValuesStayInsideTheirBoxes)
         ASSERT_EQ(drawn.exitCode, 0) << drawn.err;
 
         std::map<std::string, int> found;
+        std::string note;   // the note's lines, in order
         for (const nlohmann::json& op : nlohmann::json::parse(readFile(dir.file("record.json")))) {
             if (op["op"] != "text") continue;
             const Box run = runBox(op);
@@ -155,14 +172,100 @@ TEST(CliMakeTemplates, LongestValuesStayInsideTheirBoxes)
             for (const Field& f : fields)
                 if (f.box.left <= cx && cx <= f.box.right && f.box.top <= cy && cy <= f.box.bottom) field = f;
             ASSERT_TRUE(field) << "outside every box: " << op["text"];
-            EXPECT_EQ(op["text"], field->value) << field->name;
+            if (field->name == "dfjxx") note += op["text"].get<std::string>();
+            else EXPECT_EQ(op["text"], field->value) << field->name;
             EXPECT_TRUE(inside(run, field->box)) << field->name << " drawn at " << run.left << ", " << run.top
                                                  << " - " << run.right << ", " << run.bottom;
             ++found[field->name];
         }
         EXPECT_EQ(found.size(), fields.size());
-        for (const auto& [name, count] : found) EXPECT_EQ(count, 1) << name;
+        for (const auto& [name, count] : found)
+            if (name != "dfjxx") EXPECT_EQ(count, 1) << name;
+        if (stub) {
+            EXPECT_EQ(note, kLongestNote);
+            EXPECT_EQ(found["dfjxx"], 3);   // three lines of the note
+        }
     }
+}
+
+// The objects of a dumped template by name, each as its dump shows it.
+std::map<std::string, nlohmann::json> objectsByName(const TempDir& dir, const std::string& file)
+{
+    const CliRun dumped = cli(dir, "dump " + file);
+    if (dumped.exitCode != 0) throw std::runtime_error(dumped.err);
+    std::map<std::string, nlohmann::json> objects;
+    for (const nlohmann::json& o : nlohmann::json::parse(dumped.out)["pages"][0]["objects"])
+        objects[o["name"].get<std::string>()] = o;
+    return objects;
+}
+
+TEST(CliMakeTemplates, AddMissingPlacesNewObjectsAsTheFittedFieldsWereMovedAndChangesNothingElse)
+{
+    TempDir dir;
+    // Templates written before the new boxes, every field moved by +2.0 and -1.5 mm
+    // as an operator fits a printer.
+    nlohmann::json old = nlohmann::json::parse(readFile(PEMVORA_FIXTURES "/cheque-form-before-new-boxes.json"),
+                                               nullptr, true, true);
+    for (auto& [name, box] : old["boxes"].items()) {
+        box[0] = box[0].get<double>() + 2.0;
+        box[2] = box[2].get<double>() + 2.0;
+        box[1] = box[1].get<double>() - 1.5;
+        box[3] = box[3].get<double>() - 1.5;
+    }
+    std::ofstream(dir.file("fitted.json")) << old.dump();
+    ASSERT_EQ(cli(dir, "make-templates fitted --layout fitted.json").exitCode, 0);
+    ASSERT_EQ(cli(dir, "make-templates reference").exitCode, 0);
+    std::filesystem::remove(dir.file("fitted/deposit2.frf"));
+
+    std::map<std::string, std::map<std::string, nlohmann::json>> before;
+    for (const char* file : kFiles) before[file] = objectsByName(dir, std::string("fitted/") + file);
+
+    const CliRun added = cli(dir, "make-templates --add-missing fitted");
+    ASSERT_EQ(added.exitCode, 0) << added.err;
+    EXPECT_THAT(added.out, HasSubstr("added Password BankCode to fitted/carry.frf (moved +1.9 mm, -1.4 mm as its "
+                                     "fields were)"));
+    EXPECT_THAT(added.out, HasSubstr("added Password BankCode StubNote StubYear StubMonth StubDay to fitted/cash3.frf"));
+    EXPECT_THAT(added.out, HasSubstr("complete fitted/deposit1.frf"));
+    EXPECT_THAT(added.out, HasSubstr("wrote fitted/deposit2.frf"));
+
+    // 2.0 mm is 7.2 design pixels, -1.5 mm -5.4: the fields sit 7 or 8 pixels
+    // right and 5 or 6 up, the new objects the mean of that from where the
+    // reference puts them.
+    for (const char* file : kFiles) {
+        SCOPED_TRACE(file);
+        const auto after = objectsByName(dir, std::string("fitted/") + file);
+        const auto reference = objectsByName(dir, std::string("reference/") + file);
+        for (const auto& [name, object] : before[file]) EXPECT_EQ(after.at(name), object) << name;
+        EXPECT_EQ(after.size(), reference.size());
+        for (const auto& [name, object] : reference) {
+            if (before[file].contains(name)) continue;
+            nlohmann::json expected = object;
+            expected["left"] = object["left"].get<int>() + 7;
+            expected["top"] = object["top"].get<int>() - 5;
+            EXPECT_EQ(after.at(name), expected) << name;
+        }
+    }
+    // Once complete, nothing changes at all.
+    const std::string cash3 = readFile(dir.file("fitted/cash3.frf"));
+    const CliRun again = cli(dir, "make-templates --add-missing fitted");
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_THAT(again.out, HasSubstr("complete fitted/cash3.frf"));
+    EXPECT_EQ(readFile(dir.file("fitted/cash3.frf")), cash3);
+}
+
+TEST(CliMakeTemplates, AddMissingLeavesWhatItCannotReadAndSaysWhy)
+{
+    TempDir dir;
+    ASSERT_EQ(cli(dir, "make-templates forms").exitCode, 0);
+    std::ofstream(dir.file("forms/acarry1.frf"), std::ios::trunc) << "not a template";
+    const CliRun added = cli(dir, "make-templates --add-missing forms");
+    EXPECT_EQ(added.exitCode, 1);
+    EXPECT_THAT(added.err, HasSubstr("forms/acarry1.frf: "));
+    EXPECT_THAT(added.err, HasSubstr("Some templates were left as they were"));
+    EXPECT_THAT(added.out, HasSubstr("complete forms/cash4.frf"));
+    EXPECT_EQ(readFile(dir.file("forms/acarry1.frf")), "not a template");
+    EXPECT_EQ(cli(dir, "make-templates --add-missing nowhere").exitCode, 1);
+    EXPECT_EQ(cli(dir, "make-templates --add-missing --force forms").exitCode, 2);
 }
 
 } // namespace

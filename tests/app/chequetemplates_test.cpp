@@ -2,6 +2,7 @@
 // objects and positions the template files get, the digit boxes of the
 // amount, and the writing of the fifteen files.
 
+#include "app/templates/addmissing.h"
 #include "app/templates/chequeform.h"
 #include "platform/text/gbk.h"
 #include "report/model/engine_context.h"
@@ -12,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 using namespace pemvora;
@@ -43,7 +46,7 @@ TEST_F(TemplateFixture, FamiliesFillTheBodyOrBodyAndStub)
         TemplateFamily family;
         int objects;
         bool stub;
-    } cases[] = {{TemplateFamily::Carry, 19, false}, {TemplateFamily::ACarry, 22, true}, {TemplateFamily::Cash, 22, true}};
+    } cases[] = {{TemplateFamily::Carry, 21, false}, {TemplateFamily::ACarry, 28, true}, {TemplateFamily::Cash, 28, true}};
     for (const auto& c : cases) {
         report::TfrReport r;
         buildTemplate(referenceDescription(), c.family, r);
@@ -54,6 +57,9 @@ TEST_F(TemplateFixture, FamiliesFillTheBodyOrBodyAndStub)
         EXPECT_EQ(page.Paper.height, 800);
         EXPECT_EQ(page.ObjectCount(), c.objects) << familyName(c.family);
         EXPECT_EQ(r.FindObject("StubAmount") != nullptr, c.stub);
+        EXPECT_EQ(r.FindObject("StubNote") != nullptr, c.stub);
+        EXPECT_EQ(memo(r, "Password").Memo, report::StringList{"[dzfmm]"});
+        EXPECT_EQ(memo(r, "BankCode").Memo, report::StringList{"[dhh]"});
         EXPECT_EQ(memo(r, "Capital").Memo, report::StringList{"[dx]"});
     }
 }
@@ -73,6 +79,10 @@ TEST_F(TemplateFixture, ObjectsSitOnTheFormsBoxes)
         {"Digit1", 595, 119, 18, 29},       // 亿: (165, 33)-(170, 41)
         {"Digit11", 776, 119, 18, 29},      // 分: (215, 33)-(220, 41)
         {"StubPurpose", 43, 231, 148, 22},  // (12, 64)-(53, 70)
+        {"Password", 595, 155, 199, 22},    // (165, 43)-(220, 49)
+        {"BankCode", 595, 180, 199, 22},    // (165, 50)-(220, 56)
+        {"StubNote", 43, 108, 148, 40},     // (12, 30)-(53, 41)
+        {"StubYear", 61, 155, 44, 22},      // (17, 43)-(29, 49)
     };
     for (const auto& c : cases) {
         const report::TfrMemoView& m = memo(r, c.name);
@@ -172,6 +182,7 @@ TEST_F(TemplateFixture, ADescriptionThatCannotBeUsedSaysWhere)
          "family cash: two objects are named Year"},
         {replaced("\"cash\":   [\"body\", \"stub\"]", "\"carry\": [\"body\"]"), "the family cash is missing"},
         {replaced("\"cash\":   [", "\"cheque\": ["), "family cheque: the families are carry, acarry and cash"},
+        {replaced("\"cash\":   [", "\"deposit\": ["), "family deposit: the families are carry, acarry and cash"},
         {replaced("\"count\": 11", "\"count\": 0"), "count: 0 is not between 1 and 20"},
         {replaced("\"align\": \"center\"", "\"align\": \"middle\""), "\"middle\" is not left, center or right"},
     };
@@ -183,6 +194,101 @@ TEST_F(TemplateFixture, ADescriptionThatCannotBeUsedSaysWhere)
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
     }
+}
+
+TEST_F(TemplateFixture, TheDepositSlipHasItsOwnFormAndFiveFiles)
+{
+    report::TfrReport r;
+    buildTemplate(referenceSlipDescription(), TemplateFamily::Deposit, r);
+    const report::TfrPage& page = r.Pages[0];
+    EXPECT_EQ(page.Paper.width, 2100);
+    EXPECT_EQ(page.Paper.height, 950);
+    EXPECT_EQ(page.ObjectCount(), 24);   // 13 boxes and the eleven digit boxes
+    const struct {
+        const char* name;
+        const char* text;
+    } cases[] = {{"Drawer", "[ddw]"},        {"DrawerAccount", "[dzh]"},   {"DrawerBank", "[dyh]"},
+                 {"Payee", "[dskdw]"},       {"PayeeAccount", "[dskzh]"},  {"PayeeBank", "[dskyh]"},
+                 {"BillNumber", "[dzphm]"},  {"BillKind", "转帐支票"},      {"Year", "[xyear]"}};
+    for (const auto& c : cases) EXPECT_EQ(text::gbkToUtf8(memo(r, c.name).Memo.at(0)), c.text) << c.name;
+
+    // The slip is no cheque family, and a slip description holds only the slip.
+    try {
+        parseDescription(referenceSlipDescriptionText());
+        ADD_FAILURE() << "a slip description was taken for a cheque form";
+    } catch (const DescriptionError& e) {
+        EXPECT_NE(std::string(e.what()).find("family deposit: the families are carry, acarry and cash"), std::string::npos) << e.what();
+    }
+
+    TempDir dir;
+    const std::vector<MadeTemplate> made = makeSlipTemplates(referenceSlipDescription(), dir.path(), false);
+    std::vector<std::string> names;
+    for (const MadeTemplate& m : made) names.push_back(m.fileName);
+    EXPECT_EQ(names, (std::vector<std::string>{"deposit.frf", "deposit1.frf", "deposit2.frf", "deposit3.frf",
+                                               "deposit4.frf"}));
+    EXPECT_EQ(templateFileFamily("deposit3.frf"), TemplateFamily::Deposit);
+    EXPECT_EQ(templateFileFamily("acarry1.frf"), TemplateFamily::ACarry);
+    EXPECT_EQ(templateFileFamily("deposit5.frf"), std::nullopt);
+}
+
+// The reference description without the boxes the forms gained: a template
+// written before them.
+ChequeFormDescription withoutNewBoxes(const ChequeFormDescription& reference)
+{
+    static const std::set<std::string> added = {"Password", "BankCode", "StubNote", "StubYear", "StubMonth", "StubDay"};
+    ChequeFormDescription old = reference;
+    for (auto& [family, objects] : old.families)
+        std::erase_if(objects, [](const TemplateText& t) { return added.contains(t.name); });
+    return old;
+}
+
+TEST_F(TemplateFixture, AddingMissingObjectsMovesThemAsTheFittedFieldsWereMoved)
+{
+    const ChequeFormDescription& reference = referenceDescription();
+    // An operator moved most fields by 7 and -5 pixels (2.0 and -1.5 mm) and one further.
+    report::TfrReport r;
+    buildTemplate(withoutNewBoxes(reference), TemplateFamily::ACarry, r);
+    const int fitted = r.Pages[0].ObjectCount();
+    for (const auto& view : r.Pages[0].PageObjects) view->PlaceAt(view->Left + 7, view->Top - 5, view->Width, view->Height);
+    report::TfrMemoView& payee = memo(r, "Payee");
+    payee.PlaceAt(payee.Left + fitted, payee.Top, payee.Width, payee.Height);   // the mean moves by 1 pixel right
+    payee.Memo = {"[dskdw] moved"};
+    std::vector<std::string> before;
+    for (const auto& view : r.Pages[0].PageObjects)
+        before.push_back(view->Name + " " + std::to_string(view->Left) + " " + std::to_string(view->Top));
+
+    const AddedObjects added = addMissingObjects(reference, TemplateFamily::ACarry, r);
+    EXPECT_EQ(added.names, (std::vector<std::string>{"Password", "BankCode", "StubNote", "StubYear", "StubMonth",
+                                                     "StubDay"}));
+    EXPECT_EQ(added.measuredOn, fitted);
+    EXPECT_EQ(added.shiftX, 8);
+    EXPECT_EQ(added.shiftY, -5);
+    ASSERT_EQ(r.Pages[0].ObjectCount(), fitted + 6);
+    for (int i = 0; i < fitted; ++i) {
+        const auto& view = r.Pages[0].PageObjects[std::size_t(i)];
+        EXPECT_EQ(view->Name + " " + std::to_string(view->Left) + " " + std::to_string(view->Top), before[std::size_t(i)]);
+    }
+    EXPECT_EQ(memo(r, "Payee").Memo, report::StringList{"[dskdw] moved"});
+    for (const std::string& name : added.names) {
+        const TemplateText& t = *std::find_if(reference.families.at(TemplateFamily::ACarry).begin(),
+                                              reference.families.at(TemplateFamily::ACarry).end(),
+                                              [&](const TemplateText& x) { return x.name == name; });
+        const report::TfrMemoView& m = memo(r, name.c_str());
+        const PixelBox box = pixelBox(t.box);
+        EXPECT_EQ((std::array{m.Left, m.Top, m.Width, m.Height}),
+                  (std::array{box.left + 8, box.top - 5, box.width, box.height}))
+            << name;
+    }
+
+    // Complete now: nothing more is added. A page with none of the reference's
+    // objects gets them where the reference puts them.
+    EXPECT_TRUE(addMissingObjects(reference, TemplateFamily::ACarry, r).names.empty());
+    report::TfrReport own;
+    own.Pages.Add(report::PaperRequest{report::kCustomPaper, 2250, 800, 0, report::kDefaultBin});
+    const AddedObjects all = addMissingObjects(reference, TemplateFamily::Carry, own);
+    EXPECT_EQ(all.measuredOn, 0);
+    EXPECT_EQ(all.names.size(), 21u);
+    EXPECT_EQ(memo(own, "Payee").Left, 245);
 }
 
 } // namespace
