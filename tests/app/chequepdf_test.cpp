@@ -5,6 +5,8 @@
 // characters printed: CJK fonts share a glyph between 工 and its radical ⼯,
 // and the file must name the ideograph), and each character of the amount in
 // fen stands in its own digit box. Page 1 of a cheque looks as it always did.
+// The boxes of the newer forms (payment password, bank code, the stub's date
+// in figures and its note) and the deposit slip are read back the same way.
 
 #include "tests/app/clirun.h"
 #include "tests/support/pdf_pixels.h"
@@ -33,6 +35,10 @@ std::string chinese(const std::string& text, std::size_t count) { return text.su
 const std::string kPayee = chinese("北京市海淀区中关村科技园区物业管理有限公司", 18);
 const std::string kPurpose = chinese("支付北京市海淀区中关村科技园区办公用房租金", 18);
 const char* const kBankRest = "北京市海淀区中关村大街科技园区支行营业部";
+// The deposit slip's longest names and accounts: the unit (使用单位), the payee's bank and account.
+const std::string kUnit = chinese("北京市海淀区中关村科技园区信息技术服务有限公司", 18);
+const std::string kPayeeBank = chinese("中国工商银行股份有限公司北京中关村科技园区支行", 18);
+const std::string kPayeeAccount = "6222020200112345678998765";
 
 struct Bank {
     const char* templateBank;
@@ -52,6 +58,12 @@ std::string bankName(int i)
     return mb + chinese(kBankRest, 18 - mb.size() / 3);
 }
 std::string account(int i) { return fmt::format("62220202001123456789{:05d}", 12340 + i); }   // 25 digits
+// The accounts of the same banks that have a bank code (行号); their cheques fill every new box.
+std::string codedAccount(int i) { return fmt::format("62220202001123456789{:05d}", 22340 + i); }
+std::string bankCode(int i) { return fmt::format("10210009999{}", i); }
+const char* const kPassword = "9876543210987654";
+// 40 characters, three lines on the stub.
+const std::string kNote = "货款已于本月结清请凭本支票及进账单到开户银行办理入账如有疑问请与财务部联系谢谢您";
 
 // A box of the form, millimetres from its top-left corner.
 struct Box {
@@ -117,7 +129,7 @@ struct Expected {
 
 // The boxes of the reference form and what each must show.
 std::vector<Expected> expectedLayout(int bank, bool stub, const std::string& capital, const std::string& mm,
-                                     const std::string& money)
+                                     const std::string& money, bool newBoxes = false)
 {
     std::vector<Expected> e = {
         {"year", {84, 12, 104, 19}, "贰零贰陆"},
@@ -125,9 +137,11 @@ std::vector<Expected> expectedLayout(int bank, bool stub, const std::string& cap
         {"day", {122, 12, 132, 19}, "叁拾壹"},
         {"dkhh", {160, 12, 222, 19}, bankName(bank)},
         {"dskdw", {68, 20, 150, 27}, kPayee},
-        {"dyhzh", {160, 20, 222, 27}, account(bank)},
+        {"dyhzh", {160, 20, 222, 27}, newBoxes ? codedAccount(bank) : account(bank)},
         {"dx", {76, 30, 160, 41}, capital},
         {"dskyt", {68, 43, 130, 50}, kPurpose},
+        {"zfmm", {165, 43, 220, 49}, newBoxes ? kPassword : ""},
+        {"dhh", {165, 50, 220, 56}, newBoxes ? bankCode(bank) : ""},
     };
     // The eleven digit boxes: the last character of mm in the last box.
     std::vector<std::string> characters;
@@ -146,6 +160,10 @@ std::vector<Expected> expectedLayout(int bank, bool stub, const std::string& cap
         e.push_back({"stub payee", {12, 50, 53, 56}, kPayee});
         e.push_back({"stub amount", {12, 57, 53, 63}, money});
         e.push_back({"stub purpose", {12, 64, 53, 70}, kPurpose});
+        e.push_back({"stub year", {17, 43, 29, 49}, "2026"});
+        e.push_back({"stub month", {33, 43, 39, 49}, "12"});
+        e.push_back({"stub day", {43, 43, 49, 49}, "31"});
+        e.push_back({"stub note", {12, 30, 53, 41}, newBoxes ? kNote : ""});
     }
     return e;
 }
@@ -168,7 +186,10 @@ struct ChequePdfFixture : ::testing::Test {
     {
         std::vector<std::string> sql = {
             fmt::format("INSERT INTO YT (ytmc, ytdh) VALUES ('{}', 1)", kPurpose),
-            fmt::format("INSERT INTO skdw (skdw, dw_dh, dwjm) VALUES ('{}', 1, 'zgc')", kPayee),
+            fmt::format("INSERT INTO skdw (skdw, dw_dh, dwjm, dw_zh, dw_yh) VALUES ('{}', 1, 'zgc', '{}', '{}')", kPayee,
+                        kPayeeAccount, kPayeeBank),
+            "DELETE FROM USE_DW",
+            fmt::format("INSERT INTO USE_DW (uses_dwmc) VALUES ('{}')", kUnit),
         };
         for (int i = 0; i < 5; ++i) {
             sql.push_back(fmt::format("INSERT INTO BANK (bank_name, bank_zh, bank_mb, bank_dh) VALUES ('{}', '{}', '{}', {})",
@@ -181,6 +202,17 @@ struct ChequePdfFixture : ::testing::Test {
                 sql.push_back(fmt::format("INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h) "
                                           "VALUES ({}, '2026-12-31 10:00:00', '{}', {}, {}, 1, 1)",
                                           amount, number, type, i + 1));
+        }
+        // The same banks' accounts with a bank code, and per bank a transfer and a
+        // cash cheque of the largest amount with a payment password and a note.
+        for (int i = 0; i < 5; ++i) {
+            sql.push_back(fmt::format("INSERT INTO BANK (bank_name, bank_zh, bank_mb, bank_dh, bank_hh) "
+                                      "VALUES ('{}', '{}', '{}', {}, '{}')",
+                                      bankName(i), codedAccount(i), kBanks[i].templateBank, i + 11, bankCode(i)));
+            for (const auto& [number, type] : {std::pair{fmt::format("6000{}", i), 2}, std::pair{fmt::format("7000{}", i), 1}})
+                sql.push_back(fmt::format("INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h, zfmm, fjxx) "
+                                          "VALUES (99999999.99, '2026-12-31 10:00:00', '{}', {}, {}, 1, 1, '{}', '{}')",
+                                          number, type, i + 11, kPassword, kNote));
         }
         // A cash cheque of 8,000.00, and cheques another program stored with
         // amounts and dates no form can carry (the last one exactly at the limit).
@@ -200,19 +232,26 @@ struct ChequePdfFixture : ::testing::Test {
 
     // Prints the cheque into a PDF and checks every word against the form.
     void printAndCheck(const std::string& number, const char* mode, const std::string& file, bool stub,
-                       const std::string& capital, const std::string& mm, const std::string& money, int bank)
+                       const std::string& capital, const std::string& mm, const std::string& money, int bank,
+                       bool newBoxes = false)
     {
         SCOPED_TRACE(file + " cheque " + number);
         const std::string pdf = number + "-" + file + ".pdf";
         // The fixture's cheques print again and again: the journal's question is answered with --reprint.
         const CliRun run = cli(dir, fmt::format("print-cheque {} --mode {} --pdf {} --reprint", number, mode, pdf));
         ASSERT_EQ(run.exitCode, 0) << run.err;
+        checkWords(pdf, expectedLayout(bank, stub, capital, mm, money, newBoxes), 225, 80);
+    }
+
+    // Every word of the PDF's page lies in the box of the value it belongs to,
+    // and every box shows exactly its value.
+    void checkWords(const std::string& pdf, const std::vector<Expected>& layout, double pageWidth, double pageHeight)
+    {
         const std::vector<Word> words = wordsOfPdf(dir, pdf);
         const auto [width, height] = pageSize(dir);
-        EXPECT_NEAR(width, 225, 0.5);
-        EXPECT_NEAR(height, 80, 0.5);
+        EXPECT_NEAR(width, pageWidth, 0.5);
+        EXPECT_NEAR(height, pageHeight, 0.5);
 
-        const std::vector<Expected> layout = expectedLayout(bank, stub, capital, mm, money);
         std::vector<std::string> shown(layout.size());
         for (const Word& w : words) {
             bool placed = false;
@@ -239,6 +278,57 @@ TEST_F(ChequePdfFixture, EveryTemplatePutsTheLongestValuesInsideTheirBoxes)
         printAndCheck(fmt::format("1000{}", i), "特殊", kBanks[i].acarry, true, kLargestCapital, largest, money, i);
         printAndCheck(fmt::format("2000{}", i), "普通", kBanks[i].cash, true, kLargestCapital, largest, money, i);
     }
+}
+
+TEST_F(ChequePdfFixture, TheNewBoxesHoldTheirLongestValuesOnEveryTemplate)
+{
+    const std::string largest = "￥9999999999", money = "￥99,999,999.99";
+    for (int i = 0; i < 5; ++i) {
+        printAndCheck(fmt::format("6000{}", i), "普通", kBanks[i].carry, false, kLargestCapital, largest, money, i, true);
+        printAndCheck(fmt::format("6000{}", i), "特殊", kBanks[i].acarry, true, kLargestCapital, largest, money, i, true);
+        printAndCheck(fmt::format("7000{}", i), "普通", kBanks[i].cash, true, kLargestCapital, largest, money, i, true);
+    }
+}
+
+// The deposit slip's boxes on its reference form and what each must show.
+std::vector<Expected> slipLayout(int bank, const std::string& number)
+{
+    std::vector<Expected> e = {
+        {"year", {80, 13, 94, 19}, "2026"},
+        {"month", {100, 13, 108, 19}, "12"},
+        {"day", {114, 13, 122, 19}, "31"},
+        {"ddw", {33, 21, 103, 29}, kUnit},
+        {"dzh", {33, 29, 103, 37}, codedAccount(bank)},
+        {"dyh", {33, 37, 103, 45}, bankName(bank)},
+        {"dskdw", {128, 21, 200, 29}, kPayee},
+        {"dskzh", {128, 29, 200, 37}, kPayeeAccount},
+        {"dskyh", {128, 37, 200, 45}, kPayeeBank},
+        {"dx", {33, 46, 133, 55}, kLargestCapital},
+        {"kind", {31, 57, 61, 63}, "转帐支票"},
+        {"count", {81, 57, 95, 63}, "1"},
+        {"number", {31, 64, 71, 70}, number},
+    };
+    for (int box = 0; box < 11; ++box)
+        e.push_back({fmt::format("mm box {}", box), {140.0 + 5 * box, 47, 145.0 + 5 * box, 55}, box == 0 ? "￥" : "9"});
+    return e;
+}
+
+TEST_F(ChequePdfFixture, EveryDepositSlipPutsTheLongestNamesAndAccountsInsideTheirBoxes)
+{
+    for (int i = 0; i < 5; ++i) {
+        const std::string number = fmt::format("6000{}", i);
+        SCOPED_TRACE(number);
+        const std::string pdf = "slip-" + number + ".pdf";
+        const CliRun run = cli(dir, fmt::format("print-deposit-slip {} --pdf {}", number, pdf));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, fmt::format("printed 1 of 1 deposit slips to {}: {}\n", pdf, number));
+        checkWords(pdf, slipLayout(i, number), 210, 95);
+    }
+    // A cash cheque has no slip; nothing is written.
+    const CliRun cash = cli(dir, "print-deposit-slip 70000 --pdf cash-slip.pdf");
+    EXPECT_EQ(cash.exitCode, 1);
+    EXPECT_NE(cash.err.find("现金支票不用进账单"), std::string::npos) << cash.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("cash-slip.pdf")));
 }
 
 TEST_F(ChequePdfFixture, EachDigitOfTheAmountStandsInItsColumn)

@@ -85,7 +85,7 @@ struct Field {
     std::string value;
 };
 
-const std::string kLongestNote = "货款已于本月结清请收款单位凭本支票及进账单到开户银行办理入账手续如有疑问请与财务部联系谢谢";
+const std::string kLongestNote = "货款已于本月结清请凭本支票及进账单到开户银行办理入账如有疑问请与财务部联系谢谢您";
 
 std::vector<Field> formFields(bool stub)
 {
