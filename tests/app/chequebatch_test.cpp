@@ -3,6 +3,7 @@
 // template carries a mark naming its own file, so a page shows which template
 // printed it. A refused cheque is named with its reason and the others print;
 // Cancel leaves whole cheques only; a template on other paper gets its paper.
+// Transfer cheques print with their deposit slips, each slip on its own paper.
 
 #include "tests/app/clirun.h"
 #include "tests/support/qt_application.h"
@@ -26,6 +27,7 @@
 
 #include <QString>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -129,8 +131,12 @@ struct ChequeBatchFixture : ::testing::Test {
         for (int b = 0; b < 4; ++b)
             sql.push_back(fmt::format("INSERT INTO BANK (bank_name, bank_zh, bank_mb, bank_dh) VALUES ('{}', '62220000{}', '{}', {})",
                                       kBanks[b].name, b, kBanks[b].templateBank, b + 1));
+        // Every payee has its account and bank for the deposit slip but 单位07.
         for (int i = 0; i < 14; ++i)
-            sql.push_back(fmt::format("INSERT INTO skdw (skdw, dw_dh, dwjm) VALUES ('单位{:02}', {}, 'dw{}')", i, i + 1, i));
+            sql.push_back(fmt::format("INSERT INTO skdw (skdw, dw_dh, dwjm, dw_zh, dw_yh) VALUES ('单位{0:02}', {1}, 'dw{0}', {2}, {3})",
+                                      i, i + 1, i == 7 ? "NULL" : fmt::format("'955880000{:02}'", i),
+                                      i == 7 ? "NULL" : fmt::format("'收款银行{:02}'", i)));
+        sql.push_back("INSERT INTO USE_DW (uses_dwmc) VALUES ('付款单位')");
         for (int i = 0; i < kCheques; ++i)
             sql.push_back(fmt::format("INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h) "
                                       "VALUES ({}, '2026-12-{:02} 10:00:00', '{}', {}, {}, 1, {})",
@@ -152,7 +158,7 @@ struct ChequeBatchFixture : ::testing::Test {
             std::ofstream(dir->file(folder + ".json")) << markedLayout(kBanks[b].suffix);
             const CliRun made = cli(*dir, fmt::format("make-templates {0} --layout {0}.json", folder));
             ASSERT_EQ(made.exitCode, 0) << made.err;
-            for (const char* family : {"carry", "acarry", "cash"}) {
+            for (const char* family : {"carry", "acarry", "cash", "deposit"}) {
                 const std::string file = fmt::format("{}{}.frf", family, kBanks[b].suffix);
                 std::filesystem::copy_file(dir->file(folder + "/" + file), dir->file(file));
             }
@@ -217,6 +223,72 @@ TEST_F(ChequeBatchFixture, TwelveChequesPrintIntoOnePdfInTheOrderChosenEachOnIts
     EXPECT_EQ(cli(*dir, "journal --cheque 7005").out.find("again.pdf") != std::string::npos, true);
     EXPECT_EQ(cli(*dir, "journal --db missing.mdb").exitCode, 1);
     EXPECT_EQ(cli(*dir, "journal --cheque").exitCode, 2);
+}
+
+// The size of each page of a PDF in whole millimetres.
+std::vector<std::pair<int, int>> pageSizes(const std::string& pdf)
+{
+    const std::string out = pdf + ".sizes";
+    if (std::system(("pdfinfo -f 1 -l 999 '" + pdf + "' >'" + out + "' 2>&1").c_str()) != 0) return {};
+    const std::string info = readFile(out);
+    static const std::regex size(R"(Page\s+\d+ size:\s+([0-9.]+) x ([0-9.]+) pts)");
+    std::vector<std::pair<int, int>> sizes;
+    for (std::sregex_iterator it(info.begin(), info.end(), size), end; it != end; ++it)
+        sizes.emplace_back(int(std::lround(std::stod((*it)[1]) * 25.4 / 72)), int(std::lround(std::stod((*it)[2]) * 25.4 / 72)));
+    return sizes;
+}
+
+TEST_F(ChequeBatchFixture, SixTransferChequesPrintWithTheirSlipsEachOnItsOwnPaper)
+{
+    const std::vector<int> order = {6, 0, 8, 2, 7, 1};
+    const CliRun run = cli(*dir, "print-cheque " + numbersOf(order) + " --with-slips --pdf slips.pdf --reprint");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "printed 6 of 6 cheques and 5 of 6 deposit slips to slips.pdf: " + numbersOf(order) +
+                           "; slips: 7006 7000 7008 7002 7001\n");
+    EXPECT_EQ(run.err.find("journal"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("deposit slip of cheque 7007: 收款单位“单位07”没有账号和开户银行,不能打印进账单!"),
+              std::string::npos)
+        << run.err;
+
+    // Each cheque, then its slip: the slip on the deposit slip's 210 x 95 mm.
+    const std::string pdf = dir->file("slips.pdf");
+    std::vector<std::pair<int, int>> expectedSizes;
+    int page = 0;
+    for (const int i : order) {
+        SCOPED_TRACE(numberOf(i));
+        const std::vector<std::string> cheque = wordsOfPage(pdf, ++page);
+        EXPECT_TRUE(contains(cheque, templateOf(i))) << "page " << page;
+        EXPECT_TRUE(contains(cheque, fmt::format("单位{:02}", i))) << "page " << page;
+        expectedSizes.emplace_back(225, 80);
+        if (i == 7) continue;
+        const std::vector<std::string> slip = wordsOfPage(pdf, ++page);
+        for (const std::string& w : {fmt::format("单位{:02}", i), fmt::format("955880000{:02}", i),
+                                     fmt::format("收款银行{:02}", i), std::string("付款单位"), std::string("转帐支票"),
+                                     numberOf(i), std::string(kBanks[i % 3].name)})
+            EXPECT_TRUE(contains(slip, w)) << "page " << page << " lacks " << w;
+        EXPECT_FALSE(contains(slip, templateOf(i))) << "page " << page;
+        expectedSizes.emplace_back(210, 95);
+    }
+    EXPECT_EQ(pageSizes(pdf), expectedSizes);
+
+    // The slips are journaled as slips and are no prints of their cheques.
+    const auto counted = [&] {
+        pemvora::data::Connection db;
+        db.open(dir->file("banck.mdb"), pemvora::data::kDatabasePassword);
+        std::size_t hint = 0;
+        return pemvora::data::printCounts(db).of("7006", hint);
+    };
+    const int before = counted();
+    const CliRun slipOnly = cli(*dir, "print-deposit-slip 7006 7007 --pdf one-slip.pdf");
+    EXPECT_EQ(slipOnly.exitCode, 1);
+    EXPECT_EQ(slipOnly.out, "printed 1 of 2 deposit slips to one-slip.pdf: 7006\n");
+    EXPECT_EQ(pageSizes(dir->file("one-slip.pdf")), (std::vector<std::pair<int, int>>{{210, 95}}));
+    EXPECT_EQ(counted(), before);
+    const CliRun journal = cli(*dir, "journal --cheque 7006");
+    EXPECT_NE(journal.out.find("\t进账单(命令行)\tPDF: " + std::filesystem::path(dir->file("one-slip.pdf")).lexically_normal().string()),
+              std::string::npos)
+        << journal.out;
+    EXPECT_NE(journal.out.find("/deposit.frf\t"), std::string::npos) << journal.out;
 }
 
 TEST_F(ChequeBatchFixture, RefusedChequesAreNamedWithTheirReasonAndTheOthersPrint)
