@@ -1,5 +1,6 @@
 #include "app/lists/referencelists.h"
 
+#include "app/cheque/formboxes.h"
 #include "app/data/databaseerror.h"
 #include "platform/text/pinyin.h"
 
@@ -32,7 +33,11 @@ ReferenceLists::ReferenceLists(data::TData& d, ui::UiServices& ui)
       banks(AD_bank, ui,
             {[&d](Dataset& c) { d.startBankRow(c); },
              // The bank-name box edits bank_name directly, so its text is the column's.
-             [&d](Dataset& c) { return d.checkBankBeforePost(c.text("bank_name"), c.value("bank_zh"), c.rowid()); },
+             [&d](Dataset& c) {
+                 if (auto refusal = d.checkBankBeforePost(c.text("bank_name"), c.value("bank_zh"), c.rowid()))
+                     return refusal;
+                 return bankCodeRefusal(c.text("bank_hh"));
+             },
              [&d](Dataset& c) { return d.checkBeforeDelete(data::Reference::Bank, c); },
              [&d](Dataset& c) { return d.deleteReferenceRow(data::Reference::Bank, c); }}),
       purposes(ad_yt, ui,

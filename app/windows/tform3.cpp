@@ -1,5 +1,6 @@
 #include "app/windows/tform3.h"
 
+#include "app/cheque/formboxes.h"
 #include "app/windows/datasettablemodel.h"
 #include "app/windows/fieldbinding.h"
 
@@ -30,7 +31,7 @@ QComboBox* templateBankBox(QWidget* parent)
 } // namespace
 
 TForm3::TForm3(ReferenceLists& lists, QWidget* parent)
-    : ListWindow("Form3", "开户银行", QSize(300, 231), false, parent)
+    : ListWindow("Form3", "开户银行", QSize(360, 255), false, parent)
 {
     setList(lists.banks);
     data::Dataset& banks = lists.AD_bank;
@@ -55,6 +56,11 @@ TForm3::TForm3(ReferenceLists& lists, QWidget* parent)
     DBEdit2 = new QLineEdit(TabSheet1);
     DBEdit2->setObjectName("DBEdit2");
     new FieldBinding(DBEdit2, banks, "bank_zh");
+    // The paying bank's 12-digit code, printed in the cheque's 行号 box.
+    DBEdit3 = new QLineEdit(TabSheet1);
+    DBEdit3->setObjectName("DBEdit3");
+    DBEdit3->setMaxLength(kBankCodeDigits);
+    new FieldBinding(DBEdit3, banks, "bank_hh");
     DBComboBox1 = templateBankBox(TabSheet1);
     DBComboBox1->setObjectName("DBComboBox1");
     new FieldBinding(DBComboBox1, banks, "bank_mb");
@@ -62,8 +68,10 @@ TForm3::TForm3(ReferenceLists& lists, QWidget* parent)
     fields->addWidget(DBEdit1, 0, 1);
     fields->addWidget(new QLabel(QString::fromUtf8("银行帐号："), TabSheet1), 1, 0);
     fields->addWidget(DBEdit2, 1, 1);
-    fields->addWidget(new QLabel(QString::fromUtf8("打印模板："), TabSheet1), 2, 0);
-    fields->addWidget(DBComboBox1, 2, 1);
+    fields->addWidget(new QLabel(QString::fromUtf8("行    号："), TabSheet1), 2, 0);
+    fields->addWidget(DBEdit3, 2, 1);
+    fields->addWidget(new QLabel(QString::fromUtf8("打印模板："), TabSheet1), 3, 0);
+    fields->addWidget(DBComboBox1, 3, 1);
     DBNavigator1 = makeListNavigator(lists.banks, TabSheet1);
     DBNavigator1->setFixedHeight(25);
     auto* page1 = new QVBoxLayout(TabSheet1);
@@ -80,10 +88,11 @@ TForm3::TForm3(ReferenceLists& lists, QWidget* parent)
     auto* model = new DatasetTableModel(banks,
                                         {{"bank_name", QString::fromUtf8("开户银行")},
                                          {"bank_zh", QString::fromUtf8("帐号")},
-                                         {"bank_mb", QString::fromUtf8("打印模板")}},
+                                         {"bank_mb", QString::fromUtf8("打印模板")},
+                                         {"bank_hh", QString::fromUtf8("行号")}},
                                         DBGrid1);
     attachGrid(DBGrid1, model, lists.banks);
-    styleGrid(DBGrid1, kMaroon, {98, 93, 75});
+    styleGrid(DBGrid1, kMaroon, {98, 93, 75, 90});
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBNavigator2 = makeListNavigator(lists.banks, TabSheet2);

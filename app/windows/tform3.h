@@ -23,6 +23,7 @@ public:
     QWidget* TabSheet2 = nullptr;      // 查询浏览
     QLineEdit* DBEdit1 = nullptr;      // bank_name
     QLineEdit* DBEdit2 = nullptr;      // bank_zh
+    QLineEdit* DBEdit3 = nullptr;      // bank_hh 行号
     QComboBox* DBComboBox1 = nullptr;  // bank_mb
     QTableView* DBGrid1 = nullptr;
     QComboBox* dbmb = nullptr;         // laid over the focused 打印模板 cell

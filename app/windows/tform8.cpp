@@ -9,16 +9,21 @@
 namespace pemvora::app {
 
 TForm8::TForm8(ReferenceLists& lists, QWidget* parent)
-    : ListWindow("Form8", "收款单位", QSize(243, 251), false, parent)
+    : ListWindow("Form8", "收款单位", QSize(563, 251), false, parent)
 {
     setList(lists.payees);
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName("DBGrid1");
     // The short code beside the name: the payee picker finds a payee by it.
-    auto* model = new DatasetTableModel(
-        lists.adskdw, {{"skdw", QString::fromUtf8("收款单位")}, {"dwjm", QString::fromUtf8("简码")}}, DBGrid1);
+    // The payee's account and bank go on the deposit slip (进账单).
+    auto* model = new DatasetTableModel(lists.adskdw,
+                                        {{"skdw", QString::fromUtf8("收款单位")},
+                                         {"dwjm", QString::fromUtf8("简码")},
+                                         {"dw_zh", QString::fromUtf8("账号")},
+                                         {"dw_yh", QString::fromUtf8("开户银行")}},
+                                        DBGrid1);
     attachGrid(DBGrid1, model, lists.payees);
-    styleGrid(DBGrid1, palette().color(QPalette::ButtonText), {157, 60});
+    styleGrid(DBGrid1, palette().color(QPalette::ButtonText), {157, 60, 150, 157});
     QPalette rows = DBGrid1->palette();
     rows.setColor(QPalette::Base, QColor(0xEE, 0xEE, 0xEE));
     DBGrid1->setPalette(rows);

@@ -1,6 +1,6 @@
 #pragma once
-// The payee window: the payees and their short codes (简码) in an editable
-// grid with grey rows. Its title shows a sort mark that turns with each click;
+// The payee window: the payees, their short codes (简码), accounts (账号) and
+// banks (开户银行, for the deposit slip) in an editable grid with grey rows. Its title shows a sort mark that turns with each click;
 // the rows keep table order. A new payee left without a code gets the pinyin
 // initials of its name when it is posted.
 

@@ -665,16 +665,59 @@ TEST_F(WindowsFixture, PayeeWindowShowsAndEditsTheShortCode)
     TForm8 payees(*lists);
     showActive(payees);
     QAbstractItemModel* model = payees.DBGrid1->model();
-    ASSERT_EQ(model->columnCount(), 2);
+    ASSERT_EQ(model->columnCount(), 4);
     EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), u("简码"));
+    EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), u("账号"));
+    EXPECT_EQ(model->headerData(3, Qt::Horizontal).toString(), u("开户银行"));
     EXPECT_EQ(model->data(model->index(0, 1)).toString(), "hlsx");
     EXPECT_TRUE(model->setData(model->index(0, 1), "hl"));
+    // The account and bank the deposit slip needs.
+    EXPECT_TRUE(model->setData(model->index(0, 2), "6222020200112345678"));
+    EXPECT_TRUE(model->setData(model->index(0, 3), u("工商银行北京中关村支行")));
     payees.close();
     EXPECT_FALSE(payees.isVisible());
     EXPECT_TRUE(ui.shown.empty());
     data->rereadLists();
     ASSERT_TRUE(data->addw.locate("dwjm", Value("hl")));
     EXPECT_EQ(data->addw.text("skdw"), "北京华联商厦有限公司");
+    EXPECT_EQ(data->addw.text("dw_zh"), "6222020200112345678");
+    EXPECT_EQ(data->addw.text("dw_yh"), "工商银行北京中关村支行");
+}
+
+// The bank window takes the account's 行号: 12 digits or nothing.
+TEST_F(WindowsFixture, BankWindowTakesTwelveDigitBankCodesOnly)
+{
+    TForm3 banks(*lists);
+    showActive(banks);
+    EXPECT_EQ(banks.DBEdit3->maxLength(), 12);
+    const struct {
+        const char* typed;
+        const char* refusal;   // empty: stored
+    } cases[] = {
+        {"10210000012", "行号应为12位数字,现在是11位!"},
+        {"10210000012A", "行号只能是数字0-9,“A”(U+0041)不是!"},
+        {"102100000123", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ui.shown.clear();
+        lists->AD_bank.first();
+        banks.DBEdit3->setFocus();
+        banks.DBEdit3->selectAll();
+        QTest::keyClick(banks.DBEdit3, Qt::Key_Delete);
+        QTest::keyClicks(banks.DBEdit3, c.typed);
+        lists->banks.settle();
+        if (*c.refusal) {
+            ASSERT_EQ(ui.shown.size(), 1u);
+            EXPECT_EQ(ui.shown[0].text, c.refusal);
+            lists->banks.cancel();
+        } else {
+            EXPECT_TRUE(ui.shown.empty());
+            data->rereadBanks();
+            EXPECT_EQ(data->BANCK.text("bank_hh"), c.typed);
+        }
+    }
 }
 
 TEST_F(WindowsFixture, PickerDoubleClickAndShortCodeFillThePayeeBox)
