@@ -86,7 +86,7 @@ FilterQuery filterQuery(const RegisterFilter& f)
                 ") AS P WHERE lower(skdw) LIKE ?# ESCAPE '\\')\n       OR Z.yt_h IN (SELECT ytdh FROM (" + kFirstPurposes +
                 ") AS Y WHERE lower(ytmc) LIKE ?# ESCAPE '\\'))",
             Value(searchPattern(f.search)));
-    q.sql = "SELECT Z.rowid, Z.zphm, Z.date, Z.lb, Z.yh_h, Z.dw_h, Z.yt_h, Z.ZPJE\nFROM ZPJE AS Z" + where +
+    q.sql = "SELECT Z.rowid, Z.zphm, Z.date, Z.lb, Z.yh_h, Z.dw_h, Z.yt_h, Z.ZPJE, Z.zfmm\nFROM ZPJE AS Z" + where +
             "\nORDER BY Z.rowid";
     return q;
 }
@@ -252,6 +252,9 @@ std::optional<RegisterDate> parseRegisterDate(std::string_view text)
     return d;
 }
 
+// The payment password as the register shows it.
+constexpr const char* kPasswordMask = "****************";
+
 const char* registerColumnTitle(RegisterColumn column)
 {
     switch (column) {
@@ -264,6 +267,7 @@ const char* registerColumnTitle(RegisterColumn column)
     case RegisterColumn::Purpose: return "用途";
     case RegisterColumn::Amount: return "金额";
     case RegisterColumn::TimesPrinted: return "打印次数";
+    case RegisterColumn::Password: return "支付密码";
     }
     return "";
 }
@@ -282,6 +286,8 @@ std::string ChequeRegister::cellText(const RegisterRow& row, RegisterColumn colu
     case RegisterColumn::Purpose: return std::string(row.purpose);
     case RegisterColumn::Amount: return row.amountText();
     case RegisterColumn::TimesPrinted: return std::to_string(row.timesPrinted);
+    // Whether the machine fills it, never the digits.
+    case RegisterColumn::Password: return row.password.empty() ? std::string() : std::string(kPasswordMask);
     }
     return {};
 }
@@ -420,6 +426,7 @@ void ChequeRegister::setFilter(const RegisterFilter& filter)
         row.payee = payees.find(stmt, 5).first;
         row.purpose = purposes.find(stmt, 6).first;
         readAmount(stmt, 7, row);
+        if (stmt.kind(8) != data::CellKind::Null) row.password = textColumn(stmt, 8);
         if (!printed.empty()) row.timesPrinted = printed.of(row.number, printedHint);
         if (row.amount) totals.sum = Fen(totals.sum.count() + row.amount->count());
         else ++totals.withoutAmount;
@@ -567,6 +574,10 @@ void ChequeRegister::applySort()
     }
     case RegisterColumn::TimesPrinted:
         radixSortByKey(order_, r, descending_, [](const RegisterRow& x) -> std::int64_t { return x.timesPrinted; });
+        break;
+    // As shown: those without a password, then those with one.
+    case RegisterColumn::Password:
+        radixSortByKey(order_, r, descending_, [](const RegisterRow& x) -> std::int64_t { return x.password.empty() ? 0 : 1; });
         break;
     }
 }

@@ -53,9 +53,9 @@ struct RegisterFilter {
     std::string search;                 // part of the number, the payee or the purpose (Latin letters in any case)
 };
 
-enum class RegisterColumn { Number, Date, Type, Bank, Account, Payee, Purpose, Amount, TimesPrinted };
-inline constexpr int kRegisterColumnCount = 9;
-// 支票号码, 出票日期, 类型, 付款行, 帐号, 收款单位, 用途, 金额, 打印次数
+enum class RegisterColumn { Number, Date, Type, Bank, Account, Payee, Purpose, Amount, TimesPrinted, Password };
+inline constexpr int kRegisterColumnCount = 10;
+// 支票号码, 出票日期, 类型, 付款行, 帐号, 收款单位, 用途, 金额, 打印次数, 支付密码
 const char* registerColumnTitle(RegisterColumn column);
 
 // A row's names point into the ChequeRegister that read it: they live as long
@@ -72,6 +72,7 @@ struct RegisterRow {
     std::optional<Fen> amount;     // none when empty or not a whole number of fen
     std::string storedAmount;      // the stored amount as text when it is not whole fen
     int timesPrinted = 0;          // its prints in the print journal
+    std::string password;          // zfmm, the payment password as stored: shown masked
     std::string amountText() const;   // #,##0.00, or what is stored when it is not an amount
 };
 
@@ -103,7 +104,7 @@ public:
     std::vector<RegisterRow> rows() const;
     const RegisterTotals& totals() const { return totals_; }
 
-    // The text of a cell as the register shows it.
+    // The text of a cell as the register shows it (the payment password masked).
     static std::string cellText(const RegisterRow& row, RegisterColumn column);
 
 private:

@@ -27,6 +27,20 @@ constexpr std::array kExportColumns = {
 };
 constexpr int kAmountColumn = 7;
 
+// The columns of an export: the payment password last, in full, only when asked.
+std::vector<RegisterColumn> exportColumns(bool withPassword)
+{
+    std::vector<RegisterColumn> columns(kExportColumns.begin(), kExportColumns.end());
+    if (withPassword) columns.push_back(RegisterColumn::Password);
+    return columns;
+}
+
+// A cell's text as exported: the password as stored.
+std::string exportedText(const RegisterRow& row, RegisterColumn column)
+{
+    return column == RegisterColumn::Password ? row.password : ChequeRegister::cellText(row, column);
+}
+
 bool looksLikeFormula(const std::string& text)
 {
     if (text.empty()) return false;
@@ -78,19 +92,20 @@ double displayWidth(const std::string& utf8)
 
 } // namespace
 
-std::string registerCsv(const std::vector<RegisterRow>& rows, CsvEncoding encoding)
+std::string registerCsv(const std::vector<RegisterRow>& rows, CsvEncoding encoding, bool withPassword)
 {
+    const std::vector<RegisterColumn> columns = exportColumns(withPassword);
     std::string utf8 = encoding == CsvEncoding::Utf8 ? "\xEF\xBB\xBF" : "";
-    for (std::size_t i = 0; i < kExportColumns.size(); ++i) {
+    for (std::size_t i = 0; i < columns.size(); ++i) {
         if (i) utf8 += ',';
-        utf8 += registerColumnTitle(kExportColumns[i]);
+        utf8 += registerColumnTitle(columns[i]);
     }
     utf8 += "\r\n";
     for (const RegisterRow& row : rows) {
-        for (std::size_t i = 0; i < kExportColumns.size(); ++i) {
+        for (std::size_t i = 0; i < columns.size(); ++i) {
             if (i) utf8 += ',';
-            if (kExportColumns[i] == RegisterColumn::Amount) utf8 += csvAmount(row);
-            else utf8 += csvText(ChequeRegister::cellText(row, kExportColumns[i]));
+            if (columns[i] == RegisterColumn::Amount) utf8 += csvAmount(row);
+            else utf8 += csvText(exportedText(row, columns[i]));
         }
         utf8 += "\r\n";
     }
@@ -104,13 +119,16 @@ std::string registerCsv(const std::vector<RegisterRow>& rows, CsvEncoding encodi
     return gbk;
 }
 
-void exportRegisterCsv(const std::vector<RegisterRow>& rows, const std::string& path, CsvEncoding encoding)
+void exportRegisterCsv(const std::vector<RegisterRow>& rows, const std::string& path, CsvEncoding encoding,
+                       bool withPassword)
 {
-    writeFileWhole(path, registerCsv(rows, encoding));
+    writeFileWhole(path, registerCsv(rows, encoding, withPassword));
 }
 
-void exportRegisterXlsx(const std::vector<RegisterRow>& rows, const RegisterTotals& totals, const std::string& path)
+void exportRegisterXlsx(const std::vector<RegisterRow>& rows, const RegisterTotals& totals, const std::string& path,
+                        bool withPassword)
 {
+    const std::vector<RegisterColumn> columns = exportColumns(withPassword);
     // libxlsxwriter writes to a file name: it writes into a private folder,
     // and the finished bytes go through writeFileWhole like every other file.
     QTemporaryDir scratch;
@@ -133,7 +151,7 @@ void exportRegisterXlsx(const std::vector<RegisterRow>& rows, const RegisterTota
     lxw_format* date = workbook_add_format(book);
     format_set_num_format(date, "yyyy-mm-dd");
 
-    std::array<double, kExportColumns.size()> widths{};
+    std::vector<double> widths(columns.size());
     auto fit = [&](std::size_t column, double width) { widths[column] = std::max(widths[column], width); };
     auto check = [&](lxw_error e) {
         if (e != LXW_NO_ERROR) {
@@ -142,16 +160,16 @@ void exportRegisterXlsx(const std::vector<RegisterRow>& rows, const RegisterTota
         }
     };
 
-    for (std::size_t c = 0; c < kExportColumns.size(); ++c) {
-        const char* title = registerColumnTitle(kExportColumns[c]);
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        const char* title = registerColumnTitle(columns[c]);
         check(worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), title, header));
         fit(c, displayWidth(title));
     }
     lxw_row_t r = 1;
     for (const RegisterRow& row : rows) {
-        for (std::size_t c = 0; c < kExportColumns.size(); ++c) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
             const auto col = static_cast<lxw_col_t>(c);
-            const RegisterColumn column = kExportColumns[c];
+            const RegisterColumn column = columns[c];
             if (column == RegisterColumn::Amount && row.amount) {
                 check(worksheet_write_number(sheet, r, col, static_cast<double>(row.amount->count()) / 100.0, money));
                 fit(c, displayWidth(row.amount->moneyText()));
@@ -164,7 +182,7 @@ void exportRegisterXlsx(const std::vector<RegisterRow>& rows, const RegisterTota
                 fit(c, 10);
             } else {
                 // Text cells only: a payee named "=1+1" stays a text.
-                const std::string text = ChequeRegister::cellText(row, column);
+                const std::string text = exportedText(row, column);
                 if (!text.empty()) check(worksheet_write_string(sheet, r, col, text.c_str(), nullptr));
                 fit(c, displayWidth(text));
             }

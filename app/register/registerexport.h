@@ -14,6 +14,10 @@
 //
 // Both are written whole to a temporary file that replaces OUT only when
 // complete; a failure leaves OUT as it was and throws ExportError.
+//
+// The payment password (支付密码) of each cheque is a secret of the unit: it
+// is left out unless `withPassword` asks for it, then written in full as the
+// last column.
 
 #include "app/register/chequeregister.h"
 
@@ -32,9 +36,11 @@ public:
 enum class CsvEncoding { Utf8, Gbk };
 
 // The CSV bytes. With GBK, a character GBK cannot hold throws ExportError naming it.
-std::string registerCsv(const std::vector<RegisterRow>& rows, CsvEncoding encoding);
-void exportRegisterCsv(const std::vector<RegisterRow>& rows, const std::string& path, CsvEncoding encoding);
-void exportRegisterXlsx(const std::vector<RegisterRow>& rows, const RegisterTotals& totals, const std::string& path);
+std::string registerCsv(const std::vector<RegisterRow>& rows, CsvEncoding encoding, bool withPassword = false);
+void exportRegisterCsv(const std::vector<RegisterRow>& rows, const std::string& path, CsvEncoding encoding,
+                       bool withPassword = false);
+void exportRegisterXlsx(const std::vector<RegisterRow>& rows, const RegisterTotals& totals, const std::string& path,
+                        bool withPassword = false);
 
 // Writes `bytes` to `path` through the checked file writer (a temporary file
 // synced and renamed into place when whole). Every file the register writes

@@ -159,6 +159,53 @@ TEST(RegisterCli, CsvReadBackHasTheRowsInUtf8OrGbk)
     }
 }
 
+// The payment password is shown masked and stays out of the files unless
+// --with-password asks for it; then it is the last column, in full.
+TEST(RegisterCli, PaymentPasswordsAreMaskedAndLeftOutOfExportsUnlessAsked)
+{
+    TempDir dir;
+    const std::string db = makeRegisterDatabase(dir);
+    {
+        data::Connection c;
+        c.open(db, data::kDatabasePassword);
+        c.execute("UPDATE ZPJE SET zfmm = '1234567890123456' WHERE zphm = '10000002'");
+        c.execute("UPDATE ZPJE SET zfmm = '' WHERE zphm = 'X-ab0005'");
+    }
+    const Shown shown(db, {});
+    const std::vector<RegisterRow> rows = shown.reg.rows();
+    for (const RegisterRow& r : rows)
+        EXPECT_EQ(ChequeRegister::cellText(r, RegisterColumn::Password),
+                  r.number == "10000002" ? "****************" : "")
+            << r.number;
+    EXPECT_EQ(registerColumnTitle(RegisterColumn::Password), std::string("支付密码"));
+
+    for (const char* kind : {"csv", "xlsx"}) {
+        SCOPED_TRACE(kind);
+        const std::string file = std::string("out.") + kind;
+        const auto reader = [&] {
+            return readBack(dir, fmt::format("{} '{}'{}", kind, dir.file(file), std::string(kind) == "csv" ? " utf-8" : ""));
+        };
+        ASSERT_EQ(cli(dir, fmt::format("register --{} {}", kind, file)).exitCode, 0);
+        EXPECT_EQ(data::testing::readFile(dir.file(file)).find("1234567890123456"), std::string::npos);
+        std::vector<std::string> header = texts(reader()["rows"][0]);
+        if (std::string(kind) == "csv") header[0] = header[0].substr(3);
+        EXPECT_EQ(header, kHeader);
+
+        const auto with = cli(dir, fmt::format("register --{} {} --with-password", kind, file));
+        ASSERT_EQ(with.exitCode, 0) << with.err;
+        const json back = reader();
+        header = texts(back["rows"][0]);
+        ASSERT_EQ(header.size(), kHeader.size() + 1);
+        EXPECT_EQ(header.back(), "支付密码");
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const json& cell = back["rows"][i + 1][kHeader.size()];
+            EXPECT_EQ(cell[1].get<std::string>(), rows[i].number == "10000002" ? "1234567890123456" : "")
+                << rows[i].number;
+        }
+    }
+    EXPECT_EQ(cli(dir, "register --pdf out.pdf --with-password").exitCode, 2);
+}
+
 // A file of the first layout (before the print journal) is upgraded as the
 // programs do, then exported; so is the journal listed.
 TEST(RegisterCli, AFileOfAnOlderLayoutIsUpgradedFirst)

@@ -1,7 +1,9 @@
 // pemvora-cli register [--from DATE] [--to DATE] [--bank NAME] [--payee NAME]
 //   [--purpose NAME] (--csv | --xlsx | --pdf) OUT [--encoding utf-8|gbk]
-//   [--month-totals] [--db FILE]:
+//   [--month-totals] [--with-password] [--db FILE]:
 // exports the cheque register, filtered as the register window filters it.
+// The payment passwords are left out of CSV and XLSX unless --with-password
+// asks for them.
 // --pdf prints it through the register template (register.frf beside the
 // database, else the built-in one) into a PDF file.
 
@@ -34,6 +36,7 @@ struct RegisterArgs {
     std::string from, to, bank, payee, purpose, search;
     std::string csv, xlsx, pdf;
     std::string encoding = "utf-8";
+    bool withPassword = false;
     bool monthTotals = false;
 };
 
@@ -102,11 +105,14 @@ pemvora::cli::Registration reg{[](CLI::App& root) {
         ->check(CLI::IsMember({"utf-8", "gbk"}))
         ->capture_default_str();
     auto* months = cmd->add_flag("--month-totals", a->monthTotals, "PDF: a count and subtotal after each month");
+    auto* password = cmd->add_flag("--with-password", a->withPassword,
+                                   "CSV, XLSX: add each cheque's payment password (支付密码), left out otherwise");
     cmd->add_option("--db", a->db, "database file")->capture_default_str();
-    cmd->callback([a, csv, xlsx, pdf, months] {
+    cmd->callback([a, csv, xlsx, pdf, months, password] {
         if (csv->count() + xlsx->count() + pdf->count() != 1)
             throw CLI::RequiredError("one of --csv, --xlsx or --pdf");
         if (months->count() && !pdf->count()) throw CLI::ValidationError("--month-totals", "goes with --pdf");
+        if (password->count() && pdf->count()) throw CLI::ValidationError("--with-password", "goes with --csv or --xlsx");
         using namespace pemvora::app;
         RegisterFilter filter;
         filter.from = dateArgument(a->from, "--from");
@@ -123,9 +129,10 @@ pemvora::cli::Registration reg{[](CLI::App& root) {
             if (pdf->count())
                 writeRegisterPdf(*a, db, reg);
             else if (csv->count())
-                exportRegisterCsv(reg.rows(), a->csv, a->encoding == "gbk" ? CsvEncoding::Gbk : CsvEncoding::Utf8);
+                exportRegisterCsv(reg.rows(), a->csv, a->encoding == "gbk" ? CsvEncoding::Gbk : CsvEncoding::Utf8,
+                                  a->withPassword);
             else
-                exportRegisterXlsx(reg.rows(), reg.totals(), a->xlsx);
+                exportRegisterXlsx(reg.rows(), reg.totals(), a->xlsx, a->withPassword);
             std::cout << registerFooterText(reg.totals()) << '\n';
         } catch (const pemvora::cli::CommandFailure&) {
             throw;
