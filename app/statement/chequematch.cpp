@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <deque>
+#include <utility>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -26,9 +28,11 @@ std::string numberKey(std::string_view number)
     return key;
 }
 
-std::string amountPayeeKey(Fen amount, std::string_view payee)
+// A number that compares as it is: digits without a leading zero, the usual case.
+bool isNumberKey(std::string_view number)
 {
-    return std::to_string(amount.count()) + '\x1F' + halfWidthForm(payee, Blanks::Collapse);
+    return !number.empty() && number.find_first_not_of("0123456789") == std::string_view::npos
+           && (number.size() == 1 || number.front() != '0');
 }
 
 std::string listRows(std::span<const StatementLine> lines, const std::vector<std::size_t>& indices)
@@ -51,11 +55,19 @@ public:
     Matcher(std::span<const StatementLine> lines, std::span<const ChequeRecord> cheques)
         : lines_(lines), cheques_(cheques)
     {
+        // Each index is a hash from a key to the first cheque with it, and a
+        // chain through the others: no list of its own for every key.
         byNumber_.reserve(cheques.size());
-        byAmountPayee_.reserve(cheques.size());
-        for (std::size_t i = 0; i < cheques.size(); ++i) {
-            byNumber_[numberKey(cheques[i].number)].push_back(i);
-            byAmountPayee_[amountPayeeKey(cheques[i].amount, cheques[i].payee)].push_back(i);
+        byAmount_.reserve(cheques.size());
+        nextWithNumber_.assign(cheques.size(), kNone);
+        nextWithAmount_.assign(cheques.size(), kNone);
+        for (std::size_t i = cheques.size(); i-- > 0;) {
+            std::string_view number = cheques[i].number;
+            if (!isNumberKey(number)) number = keys_.emplace_back(numberKey(number));
+            const auto [n, newNumber] = byNumber_.try_emplace(number, i);
+            if (!newNumber) nextWithNumber_[i] = std::exchange(n->second, i);
+            const auto [a, newAmount] = byAmount_.try_emplace(cheques[i].amount.count(), i);
+            if (!newAmount) nextWithAmount_[i] = std::exchange(a->second, i);
         }
         result_.lines.resize(lines.size());
         decided_.assign(lines.size(), false);
@@ -75,6 +87,20 @@ public:
     }
 
 private:
+    static constexpr std::size_t kNone = SIZE_MAX;
+
+    // The cheques of a number, in the order given.
+    std::vector<std::size_t> withNumber(std::string_view reference) const
+    {
+        std::vector<std::size_t> found;
+        if (reference.empty()) return found;
+        const std::string key = numberKey(reference);
+        const auto head = byNumber_.find(key);
+        if (head != byNumber_.end())
+            for (std::size_t c = head->second; c != kNone; c = nextWithNumber_[c]) found.push_back(c);
+        return found;
+    }
+
     void decide(std::size_t i, MatchOutcome outcome, std::optional<std::size_t> cheque, std::string reason)
     {
         LineMatch& m = result_.lines[i];
@@ -101,11 +127,8 @@ private:
     void byNumber(std::size_t i)
     {
         const StatementLine& line = lines_[i];
-        if (line.reference.empty()) return;
-        const auto found = byNumber_.find(numberKey(line.reference));
-        if (found == byNumber_.end()) return;
         std::vector<std::size_t> hits;
-        for (const std::size_t c : found->second)
+        for (const std::size_t c : withNumber(line.reference))
             if (cheques_[c].amount == *line.debit) hits.push_back(c);
         if (hits.size() == 1) {
             byNumberClaims_[hits.front()].push_back(i);
@@ -122,15 +145,15 @@ private:
     {
         const StatementLine& line = lines_[i];
         const Fen amount = *line.debit;
-        const auto found = line.counterparty.empty() ? byAmountPayee_.end()
-                                                     : byAmountPayee_.find(amountPayeeKey(amount, line.counterparty));
+        const auto found = byAmount_.find(amount.count());
         std::vector<std::size_t> presentable, late, takenByNumber;
         std::optional<std::size_t> recorded, voided;
-        if (found != byAmountPayee_.end() && line.date) {
+        if (found != byAmount_.end() && line.date && !line.counterparty.empty()) {
             const sys_days day(*line.date);
-            for (const std::size_t c : found->second) {
+            const std::string payee = halfWidthForm(line.counterparty, Blanks::Collapse);
+            for (std::size_t c = found->second; c != kNone; c = nextWithAmount_[c]) {
                 const ChequeRecord& cheque = cheques_[c];
-                if (sys_days(cheque.issued) > day) continue;
+                if (sys_days(cheque.issued) > day || halfWidthForm(cheque.payee, Blanks::Collapse) != payee) continue;
                 if (cheque.state == ChequeState::PrintedUnpaid) {
                     if (byNumberClaims_.contains(c)) takenByNumber.push_back(c);
                     else (day <= sys_days(lastPresentationDay(cheque.issued)) ? presentable : late).push_back(c);
@@ -174,9 +197,8 @@ private:
         if (!takenByNumber.empty())
             reason += fmt::format("; cheque {} fits but a line with its number took it",
                                   listNumbers(cheques_, takenByNumber));
-        if (const auto same = byNumber_.find(numberKey(line.reference)); !line.reference.empty() && same != byNumber_.end())
-            for (const std::size_t c : same->second)
-                reason += fmt::format("; cheque {} has that number but the amount {}", cheques_[c].number,
+        for (const std::size_t c : withNumber(line.reference))
+            reason += fmt::format("; cheque {} has that number but the amount {}", cheques_[c].number,
                                       cheques_[c].amount.moneyText());
         return reason;
     }
@@ -228,7 +250,10 @@ private:
 
     std::span<const StatementLine> lines_;
     std::span<const ChequeRecord> cheques_;
-    std::unordered_map<std::string, std::vector<std::size_t>> byNumber_, byAmountPayee_;
+    std::deque<std::string> keys_;   // the numbers that compare in another form than written
+    std::unordered_map<std::string_view, std::size_t> byNumber_;
+    std::unordered_map<std::int64_t, std::size_t> byAmount_;
+    std::vector<std::size_t> nextWithNumber_, nextWithAmount_;
     std::unordered_map<std::size_t, std::vector<std::size_t>> byNumberClaims_, byPayeeClaims_;
     std::vector<bool> decided_;
     MatchResult result_;
@@ -258,17 +283,27 @@ std::vector<OutstandingCheque> outstandingCheques(std::span<const ChequeRecord> 
     std::unordered_set<std::size_t> settled(confirmed.begin(), confirmed.end());
     for (const LineMatch& m : result.lines)
         if (m.outcome == MatchOutcome::Matched && m.cheque) settled.insert(*m.cheque);
-    std::vector<OutstandingCheque> out;
+    // Sorted by keys taken once: expired first, the day of issue, the number.
+    struct Entry {
+        bool notExpired;
+        int issued;
+        std::size_t cheque;
+        Presentation presentation;
+    };
+    std::vector<Entry> entries;
     for (std::size_t i = 0; i < cheques.size(); ++i)
-        if (cheques[i].state == ChequeState::PrintedUnpaid && !settled.contains(i))
-            out.push_back({i, presentationOn(cheques[i].issued, today)});
-    std::sort(out.begin(), out.end(), [&](const OutstandingCheque& a, const OutstandingCheque& b) {
-        const bool aExpired = a.presentation == Presentation::Expired, bExpired = b.presentation == Presentation::Expired;
-        const ChequeRecord& x = cheques[a.cheque];
-        const ChequeRecord& y = cheques[b.cheque];
-        return std::tuple(!aExpired, sys_days(x.issued), std::string_view(x.number))
-               < std::tuple(!bExpired, sys_days(y.issued), std::string_view(y.number));
+        if (cheques[i].state == ChequeState::PrintedUnpaid && !settled.contains(i)) {
+            const Presentation p = presentationOn(cheques[i].issued, today);
+            entries.push_back({p != Presentation::Expired, int(sys_days(cheques[i].issued).time_since_epoch().count()), i, p});
+        }
+    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        if (a.notExpired != b.notExpired || a.issued != b.issued)
+            return std::pair(a.notExpired, a.issued) < std::pair(b.notExpired, b.issued);
+        return cheques[a.cheque].number < cheques[b.cheque].number;
     });
+    std::vector<OutstandingCheque> out;
+    out.reserve(entries.size());
+    for (const Entry& e : entries) out.push_back({e.cheque, e.presentation});
     return out;
 }
 
