@@ -67,6 +67,8 @@ struct ReadLimits {
     std::size_t columns = 1'024;
     // Cells of all sheets, counting the empty ones that fill a row up to its last cell.
     std::size_t cells = 4'000'000;
+    // Merged ranges of a sheet (Sheet::shownCell looks through them one by one).
+    std::size_t mergedRanges = 10'000;
     // Bytes of one cell's text (Excel holds 32,767 characters, three bytes each in UTF-8).
     std::size_t cellBytes = 32'767 * 3;
     // What one zip member may inflate to: a worksheet of 100,000 rows of ten

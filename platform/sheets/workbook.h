@@ -63,7 +63,8 @@ struct Sheet {
         return rows[row][column];
     }
     // The cell that shows at (row, column): a merged range's top-left cell
-    // for every cell of the range.
+    // for every cell of the range. It looks through the ranges one by one
+    // (a sheet has at most ReadLimits::mergedRanges of them).
     const Cell& shownCell(std::size_t row, std::size_t column) const
     {
         for (const CellRange& range : merged)

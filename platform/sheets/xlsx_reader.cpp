@@ -499,8 +499,9 @@ void readWorksheet(const Zip& zip, const std::string& part, Sheet& sheet, const 
                     || range.lastRow < range.firstRow || range.lastColumn < range.firstColumn)
                     xml.damaged(fmt::format("merges the cells '{}'", ref));
                 sheet.merged.push_back(range);
-                if (sheet.merged.size() > limits.cells)
-                    fail(SheetErrorKind::TooLarge, fileName, fmt::format("has more than {} merged ranges", limits.cells));
+                if (sheet.merged.size() > limits.mergedRanges)
+                    fail(SheetErrorKind::TooLarge, fileName,
+                         fmt::format("has more than {} merged ranges in the sheet '{}'", limits.mergedRanges, sheet.name));
             }
         } else if (xml.is("c")) {
             filler.checkText(cell.row, cell.column, cell.value.size());

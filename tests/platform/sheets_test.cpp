@@ -79,13 +79,21 @@ std::map<std::string, std::string> xlsxParts(const std::string& sheetData, const
         {"xl/workbook.xml", "<workbook xmlns:r=\"" + kRelsNamespace + "\">" + workbookPr
                                 + "<sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
         {"xl/_rels/workbook.xml.rels", workbookRels},
-        {"xl/worksheets/sheet1.xml", sheetData.starts_with("<?xml") || sheetData.starts_with("<!")
+        {"xl/worksheets/sheet1.xml", sheetData.starts_with("<?xml") || sheetData.starts_with("<!") || sheetData.starts_with("<worksheet")
                                          ? sheetData
                                          : "<worksheet><sheetData>" + sheetData + "</sheetData></worksheet>"},
     };
     if (!sharedStrings.empty()) parts["xl/sharedStrings.xml"] = "<sst>" + sharedStrings + "</sst>";
     if (!styles.empty()) parts["xl/styles.xml"] = "<styleSheet>" + styles + "</styleSheet>";
     return parts;
+}
+
+// A sheet of one cell and `count` merged ranges.
+std::map<std::string, std::string> mergedRanges(int count)
+{
+    std::string xml = "<worksheet><sheetData><row><c><v>1</v></c></row></sheetData><mergeCells>";
+    for (int i = 1; i <= count; ++i) xml += "<mergeCell ref=\"A" + std::to_string(i) + ":B" + std::to_string(i) + "\"/>";
+    return xlsxParts(xml + "</mergeCells></worksheet>");
 }
 
 std::string kinds(const Sheet& sheet, std::size_t row)
@@ -288,6 +296,7 @@ TEST(SheetReader, RefusesHostileAndDamagedXlsxParts)
          "more than 1024 columns"},
         {"a row beyond the rows", xlsxParts("<row r=\"1048576\"><c><v>1</v></c></row>"), SheetErrorKind::TooLarge,
          "more than 100000 rows"},
+        {"too many merged ranges", mergedRanges(10'001), SheetErrorKind::TooLarge, "more than 10000 merged ranges"},
         {"a zip without a workbook", {{"word/document.xml", "<document/>"}}, SheetErrorKind::NotASpreadsheet,
          "without an XLSX workbook"},
         {"an OpenDocument spreadsheet", {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", "<x/>"}},
