@@ -24,6 +24,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PEMVORA_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define PEMVORA_ADDRESS_SANITIZER 1
+#endif
+#ifdef PEMVORA_ADDRESS_SANITIZER
+#include <sanitizer/common_interface_defs.h>
+#endif
+
 namespace pemvora::sheets::detail {
 
 namespace {
@@ -284,6 +296,11 @@ Workbook decode(std::string_view reply, const std::string& fileName, const ReadL
 // so nothing of the parent's (buffers, atexit handlers) runs twice.
 [[noreturn]] void runChild(std::string_view bytes, const std::string& fileName, const ReadOptions& options, int out)
 {
+#ifdef PEMVORA_ADDRESS_SANITIZER
+    // The child's death is the parent's to report, as a SheetError: a fuzzer's
+    // death callback, inherited with the fork, must not record it as its own.
+    __sanitizer_set_death_callback(nullptr);
+#endif
     std::signal(SIGALRM, SIG_DFL);
     sigset_t all;
     sigfillset(&all);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <map>
 
@@ -52,10 +53,12 @@ std::string finding(const LineMatch& m, std::span<const ChequeRecord> cheques)
     return s;
 }
 
-TEST(ChequeMatch, MatchesTheStatementFixture)
+class StatementFixture : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(StatementFixture, MatchesItsLines)
 {
     const char* source = std::getenv("PEMVORA_SOURCE_DIR");
-    const std::string path = std::string(source ? source : ".") + "/tests/app/fixtures/statements/statement.xlsx";
+    const std::string path = std::string(source ? source : ".") + "/tests/app/fixtures/statements/" + GetParam();
     const Statement statement = readStatement(pemvora::sheets::readWorkbook(path).sheets.at(0));
     const std::vector<ChequeRecord> cheques{
         cheque("10203301", 800000, "北京瑞丰科技有限公司", day(1)),
@@ -91,6 +94,15 @@ TEST(ChequeMatch, MatchesTheStatementFixture)
     EXPECT_EQ(outstanding, (std::vector<std::string>{"10203299 expired", "10203303 expired", "10203304 expired",
                                                      "10203305 expired", "10203306"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(ChequeMatch, StatementFixture,
+                         ::testing::Values("statement-gbk.csv", "statement.xlsx", "statement.xls"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
 
 TEST(ChequeMatch, AppliesEachRuleAndRefusesWhatMustNotBeApplied)
 {

@@ -169,13 +169,14 @@ def write_password_xls(path):
         xlwt.Workbook._Workbook__intf_hdr_rec = original
 
 
-def write_encrypted_xlsx(path, xls_path):
-    """An OLE2 file whose stream is named "EncryptedPackage": the shape of an
-    XLSX protected by a password (the zip sits encrypted inside an OLE2 file).
-    Made from an XLS by renaming its "Workbook" stream in the directory."""
+def write_renamed_stream(path, xls_path, stream):
+    """An OLE2 file whose one stream is named `stream` instead of "Workbook":
+    "EncryptedPackage" gives the shape of an XLSX protected by a password (the
+    zip sits encrypted inside an OLE2 file), "WordDocument" that of a document
+    of another program. Made from an XLS by renaming its stream in the directory."""
     data = bytearray(open(xls_path, "rb").read())
     old = "Workbook".encode("utf-16-le") + b"\0\0"
-    new = "EncryptedPackage".encode("utf-16-le") + b"\0\0"
+    new = stream.encode("utf-16-le") + b"\0\0"
     at = data.find(old)
     assert at >= 0 and at % 128 == 0, "the directory entry of the Workbook stream"
     data[at:at + 64] = new.ljust(64, b"\0")
@@ -266,7 +267,8 @@ def main():
     write_zip_bomb(put("hostile/zip-bomb-false-size.xlsx"), lie=True)
     open(put("hostile/empty.csv"), "wb").close()
     write_password_xls(put("hostile/password.xls"))
-    write_encrypted_xlsx(put("hostile/encrypted.xlsx"), os.path.join(folder, "statement.xls"))
+    write_renamed_stream(put("hostile/encrypted.xlsx"), os.path.join(folder, "statement.xls"), "EncryptedPackage")
+    write_renamed_stream(put("hostile/word-document.xls"), os.path.join(folder, "statement.xls"), "WordDocument")
     write_dimension_bomb(put("hostile/dimension-bomb.xls"))
 
     for path in written:

@@ -346,6 +346,7 @@ TEST(SheetReader, RefusesHostileFilesNamingFileAndFault)
         {"hostile/password.xls", SheetErrorKind::PasswordProtected, "protected by a password"},
         {"hostile/encrypted.xlsx", SheetErrorKind::PasswordProtected, "protected by a password"},
         {"hostile/dimension-bomb.xls", SheetErrorKind::TooLarge, "more room"},
+        {"hostile/word-document.xls", SheetErrorKind::NotASpreadsheet, "OLE2 file without a workbook"},
         {"no-such-file.xlsx", SheetErrorKind::CannotOpen, "cannot be read"},
         {"hostile", SheetErrorKind::CannotOpen, "is a folder"},
     };
