@@ -57,8 +57,7 @@ class StatementFixture : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(StatementFixture, MatchesItsLines)
 {
-    const char* source = std::getenv("PEMVORA_SOURCE_DIR");
-    const std::string path = std::string(source ? source : ".") + "/tests/app/fixtures/statements/" + GetParam();
+    const std::string path = std::string(PEMVORA_SOURCE) + "/tests/app/fixtures/statements/" + GetParam();
     const Statement statement = readStatement(pemvora::sheets::readWorkbook(path).sheets.at(0));
     const std::vector<ChequeRecord> cheques{
         cheque("10203301", 800000, "北京瑞丰科技有限公司", day(1)),

@@ -20,8 +20,7 @@ namespace {
 
 std::string fixture(const std::string& name)
 {
-    const char* source = std::getenv("PEMVORA_SOURCE_DIR");
-    return std::string(source ? source : ".") + "/tests/app/fixtures/statements/" + name;
+    return std::string(PEMVORA_SOURCE) + "/tests/app/fixtures/statements/" + name;
 }
 
 Cell text(std::string s) { return Cell{s.empty() ? CellKind::Empty : CellKind::Text, false, std::move(s), {}}; }

@@ -24,8 +24,7 @@ namespace {
 
 std::string fixture(const std::string& name)
 {
-    const char* source = std::getenv("PEMVORA_SOURCE_DIR");
-    return std::string(source ? source : ".") + "/tests/app/fixtures/statements/" + name;
+    return std::string(PEMVORA_SOURCE) + "/tests/app/fixtures/statements/" + name;
 }
 
 // A folder of this test's own, removed at its end.
@@ -197,6 +196,7 @@ TEST(SheetReader, ReadsCsvEncodingsSeparatorsAndQuotes)
          {"text:日期 text:金额", "text:2024-03-05 text:12.50"}},
         {"utf-8", "日期,金额\n", {"text:日期 text:金额"}},
         {"gbk", "\xC8\xD5\xC6\xDA,\xBD\xF0\xB6\xEE\n", {"text:日期 text:金额"}},
+        {"utf-8 that GBK cannot hold", "한,😀\n", {"text:한 text:😀"}},
         {"tab", "日期\t金额\t摘要\n1\t2,000.00\t\"a\tb\"\n", {"text:日期 text:金额 text:摘要", "text:1 text:2,000.00 text:a\tb"}},
         {"semicolon", "a;b;c\n1,5;2;3\n", {"text:a text:b text:c", "text:1,5 text:2 text:3"}},
         {"sep= names the separator", "sep=;\na;b,c\n", {"text:a text:b,c"}},
