@@ -402,6 +402,26 @@ void ChequeController::chequeNumberTyped(const std::string& number)
     });
 }
 
+void ChequeController::passwordTyped(const std::string& text)
+{
+    if (!data_) return;
+    guarded([&] {
+        editChequeRow();
+        data_->ZPJE.setValue("zfmm", text.empty() ? Value::null() : Value(text));
+        return true;
+    });
+}
+
+void ChequeController::noteTyped(const std::string& text)
+{
+    if (!data_) return;
+    guarded([&] {
+        editChequeRow();
+        data_->ZPJE.setValue("fjxx", text.empty() ? Value::null() : Value(text));
+        return true;
+    });
+}
+
 // ---- Unbound boxes ----
 
 void ChequeController::typeTyped(const std::string& t)

@@ -205,6 +205,10 @@ public:
     void amountTyped(std::optional<double> value);
     void dateTyped(DateTime value);
     void chequeNumberTyped(const std::string& text);
+    // The payment password (支付密码) and the stub note (附加信息), kept as
+    // typed; "保存" refuses what they cannot hold (formboxes.h).
+    void passwordTyped(const std::string& text);
+    void noteTyped(const std::string& text);
 
     // ---- What the window shows ----
     const std::string& chequeType() const { return czplx_; }   // czplx

@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QDateEdit>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -114,12 +115,19 @@ BatchPrintWindow::BatchPrintWindow(data::TData& data, std::filesystem::path temp
         QString::fromStdString(fmt::format(kWhere, printMode_ == 1 ? "特殊" : "普通", printerName)), this);
     where->setObjectName("cwhere");
 
+    // What each ticked cheque prints: itself, with its deposit slip, or the slip alone.
+    contentBox = new QComboBox(this);
+    contentBox->setObjectName("ccontent");
+    for (const char* item : {"支票", "支票和进账单", "仅进账单"}) contentBox->addItem(QString::fromUtf8(item));
+
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(allButton);
     buttons->addWidget(noneButton);
     buttons->addWidget(upButton);
     buttons->addWidget(downButton);
     buttons->addStretch();
+    buttons->addWidget(new QLabel(QString::fromUtf8("打印内容:"), this));
+    buttons->addWidget(contentBox);
     buttons->addWidget(printButton);
     buttons->addWidget(closeButton);
     auto* layout = new QVBoxLayout(this);
@@ -187,18 +195,25 @@ void BatchPrintWindow::print()
         return;
     }
     try {
+        const BatchSlips slips = contentBox->currentIndex() == 1   ? BatchSlips::WithCheques
+                                 : contentBox->currentIndex() == 2 ? BatchSlips::Only
+                                                                   : BatchSlips::None;
         ChequeJournal journal(data_.ADO1, [this] { return data_.loggedInOperatorName(); }, journaltext::kFromBatch);
-        const std::optional<bool> printAgain = askToPrintAgain(ui::services(), journal, numbers);
+        // Slips alone are no second print of a cheque: nothing to ask.
+        const std::optional<bool> printAgain =
+            slips == BatchSlips::Only ? std::optional(false) : askToPrintAgain(ui::services(), journal, numbers);
         if (!printAgain) return;
         BatchPrint batch(data_);
         batch.setTemplateFolder(templateFolder_);
         batch.setPrintMode(printMode_);
+        batch.setSlips(slips);
         batch.setJournal(&journal, *printAgain);
         const auto& makeProgress = report::engine().Presenters.Progress;
         std::unique_ptr<report::ProgressWindow> progress = makeProgress ? makeProgress() : nullptr;
         const BatchResult result = batch.run(numbers, progress.get());
         progress.reset();
-        const bool whole = result.printed.size() == numbers.size();
+        const bool whole = result.printed.size() == std::size_t(result.chequeCount) &&
+                           result.slipsPrinted.size() == std::size_t(result.slipCount);
         ui::services().message(result.summary(), chequetext::kMessageCaption, whole ? ui::Icon::Information : ui::Icon::Warning);
     } catch (const std::exception& e) {
         ui::services().error(e.what());

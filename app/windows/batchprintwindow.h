@@ -12,6 +12,7 @@
 
 class QDateEdit;
 class QLabel;
+class QComboBox;
 class QPushButton;
 class QTableWidget;
 
@@ -31,6 +32,7 @@ public:
     QPushButton* printButton = nullptr;
     QPushButton* closeButton = nullptr;
     QLabel* countLabel = nullptr;
+    QComboBox* contentBox = nullptr;   // 打印内容: 支票, 支票和进账单, 仅进账单
 
     BatchSelection& selection() { return selection_; }
 

@@ -44,6 +44,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+#include <QMenu>
 #include <QToolButton>
 
 namespace pemvora::app {
@@ -285,6 +286,15 @@ void TForm1::build()
     BitBtn5->setObjectName("BitBtn5");
     BitBtn5->setGeometry(515, 307, 82, 27);
     for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5}) b->setAutoDefault(false);
+    // A transfer cheque's deposit slip; its menu opens the slip's template in the designer.
+    BitBtn6 = new QToolButton(canvas);
+    BitBtn6->setObjectName("BitBtn6");
+    BitBtn6->setText(QString::fromUtf8("打印进账单"));
+    BitBtn6->setPopupMode(QToolButton::MenuButtonPopup);
+    BitBtn6->setGeometry(607, 307, 100, 27);
+    auto* slipMenu = new QMenu(BitBtn6);
+    slipModify_ = slipMenu->addAction(QString::fromUtf8("修改进账单模板"));
+    BitBtn6->setMenu(slipMenu);
 
     // ---- Right column ----
     label("支票号码:", 500, 102, 70);
@@ -317,6 +327,17 @@ void TForm1::build()
     snccy->setFocusedColor(Qt::white);
     snccy->setGeometry(547, 202, 145, 23);
 
+    // The boxes of the newer forms: the password the unit's password device
+    // gives for this cheque, and the stub's note.
+    label("支付密码:", 490, 238, 80);
+    czfmm = new QLineEdit(canvas);
+    box(czfmm, "czfmm", 573, 238, 122, 21);
+    czfmm->setToolTip(QString::fromUtf8("16位数字;手写时留空"));
+    label("附加信息:", 490, 264, 80);
+    cfjxx = new QLineEdit(canvas);
+    box(cfjxx, "cfjxx", 573, 264, 122, 21);
+    cfjxx->setToolTip(QString::fromUtf8("打印在存根上,最多40个字"));
+
     // ---- Hidden ----
     Label11 = new QLabel(canvas);
     Label12 = new QLabel(canvas);
@@ -345,14 +366,15 @@ void TForm1::build()
 
     // ---- Tab order and the Down/Up walk along it ----
     QWidget* order[] = {czplx, csj, rxdbj, cmsItems->button(0), cmsItems->button(1), cdw, czphm, cyh, czh, cyt,
-                        BitBtn2, BitBtn3, BitBtn1, DBN1, snccy, BitBtn4, BitBtn5};
+                        czfmm, cfjxx, BitBtn2, BitBtn3, BitBtn1, DBN1, snccy, BitBtn4, BitBtn5, BitBtn6};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
     DosMove1 = new widgets::DosMove(this);
     DosMove1->setActive(true);
     DosMove1->setOptions(widgets::DosMove::MoveOnUpDown);
 
     // Text the cheque cannot print is refused where it is typed.
-    for (QLineEdit* edit : {cdw->edit(), czphm, czplx->lineEdit(), cyh->lineEdit(), czh->lineEdit(), cyt->lineEdit()})
+    for (QLineEdit* edit :
+         {cdw->edit(), czphm, czplx->lineEdit(), cyh->lineEdit(), czh->lineEdit(), cyt->lineEdit(), czfmm, cfjxx})
         widgets::refuseTextGbkCannotHold(edit);
 
     // ---- Handlers ----
@@ -371,6 +393,8 @@ void TForm1::build()
     connect(cdw, &widgets::ButtonEdit::textEdited, this, [&c](const QString& t) { c.payeeTyped(t.toStdString()); });
     connect(cdw, &widgets::ButtonEdit::buttonClicked, this, [this] { openModal(windows_.payeePicker); });
     connect(czphm, &QLineEdit::textEdited, this, [&c](const QString& t) { c.chequeNumberTyped(t.toStdString()); });
+    connect(czfmm, &QLineEdit::textEdited, this, [&c](const QString& t) { c.passwordTyped(t.toStdString()); });
+    connect(cfjxx, &QLineEdit::textEdited, this, [&c](const QString& t) { c.noteTyped(t.toStdString()); });
     connect(csj, &QDateEdit::dateChanged, this, [&c](const QDate& d) {
         if (d != kNoDate) c.dateTyped(encodeDate(d.year(), d.month(), d.day()));
     });
@@ -381,6 +405,8 @@ void TForm1::build()
     connect(BitBtn3, &QPushButton::clicked, this, [&c] { c.print(); });
     connect(BitBtn4, &QPushButton::clicked, this, [&c] { c.printModify(); });
     connect(BitBtn5, &QPushButton::clicked, this, [this] { openBatchPrint(); });
+    connect(BitBtn6, &QToolButton::clicked, this, [&c] { c.printDepositSlip(); });
+    connect(slipModify_, &QAction::triggered, this, [&c] { c.printModify(true); });
     // F5: the cheques and lists as stored now, other seats' included.
     auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
     refresh->setContext(Qt::WindowShortcut);
@@ -483,7 +509,8 @@ void TForm1::openRegister()
 void TForm1::textsChanged()
 {
     const ChequeController& c = *controller_;
-    const QSignalBlocker b1(czplx), b2(cyh), b3(czh), b4(cyt), b5(cdw), b6(czphm), b7(csj), b8(rxdbj);
+    const QSignalBlocker b1(czplx), b2(cyh), b3(czh), b4(cyt), b5(cdw), b6(czphm), b7(csj), b8(rxdbj), b9(czfmm),
+        b10(cfjxx);
     setComboText(czplx, c.chequeType());
     setComboText(cyh, c.bank());
     setComboText(czh, c.account());
@@ -499,6 +526,10 @@ void TForm1::textsChanged()
     // The bound boxes follow the current row.
     const QString number = q(c.field("zphm").toText());
     if (czphm->text() != number) czphm->setText(number);
+    const QString password = q(c.field("zfmm").toText());
+    if (czfmm->text() != password) czfmm->setText(password);
+    const QString note = q(c.field("fjxx").toText());
+    if (cfjxx->text() != note) cfjxx->setText(note);
     const Value amount = c.field("ZPJE");
     std::optional<double> shown;
     if (!amount.isEmptyOrNull()) {

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QAction;
 class QButtonGroup;
 class QComboBox;
 class QGroupBox;
@@ -89,6 +90,9 @@ public:
     amountgrid::TsncDBCurrencyEdit* snccy = nullptr;
     QPushButton* BitBtn4 = nullptr;   // 打印修改
     QPushButton* BitBtn5 = nullptr;   // 批量打印
+    QToolButton* BitBtn6 = nullptr;   // 打印进账单 (its menu: 修改进账单模板)
+    QLineEdit* czfmm = nullptr;       // 支付密码
+    QLineEdit* cfjxx = nullptr;       // 附加信息
     amountgrid::TsncCurrencyLabel* sncCurrencyLabel1 = nullptr;
     QLabel* cdx = nullptr;
     QLabel* sj = nullptr;
@@ -109,6 +113,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QAction* slipModify_ = nullptr;   // 修改进账单模板, in 打印进账单's menu
     // ChequeController::View
     void textsChanged() override;
     void listsChanged() override;
