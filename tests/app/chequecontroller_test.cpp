@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 using namespace pemvora;
@@ -751,6 +752,77 @@ TEST_F(ChequeFixture, SavedChequeOutlivesTheProgramAndUnsavedOneIsDropped)
     // The window starts on it.
     EXPECT_EQ(form->chequeNumber(), "90000006");
     EXPECT_EQ(form->capitalAmount(), "叁仟贰佰元伍角整");
+}
+
+} // namespace
+
+namespace {
+
+// The payment password: 16 digits or nothing; everything else is refused
+// with what is wrong, and the cheque is not stored. The stub note likewise.
+TEST_F(ChequeFixture, PaymentPasswordTakesSixteenDigitsOrNothing)
+{
+    const struct {
+        const char* password;
+        const char* note;
+        const char* refusal;   // empty: stored as typed
+    } cases[] = {
+        {"1234567890123456", "", ""},
+        {"", "货款", ""},
+        {"123456789012345", "", "支付密码应为16位数字,现在是15位!"},
+        {"12345678901234567", "", "支付密码应为16位数字,现在是17位!"},
+        {"1234567890ABCDEF", "", "支付密码只能是数字0-9,“A”(U+0041)不是!"},
+        {"１２３４５６７８９０１２３４５６", "", "支付密码中的“１”(U+FF11)是全角数字,请用半角数字0-9输入!"},
+        {"1234 5678 9012 3456", "", "支付密码中不能有空格,请连续输入16位数字!"},
+        {"12345678한9012345", "", "支付密码只能是数字0-9,“한”(U+D55C)不是!"},
+        {"", "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十", ""},
+        {"", "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一", "附加信息最多40个字符,现在是41个!"},
+        {"", "货款한", "附加信息中的字符“한”(U+D55C)不是 GBK 字符,不能打印!"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.password + std::string(" / ") + c.note);
+        ui.shown.clear();
+        const std::string number = "90" + std::to_string(++n);
+        fillNewCheque(number);
+        form->passwordTyped(c.password);
+        form->noteTyped(c.note);
+        const bool saved = form->save();
+        if (*c.refusal) {
+            EXPECT_FALSE(saved);
+            EXPECT_EQ(messages(), std::vector<std::string>{c.refusal});
+            EXPECT_EQ(storedAmount(number), "(none)");
+            data->ZPJE.cancel();
+            restart();
+        } else {
+            EXPECT_TRUE(saved) << (messages().empty() ? "" : messages().front());
+            data::TData fresh(path);
+            ASSERT_TRUE(fresh.ZPJE.locate("zphm", Value(number)));
+            EXPECT_EQ(fresh.ZPJE.text("zfmm"), c.password);
+            EXPECT_EQ(fresh.ZPJE.text("fjxx"), c.note);
+        }
+    }
+}
+
+// What the templates get for the newer boxes: the password as stored, the
+// account's bank code, the date in figures and the note.
+TEST_F(ChequeFixture, TheNewBoxesReachTheReportVariables)
+{
+    data->ADO1.execute("UPDATE BANK SET bank_hh = '105100000017' WHERE bank_name = '建设银行北京朝阳支行'");
+    data->rereadBanks();
+    fillNewCheque("95");
+    form->passwordTyped("0000111122223333");
+    form->noteTyped("三月房租");
+    form->dateTyped(encodeDate(2026, 3, 5));
+    ASSERT_TRUE(form->save()) << (messages().empty() ? "" : messages().front());
+    std::map<std::string, std::string> v;
+    for (const auto& [name, value] : form->reportVariables()) v[name] = value;
+    EXPECT_EQ(v["dzfmm"], "0000111122223333");
+    EXPECT_EQ(v["dhh"], "105100000017");
+    EXPECT_EQ(v["xyear"], "2026");
+    EXPECT_EQ(v["xmonth"], "3");
+    EXPECT_EQ(v["xday"], "5");
+    EXPECT_EQ(v["dfjxx"], "三月房租");
 }
 
 } // namespace

@@ -204,7 +204,7 @@ TEST_F(PrintFixture, AnAccountWithoutTemplateBankIsToldAndNothingPrints)
     }
 }
 
-TEST_F(PrintFixture, TheNineVariablesAndTheStubAmountInTheirOrder)
+TEST_F(PrintFixture, TheNineVariablesTheStubAmountAndTheNewBoxesInTheirOrder)
 {
     form->navigate(ChequeController::Move::First);   // 10203301: 2045.67 on 5 March 2008
     form->setPayee("北京华联商厦有限公司采购部");       // shown, not saved: printed as shown
@@ -220,6 +220,13 @@ TEST_F(PrintFixture, TheNineVariablesAndTheStubAmountInTheirOrder)
         {"day", "零伍"},
         {"mm", "￥204567"},
         {"cgje", "￥2,045.67"},
+        // The newer forms' boxes: no password, note or bank code stored for this cheque.
+        {"dzfmm", ""},
+        {"dhh", ""},
+        {"xyear", "2008"},
+        {"xmonth", "3"},
+        {"xday", "5"},
+        {"dfjxx", ""},
     };
     EXPECT_EQ(runner.variables, expected);
     EXPECT_EQ(runner.calls, (Calls{"load carry.frf", "show"}));
@@ -244,7 +251,7 @@ TEST_F(PrintFixture, AmountInFenForTheDigitBoxesAsMoneyForTheStub)
     for (const auto& c : cases) {
         form->amountTyped(c.amount);
         const auto variables = form->reportVariables();
-        ASSERT_EQ(variables.size(), 10u);
+        ASSERT_EQ(variables.size(), 16u);
         EXPECT_EQ(variables[8], (std::pair<std::string, std::string>{"mm", c.mm})) << c.amount;
         EXPECT_EQ(variables[9], (std::pair<std::string, std::string>{"cgje", c.cgje})) << c.amount;
         EXPECT_EQ(variables[4], (std::pair<std::string, std::string>{"dx", c.dx})) << c.amount;

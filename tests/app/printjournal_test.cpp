@@ -305,11 +305,11 @@ TEST_F(WindowPrintFixture, APrintThatWentOutIsRecordedWithWhatItPrinted)
     EXPECT_EQ(r.pdfFile, "");
     EXPECT_EQ(r.templateFile, (dir.path() / "carry.frf").lexically_normal().string());
     EXPECT_EQ(std::make_pair(r.offsetX, r.offsetY), std::make_pair(15, -8));
-    // The ten values exactly as the window set them for the template.
+    // The sixteen values exactly as the window set them for the template.
     nlohmann::ordered_json expected = nlohmann::ordered_json::object();
     for (const auto& [name, value] : form->reportVariables()) expected[name] = value;
     EXPECT_EQ(nlohmann::ordered_json::parse(r.values), expected);
-    EXPECT_EQ(expected.size(), 10u);
+    EXPECT_EQ(expected.size(), 16u);
     EXPECT_EQ(expected["mm"], "￥204567");
     EXPECT_EQ(expected["dskdw"], "北京华联商厦有限公司");
 
