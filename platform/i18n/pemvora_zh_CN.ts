@@ -159,6 +159,57 @@
     </message>
 </context>
 <context>
+    <name>pemvora::report::BackgroundDialog</name>
+    <message>
+        <source>Background picture</source>
+        <translation>背景图</translation>
+    </message>
+    <message>
+        <source>&amp;Picture...</source>
+        <translation>选择图片(&amp;P)…</translation>
+    </message>
+    <message>
+        <source>Move right:</source>
+        <translation>向右移动:</translation>
+    </message>
+    <message>
+        <source>Move down:</source>
+        <translation>向下移动:</translation>
+    </message>
+    <message>
+        <source>A scanned blank form, shown behind the page at its true size.
+It is never printed; the template file stays as it is.</source>
+        <translation>空白票据的扫描图,按实际大小显示在页面后面。
+它不会被打印,模板文件保持不变。</translation>
+    </message>
+    <message>
+        <source>Pictures (*.png *.jpg *.jpeg);;All files (*)</source>
+        <translation>图片 (*.png *.jpg *.jpeg);;所有文件 (*)</translation>
+    </message>
+    <message>
+        <source>The file name cannot be used: %1</source>
+        <translation>不能使用这个文件名:%1</translation>
+    </message>
+    <message>
+        <source>The picture does not say its resolution.
+Dots per inch of the scan:</source>
+        <translation>图片没有记录分辨率。
+扫描分辨率(点/英寸):</translation>
+    </message>
+    <message>
+        <source>%1 cannot be used as a background: %2</source>
+        <translation>%1 不能用作背景图:%2</translation>
+    </message>
+    <message>
+        <source>%1 x %2 pixels at %3 dots per inch</source>
+        <translation>%1 × %2 像素,%3 点/英寸</translation>
+    </message>
+    <message>
+        <source>No picture yet.</source>
+        <translation>尚未选择图片。</translation>
+    </message>
+</context>
+<context>
     <name>pemvora::report::BandDialog</name>
     <message>
         <source>Insert new band</source>
@@ -804,6 +855,26 @@
 </context>
 <context>
     <name>pemvora::report::TfrDesignerForm</name>
+    <message>
+        <source>&amp;Background picture...</source>
+        <translation>背景图…(&amp;B)</translation>
+    </message>
+    <message>
+        <source>Remove bac&amp;kground picture</source>
+        <translation>删除背景图(&amp;K)</translation>
+    </message>
+    <message>
+        <source>Save the template first: the background picture is kept beside its file.</source>
+        <translation>请先保存模板:背景图保存在模板文件旁边。</translation>
+    </message>
+    <message>
+        <source>Background picture</source>
+        <translation>背景图</translation>
+    </message>
+    <message>
+        <source>The background picture was not kept: %1</source>
+        <translation>背景图未能保存:%1</translation>
+    </message>
     <message>
         <source>Open</source>
         <translation>打开</translation>

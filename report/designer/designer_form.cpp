@@ -4,6 +4,7 @@
 #include "platform/text/gbk.h"
 #include "platform/ui/uiservices.h"
 #include "report/canvas/fontmap.h"
+#include "report/designer/background_dialog.h"
 #include "report/designer/designer_dialogs.h"
 #include "report/designer/designer_page.h"
 #include "report/designer/designer_ruler.h"
@@ -22,6 +23,7 @@
 #include <QDockWidget>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontComboBox>
 #include <QFontDatabase>
 #include <QFontDialog>
@@ -322,6 +324,8 @@ void TfrDesignerForm::buildMenus()
     edit->addAction(makeAction(QT_TR_NOOP("Add dialog &form"), {}, [this] { doc_.addDialogPage(); },
                                QT_TR_NOOP("Add dialog form")));
     edit->addAction(makeAction(QT_TR_NOOP("&Remove page"), {}, [this] { removePage(); }, QT_TR_NOOP("Remove page")));
+    edit->addAction(makeAction(QT_TR_NOOP("&Background picture..."), {}, [this] { chooseBackground(); }));
+    edit->addAction(makeAction(QT_TR_NOOP("Remove bac&kground picture"), {}, [this] { removeBackgroundPicture(); }));
     edit->addSeparator();
     edit->addAction(makeAction(QT_TR_NOOP("Bring to &front"), {}, [this] { doc_.bringToFront(); },
                                QT_TR_NOOP("Bring to front")));
@@ -680,6 +684,38 @@ void TfrDesignerForm::showPageOptions()
     PageOptionsDialog dialog(doc_, this);
     dialog.exec();
     page_->updatePageSize();
+}
+
+void TfrDesignerForm::chooseBackground()
+{
+    const std::string templateFile = doc_.report().TemplateFileName;
+    // Kept beside the template: a template never saved has no place for it.
+    if (!QFileInfo::exists(QString::fromStdString(text::gbkToUtf8(templateFile)))) {
+        ui::services().message(tr("Save the template first: the background picture is kept beside its file.").toStdString(),
+                               tr("Background picture").toStdString(), ui::Icon::Information);
+        return;
+    }
+    const std::optional<BackgroundPicture> before = page_->background();
+    BackgroundDialog dialog(before, [this](const std::optional<BackgroundPicture>& b) { page_->setBackground(b); },
+                            this);
+    if (dialog.exec() != QDialog::Accepted || !dialog.background()) {
+        page_->setBackground(before);
+        return;
+    }
+    try {
+        writeBackground(templateFile, *dialog.background());
+    } catch (const BackgroundError& e) {
+        ui::services().error(tr("The background picture was not kept: %1").arg(QString::fromStdString(e.what())).toStdString());
+        page_->setBackground(before);
+        return;
+    }
+    page_->reloadBackground();
+}
+
+void TfrDesignerForm::removeBackgroundPicture()
+{
+    removeBackground(doc_.report().TemplateFileName);
+    page_->reloadBackground();
 }
 
 void TfrDesignerForm::editLines(TfrView& view, bool script)

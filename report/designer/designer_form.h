@@ -58,6 +58,10 @@ public:
     // The editor of the single selected object (Enter; Ctrl+Enter: the text editor).
     void openEditor(bool textEditor);
     void showPageOptions();
+    // "Background picture...": a scanned form behind the page, kept beside
+    // the template; "Remove background picture" takes it away.
+    void chooseBackground();
+    void removeBackgroundPicture();
 
 signals:
     // The window closed (the close question, if any, was answered to go on).

@@ -97,6 +97,14 @@ void TfrDesignerPage::paintEvent(QPaintEvent*)
     painter.translate(kBorder, kBorder);
     const QRect paper(0, 0, size.width(), size.height());
     painter.fillRect(paper, page.Type == pagetype::Dialog ? qcolor(page.WindowColor) : QColor(Qt::white));
+    // The scanned form at its true size, under everything the template draws.
+    if (page.Type == pagetype::Report && background()) {
+        painter.save();
+        painter.setClipRect(paper);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(backgroundRect(*background_), background_->image);
+        painter.restore();
+    }
 
     if (page.Type == pagetype::Report) {
         // The band area, as the band engine will use it.
@@ -112,6 +120,26 @@ void TfrDesignerPage::paintEvent(QPaintEvent*)
     }
     paintObjects(painter);
     paintSelection(painter);
+}
+
+const std::optional<BackgroundPicture>& TfrDesignerPage::background()
+{
+    if (backgroundOf_ != doc_.report().TemplateFileName) reloadBackground();
+    return background_;
+}
+
+void TfrDesignerPage::setBackground(std::optional<BackgroundPicture> background)
+{
+    background_ = std::move(background);
+    backgroundOf_ = doc_.report().TemplateFileName;
+    update();
+}
+
+void TfrDesignerPage::reloadBackground()
+{
+    backgroundOf_ = doc_.report().TemplateFileName;
+    background_ = readBackground(*backgroundOf_);
+    update();
 }
 
 void TfrDesignerPage::paintObjects(QPainter& painter)

@@ -5,6 +5,7 @@
 // pixel per design pixel, and turns the mouse into PageInteraction calls.
 // Keys go to the window, which knows every command.
 
+#include "report/designer/designer_background.h"
 #include "report/designer/designer_document.h"
 #include "report/designer/page_interaction.h"
 
@@ -26,6 +27,12 @@ public:
     QPoint toWidget(Point pagePoint) const;
     // Sets the widget's size from the page's.
     void updatePageSize();
+
+    // The scanned form shown behind the page: read from beside the template
+    // when its file changes; setBackground shows another (not kept).
+    const std::optional<BackgroundPicture>& background();
+    void setBackground(std::optional<BackgroundPicture> background);
+    void reloadBackground();
 
     // Keys the window handles; returns whether it did.
     std::function<bool(QKeyEvent*)> keyHandler;
@@ -61,6 +68,8 @@ private:
 
     DesignerDocument& doc_;
     PageInteraction& mouse_;
+    std::optional<BackgroundPicture> background_;
+    std::optional<std::string> backgroundOf_;   // the template file it was read for
 };
 
 // The modifier keys of an event as the interaction takes them.
