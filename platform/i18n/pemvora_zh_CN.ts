@@ -856,12 +856,12 @@ Dots per inch of the scan:</source>
 <context>
     <name>pemvora::report::TfrDesignerForm</name>
     <message>
-        <source>&amp;Background picture...</source>
-        <translation>背景图…(&amp;B)</translation>
+        <source>Back&amp;ground picture...</source>
+        <translation>背景图…(&amp;G)</translation>
     </message>
     <message>
-        <source>Remove bac&amp;kground picture</source>
-        <translation>删除背景图(&amp;K)</translation>
+        <source>Remove background p&amp;icture</source>
+        <translation>删除背景图(&amp;I)</translation>
     </message>
     <message>
         <source>Save the template first: the background picture is kept beside its file.</source>

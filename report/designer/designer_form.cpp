@@ -324,8 +324,8 @@ void TfrDesignerForm::buildMenus()
     edit->addAction(makeAction(QT_TR_NOOP("Add dialog &form"), {}, [this] { doc_.addDialogPage(); },
                                QT_TR_NOOP("Add dialog form")));
     edit->addAction(makeAction(QT_TR_NOOP("&Remove page"), {}, [this] { removePage(); }, QT_TR_NOOP("Remove page")));
-    edit->addAction(makeAction(QT_TR_NOOP("&Background picture..."), {}, [this] { chooseBackground(); }));
-    edit->addAction(makeAction(QT_TR_NOOP("Remove bac&kground picture"), {}, [this] { removeBackgroundPicture(); }));
+    edit->addAction(makeAction(QT_TR_NOOP("Back&ground picture..."), {}, [this] { chooseBackground(); }));
+    edit->addAction(makeAction(QT_TR_NOOP("Remove background p&icture"), {}, [this] { removeBackgroundPicture(); }));
     edit->addSeparator();
     edit->addAction(makeAction(QT_TR_NOOP("Bring to &front"), {}, [this] { doc_.bringToFront(); },
                                QT_TR_NOOP("Bring to front")));

@@ -8,6 +8,8 @@
 
 #include "platform/i18n/translations.h"
 #include "report/canvas/fontmap.h"
+#include "report/designer/background_dialog.h"
+#include "report/designer/designer_background.h"
 #include "report/designer/designer_dialogs.h"
 #include "report/designer/designer_form.h"
 #include "report/designer/designer_page.h"
@@ -23,7 +25,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QPainter>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -275,6 +279,94 @@ TEST_F(DesignerOnScreen, DragThePayeeFiveMillimetresNudgeItSaveAndReopen)
     EXPECT_TRUE(field->Selected);
     savePicture(again, "designer-reopened.png");
     again.close();
+}
+
+// A scanned blank form behind the page: Edit > Background picture... takes a
+// 150 dpi scan with a red box at (120, 55)-(200, 62) mm, moved by +2.0 and -1.5
+// mm typed into the dialog; the page shows the box there at true size, the
+// template file keeps every byte and the picture is kept beside it; Edit >
+// Remove background picture takes it away.
+TEST_F(DesignerOnScreen, AScannedFormShowsBehindThePageAndTheTemplateKeepsItsBytes)
+{
+    const QString scan = dir.filePath(QStringLiteral("scan.png"));
+    {
+        const double dpi = 150, perMm = dpi / 25.4;
+        QImage image(int(225 * perMm), int(80 * perMm), QImage::Format_RGB32);
+        image.fill(QColor(250, 250, 245));
+        QPainter p(&image);
+        p.fillRect(QRectF(120 * perMm, 55 * perMm, 80 * perMm, 7 * perMm), QColor(220, 30, 30));
+        p.end();
+        image.setDotsPerMeterX(int(dpi / 0.0254 + 0.5));
+        image.setDotsPerMeterY(int(dpi / 0.0254 + 0.5));
+        ASSERT_TRUE(image.save(scan, "png"));
+    }
+    const auto bytesOf = [](const QString& f) {
+        QFile file(f);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+    };
+    const QByteArray templateBytes = bytesOf(file);
+    const QString kept = file + QStringLiteral(".background.png");
+
+    TfrReport report;
+    ASSERT_TRUE(report.LoadFromFile(file.toStdString()));
+    TfrDesignerForm form(report, &component);
+    form.showDesigner();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    QTest::qWait(300);
+    // Points of the page, in millimetres; the template has no object below 50 mm.
+    const auto pageColour = [&](double xMm, double yMm) {
+        const double perMm = 93 / 1.015 / 25.4;
+        const QPoint at = form.pageWidget()->toWidget({int(xMm * perMm), int(yMm * perMm)});
+        return form.pageWidget()->grab().toImage().pixelColor(at);
+    };
+    EXPECT_EQ(pageColour(195, 57), QColor(Qt::white));
+
+    QString dialogTitle;
+    const ModalWatch chosen([](QWidget& w) { return qobject_cast<BackgroundDialog*>(&w) != nullptr; },
+                            [&](QWidget& w) {
+                                auto& dialog = static_cast<BackgroundDialog&>(w);
+                                QTest::qWaitForWindowExposed(&dialog);
+                                dialogTitle = dialog.windowTitle();
+                                EXPECT_TRUE(dialog.takePicture(scan.toStdString()));
+                                dialog.offsetX->setFocus();
+                                dialog.offsetX->selectAll();
+                                waitUntil([&] { return QApplication::activeWindow() == &dialog; });
+                                // Typed as the operator types: the right move, Tab, the move down, Enter.
+                                QProcess::startDetached(QStringLiteral("sh"),
+                                                        {"-c", "xdotool type --delay 120 '2.0'; xdotool key Tab; "
+                                                               "xdotool type --delay 120 -- '-1.5'; xdotool key Return"});
+                            });
+    ASSERT_TRUE(xdotool({"windowfocus", "--sync", num(int(form.winId()))}));
+    ASSERT_TRUE(xdotool({"key", "--clearmodifiers", "alt+e", "g"}));
+    ASSERT_TRUE(waitUntil([&] { return chosen.done() && QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_EQ(dialogTitle, QStringLiteral("Background picture"));
+    QTest::qWait(300);
+    savePicture(form, "designer-background.png");
+
+    EXPECT_EQ(bytesOf(file), templateBytes);
+    const std::optional<BackgroundPicture> background = readBackground(file.toStdString());
+    ASSERT_TRUE(background);
+    EXPECT_DOUBLE_EQ(background->offsetX, 2.0);
+    EXPECT_DOUBLE_EQ(background->offsetY, -1.5);
+    // The red box, (122, 53.5)-(202, 60.5) mm once moved: red at (195, 57) and
+    // at (201, 57), beyond where it would end unmoved; not at (121, 61.3),
+    // inside the box unmoved only.
+    for (const auto& [x, y] : {std::pair{195.0, 57.0}, std::pair{201.0, 57.0}}) {
+        const QColor c = pageColour(x, y);
+        EXPECT_TRUE(c.red() > 180 && c.green() < 80) << x << "," << y << " " << c.name().toStdString();
+    }
+    EXPECT_GT(pageColour(121, 61.3).green(), 200);
+    EXPECT_FALSE(form.document().modified());
+
+    EXPECT_TRUE(QFile::exists(kept));
+    ASSERT_TRUE(xdotool({"windowfocus", "--sync", num(int(form.winId()))}));
+    ASSERT_TRUE(xdotool({"key", "--clearmodifiers", "alt+e", "i"}));
+    QTest::qWait(300);
+    EXPECT_FALSE(QFile::exists(kept));
+    EXPECT_EQ(pageColour(195, 57), QColor(Qt::white));
+    EXPECT_EQ(bytesOf(file), templateBytes);
+    form.close();
 }
 
 // A double click on the payee field opens the text editor; the expression
