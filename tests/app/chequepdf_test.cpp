@@ -8,6 +8,7 @@
 // The boxes of the newer forms (payment password, bank code, the stub's date
 // in figures and its note) and the deposit slip are read back the same way.
 
+#include "report/designer/designer_background.h"
 #include "tests/app/clirun.h"
 #include "tests/support/pdf_pixels.h"
 #include "tests/support/test_pictures.h"
@@ -376,6 +377,41 @@ TEST_F(ChequePdfFixture, AChequeLooksAsItDidWhenQtLaidOutEveryCharacter)
     const QImage before(QStringLiteral(PEMVORA_APP_FIXTURES "/cheque-10000-acarry.png"));
     ASSERT_FALSE(before.isNull());
     EXPECT_EQ(pemvora::testsupport::pixelDifference(*page, before), "");
+}
+
+// A scanned form kept beside the template for the designer never reaches
+// the paper: the PDF's pages and the printed drawing are the same with it and
+// without it, and the template keeps its bytes.
+TEST_F(ChequePdfFixture, ABackgroundPictureBesideTheTemplateNeverPrints)
+{
+    const std::string templateBytes = readFile(dir.file("acarry.frf"));
+    const auto printed = [&](const std::string& pdf) {
+        const CliRun run = cli(dir, "print-cheque 10000 --mode 特殊 --pdf " + pdf + " --reprint");
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        std::string values;
+        for (const char* name : {"dskyt", "dkhh", "dyhzh", "dskdw", "dx", "year", "month", "day", "cgje", "dzfmm",
+                                 "dhh", "xyear", "xmonth", "xday", "dfjxx"})
+            values += fmt::format(" {0}={0}", name);
+        const CliRun drawn = cli(dir, "render acarry.frf --record " + pdf + ".json mm=￥100" + values);
+        EXPECT_EQ(drawn.exitCode, 0) << drawn.err;
+        return std::pair{pemvora::testsupport::renderPdfPage(QString::fromStdString(dir.file(pdf)), 1, 100),
+                         readFile(dir.file(pdf + ".json"))};
+    };
+    const auto without = printed("without.pdf");
+
+    QImage scan(1329, 472, QImage::Format_RGB32);
+    scan.fill(QColor(200, 30, 30));
+    pemvora::report::BackgroundPicture picture{scan, 150, 150, 2.0, -1.5};
+    pemvora::report::writeBackground(dir.file("acarry.frf"), picture);
+    ASSERT_TRUE(std::filesystem::exists(dir.file("acarry.frf.background.png")));
+    const auto with = printed("with.pdf");
+    ASSERT_TRUE(without.first && with.first);
+    EXPECT_EQ(pemvora::testsupport::pixelDifference(*with.first, *without.first), "");
+    EXPECT_EQ(with.second, without.second);
+    EXPECT_EQ(readFile(dir.file("acarry.frf")), templateBytes);
+
+    EXPECT_TRUE(pemvora::report::removeBackground(dir.file("acarry.frf")));
+    EXPECT_EQ(readFile(dir.file("acarry.frf")), templateBytes);
 }
 
 TEST_F(ChequePdfFixture, AnUnknownNumberOrAMissingOrDamagedTemplatePrintsNothing)
