@@ -985,6 +985,11 @@ void ChequeController::printModify(bool depositSlip)
                 loaded = runner_->LoadFromFile(path);
             }
             if (loaded != ReportRunner::Load::Loaded) return false;
+            // The designer lists the variables the template gets, with this cheque's values.
+            std::string refusal;
+            const auto variables = depositSlip ? depositSlipVariables(refusal) : reportVariables();
+            if (variables)
+                for (const auto& [name, value] : *variables) runner_->SetVariable(name, value);
             runner_->DesignReport();
         } catch (const std::exception& e) {
             ui_.error(e.what());

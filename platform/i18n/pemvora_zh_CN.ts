@@ -842,6 +842,10 @@ Dots per inch of the scan:</source>
         <translation>粘贴</translation>
     </message>
     <message>
+        <source>Program variables</source>
+        <translation>程序变量</translation>
+    </message>
+    <message>
         <source>System variables</source>
         <translation>系统变量</translation>
     </message>

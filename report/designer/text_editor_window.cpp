@@ -5,6 +5,7 @@
 #include "report/designer/designer_session.h"
 #include "report/designer/designer_settings.h"
 #include "report/designer/text_editing.h"
+#include "report/model/engine_context.h"
 #include "report/model/report_dictionary_host.h"
 #include "report/script/displayformat.h"
 #include "report/script/functions.h"
@@ -158,6 +159,8 @@ VariablesDialog::VariablesDialog(const TfrReport& report, QWidget* parent) : QDi
     layout->addLayout(lists);
     layout->addWidget(okCancel(this));
     fill(categories_, report_.Dictionary.ListCategories());
+    // The variables the program hands the report (a cheque's dskdw, dzfmm ...), when it set them.
+    if (engine().Variables.Count() > 0) categories_->addItem(tr("Program variables"));
     categories_->addItem(tr("System variables"));
     connect(categories_, &QListWidget::currentRowChanged, this, [this] { showVariables(); });
     connect(variables_, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
@@ -167,6 +170,11 @@ VariablesDialog::VariablesDialog(const TfrReport& report, QWidget* parent) : QDi
 
 bool VariablesDialog::systemListShown() const { return categories_->currentRow() == categories_->count() - 1; }
 
+bool VariablesDialog::programListShown() const
+{
+    return engine().Variables.Count() > 0 && categories_->currentRow() == categories_->count() - 2;
+}
+
 void VariablesDialog::showVariables()
 {
     variables_->clear();
@@ -175,6 +183,12 @@ void VariablesDialog::showVariables()
     designerSession().TextEditor.VariableCategory = gbkOf(category->text());
     if (systemListShown()) {
         for (const SystemVariable& v : systemVariables()) variables_->addItem(QString::fromLatin1(v.shown));
+        return;
+    }
+    if (programListShown()) {
+        std::vector<std::string> names;
+        for (int i = 0; i < engine().Variables.Count(); ++i) names.push_back(engine().Variables.NameAt(i));
+        fill(variables_, names);
         return;
     }
     fill(variables_, report_.Dictionary.ListCategoryVariables(gbkOf(category->text())));

@@ -56,6 +56,7 @@ public:
 private:
     void showVariables();
     bool systemListShown() const;
+    bool programListShown() const;
     const TfrReport& report_;
     QListWidget* categories_;
     QListWidget* variables_;

@@ -69,8 +69,8 @@ login=$(window "Pemvora－登录") || fail "no login after the setup"
 sleep 0.5
 shot login
 [ -f "$data/banck.mdb" ] || fail "no database in $data"
-[ "$(ls "$data"/*.frf | wc -l)" -eq 16 ] && [ -f "$data/register.frf" ] ||
-  fail "not the fifteen cheque templates and the register's in $data: $(ls "$data")"
+[ "$(ls "$data"/*.frf | wc -l)" -eq 21 ] && [ -f "$data/register.frf" ] && [ -f "$data/deposit4.frf" ] ||
+  fail "not the fifteen cheque templates, the five deposit slips and the register's in $data: $(ls "$data")"
 [ "$("$cli" cheques --db "$data/banck.mdb" | tail -n +2 | wc -l)" -eq 0 ] || fail "the new database holds cheques"
 [ -z "$(ls "$work/elsewhere")" ] || fail "the setup wrote into the current folder"
 focus "$login"

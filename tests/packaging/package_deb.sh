@@ -40,14 +40,14 @@ expected=(
   /usr/share/pemvora/fonts.conf
 )
 for size in 16 22 24 32 48 64 128 256; do expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/pemvora.png"); done
-for family in carry acarry cash; do
+for family in carry acarry cash deposit; do
   for number in "" 1 2 3 4; do expected+=("/usr/share/pemvora/templates/$family$number.frf"); done
 done
 expected+=(/usr/share/pemvora/templates/register.frf)
 for f in "${expected[@]}"; do grep -qxF "$f" "$work/files" || fail "the package lacks $f"; done
 outside=$(grep -v -e '^/usr$' -e '^/usr/bin' -e '^/usr/share/' -e '^/usr/share$' -e '^/$' "$work/files" || true)
 [ -z "$outside" ] || fail "files outside /usr/bin and /usr/share: $outside"
-[ "$(grep -c '\.frf$' "$work/files")" -eq 16 ] || fail "not the fifteen cheque templates and the register's"
+[ "$(grep -c '\.frf$' "$work/files")" -eq 21 ] || fail "not the fifteen cheque templates, the five deposit slips and the register's"
 
 dpkg-deb -x "$deb" "$work/root"
 root=$work/root
