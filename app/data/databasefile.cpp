@@ -290,10 +290,15 @@ void writeChequeDatabase(const std::string& path, const DatabaseFileOptions& opt
         Transaction tx(db);
         for (const char* const* statement = kSchema; *statement; ++statement) db.execute(*statement);
         applyUpgradeSteps(db, 0);   // a new file is written at the current layout
-        db.execute("INSERT INTO admin (user_name, password) VALUES (?, ?)", {"admin", "579"});
-        if (options.demo) insertDemoData(db);
+        if (options.rows) {
+            options.rows(db);
+        } else {
+            db.execute("INSERT INTO admin (user_name, password) VALUES (?, ?)", {"admin", "579"});
+            if (options.demo) insertDemoData(db);
+        }
         tx.commit();
         db.close();
+        if (options.beforePublish) options.beforePublish();
 
         // Synced and renamed (linked without --force: never over a file that
         // appeared meanwhile) as every file is published.
