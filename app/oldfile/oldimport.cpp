@@ -474,10 +474,14 @@ ImportPlan planImport(const OldFile& file, bool partial)
                 const auto id = integerAt(*cheques, row, r.column);
                 if (!id) continue;
                 plan.highestIds[r.table] = std::max(plan.highestIds[r.table], *id);
-                if (tableNamed(r.table) && !ids[r.table].count(*id))
+                if (tableNamed(r.table) && !ids[r.table].count(*id)) {
                     report.flags.push_back({"ZPJE", rowNumber, key,
-                                            fmt::format("{}编号 {} 不在表 {} 中(那一行已删除?),支票显示时该项为空",
+                                            fmt::format("{}编号 {} 不在表 {} 中(那一行已删除?),支票显示时该项为空"
+                                                        "(数据库服务器上存为空)",
                                                         r.label, *id, r.table)});
+                    plan.danglingReferences.emplace(static_cast<std::size_t>(rowNumber - 1),
+                                                    columnIndex(*cheques, r.column));
+                }
             }
             const std::size_t at = columnIndex(*cheques, "zphm");
             if (at >= row.size() || row[at].isNull() || row[at].toText().empty()) {
@@ -538,7 +542,12 @@ void writeImportedRows(data::Connection& db, const ImportPlan& plan, const Impor
             marks += marks.empty() ? "?" : ", ?";
         }
         data::Statement insert = db.prepare(fmt::format("INSERT INTO {} ({}) VALUES ({})", t.name, columns, marks));
-        for (const auto& row : t.rows) {
+        const bool server = db.engine() == data::Engine::Server;
+        for (std::size_t r = 0; r < t.rows.size(); ++r) {
+            std::vector<Value> row = t.rows[r];
+            if (server && t.name == "ZPJE")
+                for (std::size_t c = 0; c < row.size(); ++c)
+                    if (plan.danglingReferences.count({r, c})) row[c] = Value::null();
             insert.reset();
             insert.bind(row);
             insert.step();

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -95,6 +96,9 @@ struct ImportPlan {
         std::string values;                      // a JSON object of the cheque as imported
     };
     std::vector<Print> prints;                   // one per imported cheque with a number
+    // Cheques' references to rows the file lacks (row, column of ZPJE): a
+    // file keeps them, a server's foreign keys cannot, so there they are empty.
+    std::set<std::pair<std::size_t, std::size_t>> danglingReferences;
     ImportReport report;                         // all but where, when and the sums after
 };
 
