@@ -8,6 +8,7 @@
 // reading process's limits, the offer at start-up, and pemvora-cli import-old.
 
 #include "app/capitals/fen.h"
+#include "app/cheque/chequejournal.h"
 #include "app/data/connection.h"
 #include "app/data/idcounter.h"
 #include "app/data/printjournal.h"
@@ -625,6 +626,12 @@ TEST(OldFileOffer, NoLeavesTheFileAsItWasAndYesPutsTheNewFileInItsPlace)
     data::TData opened(jet.string());
     EXPECT_TRUE(opened.login("admin", "579"));
     EXPECT_TRUE(ui.errors.empty());
+
+    // 打印 of an imported cheque asks first: the old program printed it.
+    app::ChequeJournal journal(opened.ADO1, [] { return "admin"; }, app::journaltext::kFromWindow);
+    const auto last = journal.lastPrint("50336019");
+    ASSERT_TRUE(last);
+    EXPECT_EQ(app::reprintQuestion(*last), "支票“50336019”已于 2026-12-13 10:15 导入之前 打印到“旧版程序”,是否再次打印?");
 }
 
 TEST(OldFileOffer, AnotherProgramsFileIsNamedAndLeftAsItWas)
