@@ -58,7 +58,9 @@ OldValue valueOf(const json& j)
     if (j.is_number_integer()) return OldValue::ofInteger(j.get<std::int64_t>());
     if (j.is_string()) return OldValue::ofText(j.get<std::string>());
     if (!j.is_object() || j.size() != 1) malformed("值的形式不对");
-    const auto& [tag, inner] = *j.items().begin();
+    const auto first = j.begin();
+    const std::string& tag = first.key();
+    const json& inner = first.value();
     if (tag == "c" && inner.is_number_integer()) return OldValue::ofCurrency(inner.get<std::int64_t>());
     if (tag == "d") return OldValue::ofDouble(doubleOf(inner));
     if (tag == "f") {
