@@ -1,7 +1,9 @@
 #include "app/data/connection.h"
 
+#include "app/data/backup.h"
 #include "app/data/pgengine.h"
 #include "app/data/sqlvalue.h"
+#include "platform/file/safe_file.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -119,6 +121,8 @@ DatabaseError notAChequeDatabase(const std::string& path)
 
 } // namespace
 
+Connection::Connection() = default;
+
 Connection::~Connection()
 {
     close();
@@ -207,6 +211,7 @@ void Connection::open(const std::string& path, const std::string& password, Mode
         // The key is only checked when the first page is read.
         Statement check = prepare("SELECT count(*) FROM sqlite_master");
         check.step();
+        protected_ = std::make_unique<file::ProtectedFile>(path, backupFolderFor(path).string());
     } catch (const DatabaseError& e) {
         close();
         if (e.kind() == DbErrorKind::Locked)
@@ -221,6 +226,7 @@ void Connection::open(const std::string& path, const std::string& password, Mode
 void Connection::close()
 {
     pg_.reset();
+    protected_.reset();
     if (!db_) return;
     sqlite3_close_v2(db_);
     db_ = nullptr;

@@ -23,6 +23,8 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace pemvora::file { class ProtectedFile; }
+
 namespace pemvora::data {
 
 inline constexpr int kDefaultBusyTimeoutMs = 2000;
@@ -80,7 +82,7 @@ class Connection {
 public:
     enum class Mode { Existing, CreateNew };
 
-    Connection() = default;
+    Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
     ~Connection();
@@ -125,6 +127,8 @@ private:
     sqlite3* db_ = nullptr;
     PgSessionPtr pg_;
     std::string path_;
+    // No output of the program is written over the open file or its backups.
+    std::unique_ptr<file::ProtectedFile> protected_;
 };
 
 // One transaction (or a savepoint inside an open one). Rolls back unless
