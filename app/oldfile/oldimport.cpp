@@ -20,12 +20,13 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <set>
-#include <pwd.h>
-#include <unistd.h>
 
 namespace pemvora::oldfile {
 
