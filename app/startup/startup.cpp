@@ -7,6 +7,8 @@
 #include "app/lists/referencelists.h"
 #include "app/startup/datafolder.h"
 #include "app/startup/firstsetup.h"
+#include "app/oldfile/jetfile.h"
+#include "app/startup/oldfileoffer.h"
 #include "app/startup/serverlogin.h"
 #include "app/templates/chequeform.h"
 #include "app/windows/tadmin.h"
@@ -236,6 +238,19 @@ int runPemvora(int argc, char** argv)
     } catch (const std::exception& e) {
         ui::services().error(e.what());
         return 1;
+    }
+
+    // The old cheque program's banck.mdb (a Jet file) cannot be opened: its
+    // data is offered to be brought into a new file in its place.
+    if (const std::string address = databaseAddress(*options);
+        !data::isServerAddress(address) && oldfile::isJetFile(address)) {
+        std::error_code ec;
+        const fs::path file = fs::absolute(address, ec);
+        switch (offerOldFileImport(ec ? fs::path(address) : file, ui::services())) {
+        case OfferOutcome::Imported: break;
+        case OfferOutcome::Declined: return 0;
+        case OfferOutcome::Failed: return 1;
+        }
     }
 
     // The windows, hidden, in their order; the cheque window first, then the data module.

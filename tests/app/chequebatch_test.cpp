@@ -448,13 +448,18 @@ TEST_F(ChequeBatchFixture, TheJournalRecordsWholeChequesOnceTheirJobEndedAndOneQ
 {
     pemvora::testsupport::testApplication();
     report::loadFontConfiguration();
-    const std::string db = dir->file("banck.mdb");
-    runSql(db, {"DELETE FROM print_journal"});
+    // A database of its own with an empty journal: the fixture's other tests
+    // print into the shared one, whose journal rows no one may delete (here
+    // the rows' protection is dropped on purpose, on the copy only).
+    const std::string db = dir->file("journal-test.mdb");
+    std::filesystem::copy_file(dir->file("banck.mdb"), db, std::filesystem::copy_options::overwrite_existing);
+    runSql(db, {"DROP TRIGGER print_journal_no_delete", "DELETE FROM print_journal"});
     struct Cleanup {
         std::string db;
         ~Cleanup()
         {
-            runSql(db, {"DROP TRIGGER IF EXISTS journal_fails", "DELETE FROM print_journal"});
+            std::error_code ignored;
+            std::filesystem::remove(db, ignored);
             report::resetPrinting(nullptr);
             report::resetEngine();
         }
