@@ -62,6 +62,8 @@ TfrPrintForm::TfrPrintForm(TfrReport& report, int currentPage, QWidget* parent)
     : QDialog(parent), currentPage_(currentPage), printerAtOpen_(printing().printer().PrinterIndex)
 {
     setObjectName(QStringLiteral("TfrPrintForm"));
+    // Its message boxes speak the locale's language, as it does.
+    setProperty(ui::kFollowsLocaleProperty, true);
     setWindowTitle(tr("Print"));
 
     // Printer

@@ -456,6 +456,8 @@ bool PreviewCommands::HandleKey(int key, Qt::KeyboardModifiers modifiers)
 TfrPreviewForm::TfrPreviewForm(TfrReport& report, QWidget* parent) : QDialog(parent), session_(report)
 {
     setObjectName(QStringLiteral("TfrPreviewForm"));
+    // Its message boxes speak the locale's language, as it does.
+    setProperty(ui::kFollowsLocaleProperty, true);
     setWindowTitle(previewCaption(report));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);
