@@ -156,18 +156,21 @@ BatchResult BatchPrint::run(const std::vector<std::string>& numbers, report::Pro
     result.chequeCount = int(numbers.size());
 
     GatheringUi messages;
-    ui::installServices(&messages);
+    ui::UiServices* const previousServices = ui::installServices(&messages);
     report::EngineContext& e = report::engine();
     auto previousPreview = std::move(e.Presenters.Preview);
+    // The services and the preview as they were: a window that runs the batch
+    // goes on with its own.
     struct Restore {
         report::EngineContext& e;
         decltype(previousPreview)& preview;
+        ui::UiServices* services;
         ~Restore()
         {
             e.Presenters.Preview = std::move(preview);
-            ui::installServices(nullptr);
+            ui::installServices(services);
         }
-    } restore{e, previousPreview};
+    } restore{e, previousPreview, previousServices};
 
     ChequeController form(messages);
     form.attachData(data_);

@@ -1,14 +1,18 @@
 #include "app/windows/registerwindow.h"
 
+#include "app/cheque/pdfinstead.h"
 #include "app/register/registerexport.h"
 #include "app/register/registerreport.h"
 #include "app/windows/uifonts.h"
 #include "platform/ui/uiservices.h"
 #include "report/engine/print_dialog_widgets.h"
+#include "report/printer/printing_context.h"
 
 #include <QCheckBox>
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -325,20 +329,19 @@ void RegisterWindow::applyFilter()
     }
 }
 
-namespace {
-
-// The file name the operator gives, without the spaces around it; nothing
-// when the question was cancelled or left empty.
-std::optional<std::string> askFileName(const char* title, const char* prompt, const char* proposed)
+std::optional<std::string> RegisterWindow::askFileToWrite(const char* caption, const char* name,
+                                                          const std::vector<std::string>& filters)
 {
-    const std::optional<std::string> answer = ui::services().input(title, prompt, proposed);
-    if (!answer) return std::nullopt;
-    std::string path = QString::fromStdString(*answer).trimmed().toStdString();
-    if (path.empty()) return std::nullopt;
-    return path;
+    // The folder chosen last, else the operator's home: never the data
+    // folder, where a bare name would have gone unnoticed.
+    const QString folder = lastFolder_.isEmpty() ? QDir::homePath() : lastFolder_;
+    std::optional<std::string> chosen =
+        ui::services().saveFileName(caption, QDir(folder).filePath(qs(name)).toStdString(), filters);
+    if (!chosen || chosen->empty()) return std::nullopt;
+    const QFileInfo file(qs(*chosen));
+    lastFolder_ = file.absolutePath();
+    return file.absoluteFilePath().toStdString();
 }
-
-} // namespace
 
 void RegisterWindow::exportShown()
 {
@@ -346,10 +349,14 @@ void RegisterWindow::exportShown()
         ui::services().message(footer->text().toStdString(), "提示", ui::Icon::Information);
         return;
     }
-    const std::optional<std::string> answer = askFileName("导出", "导出到文件 (.xlsx 或 .csv):", "支票登记簿.xlsx");
+    std::optional<std::string> answer =
+        askFileToWrite("导出", "支票登记簿.xlsx", {"Excel 工作簿 (*.xlsx)", "CSV 文件 (*.csv)"});
     if (!answer) return;
-    const std::string& path = *answer;
-    const bool csv = QString::fromStdString(path).endsWith(".csv", Qt::CaseInsensitive);
+    std::string& path = *answer;
+    // A name without its kind is a workbook.
+    const QString suffix = QFileInfo(qs(path)).suffix().toLower();
+    const bool csv = suffix == "csv";
+    if (!csv && suffix != "xlsx") path += ".xlsx";
     try {
         const std::vector<RegisterRow> rows = register_->rows();
         if (csv) exportRegisterCsv(rows, path, CsvEncoding::Utf8);
@@ -389,6 +396,16 @@ void RegisterWindow::previewShown()
 
 void RegisterWindow::printShown()
 {
+    // No printer: the printed register goes into a PDF file, if the operator wants it.
+    if (report::noPrinterInstalled()) {
+        if (const FilterReading reading = readFilter(); !reading.filter) {
+            ui::services().message(reading.error, "提示", ui::Icon::Information);
+            return;
+        }
+        if (const std::optional<std::string> pdf = offerPdfInstead(ui::services(), "支票登记簿", "支票登记簿.pdf"))
+            writePdf(*pdf);
+        return;
+    }
     try {
         if (const auto printout = preparedPrintout()) {
             report::QtPrintDialog dialog(this);
@@ -407,9 +424,15 @@ void RegisterWindow::pdfShown()
         ui::services().message(reading.error, "提示", ui::Icon::Information);
         return;
     }
-    const std::optional<std::string> answer = askFileName("导出PDF", "导出到 PDF 文件:", "支票登记簿.pdf");
+    std::optional<std::string> answer = askFileToWrite("导出PDF", "支票登记簿.pdf", {"PDF 文件 (*.pdf)"});
     if (!answer) return;
-    const std::string& path = *answer;
+    std::string& path = *answer;
+    if (QFileInfo(qs(path)).suffix().toLower() != "pdf") path += ".pdf";
+    writePdf(path);
+}
+
+void RegisterWindow::writePdf(const std::string& path)
+{
     try {
         if (const auto printout = preparedPrintout()) {
             printout->writePdf(path);

@@ -665,6 +665,31 @@
         <source>Confirm</source>
         <translation>确认</translation>
     </message>
+    <message>
+        <source>Print report: no printer is installed, the pages go into a PDF file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No printer is installed: the pages cannot be printed.
+Print them into a PDF file instead?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Report</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Print into a PDF file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PDF file (*.pdf)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The pages were printed into %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>pemvora::report::PreviewPageBox</name>

@@ -82,8 +82,9 @@ inline constexpr const char* kFollowsLocaleProperty = "pemvoraFollowsLocale";
 // The services in force: those a test installed, else the program's (the Qt
 // message boxes in the windowed program), else the headless services.
 UiServices& services();
-// Installs `replacement` (not owned) until it is uninstalled with nullptr.
-void installServices(UiServices* replacement);
+// Installs `replacement` (not owned) until it is uninstalled with nullptr;
+// returns the services installed before, for a caller that puts them back.
+UiServices* installServices(UiServices* replacement);
 // The program's own services (not owned), set once at start-up; nullptr: headless.
 void setProgramServices(UiServices* program);
 

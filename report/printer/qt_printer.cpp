@@ -291,7 +291,11 @@ std::unique_ptr<PrinterBackend> makeSystemPrinterBackend()
     return std::make_unique<SystemPrinterBackend>();
 }
 
-void installSystemPrinters() { setDefaultPrinterBackend(makeSystemPrinterBackend); }
+void installSystemPrinters()
+{
+    setDefaultPrinterBackend(makeSystemPrinterBackend);
+    setPdfPrinterBackend([](const QString& file) { return std::make_unique<PdfPrinterBackend>(file); });
+}
 
 // ---------------------------------------------------------------- PDF file
 

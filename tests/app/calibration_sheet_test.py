@@ -43,8 +43,8 @@ def main():
     try:
         env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(work, "config"))
         # Offsets stored for a printer named as the PDF printer are no PDF's.
-        os.makedirs(os.path.join(work, "config", "Vorlentrix"))
-        with open(os.path.join(work, "config", "Vorlentrix", "Pemvora.conf"), "w") as f:
+        os.makedirs(os.path.join(work, "config", "pemvora", "Vorlentrix"))
+        with open(os.path.join(work, "config", "pemvora", "Vorlentrix", "Pemvora.conf"), "w") as f:
             f.write("[PrintOffsets]\npdf%2520file\\transfer\\x=30\npdf%2520file\\transfer\\y=30\n")
 
         def sheet(*args):

@@ -136,8 +136,9 @@ def main():
                                             "--reprint"))
             compare(what + " on the queue, --offset 1.5,-0.8", reference, moved, 1.5, -0.8)
 
-        # Stored offsets: the queue's, per form family (another printer's are not its).
-        config = os.path.join(work, "config", "Vorlentrix")
+        # Stored offsets: the queue's, per form family (another printer's are
+        # not its), where the windowed program keeps them.
+        config = os.path.join(work, "config", "pemvora", "Vorlentrix")
         os.makedirs(config)
         with open(os.path.join(config, "Pemvora.conf"), "w") as f:
             f.write("[PrintOffsets]\n%s\\transfer\\x=15\n%s\\transfer\\y=-8\n%s\\cash\\x=-7\n%s\\cash\\y=12\n"

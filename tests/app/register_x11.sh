@@ -59,12 +59,12 @@ to_register() { xdotool windowraise "$register"; focus "$register"; sleep 0.3; }
 to_register
 click_at "$register" 18 535    # 按月小计
 click_at "$register" 130 535   # 预览
-preview=$(window Preview) || fail "预览 showed no preview"
+preview=$(window "Preview - 支票登记簿") || fail "预览 showed no preview"
 sleep 1
 shot preview
 focus "$preview"
 key Escape
-gone Preview || fail "the preview did not close"
+gone "Preview - 支票登记簿" || fail "the preview did not close"
 to_register
 click_at "$register" 216 535   # 打印
 dialog=$(window Print) || fail "打印 opened no print dialog"
