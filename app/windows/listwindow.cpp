@@ -93,6 +93,12 @@ void attachGrid(QTableView* grid, DatasetTableModel* model, ListController& list
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
+int nameColumnWidth(const QTableView* grid)
+{
+    constexpr int kLongestName = 18;
+    return grid->fontMetrics().horizontalAdvance(QString(kLongestName, QChar(0x56FD))) + 12;
+}
+
 void styleGrid(QTableView* grid, const QColor& titleColour, std::initializer_list<int> widths)
 {
     QHeaderView* header = grid->horizontalHeader();

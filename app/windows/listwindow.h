@@ -49,6 +49,10 @@ void commitOpenEdits(QWidget* window);
 // a column title selects nothing.
 void attachGrid(QTableView* grid, DatasetTableModel* model, ListController& list);
 
+// The width of a column that shows names whole: the longest name a cheque
+// form takes (18 Chinese characters) in the grid's font, with the cell's margins.
+int nameColumnWidth(const QTableView* grid);
+
 // Grid looks shared by the list windows: titles centred in `titleColour`,
 // the given column widths, rows one line high.
 void styleGrid(QTableView* grid, const QColor& titleColour, std::initializer_list<int> widths);

@@ -19,11 +19,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <unordered_set>
 
 namespace pemvora::app {
 
@@ -41,6 +46,11 @@ std::optional<std::string> boxText(const QString& text)
 }
 
 const char* const kAll = "（全部）";
+
+// The columns' widths at least; each grows to its widest value shown.
+constexpr int kLeastWidths[kRegisterColumnCount] = {90, 82, 46, 150, 140, 180, 80, 110, 64};
+// A column grows no wider than this: the tip shows the rest.
+constexpr int kWidestColumn = 420;
 
 } // namespace
 
@@ -60,7 +70,8 @@ QVariant RegisterTableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || cleared_ || index.row() >= static_cast<int>(register_.size())) return {};
     const auto column = static_cast<RegisterColumn>(index.column());
-    if (role == Qt::DisplayRole)
+    // The whole text as a tip too, for a column the operator made narrower.
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
         return qs(ChequeRegister::cellText(register_.at(static_cast<std::size_t>(index.row())), column));
     if (role == Qt::TextAlignmentRole && (column == RegisterColumn::Amount || column == RegisterColumn::TimesPrinted))
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
@@ -184,8 +195,7 @@ RegisterWindow::RegisterWindow(data::Connection& db, std::function<void(const st
     grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     grid->horizontalHeader()->setSectionsClickable(true);
     grid->setSortingEnabled(true);
-    const int widths[kRegisterColumnCount] = {90, 82, 46, 150, 140, 180, 80, 110, 64};
-    for (int c = 0; c < kRegisterColumnCount; ++c) grid->setColumnWidth(c, widths[c]);
+    for (int c = 0; c < kRegisterColumnCount; ++c) grid->setColumnWidth(c, kLeastWidths[c]);
     grid->horizontalHeader()->setStretchLastSection(true);
 
     footer = new QLabel(this);
@@ -251,6 +261,43 @@ RegisterWindow::RegisterWindow(data::Connection& db, std::function<void(const st
 }
 
 RegisterWindow::~RegisterWindow() = default;
+
+void RegisterWindow::fitColumns()
+{
+    // Each distinct name is measured once (the rows share pooled names), and
+    // of the numbers and amounts only the longest texts.
+    const QFontMetrics metrics = grid->fontMetrics();
+    const int padding = 2 * grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 12;
+    std::array<int, kRegisterColumnCount> widest{};
+    std::array<std::string, kRegisterColumnCount> longest;
+    std::unordered_set<const char*> measured;
+    const auto measure = [&](RegisterColumn c, std::string_view name) {
+        if (!name.empty() && measured.insert(name.data()).second)
+            widest[std::size_t(c)] = std::max(widest[std::size_t(c)],
+                                               metrics.horizontalAdvance(QString::fromUtf8(name.data(), qsizetype(name.size()))));
+    };
+    const auto keepLongest = [&](RegisterColumn c, const std::string& text) {
+        std::string& kept = longest[std::size_t(c)];
+        if (text.size() > kept.size()) kept = text;
+    };
+    for (std::size_t i = 0; i < register_->size(); ++i) {
+        const RegisterRow& row = register_->at(i);
+        measure(RegisterColumn::Type, row.type);
+        measure(RegisterColumn::Bank, row.bank);
+        measure(RegisterColumn::Account, row.account);
+        measure(RegisterColumn::Payee, row.payee);
+        measure(RegisterColumn::Purpose, row.purpose);
+        keepLongest(RegisterColumn::Number, row.number);
+        // Amounts under 10,000.00 fit the column as it starts.
+        if (!row.amount || row.amount->count() >= 1'000'000 || row.amount->count() < 0)
+            keepLongest(RegisterColumn::Amount, row.amountText());
+    }
+    for (int c = 0; c < kRegisterColumnCount; ++c) {
+        int width = std::max(widest[std::size_t(c)], metrics.horizontalAdvance(qs(longest[std::size_t(c)])));
+        width = std::max(width, metrics.horizontalAdvance(qs(registerColumnTitle(static_cast<RegisterColumn>(c)))));
+        grid->setColumnWidth(c, std::clamp(width + padding, kLeastWidths[c], kWidestColumn));
+    }
+}
 
 void RegisterWindow::fillChoices()
 {
@@ -322,6 +369,7 @@ void RegisterWindow::applyFilter()
     }
     try {
         model_->setFilter(*reading.filter);
+        fitColumns();
         footer->setText(qs(registerFooterText(register_->totals())));
     } catch (const std::exception& e) {
         footer->setText(qs("无法读取支票"));

@@ -115,6 +115,9 @@ protected:
 
 private:
     void fillChoices();
+    // Widens each column to its widest value shown (within bounds), so that
+    // names and accounts show whole.
+    void fitColumns();
     // The full path of the file to write, asked in a file dialog that starts
     // in the folder chosen last (at first the home folder) with `name`;
     // nothing when the operator cancels.

@@ -727,6 +727,31 @@ TEST_F(WindowsFixture, ACellStillBeingEditedIsTakenBeforeTheNavigatorOrTheClosin
     EXPECT_TRUE(ui.errors.empty());
 }
 
+// Payee names show whole in the payee window and the picker: every demo name
+// and the longest a form takes (18 characters), in columns that lie within
+// the windows; the tip of a cell holds its whole text.
+TEST_F(WindowsFixture, PayeeNamesShowWholeInThePayeeWindowAndThePicker)
+{
+    TForm8 payees(*lists);
+    TForm9 picker(*lists, [](const std::string&) {});
+    for (QTableView* grid : {payees.DBGrid1, picker.dwxz}) {
+        QWidget* window = grid->window();
+        SCOPED_TRACE(window->objectName().toStdString());
+        showActive(*window);
+        QAbstractItemModel* model = grid->model();
+        const QFontMetrics metrics = grid->fontMetrics();
+        QStringList names = {QString(18, QChar(0x56FD))};
+        for (int row = 0; row < model->rowCount(); ++row) names << model->data(model->index(row, 0)).toString();
+        for (const QString& name : names)
+            EXPECT_LE(metrics.horizontalAdvance(name) + 6, grid->columnWidth(0)) << name.toStdString();
+        int columns = 0;
+        for (int c = 0; c < model->columnCount(); ++c) columns += grid->columnWidth(c);
+        EXPECT_LE(columns, grid->viewport()->width());
+        EXPECT_EQ(model->data(model->index(1, 0), Qt::ToolTipRole), model->data(model->index(1, 0)));
+        window->hide();
+    }
+}
+
 // The payee window shows the short code beside the name, and a code typed
 // there is what the picker finds.
 TEST_F(WindowsFixture, PayeeWindowShowsAndEditsTheShortCode)

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -73,6 +74,14 @@ TEST(RegisterWindow, FiltersFromItsBoxesExportsWhatIsShownAndOpensTheChequeDoubl
     EXPECT_NE(first, std::string::npos);
     EXPECT_LT(first, second);
     EXPECT_EQ(csv.find("10000002"), std::string::npos);
+
+    // Every value shows whole in its column (names and accounts, most of all).
+    const QFontMetrics metrics = window.grid->fontMetrics();
+    for (int row = 0; row < window.model().rowCount(); ++row)
+        for (int c = 0; c < kRegisterColumnCount; ++c) {
+            const QString text = window.model().data(window.model().index(row, c), Qt::DisplayRole).toString();
+            EXPECT_LE(metrics.horizontalAdvance(text) + 6, window.grid->columnWidth(c)) << text.toStdString();
+        }
 
     emit window.grid->doubleClicked(window.model().index(1, 0));
     EXPECT_EQ(opened, std::vector<std::string>{"10000001"});
