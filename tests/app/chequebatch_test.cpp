@@ -553,42 +553,42 @@ TEST_F(ChequeBatchFixture, WithoutAPrinterTheWindowOffersAPdfFile)
     pemvora::testsupport::testApplication();
     report::loadFontConfiguration();
     const std::string db = dir->file("banck.mdb");
-    runSql(db, {"DELETE FROM print_journal"});
     report::setPdfPrinterBackend([](const QString& file) { return std::make_unique<report::PdfPrinterBackend>(file); });
     struct Cleanup {
-        std::string db;
         ~Cleanup()
         {
             report::setPdfPrinterBackend(nullptr);
-            runSql(db, {"DELETE FROM print_journal"});
             report::resetPrinting(nullptr);
             report::resetEngine();
         }
-    } cleanup{db};
+    } cleanup;
     report::resetPrinting(nullptr);   // no factory here: the virtual printer alone
     pemvora::testsupport::ScopedRecordingUi ui;
     pemvora::data::TData data(db);
     app::BatchPrintWindow window(data, dir->path(), 0);
     window.selection().setRange("2026-12-01", "2026-12-03");
     window.allButton->click();
+    // The journal keeps every print: what this test adds comes after what is there.
+    const std::size_t before = pemvora::data::readPrints(data.ADO1).size();
 
     ui.answers = {pemvora::ui::Answer::No};
     window.printButton->click();
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].text, "没有安装打印机,选中的 3 张支票无法打印。\n是否改为打印到 PDF 文件?");
     EXPECT_TRUE(ui.fileAsked.empty());
-    EXPECT_TRUE(pemvora::data::readPrints(data.ADO1).empty());
+    EXPECT_EQ(pemvora::data::readPrints(data.ADO1).size(), before);
 
+    // Yes to the PDF file, and to printing again what an earlier print put out.
     const std::string pdf = dir->file("batch.pdf");
-    ui.answers = {pemvora::ui::Answer::Yes};
+    ui.answers = {pemvora::ui::Answer::Yes, pemvora::ui::Answer::Yes};
     ui.files = {dir->file("batch")};
     window.printButton->click();
     ASSERT_TRUE(ui.errors.empty()) << ui.errors.front();
     expectPages(pdf, {0, 1, 2});
     EXPECT_EQ(ui.shown.back().text, "共 3 张支票,已打印 3 张。\n已打印到 " + pdf);
     const std::vector<pemvora::data::PrintEntry> rows = pemvora::data::readPrints(data.ADO1);
-    ASSERT_EQ(rows.size(), 3u);
-    for (const auto& r : rows) EXPECT_EQ(r.pdfFile, pdf);
+    ASSERT_EQ(rows.size(), before + 3);
+    for (std::size_t i = before; i < rows.size(); ++i) EXPECT_EQ(rows[i].pdfFile, pdf);
     EXPECT_TRUE(report::noPrinterInstalled());
 }
 
