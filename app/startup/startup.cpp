@@ -203,7 +203,9 @@ int runPemvora(int argc, char** argv)
     QApplication::setApplicationVersion(PEMVORA_VERSION);
     const std::optional<StartOptions> options = readCommandLine(app);
     if (!options) return 2;
-    ui::useQtServices();
+    // The cheque program's message boxes speak Chinese whatever the locale,
+    // their buttons too; those over the report engine's windows follow the locale.
+    ui::useQtServices(ui::ProgramLanguage::Chinese);
     // The report engine prints on the installed printers (a virtual one when there are none).
     report::installSystemPrinters();
     // "打印" prepares the cheque under the progress window and shows it in the
