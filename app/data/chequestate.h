@@ -27,6 +27,17 @@ enum class ChequeState { Unprinted, Printed, Voided, Paid };
 // 未打印, 已打印, 作废, 已兑付.
 const char* stateName(ChequeState state);
 
+// A cheque must be presented to the bank within ten days of its issue date,
+// the issue date counting as day 0: the last day is issue date + 10, and
+// from the day after the bank refuses it. The operator is warned on the
+// last three days (8 to 10).
+inline constexpr int kPresentmentDays = 10;
+inline constexpr int kExpiresSoonFromDay = 8;
+enum class Presentment { Current, ExpiresSoon, Expired };
+// `issued` and `today` as calendar days (pemvora::calendarDay); a cheque
+// dated after today is current.
+Presentment presentmentOn(long long issued, long long today);
+
 struct ChequeStatus {
     ChequeState state = ChequeState::Unprinted;
     int timesPrinted = 0;
@@ -35,6 +46,13 @@ struct ChequeStatus {
     std::string voidedAt;     // "2026-12-13 10:15:07"; empty unless voided
 };
 
+// What a register shows: the state, and for a printed cheque not yet paid
+// its presentment (逾期 past it, 将逾期 on its last three days).
+const char* shownStateName(ChequeState state, Presentment presentment);
+
+// The state of one cheque, read by its number: three index look-ups.
+ChequeStatus chequeStatus(Connection& db, std::string_view number);
+
 class ChequeStates {
 public:
     ChequeStates() = default;
@@ -42,6 +60,9 @@ public:
     // the count of each cheque's prints: three reads, whatever the number
     // of cheques.
     static ChequeStates read(Connection& db);
+    // The same with the print counts read already (a register keeps them
+    // until the journal grows).
+    static ChequeStates read(Connection& db, PrintCounts prints);
 
     ChequeStatus of(std::string_view number) const;
     // The same for many numbers in the order of the prints' numbers (a
