@@ -73,12 +73,16 @@ ChequeStatus chequeStatus(Connection& db, std::string_view number)
     return status;
 }
 
-ChequeStates ChequeStates::read(Connection& db) { return read(db, printCounts(db)); }
+ChequeStates ChequeStates::read(Connection& db)
+{
+    ChequeStates states = readVoidedAndPaid(db);
+    states.prints_ = printCounts(db);
+    return states;
+}
 
-ChequeStates ChequeStates::read(Connection& db, PrintCounts prints)
+ChequeStates ChequeStates::readVoidedAndPaid(Connection& db)
 {
     ChequeStates states;
-    states.prints_ = std::move(prints);
     Statement voided = db.prepare("SELECT cheque_number, reason, voided_at FROM voided_number");
     while (voided.step())
         states.voided_.emplace(std::string(voided.text(0)), Voided{std::string(voided.text(1)), std::string(voided.text(2))});
@@ -112,6 +116,15 @@ ChequeStatus ChequeStates::of(std::string_view number, std::size_t& hint) const
         status.state = ChequeState::Printed;
     }
     return status;
+}
+
+ChequeState ChequeStates::stateOf(std::string_view number, int timesPrinted) const
+{
+    if (voided_.empty() && paid_.empty()) return timesPrinted > 0 ? ChequeState::Printed : ChequeState::Unprinted;
+    const std::string key(number);
+    if (voided_.contains(key)) return ChequeState::Voided;
+    if (paid_.contains(key)) return ChequeState::Paid;
+    return timesPrinted > 0 ? ChequeState::Printed : ChequeState::Unprinted;
 }
 
 } // namespace pemvora::data

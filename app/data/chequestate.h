@@ -60,15 +60,18 @@ public:
     // the count of each cheque's prints: three reads, whatever the number
     // of cheques.
     static ChequeStates read(Connection& db);
-    // The same with the print counts read already (a register keeps them
-    // until the journal grows).
-    static ChequeStates read(Connection& db, PrintCounts prints);
+    // The voided numbers and the paid cheques only, for a reader that keeps
+    // the print counts itself (a register keeps them until the journal
+    // grows): it asks with the count it has.
+    static ChequeStates readVoidedAndPaid(Connection& db);
 
     ChequeStatus of(std::string_view number) const;
     // The same for many numbers in the order of the prints' numbers (a
     // register's rows): `hint` carries where the look-up before ended, as
     // PrintCounts::of takes it; start it at 0.
     ChequeStatus of(std::string_view number, std::size_t& hint) const;
+    // The state of a cheque printed `timesPrinted` times.
+    ChequeState stateOf(std::string_view number, int timesPrinted) const;
 
 private:
     struct Voided {

@@ -180,7 +180,7 @@ RegisterWindow::RegisterWindow(data::Connection& db, std::function<void(const st
     grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     grid->horizontalHeader()->setSectionsClickable(true);
     grid->setSortingEnabled(true);
-    const int widths[kRegisterColumnCount] = {90, 82, 46, 150, 140, 180, 80, 110, 64};
+    const int widths[kRegisterColumnCount] = {90, 82, 46, 150, 140, 180, 80, 110, 64, 60};
     for (int c = 0; c < kRegisterColumnCount; ++c) grid->setColumnWidth(c, widths[c]);
     grid->horizontalHeader()->setStretchLastSection(true);
 
