@@ -243,6 +243,8 @@ public:
         rc_ = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
         if (rc_ == SQLITE_OK)
             rc_ = sqlite3_key(db_, kDatabasePassword, static_cast<int>(std::strlen(kDatabasePassword)));
+        // A file another program is writing is waited for as every connection waits.
+        if (rc_ == SQLITE_OK) sqlite3_busy_timeout(db_, kDefaultBusyTimeoutMs);
     }
     ~ReadOnlyFile() { sqlite3_close_v2(db_); }
     ReadOnlyFile(const ReadOnlyFile&) = delete;
@@ -270,6 +272,17 @@ private:
     sqlite3* db_ = nullptr;
     int rc_ = SQLITE_OK;
 };
+
+// Another program held the file locked for longer than the wait: the file is
+// busy, which says nothing of whether it is whole.
+void refuseIfLocked(int rc, const std::string& path)
+{
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        throw DatabaseError(DbErrorKind::Locked,
+                            fmt::format("The database file '{}' is locked by another program; try again when it is free",
+                                        path));
+}
 
 std::string lower(std::string s)
 {
@@ -354,6 +367,7 @@ CheckResult checkDatabase(const std::string& path)
     std::vector<std::string> tables;
     int rc = SQLITE_OK;
     if (!file.rows("SELECT name FROM sqlite_master WHERE type = 'table'", tables, rc)) {
+        refuseIfLocked(rc, path);
         if ((rc & 0xff) == SQLITE_NOTADB)
             result.problems.push_back(fmt::format(
                 "'{}' is not a cheque database or is protected by another password", path));
@@ -363,13 +377,15 @@ CheckResult checkDatabase(const std::string& path)
     }
     std::vector<std::string> findings;
     if (!file.rows("PRAGMA integrity_check", findings, rc)) {
+        refuseIfLocked(rc, path);
         result.problems.push_back(fmt::format("the integrity check of '{}' failed: {}", path, file.error()));
     } else {
         for (const std::string& finding : findings)
             if (finding != "ok") result.problems.push_back(finding);
     }
     std::vector<std::string> version;
-    if (file.rows("PRAGMA user_version", version, rc) && !version.empty())
+    if (!file.rows("PRAGMA user_version", version, rc)) refuseIfLocked(rc, path);
+    if (!version.empty())
         result.layout = static_cast<int>(std::clamp(std::strtoll(version.front().c_str(), nullptr, 10), 0LL, 1'000'000LL));
     std::vector<std::string> present;
     for (const std::string& t : tables) present.push_back(lower(t));
