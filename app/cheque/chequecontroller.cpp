@@ -1067,6 +1067,12 @@ void ChequeController::recordPrint(PrintOut printed)
     } catch (const std::exception& e) {
         ui_.error(fmt::format(journaltext::kNotRecorded, e.what()));
     }
+    // Printed now: the window says so.
+    try {
+        readShownState();
+    } catch (const data::DatabaseError&) {
+    }
+    notifyTexts();
 }
 
 bool ChequeController::printable()
