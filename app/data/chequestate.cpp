@@ -80,9 +80,21 @@ ChequeStates ChequeStates::read(Connection& db)
     return states;
 }
 
-ChequeStates ChequeStates::readVoidedAndPaid(Connection& db)
+ChequeStates ChequeStates::readVoidedAndPaid(Connection& db, bool statesOnly)
 {
     ChequeStates states;
+    if (statesOnly) {
+        const auto numbers = [&](const char* sql) {
+            std::vector<std::pair<std::string, int>> read;
+            Statement select = db.prepare(sql);
+            while (select.step()) read.emplace_back(std::string(select.text(0)), 1);
+            return PrintCounts(std::move(read));
+        };
+        states.voidedNumbers_ = numbers("SELECT cheque_number FROM voided_number ORDER BY cheque_number");
+        states.paidNumbers_ = numbers("SELECT DISTINCT cheque_number FROM statement_line WHERE cheque_number IS NOT NULL "
+                                      "ORDER BY cheque_number");
+        return states;
+    }
     Statement voided = db.prepare("SELECT cheque_number, reason, voided_at FROM voided_number");
     while (voided.step())
         states.voided_.emplace(std::string(voided.text(0)), Voided{std::string(voided.text(1)), std::string(voided.text(2))});
@@ -118,12 +130,10 @@ ChequeStatus ChequeStates::of(std::string_view number, std::size_t& hint) const
     return status;
 }
 
-ChequeState ChequeStates::stateOf(std::string_view number, int timesPrinted) const
+ChequeState ChequeStates::stateOf(std::string_view number, int timesPrinted, Hints& hints) const
 {
-    if (voided_.empty() && paid_.empty()) return timesPrinted > 0 ? ChequeState::Printed : ChequeState::Unprinted;
-    const std::string key(number);
-    if (voided_.contains(key)) return ChequeState::Voided;
-    if (paid_.contains(key)) return ChequeState::Paid;
+    if (!voidedNumbers_.empty() && voidedNumbers_.of(number, hints.voided) > 0) return ChequeState::Voided;
+    if (!paidNumbers_.empty() && paidNumbers_.of(number, hints.paid) > 0) return ChequeState::Paid;
     return timesPrinted > 0 ? ChequeState::Printed : ChequeState::Unprinted;
 }
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace pemvora::data {
 
@@ -63,15 +64,23 @@ public:
     // The voided numbers and the paid cheques only, for a reader that keeps
     // the print counts itself (a register keeps them until the journal
     // grows): it asks with the count it has.
-    static ChequeStates readVoidedAndPaid(Connection& db);
+    // With `statesOnly`, neither the reasons nor the days of payment are read
+    // (stateOf needs none): the register reads them at every filter change.
+    static ChequeStates readVoidedAndPaid(Connection& db, bool statesOnly = false);
 
     ChequeStatus of(std::string_view number) const;
     // The same for many numbers in the order of the prints' numbers (a
     // register's rows): `hint` carries where the look-up before ended, as
     // PrintCounts::of takes it; start it at 0.
     ChequeStatus of(std::string_view number, std::size_t& hint) const;
-    // The state of a cheque printed `timesPrinted` times.
-    ChequeState stateOf(std::string_view number, int timesPrinted) const;
+    // The state of a cheque printed `timesPrinted` times, read from the
+    // numbers alone (readVoidedAndPaid with statesOnly). The hints carry where
+    // the look-ups before ended, as PrintCounts::of takes them: rows in the
+    // order of their numbers are found without a search.
+    struct Hints {
+        std::size_t voided = 0, paid = 0;
+    };
+    ChequeState stateOf(std::string_view number, int timesPrinted, Hints& hints) const;
 
 private:
     struct Voided {
@@ -81,6 +90,8 @@ private:
     PrintCounts prints_;
     std::unordered_map<std::string, Voided> voided_;
     std::unordered_map<std::string, std::string> paid_;
+    // The numbers alone, in byte order, each counted once.
+    PrintCounts voidedNumbers_, paidNumbers_;
 };
 
 } // namespace pemvora::data

@@ -56,6 +56,26 @@ std::string searchPattern(const std::string& s)
 
 RegisterDate nextDay(RegisterDate d);
 
+// Days since 1970-01-01 of a day of the proleptic Gregorian calendar (the
+// count of days from the civil date): a subtraction of two gives the days
+// between them, without a date library's checks at each of 100,000 rows.
+long long daysFromCivil(const RegisterDate& d)
+{
+    const int y = d.year - (d.month <= 2 ? 1 : 0);
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned mp = static_cast<unsigned>(d.month + (d.month > 2 ? -3 : 9));
+    const unsigned doy = (153 * mp + 2) / 5 + static_cast<unsigned>(d.day) - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return static_cast<long long>(era) * 146097 + static_cast<long long>(doe) - 719468;
+}
+
+RegisterDate dayOfCalendar(DateTime when)
+{
+    const DateParts p = decodeDate(when);
+    return {p.year, p.month, p.day};
+}
+
 FilterQuery filterQuery(const RegisterFilter& f)
 {
     FilterQuery q;
@@ -457,8 +477,11 @@ void ChequeRegister::setFilter(const RegisterFilter& filter)
     }
     const data::PrintCounts& printed = printCounts_;
     std::size_t printedHint = 0;
-    const data::ChequeStates states = data::ChequeStates::readVoidedAndPaid(db_);
+    const data::ChequeStates states = data::ChequeStates::readVoidedAndPaid(db_, true);
+    data::ChequeStates::Hints stateHints;
     const std::optional<long long> today = calendarDay(now_());
+    const std::optional<RegisterDate> todayDate =
+        today ? std::optional<RegisterDate>(dayOfCalendar(now_())) : std::nullopt;
 
     data::Statement stmt = db_.prepare(query.sql);
     stmt.bind(query.params);
@@ -491,10 +514,9 @@ void ChequeRegister::setFilter(const RegisterFilter& filter)
         row.purpose = purposes.find(stmt, 6).first;
         readAmount(stmt, 7, row);
         if (!printed.empty()) row.timesPrinted = printed.of(row.number, printedHint);
-        row.state = states.stateOf(row.number, row.timesPrinted);
-        if (row.state == data::ChequeState::Printed && today && row.date.valid())
-            if (const std::optional<long long> issued = calendarDay(encodeDate(row.date.year, row.date.month, row.date.day)))
-                row.presentment = data::presentmentOn(*issued, *today);
+        row.state = states.stateOf(row.number, row.timesPrinted, stateHints);
+        if (row.state == data::ChequeState::Printed && todayDate && row.date.valid())
+            row.presentment = data::presentmentOn(daysFromCivil(row.date), daysFromCivil(*todayDate));
         const RegisterState state = row.registerState();
         if (filter.state && !stateFilterTakes(*filter.state, state)) {
             rows.pop_back();

@@ -195,7 +195,7 @@ RegisterWindow::RegisterWindow(data::Connection& db, std::function<void(const st
     grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     grid->horizontalHeader()->setSectionsClickable(true);
     grid->setSortingEnabled(true);
-    const int widths[kRegisterColumnCount] = {90, 82, 46, 150, 140, 180, 80, 110, 64, 60};
+    const int widths[kRegisterColumnCount] = {90, 82, 40, 140, 135, 170, 70, 100, 60, 56};
     for (int c = 0; c < kRegisterColumnCount; ++c) grid->setColumnWidth(c, widths[c]);
     grid->horizontalHeader()->setStretchLastSection(true);
 
