@@ -80,7 +80,9 @@ Taken takenOf(Connection& db, const ChequeBook& book)
     return taken;
 }
 
-bool overlap(const ChequeBook& a, const ChequeBook& b)
+} // namespace
+
+bool booksOverlap(const ChequeBook& a, const ChequeBook& b)
 {
     if (a.firstNumber.size() != b.firstNumber.size()) return false;
     const std::optional<std::uint64_t> fa = digitsValue(a.firstNumber), fb = digitsValue(b.firstNumber);
@@ -88,8 +90,6 @@ bool overlap(const ChequeBook& a, const ChequeBook& b)
     return *fa <= *fb + static_cast<std::uint64_t>(b.formCount) - 1 &&
            *fb <= *fa + static_cast<std::uint64_t>(a.formCount) - 1;
 }
-
-} // namespace
 
 const char* chequeTypeName(int type) { return type == kCashCheque ? "现金" : "转帐"; }
 
@@ -176,7 +176,7 @@ void registerBook(Connection& db, ChequeBook& book)
     std::int64_t last = 0;
     for (const ChequeBook& other : readBooks(db)) {
         last = std::max(last, other.id);
-        if (overlap(book, other))
+        if (booksOverlap(book, other))
             throw ChequeBookError(fmt::format("号码 {}-{} 与{}重叠,未登记!", book.firstNumber, book.lastNumber(),
                                               describeBook(db, other)));
     }

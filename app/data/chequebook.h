@@ -76,6 +76,9 @@ std::vector<BookUsage> readBookUsage(Connection& db, std::optional<int> bankId =
 // past its count of digits, or the account is not listed.
 void registerBook(Connection& db, ChequeBook& book);
 
+// Whether two books share a number.
+bool booksOverlap(const ChequeBook& a, const ChequeBook& b);
+
 // The book a number belongs to, whatever its account.
 std::optional<ChequeBook> bookOf(Connection& db, std::string_view number);
 
