@@ -451,7 +451,14 @@ void TForm1::openPrintCalibration()
 void TForm1::openBatchPrint()
 {
     ChequeController& c = *controller_;
-    if (!c.data() || !c.askToSettle()) return;
+    if (!c.data()) return;
+    // What is printed is what is stored: a stored cheque changed in the
+    // window is updated first (否 prints nothing); a new one is settled.
+    if (!c.adding() && c.hasUnsavedChanges()) {
+        if (!c.save()) return;
+    } else if (!c.askToSettle()) {
+        return;
+    }
     const std::string shown = c.chequeNumber();
     {
         BatchPrintWindow window(*c.data(), c.templateFolder(), c.printMode(), this);
