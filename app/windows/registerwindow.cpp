@@ -113,7 +113,7 @@ RegisterWindow::RegisterWindow(data::Connection& db, std::function<void(const st
     setObjectName("RegisterWindow");
     setWindowTitle(qs("支票登记簿"));
     setFont(uiFont());
-    resize(980, 560);
+    resize(1040, 560);   // every column, the state last, without scrolling
 
     auto* filters = new QGridLayout;
     auto label = [&](const char* text, int row, int column) {
@@ -171,11 +171,9 @@ RegisterWindow::RegisterWindow(data::Connection& db, std::function<void(const st
     for (StateFilter f : {StateFilter::Unprinted, StateFilter::Printed, StateFilter::Expired, StateFilter::Outstanding,
                           StateFilter::Paid, StateFilter::Voided})
         stateBox->addItem(qs(stateFilterName(f)), static_cast<int>(f));
-    label("状态:", 2, 0);
-    filters->addWidget(stateBox, 2, 1);
     stateTotals = new QLabel(this);
     stateTotals->setObjectName("stateTotals");
-    filters->addWidget(stateTotals, 2, 2, 1, 7);
+    stateTotals->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     filters->setColumnStretch(7, 1);
 
     model_ = new RegisterTableModel(*register_, this);
@@ -195,7 +193,7 @@ RegisterWindow::RegisterWindow(data::Connection& db, std::function<void(const st
     grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     grid->horizontalHeader()->setSectionsClickable(true);
     grid->setSortingEnabled(true);
-    const int widths[kRegisterColumnCount] = {90, 82, 40, 140, 135, 170, 70, 100, 60, 56};
+    const int widths[kRegisterColumnCount] = {90, 82, 46, 150, 140, 180, 80, 110, 64, 60};
     for (int c = 0; c < kRegisterColumnCount; ++c) grid->setColumnWidth(c, widths[c]);
     grid->horizontalHeader()->setStretchLastSection(true);
 
@@ -223,7 +221,13 @@ RegisterWindow::RegisterWindow(data::Connection& db, std::function<void(const st
     historyButton->setObjectName("historyButton");
     printing->addWidget(voidButton);
     printing->addWidget(historyButton);
-    printing->addWidget(footer, 1);
+    // The state filter below the table, so that the table stands where it always has.
+    printing->addWidget(new QLabel(qs("状态:"), this));
+    printing->addWidget(stateBox);
+    auto* totals = new QVBoxLayout;
+    totals->addWidget(footer);
+    totals->addWidget(stateTotals);
+    printing->addLayout(totals, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(filters);
