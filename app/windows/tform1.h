@@ -70,6 +70,7 @@ public:
     QToolButton* ToolButton1 = nullptr;   // 人员管理
     QToolButton* ToolButton8 = nullptr;   // 打印校准
     QToolButton* ToolButton9 = nullptr;   // 支票登记簿
+    QToolButton* ToolButton10 = nullptr;  // 支票簿
     QToolButton* ToolButton7 = nullptr;   // 退  出
     widgets::TitleLabel* AALabel1 = nullptr;
     QComboBox* czplx = nullptr;
@@ -89,6 +90,9 @@ public:
     amountgrid::TsncDBCurrencyEdit* snccy = nullptr;
     QPushButton* BitBtn4 = nullptr;   // 打印修改
     QPushButton* BitBtn5 = nullptr;   // 批量打印
+    QPushButton* BitBtn6 = nullptr;   // 作废
+    QPushButton* BitBtn7 = nullptr;   // 历史
+    QLabel* cstate = nullptr;         // the state of the cheque shown
     amountgrid::TsncCurrencyLabel* sncCurrencyLabel1 = nullptr;
     QLabel* cdx = nullptr;
     QLabel* sj = nullptr;
@@ -127,6 +131,10 @@ private:
     // "批量打印": the cheque shown is settled first (the batch moves the cheque
     // query) and shown again afterwards.
     void openBatchPrint();
+    // 支票簿, on the account shown.
+    void openChequeBooks();
+    // 历史: the history of the cheque shown.
+    void showHistory();
 
     std::unique_ptr<ChequeController> controller_;
     std::unique_ptr<DatasetAmountLink> amountLink_;   // snccy on the ZPJE column
