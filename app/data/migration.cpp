@@ -226,16 +226,20 @@ long long appendTable(Connection& from, Connection& to, const AppendRule& rule, 
 
 // The statement lines: numbered on after the target's, on the target's ids
 // of their accounts, their keys with them. A line the target holds already
-// (the same statement imported on both sides) is not added again, and a line
-// of an account the source no longer lists belongs to no account there: both
-// are left out. Lines keep the cheques they pay by number, as the cheques do.
+// (the same statement imported on both sides) is not added again; where only
+// the source's has a cheque, the target's line takes it. A line of an account
+// the source no longer lists belongs to no account there and is left out.
+// Lines keep the cheques they pay by number, as the cheques do.
 long long appendStatementLines(Connection& from, Connection& to, const IdMap& banks)
 {
     const std::string table = kStatementLineTable;
     const std::vector<std::string> columns = sharedColumns(from, to, table);
     const std::size_t idAt = indexOf(columns, "line_id"), bankAt = indexOf(columns, "bank_dh"),
-                      keyAt = indexOf(columns, "line_key");
-    if (idAt == columns.size() || bankAt == columns.size() || keyAt == columns.size()) return 0;
+                      keyAt = indexOf(columns, "line_key"), chequeAt = indexOf(columns, "cheque_number"),
+                      kindAt = indexOf(columns, "match_kind");
+    if (idAt == columns.size() || bankAt == columns.size() || keyAt == columns.size() || chequeAt == columns.size()
+        || kindAt == columns.size())
+        return 0;
     std::string list, marks;
     for (const std::string& c : columns) {
         list += (list.empty() ? "" : ", ") + c;
@@ -244,7 +248,7 @@ long long appendStatementLines(Connection& from, Connection& to, const IdMap& ba
     Statement rows = from.prepare(fmt::format("SELECT {} FROM {} ORDER BY line_id", list, table));
     const std::vector<bool> dates = dateColumns(rows, 0, columns.size());
     Statement insert = to.prepare(fmt::format("INSERT INTO {} ({}) VALUES ({})", table, list, marks));
-    Statement held = to.prepare(fmt::format("SELECT count(*) FROM {} WHERE line_key = ?", table));
+    Statement held = to.prepare(fmt::format("SELECT line_id, cheque_number FROM {} WHERE line_key = ?", table));
     std::int64_t next = largestId(to, table, "line_id");
     long long added = 0;
     for (long long row = 1; rows.step(); ++row) {
@@ -257,7 +261,14 @@ long long appendStatementLines(Connection& from, Connection& to, const IdMap& ba
         values[keyAt] = Value(keyForAccount(values[keyAt].toText(), bank->second));
         held.reset();
         held.bind({values[keyAt]});
-        if (held.step() && held.value(0).toInteger() > 0) continue;
+        if (held.step()) {
+            const std::int64_t heldId = held.value(0).toInteger();
+            const bool heldWithout = held.kind(1) == CellKind::Null;
+            held.reset();
+            if (heldWithout && !values[chequeAt].isNull())
+                matchStoredLine(to, heldId, values[chequeAt].toText(), values[kindAt].toText().c_str());
+            continue;
+        }
         values[idAt] = Value(static_cast<long long>(++next));
         insert.reset();
         insert.bind(values);

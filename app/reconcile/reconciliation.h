@@ -132,8 +132,8 @@ struct Reconciliation {
 };
 
 struct ReconcileOptions {
-    std::optional<std::string> sheet;          // by name; none: the first sheet that names the columns
-    std::optional<StatementMapping> mapping;   // in place of the stored one (stored by apply)
+    std::optional<std::string> sheet = {};          // by name; none: the first sheet that names the columns
+    std::optional<StatementMapping> mapping = {};   // in place of the stored one (stored by apply)
 };
 
 struct AppliedReconciliation {
