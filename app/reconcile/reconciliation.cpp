@@ -57,6 +57,23 @@ std::optional<year_month_day> dayFromText(std::string_view text)
 std::optional<year_month_day> storedDay(const data::Statement& row, int column)
 {
     if (row.kind(column) == data::CellKind::Null) return std::nullopt;
+    // A file stores "2024-03-04 00:00:00": read straight, as every cheque's date is read.
+    if (row.kind(column) == data::CellKind::Text) {
+        const std::string_view t = row.text(column);
+        const auto digits = [&](std::size_t at, std::size_t n) {
+            int v = 0;
+            for (std::size_t i = at; i < at + n; ++i) {
+                if (i >= t.size() || t[i] < '0' || t[i] > '9') return -1;
+                v = v * 10 + (t[i] - '0');
+            }
+            return v;
+        };
+        const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+        if (y > 0 && m > 0 && d > 0 && t[4] == '-' && t[7] == '-' && (t.size() == 10 || t[10] == ' ' || t[10] == 'T')) {
+            const year_month_day day{year(y), month(unsigned(m)), std::chrono::day(unsigned(d))};
+            return day.ok() ? std::optional(day) : std::nullopt;
+        }
+    }
     const Value v = row.value(column, true);
     if (!v.isDateTime()) return std::nullopt;
     const DateParts p = decodeDate(v.dateTime());
@@ -434,16 +451,22 @@ Reconciliation Reconciler::examineStatement(const BankAccount& account, const st
 
     r.result = matchStatement(lines, r.cheques);
 
+    // The cheques that lines imported before pay, by number.
     std::unordered_map<std::string, std::size_t> chequeByNumber;
-    for (std::size_t c = 0; c < r.cheques.size(); ++c) chequeByNumber.try_emplace(r.cheques[c].number, c);
+    for (const std::optional<data::StoredLine>& s : r.stored)
+        if (s && !s->chequeNumber.empty()) chequeByNumber.emplace(s->chequeNumber, SIZE_MAX);
+    if (!chequeByNumber.empty())
+        for (std::size_t c = 0; c < r.cheques.size(); ++c)
+            if (const auto n = chequeByNumber.find(r.cheques[c].number); n != chequeByNumber.end() && n->second == SIZE_MAX)
+                n->second = c;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         LineMatch& m = r.result.lines[i];
         const std::optional<data::StoredLine>& own = r.stored[i];
         if (own && !own->chequeNumber.empty()) {
             // Imported before with its cheque: nothing to do, whatever the cheque is now.
-            const auto c = chequeByNumber.find(own->chequeNumber);
+            const std::size_t c = chequeByNumber.at(own->chequeNumber);
             m.outcome = MatchOutcome::AlreadyRecorded;
-            m.cheque = c == chequeByNumber.end() ? std::nullopt : std::optional(c->second);
+            m.cheque = c == SIZE_MAX ? std::nullopt : std::optional(c);
             m.candidates.clear();
             m.otherLines.clear();
             m.reason = fmt::format("cheque {} is recorded paid by this line already (imported {} from '{}')",
@@ -492,7 +515,25 @@ AppliedReconciliation Reconciler::apply(const Reconciliation& findings, std::spa
                              fmt::format("The lines of '{}' or the cheques of the account {} were changed by another "
                                          "seat since they were read; nothing was stored. Read the statement again",
                                          findings.file, findings.account.shown()));
+    AppliedReconciliation applied = store(now, confirmed);
+    write.commit();
+    return applied;
+}
 
+AppliedReconciliation Reconciler::importAtOnce(const BankAccount& account, const StatementFile& file,
+                                               const ReconcileOptions& options, bool acceptOffers,
+                                               Reconciliation& findings)
+{
+    data::Transaction write(db_);
+    db_.driver().lockForNumbering(data::kStatementLineTable);
+    findings = examine(account, file, options);
+    AppliedReconciliation applied = store(findings, acceptOffers ? findings.offers() : std::vector<std::size_t>{});
+    write.commit();
+    return applied;
+}
+
+AppliedReconciliation Reconciler::store(const Reconciliation& now, std::span<const std::size_t> confirmed)
+{
     const std::string at = localTime(now_());
     const std::string who = operatorName_ ? operatorName_() : std::string();
     const std::vector<StatementLine>& lines = now.statement.lines;
@@ -541,7 +582,6 @@ AppliedReconciliation Reconciler::apply(const Reconciliation& findings, std::spa
         data::setStatementFormat(db_, now.account.id, mappingToJson(now.mapping));
         applied.mappingStored = true;
     }
-    write.commit();
     applied.linesStored = added.size();
     return applied;
 }

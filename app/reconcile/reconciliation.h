@@ -163,10 +163,19 @@ public:
     // findings made again inside it differ; DatabaseError from the database.
     AppliedReconciliation apply(const Reconciliation& findings, std::span<const std::size_t> confirmed = {});
 
+    // Examines and stores at once, in one transaction (for a caller that
+    // does not ask the operator in between, as the command line does): the
+    // exact matches, and the offers too with `acceptOffers`. The findings
+    // are put into `findings`.
+    AppliedReconciliation importAtOnce(const BankAccount& account, const StatementFile& file,
+                                       const ReconcileOptions& options, bool acceptOffers, Reconciliation& findings);
+
     // The day the outstanding cheques are judged on: today.
     std::chrono::year_month_day today() const;
 
 private:
+    // What the findings say stored, inside the caller's transaction.
+    AppliedReconciliation store(const Reconciliation& findings, std::span<const std::size_t> confirmed);
     Reconciliation examineStatement(const BankAccount& account, const std::string& file, const std::string& sheet,
                                     Statement statement, StatementMapping mapping, bool mappingIsNew);
 

@@ -118,9 +118,12 @@ pemvora::cli::Registration reg{[](CLI::App& root) {
             ReconcileOptions options;
             if (!a->sheet.empty()) options.sheet = a->sheet;
             if (given) options.mapping = mergedMapping(reconciler.storedMapping(account).value_or(StatementMapping{}), *given);
+            // Read and stored in one transaction; with --dry-run only read.
             Reconciliation findings;
+            std::optional<AppliedReconciliation> applied;
             try {
-                findings = reconciler.examine(account, file, options);
+                if (a->dryRun) findings = reconciler.examine(account, file, options);
+                else applied = reconciler.importAtOnce(account, file, options, a->acceptOffers, findings);
             } catch (const ReconcileError& e) {
                 if (e.kind() != ReconcileErrorKind::NoHeader) throw;
                 std::string headers;
@@ -135,22 +138,22 @@ pemvora::cli::Registration reg{[](CLI::App& root) {
             }
             const std::vector<std::size_t> confirmed = a->acceptOffers ? findings.offers() : std::vector<std::size_t>{};
             printFindings(findings, confirmed, a->today.empty() ? reconciler.today() : givenDay);
-            std::size_t paying = 0;
-            for (std::size_t i = 0; i < findings.result.lines.size(); ++i) paying += findings.pays(i, confirmed);
             const std::size_t offered = findings.offers().size() - confirmed.size();
             const std::string offers =
-                offered == 0 ? std::string() : fmt::format("; {} offered line(s) not applied (--accept-offers applies them)", offered);
-            if (a->dryRun) {
+                offered == 0 ? std::string()
+                             : fmt::format("; {} offered line(s) not applied (--accept-offers applies them)", offered);
+            if (!applied) {
+                std::size_t paying = 0;
+                for (std::size_t i = 0; i < findings.result.lines.size(); ++i) paying += findings.pays(i, confirmed);
                 std::cout << fmt::format("dry run: nothing stored ({} new line(s) of {}, {} cheque(s) to be paid{})\n",
                                          findings.newLineCount(), findings.statement.lines.size(), paying, offers);
                 return;
             }
-            const AppliedReconciliation applied = reconciler.apply(findings, confirmed);
             std::string paid;
-            for (const std::string& n : applied.paid) paid += (paid.empty() ? ": " : ", ") + n;
-            std::cout << fmt::format("stored {} new line(s) of {}; {} cheque(s) paid{}{}{}\n", applied.linesStored,
-                                     findings.statement.lines.size(), applied.paid.size(), paid, offers,
-                                     applied.mappingStored ? "; the column mapping is remembered for the account" : "");
+            for (const std::string& n : applied->paid) paid += (paid.empty() ? ": " : ", ") + n;
+            std::cout << fmt::format("stored {} new line(s) of {}; {} cheque(s) paid{}{}{}\n", applied->linesStored,
+                                     findings.statement.lines.size(), applied->paid.size(), paid, offers,
+                                     applied->mappingStored ? "; the column mapping is remembered for the account" : "");
         } catch (const pemvora::cli::CommandFailure&) {
             throw;
         } catch (const std::exception& e) {
