@@ -247,7 +247,7 @@ StatementFile readStatementFile(const std::string& path)
     try {
         return {path, sheets::readWorkbook(path, options)};
     } catch (const sheets::SheetError& e) {
-        throw ReconcileError(ReconcileErrorKind::File, e.what());
+        throw ReconcileError(ReconcileErrorKind::File, e.what(), e.kind());
     }
 }
 
@@ -386,7 +386,8 @@ Reconciliation Reconciler::examine(const BankAccount& account, const StatementFi
     if (sheets.empty())
         throw ReconcileError(ReconcileErrorKind::File,
                              fmt::format("The spreadsheet '{}' has no sheet '{}'; its sheets are {}", file.path,
-                                         options.sheet.value_or(""), sheetNames.empty() ? "none" : sheetNames));
+                                         options.sheet.value_or(""), sheetNames.empty() ? "none" : sheetNames),
+                             sheets::SheetErrorKind::NoSuchSheet);
 
     // The mapping given; else the stored one, and the usual names for a
     // statement of the account that names its columns as most banks do.
@@ -651,7 +652,9 @@ std::string findingText(const Reconciliation& r, std::size_t i)
         return text;
     }
     case MatchOutcome::AlreadyRecorded:
-        if (r.stored[i]) return fmt::format("支票 {} 已于 {} 登记兑付", number, r.stored[i]->importedAt.substr(0, 16));
+        if (r.stored[i])
+            return fmt::format("支票 {} 已登记于 {} 兑付({} 导入)", number, r.stored[i]->bookedOn,
+                               r.stored[i]->importedAt.substr(0, 16));
         return fmt::format("支票 {} 已登记兑付", number);
     case MatchOutcome::PaidOnAnotherDay:
         return fmt::format("支票 {} 已于 {} 兑付,本行不登记", number,

@@ -33,6 +33,7 @@
 #include "app/data/statementlines.h"
 #include "app/statement/chequematch.h"
 #include "app/statement/statement.h"
+#include "platform/sheets/sheet_reader.h"
 #include "platform/sheets/workbook.h"
 #include "platform/value/datetime.h"
 
@@ -66,11 +67,18 @@ enum class ReconcileErrorKind {
 // Every message names the file (or the account) it is about.
 class ReconcileError : public std::runtime_error {
 public:
-    ReconcileError(ReconcileErrorKind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+    ReconcileError(ReconcileErrorKind kind, const std::string& message,
+                   std::optional<sheets::SheetErrorKind> sheetError = std::nullopt)
+        : std::runtime_error(message), kind_(kind), sheetError_(sheetError)
+    {
+    }
     ReconcileErrorKind kind() const { return kind_; }
+    // For a file that cannot be read: what the spreadsheet reader found.
+    std::optional<sheets::SheetErrorKind> sheetError() const { return sheetError_; }
 
 private:
     ReconcileErrorKind kind_;
+    std::optional<sheets::SheetErrorKind> sheetError_;
 };
 
 // The accounts of the bank list, in table order.

@@ -202,6 +202,10 @@ RegisterWindow::RegisterWindow(data::Connection& db, std::function<void(const st
     printing->addWidget(previewButton);
     printing->addWidget(printButton);
     printing->addWidget(pdfButton);
+    reconcileButton = new QPushButton(qs("银行对账..."), this);
+    reconcileButton->setObjectName("reconcileButton");
+    reconcileButton->hide();
+    printing->addWidget(reconcileButton);
     printing->addWidget(footer, 1);
 
     auto* layout = new QVBoxLayout(this);
@@ -234,6 +238,9 @@ RegisterWindow::RegisterWindow(data::Connection& db, std::function<void(const st
     connect(previewButton, &QPushButton::clicked, this, [this] { previewShown(); });
     connect(printButton, &QPushButton::clicked, this, [this] { printShown(); });
     connect(pdfButton, &QPushButton::clicked, this, [this] { pdfShown(); });
+    connect(reconcileButton, &QPushButton::clicked, this, [this] {
+        if (openReconcile_) openReconcile_();
+    });
     connect(grid, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         if (!index.isValid() || model_->cleared()) return;
         const auto row = static_cast<std::size_t>(index.row());
@@ -431,6 +438,12 @@ void RegisterWindow::showEvent(QShowEvent* event)
     }
     applyFilter();
     if (!focusWidget()) fromBox->setFocus();
+}
+
+void RegisterWindow::setReconcileOpener(std::function<void()> open)
+{
+    openReconcile_ = std::move(open);
+    reconcileButton->setVisible(bool(openReconcile_));
 }
 
 } // namespace pemvora::app

@@ -86,6 +86,7 @@ public:
     QPushButton* previewButton = nullptr;
     QPushButton* printButton = nullptr;
     QPushButton* pdfButton = nullptr;
+    QPushButton* reconcileButton = nullptr;   // 银行对账..., shown once it opens something
     QTableView* grid = nullptr;
     QLabel* footer = nullptr;
 
@@ -102,6 +103,8 @@ public:
     void printShown();
     // 导出PDF: asks for a file name and writes the printed register there.
     void pdfShown();
+    // What 银行对账... opens (the window "银行对账"); the rows are read again after it.
+    void setReconcileOpener(std::function<void()> open);
 
 protected:
     // Each time it opens: the reference lists and the rows are read again.
@@ -116,6 +119,7 @@ private:
 
     data::Connection& db_;
     std::function<void(const std::string&)> openCheque_;
+    std::function<void()> openReconcile_;
     std::unique_ptr<ChequeRegister> register_;
     RegisterTableModel* model_ = nullptr;
     QTimer* typing_ = nullptr;

@@ -6,6 +6,7 @@
 #include "app/cheque/printcalibration.h"
 #include "app/windows/batchprintwindow.h"
 #include "app/windows/printcalibrationwindow.h"
+#include "app/windows/reconcilewindow.h"
 #include "report/printer/printing_context.h"
 #include "app/lists/referencelists.h"
 #include "app/widgets/buttonedit.h"
@@ -195,6 +196,7 @@ void TForm1::build()
     ToolButton8 = tool("ToolButton8", "打印校准", "打印机偏移与校准页", QStyle::SP_FileDialogListView);
     ToolButton9 = tool("ToolButton9", "支票登记簿", "支票登记簿", QStyle::SP_FileDialogInfoView);
     ToolButton9->setFixedSize(76, 50);   // five characters
+    ToolButton10 = tool("ToolButton10", "银行对账", "用银行对账单核对已兑付和未兑付的支票", QStyle::SP_DialogApplyButton);
     ToolButton7 = tool("ToolButton7", "退  出", "退出", QStyle::SP_DialogCloseButton);
 
     // ---- Title ----
@@ -402,6 +404,7 @@ void TForm1::build()
     connect(ToolButton1, &QToolButton::clicked, this, [this] { openModal(windows_.operators); });
     connect(ToolButton8, &QToolButton::clicked, this, [this] { openPrintCalibration(); });
     connect(ToolButton9, &QToolButton::clicked, this, [this] { openRegister(); });
+    connect(ToolButton10, &QToolButton::clicked, this, [this] { openReconcile(); });
     connect(ToolButton7, &QToolButton::clicked, this, [this] { close(); });
 }
 
@@ -460,6 +463,17 @@ void TForm1::openList(QWidget* window, ListController ReferenceLists::*list)
     if (lists_) controller_->listWindowClosed(lists_->*list);
 }
 
+void TForm1::openReconcile()
+{
+    if (!data_) return;
+    {
+        ReconcileWindow window(data_->ADO1, [this] { return data_->loggedInOperatorName(); }, this);
+        window.exec();
+    }
+    // The cheques it paid show so in a register that is open.
+    if (register_ && register_->isVisible()) register_->applyFilter();
+}
+
 void TForm1::openRegister()
 {
     if (!data_) return;
@@ -470,6 +484,7 @@ void TForm1::openRegister()
                 activateWindow();
             }
         }, this);
+        register_->setReconcileOpener([this] { openReconcile(); });
     }
     register_->setTemplateFolder(controller_->templateFolder());
     if (register_->isVisible()) register_->applyFilter();   // cheques saved since it opened

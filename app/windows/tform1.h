@@ -70,6 +70,7 @@ public:
     QToolButton* ToolButton1 = nullptr;   // 人员管理
     QToolButton* ToolButton8 = nullptr;   // 打印校准
     QToolButton* ToolButton9 = nullptr;   // 支票登记簿
+    QToolButton* ToolButton10 = nullptr;  // 银行对账
     QToolButton* ToolButton7 = nullptr;   // 退  出
     widgets::TitleLabel* AALabel1 = nullptr;
     QComboBox* czplx = nullptr;
@@ -124,6 +125,8 @@ private:
     // The register window, made at its first opening; a double-click there
     // shows that cheque here.
     void openRegister();
+    // "银行对账": the bank's statement against the cheques, modal.
+    void openReconcile();
     // "批量打印": the cheque shown is settled first (the batch moves the cheque
     // query) and shown again afterwards.
     void openBatchPrint();

@@ -1,6 +1,7 @@
 #include "platform/ui/qtuiservices.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -65,6 +66,15 @@ std::optional<std::string> QtUiServices::input(const std::string& caption, const
                                                QString::fromStdString(initial), &ok);
     if (!ok) return std::nullopt;
     return text.toStdString();
+}
+
+std::optional<std::string> QtUiServices::openFileName(const std::string& caption, const std::string& folder,
+                                                      const std::string& filters)
+{
+    const QString file = QFileDialog::getOpenFileName(QApplication::activeWindow(), QString::fromStdString(caption),
+                                                      QString::fromStdString(folder), QString::fromStdString(filters));
+    if (file.isEmpty()) return std::nullopt;
+    return file.toStdString();
 }
 
 } // namespace pemvora::ui

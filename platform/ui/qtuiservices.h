@@ -12,6 +12,8 @@ public:
     std::optional<std::string> password(const std::string& caption, const std::string& prompt) override;
     std::optional<std::string> input(const std::string& caption, const std::string& prompt,
                                      const std::string& initial) override;
+    std::optional<std::string> openFileName(const std::string& caption, const std::string& folder,
+                                            const std::string& filters) override;
 };
 
 // Makes the Qt message boxes the program's services (the windowed program

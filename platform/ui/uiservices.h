@@ -43,6 +43,18 @@ public:
         return std::nullopt;
     }
 
+    // Asks for a file to open, in a file dialog that starts in `folder` and
+    // lists the files `filters` name ("对账单 (*.csv *.xlsx *.xls);;所有文件 (*)");
+    // nullopt when the user cancels. Services that cannot ask answer as a cancel.
+    virtual std::optional<std::string> openFileName(const std::string& caption, const std::string& folder,
+                                                    const std::string& filters)
+    {
+        (void)caption;
+        (void)folder;
+        (void)filters;
+        return std::nullopt;
+    }
+
     Answer question(const std::string& text, const std::string& caption, Buttons buttons = Buttons::YesNo)
     {
         return message(text, caption, Icon::Question, buttons);

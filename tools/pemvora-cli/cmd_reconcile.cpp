@@ -39,11 +39,12 @@ struct ReconcileArgs {
     bool acceptOffers = false;
 };
 
-// A field of an output line: on one line, whatever the file or the database holds.
+// A field of an output line: on one line and without control characters (a
+// terminal takes some as commands), whatever the file or the database holds.
 std::string field(std::string text)
 {
     for (char& c : text)
-        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
     return text;
 }
 
