@@ -303,8 +303,8 @@ void ReconcileWindow::browse()
 {
     std::string folder = fileBox->text().toStdString();
     if (!folder.empty()) folder = std::filesystem::path(folder).parent_path().string();
-    const std::optional<std::string> chosen =
-        ui::services().openFileName("选择对账单", folder, "对账单 (*.csv *.xlsx *.xls *.CSV *.XLSX *.XLS);;所有文件 (*)");
+    const std::optional<std::string> chosen = ui::services().openFileName(
+        "选择对账单", folder, {"对账单 (*.csv *.xlsx *.xls *.CSV *.XLSX *.XLS)", "所有文件 (*)"});
     if (!chosen) return;
     fileBox->setText(qs(*chosen));
     readFile();
