@@ -6,6 +6,7 @@
 #include "app/data/databasefile.h"
 #include "app/data/schema.h"
 #include "app/data/sqlvalue.h"
+#include "app/data/statementlines.h"
 #include "app/data/tdata.h"
 
 #include <fmt/format.h>
@@ -305,6 +306,82 @@ std::map<std::string, long long> appendChequeLife(Connection& from, Connection& 
     return added;
 }
 
+// The statement lines: numbered on after the target's, on the target's ids
+// of their accounts, their keys with them. A line the target holds already
+// (the same statement imported on both sides) is not added again; where only
+// the source's has a cheque, the target's line takes it. A line of an account
+// the source no longer lists belongs to no account there and is left out.
+// Lines keep the cheques they pay by number, as the cheques do.
+long long appendStatementLines(Connection& from, Connection& to, const IdMap& banks)
+{
+    const std::string table = kStatementLineTable;
+    const std::vector<std::string> columns = sharedColumns(from, to, table);
+    const std::size_t idAt = indexOf(columns, "line_id"), bankAt = indexOf(columns, "bank_dh"),
+                      keyAt = indexOf(columns, "line_key"), chequeAt = indexOf(columns, "cheque_number"),
+                      kindAt = indexOf(columns, "match_kind");
+    if (idAt == columns.size() || bankAt == columns.size() || keyAt == columns.size() || chequeAt == columns.size()
+        || kindAt == columns.size())
+        return 0;
+    std::string list, marks;
+    for (const std::string& c : columns) {
+        list += (list.empty() ? "" : ", ") + c;
+        marks += marks.empty() ? "?" : ", ?";
+    }
+    Statement rows = from.prepare(fmt::format("SELECT {} FROM {} ORDER BY line_id", list, table));
+    const std::vector<bool> dates = dateColumns(rows, 0, columns.size());
+    Statement insert = to.prepare(fmt::format("INSERT INTO {} ({}) VALUES ({})", table, list, marks));
+    Statement held = to.prepare(fmt::format("SELECT line_id, cheque_number FROM {} WHERE line_key = ?", table));
+    std::int64_t next = largestId(to, table, "line_id");
+    long long added = 0;
+    for (long long row = 1; rows.step(); ++row) {
+        std::vector<Value> values;
+        for (std::size_t i = 0; i < columns.size(); ++i) values.push_back(rows.value(static_cast<int>(i), dates[i]));
+        if (!values[bankAt].isNumber()) continue;
+        const auto bank = banks.find(values[bankAt].toInteger());
+        if (bank == banks.end()) continue;
+        values[bankAt] = Value(static_cast<long long>(bank->second));
+        values[keyAt] = Value(keyForAccount(values[keyAt].toText(), bank->second));
+        held.reset();
+        held.bind({values[keyAt]});
+        if (held.step()) {
+            const std::int64_t heldId = held.value(0).toInteger();
+            const bool heldWithout = held.kind(1) == CellKind::Null;
+            held.reset();
+            if (heldWithout && !values[chequeAt].isNull())
+                matchStoredLine(to, heldId, values[chequeAt].toText(), values[kindAt].toText().c_str());
+            continue;
+        }
+        values[idAt] = Value(static_cast<long long>(++next));
+        insert.reset();
+        insert.bind(values);
+        try {
+            insert.step();
+        } catch (const DatabaseError& e) {
+            throw DatabaseError(e.kind(), fmt::format("Cannot add row {} of table {} to '{}': {}. Nothing was "
+                                                      "copied",
+                                                      row, table, to.path(), e.what()));
+        }
+        ++added;
+    }
+    return added;
+}
+
+// The accounts' column mappings, on the target's ids; an account the target
+// has a mapping for keeps its own.
+long long appendStatementFormats(Connection& from, Connection& to, const IdMap& banks)
+{
+    Statement rows = from.prepare(fmt::format("SELECT bank_dh, mapping FROM {} ORDER BY rowid", kStatementFormatTable));
+    long long added = 0;
+    while (rows.step()) {
+        if (!rows.value(0).isNumber()) continue;
+        const auto bank = banks.find(rows.value(0).toInteger());
+        if (bank == banks.end() || statementFormat(to, bank->second)) continue;
+        setStatementFormat(to, bank->second, rows.value(1).toText());
+        ++added;
+    }
+    return added;
+}
+
 } // namespace
 
 const std::vector<std::string>& migratedTables()
@@ -380,11 +457,14 @@ MigrationResult migrateDatabase(const std::string& source, const std::string& ta
             expected[static_cast<std::size_t>(t - migratedTables().begin())] += added;
             result.tables.push_back({rule.table, added});
         }
-        for (const auto& [table, added] : appendChequeLife(from, to, ids)) {
+        const auto addedTo = [&](const char* table, long long added) {
             const auto t = std::find(migratedTables().begin(), migratedTables().end(), table);
             expected[static_cast<std::size_t>(t - migratedTables().begin())] += added;
             result.tables.push_back({table, added});
-        }
+        };
+        for (const auto& [table, added] : appendChequeLife(from, to, ids)) addedTo(table.c_str(), added);
+        addedTo(kStatementFormatTable, appendStatementFormats(from, to, ids["BANK"]));
+        addedTo(kStatementLineTable, appendStatementLines(from, to, ids["BANK"]));
     }
     for (std::size_t t = 0; t < migratedTables().size() && !options.append; ++t) {
         const std::string& table = migratedTables()[t];

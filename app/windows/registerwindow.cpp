@@ -234,6 +234,10 @@ RegisterWindow::RegisterWindow(data::Connection& db, std::function<void(const st
     historyButton->setObjectName("historyButton");
     printing->addWidget(voidButton);
     printing->addWidget(historyButton);
+    reconcileButton = new QPushButton(qs("银行对账..."), this);
+    reconcileButton->setObjectName("reconcileButton");
+    reconcileButton->hide();
+    printing->addWidget(reconcileButton);
     // The state filter below the table, so that the table stands where it always has.
     printing->addWidget(new QLabel(qs("状态:"), this));
     printing->addWidget(stateBox);
@@ -276,6 +280,9 @@ RegisterWindow::RegisterWindow(data::Connection& db, std::function<void(const st
     connect(previewButton, &QPushButton::clicked, this, [this] { previewShown(); });
     connect(printButton, &QPushButton::clicked, this, [this] { printShown(); });
     connect(pdfButton, &QPushButton::clicked, this, [this] { pdfShown(); });
+    connect(reconcileButton, &QPushButton::clicked, this, [this] {
+        if (openReconcile_) openReconcile_();
+    });
     connect(grid, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         if (!index.isValid() || model_->cleared()) return;
         const auto row = static_cast<std::size_t>(index.row());
@@ -589,6 +596,12 @@ void RegisterWindow::showEvent(QShowEvent* event)
     }
     applyFilter();
     if (!focusWidget()) fromBox->setFocus();
+}
+
+void RegisterWindow::setReconcileOpener(std::function<void()> open)
+{
+    openReconcile_ = std::move(open);
+    reconcileButton->setVisible(bool(openReconcile_));
 }
 
 } // namespace pemvora::app

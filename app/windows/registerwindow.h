@@ -89,6 +89,7 @@ public:
     QPushButton* previewButton = nullptr;
     QPushButton* printButton = nullptr;
     QPushButton* pdfButton = nullptr;
+    QPushButton* reconcileButton = nullptr;   // 银行对账..., shown once it opens something
     QTableView* grid = nullptr;
     QLabel* footer = nullptr;
     QComboBox* stateBox = nullptr;        // 全部, or one state (未兑付: printed, not yet paid)
@@ -119,6 +120,8 @@ public:
     // 导出PDF: asks for the file in a file dialog and writes the printed
     // register there (.pdf added to a name without it).
     void pdfShown();
+    // What 银行对账... opens (the window "银行对账"); the rows are read again after it.
+    void setReconcileOpener(std::function<void()> open);
 
 protected:
     // Each time it opens: the reference lists and the rows are read again.
@@ -148,6 +151,7 @@ private:
     data::Connection& db_;
     std::function<void(const std::string&)> openCheque_;
     std::function<std::string()> operatorName_;
+    std::function<void()> openReconcile_;
     std::unique_ptr<ChequeRegister> register_;
     RegisterTableModel* model_ = nullptr;
     QTimer* typing_ = nullptr;

@@ -6,6 +6,7 @@
 #include "app/cheque/printcalibration.h"
 #include "app/windows/batchprintwindow.h"
 #include "app/windows/printcalibrationwindow.h"
+#include "app/windows/reconcilewindow.h"
 #include "report/printer/printing_context.h"
 #include "app/lists/referencelists.h"
 #include "app/widgets/buttonedit.h"
@@ -198,6 +199,7 @@ void TForm1::build()
     ToolButton9 = tool("ToolButton9", "支票登记簿", "支票登记簿", QStyle::SP_FileDialogInfoView);
     ToolButton9->setFixedSize(76, 50);   // five characters
     ToolButton10 = tool("ToolButton10", "支票簿", "支票簿:领用、使用和作废的支票号码", QStyle::SP_FileDialogNewFolder);
+    ToolButton11 = tool("ToolButton11", "银行对账", "用银行对账单核对已兑付和未兑付的支票", QStyle::SP_DialogApplyButton);
     ToolButton7 = tool("ToolButton7", "退  出", "退出", QStyle::SP_DialogCloseButton);
 
     // ---- Title ----
@@ -421,6 +423,7 @@ void TForm1::build()
     connect(ToolButton1, &QToolButton::clicked, this, [this] { openModal(windows_.operators); });
     connect(ToolButton8, &QToolButton::clicked, this, [this] { openPrintCalibration(); });
     connect(ToolButton9, &QToolButton::clicked, this, [this] { openRegister(); });
+    connect(ToolButton11, &QToolButton::clicked, this, [this] { openReconcile(); });
     connect(ToolButton7, &QToolButton::clicked, this, [this] { close(); });
 }
 
@@ -510,6 +513,17 @@ void TForm1::openList(QWidget* window, ListController ReferenceLists::*list)
     if (lists_) controller_->listWindowClosed(lists_->*list);
 }
 
+void TForm1::openReconcile()
+{
+    if (!data_) return;
+    {
+        ReconcileWindow window(data_->ADO1, [this] { return data_->loggedInOperatorName(); }, this);
+        window.exec();
+    }
+    // The cheques it paid show so in a register that is open.
+    if (register_ && register_->isVisible()) register_->applyFilter();
+}
+
 void TForm1::openRegister()
 {
     if (!data_) return;
@@ -520,6 +534,7 @@ void TForm1::openRegister()
                 activateWindow();
             }
         }, this);
+        register_->setReconcileOpener([this] { openReconcile(); });
     }
     register_->setTemplateFolder(controller_->templateFolder());
     register_->setOperatorName([this] { return data_ ? data_->loggedInOperatorName() : std::string(); });

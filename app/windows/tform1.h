@@ -71,6 +71,7 @@ public:
     QToolButton* ToolButton8 = nullptr;   // 打印校准
     QToolButton* ToolButton9 = nullptr;   // 支票登记簿
     QToolButton* ToolButton10 = nullptr;  // 支票簿
+    QToolButton* ToolButton11 = nullptr;  // 银行对账
     QToolButton* ToolButton7 = nullptr;   // 退  出
     widgets::TitleLabel* AALabel1 = nullptr;
     QComboBox* czplx = nullptr;
@@ -128,6 +129,8 @@ private:
     // The register window, made at its first opening; a double-click there
     // shows that cheque here.
     void openRegister();
+    // "银行对账": the bank's statement against the cheques, modal.
+    void openReconcile();
     // "批量打印": the cheque shown is settled first (the batch moves the cheque
     // query) and shown again afterwards.
     void openBatchPrint();

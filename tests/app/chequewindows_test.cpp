@@ -148,7 +148,10 @@ TEST_F(WindowsFixture, ChequeWindowLayoutAndToolbar)
         {form->ToolButton6, {"收款单位", "新增收款单位"}}, {form->ToolButton4, {"用  途", "用途"}},
         {form->ToolButton2, {"帐号设置", "帐号设置"}},     {form->ToolButton3, {"使用单位", "使用单位信息"}},
         {form->ToolButton1, {"人员管理", "人员管理"}},     {form->ToolButton8, {"打印校准", "打印机偏移与校准页"}},
-        {form->ToolButton9, {"支票登记簿", "支票登记簿"}}, {form->ToolButton7, {"退  出", "退出"}},
+        {form->ToolButton9, {"支票登记簿", "支票登记簿"}},
+        {form->ToolButton10, {"支票簿", "支票簿:领用、使用和作废的支票号码"}},
+        {form->ToolButton11, {"银行对账", "用银行对账单核对已兑付和未兑付的支票"}},
+        {form->ToolButton7, {"退  出", "退出"}},
     };
     int previousX = -1;
     for (const auto& [button, texts] : tools) {
