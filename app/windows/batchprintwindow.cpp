@@ -1,6 +1,7 @@
 #include "app/windows/batchprintwindow.h"
 
 #include "app/cheque/chequecontroller.h"
+#include "app/cheque/pdfinstead.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/uiservices.h"
 #include "report/engine/run_control.h"
@@ -27,7 +28,7 @@ constexpr const char* kNothingTicked = "请勾选要打印的支票!";
 constexpr const char* kTickedCount = "已选 {0} 张,共 {1} 张";
 // {0}: the print mode, {1}: the printer.
 constexpr const char* kWhere = "打印模式:{0}    打印机:{1}";
-constexpr const char* kNoPrinter = "（没有安装打印机）";
+constexpr const char* kNoPrinter = "（没有安装打印机:打印到 PDF 文件）";
 } // namespace
 
 BatchPrintWindow::BatchPrintWindow(data::TData& data, std::filesystem::path templateFolder, int printMode,
@@ -194,15 +195,26 @@ void BatchPrintWindow::print()
         ui::services().message(kNothingTicked, chequetext::kMessageCaption, ui::Icon::Information);
         return;
     }
+    const BatchSlips slips = contentBox->currentIndex() == 1   ? BatchSlips::WithCheques
+                             : contentBox->currentIndex() == 2 ? BatchSlips::Only
+                                                               : BatchSlips::None;
+    // No printer: the batch goes into a PDF file, if the operator wants it.
+    std::optional<std::string> pdf;
+    if (report::noPrinterInstalled()) {
+        const char* what = slips == BatchSlips::Only ? "选中的 {} 张支票的进账单"
+                           : slips == BatchSlips::WithCheques ? "选中的 {} 张支票及其进账单"
+                                                              : "选中的 {} 张支票";
+        pdf = offerPdfInstead(ui::services(), fmt::format(fmt::runtime(what), numbers.size()), "批量打印.pdf");
+        if (!pdf) return;
+    }
     try {
-        const BatchSlips slips = contentBox->currentIndex() == 1   ? BatchSlips::WithCheques
-                                 : contentBox->currentIndex() == 2 ? BatchSlips::Only
-                                                                   : BatchSlips::None;
         ChequeJournal journal(data_.ADO1, [this] { return data_.loggedInOperatorName(); }, journaltext::kFromBatch);
         // Slips alone are no second print of a cheque: nothing to ask.
         const std::optional<bool> printAgain =
             slips == BatchSlips::Only ? std::optional(false) : askToPrintAgain(ui::services(), journal, numbers);
         if (!printAgain) return;
+        std::optional<report::ScopedPdfPrinting> intoPdf;
+        if (pdf) intoPdf.emplace(QString::fromStdString(*pdf));
         BatchPrint batch(data_);
         batch.setTemplateFolder(templateFolder_);
         batch.setPrintMode(printMode_);
@@ -214,7 +226,9 @@ void BatchPrintWindow::print()
         progress.reset();
         const bool whole = result.printed.size() == std::size_t(result.chequeCount) &&
                            result.slipsPrinted.size() == std::size_t(result.slipCount);
-        ui::services().message(result.summary(), chequetext::kMessageCaption, whole ? ui::Icon::Information : ui::Icon::Warning);
+        const bool anyPrinted = !result.printed.empty() || !result.slipsPrinted.empty();
+        ui::services().message(result.summary() + (pdf && anyPrinted ? "\n已打印到 " + *pdf : ""),
+                               chequetext::kMessageCaption, whole ? ui::Icon::Information : ui::Icon::Warning);
     } catch (const std::exception& e) {
         ui::services().error(e.what());
     }

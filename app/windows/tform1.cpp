@@ -6,6 +6,7 @@
 #include "app/cheque/printcalibration.h"
 #include "app/windows/batchprintwindow.h"
 #include "app/windows/printcalibrationwindow.h"
+#include "app/windows/reconcilewindow.h"
 #include "report/printer/printing_context.h"
 #include "app/lists/referencelists.h"
 #include "app/widgets/buttonedit.h"
@@ -15,6 +16,8 @@
 #include "app/widgets/navigator.h"
 #include "app/widgets/numberedit.h"
 #include "app/widgets/titlelabel.h"
+#include "app/windows/chequebookwindow.h"
+#include "app/windows/historydialog.h"
 #include "app/windows/registerwindow.h"
 #include "app/windows/backupsetting.h"
 #include "app/windows/uifonts.h"
@@ -135,7 +138,7 @@ void TForm1::build()
 {
     auto* canvas = new ChequeCanvas(this);
     setCentralWidget(canvas);
-    setFixedSize(704, 369);
+    setFixedSize(800, 369);
 
     // Input boxes have the tooltip background; labels are maroon.
     QPalette boxPalette = palette();
@@ -164,7 +167,7 @@ void TForm1::build()
     // ---- Toolbar ----
     ToolBar1 = new QToolBar(canvas);
     ToolBar1->setObjectName("ToolBar1");
-    ToolBar1->setGeometry(0, 0, 704, 52);
+    ToolBar1->setGeometry(0, 0, 800, 52);
     ToolBar1->setMovable(false);
     ToolBar1->setIconSize(QSize(32, 32));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -196,6 +199,8 @@ void TForm1::build()
     ToolButton8 = tool("ToolButton8", "打印校准", "打印机偏移与校准页", QStyle::SP_FileDialogListView);
     ToolButton9 = tool("ToolButton9", "支票登记簿", "支票登记簿", QStyle::SP_FileDialogInfoView);
     ToolButton9->setFixedSize(76, 50);   // five characters
+    ToolButton10 = tool("ToolButton10", "支票簿", "支票簿:领用、使用和作废的支票号码", QStyle::SP_FileDialogNewFolder);
+    ToolButton11 = tool("ToolButton11", "银行对账", "用银行对账单核对已兑付和未兑付的支票", QStyle::SP_DialogApplyButton);
     ToolButton7 = tool("ToolButton7", "退  出", "退出", QStyle::SP_DialogCloseButton);
 
     // ---- Title ----
@@ -285,16 +290,23 @@ void TForm1::build()
     BitBtn5 = new QPushButton(QString::fromUtf8("批量打印"), canvas);
     BitBtn5->setObjectName("BitBtn5");
     BitBtn5->setGeometry(515, 307, 82, 27);
-    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5}) b->setAutoDefault(false);
     // A transfer cheque's deposit slip; its menu opens the slip's template in the designer.
-    BitBtn6 = new QToolButton(canvas);
-    BitBtn6->setObjectName("BitBtn6");
-    BitBtn6->setText(QString::fromUtf8("打印进账单"));
-    BitBtn6->setPopupMode(QToolButton::MenuButtonPopup);
-    BitBtn6->setGeometry(607, 307, 100, 27);
-    auto* slipMenu = new QMenu(BitBtn6);
+    BitBtn8 = new QToolButton(canvas);
+    BitBtn8->setObjectName("BitBtn8");
+    BitBtn8->setText(QString::fromUtf8("打印进账单"));
+    BitBtn8->setPopupMode(QToolButton::MenuButtonPopup);
+    BitBtn8->setGeometry(605, 307, 92, 27);
+    auto* slipMenu = new QMenu(BitBtn8);
     slipModify_ = slipMenu->addAction(QString::fromUtf8("修改进账单模板"));
-    BitBtn6->setMenu(slipMenu);
+    BitBtn8->setMenu(slipMenu);
+    // A cheque's life: voided with a reason, and every change it went through.
+    BitBtn6 = new QPushButton(QString::fromUtf8("作废"), canvas);
+    BitBtn6->setObjectName("BitBtn6");
+    BitBtn6->setGeometry(703, 307, 42, 27);
+    BitBtn7 = new QPushButton(QString::fromUtf8("历史"), canvas);
+    BitBtn7->setObjectName("BitBtn7");
+    BitBtn7->setGeometry(749, 307, 42, 27);
+    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn6, BitBtn7}) b->setAutoDefault(false);
 
     // ---- Right column ----
     label("支票号码:", 500, 102, 70);
@@ -327,15 +339,21 @@ void TForm1::build()
     snccy->setFocusedColor(Qt::white);
     snccy->setGeometry(547, 202, 145, 23);
 
+    label("状    态:", 500, 232, 70);
+    cstate = new QLabel(canvas);
+    cstate->setObjectName("cstate");
+    cstate->setGeometry(573, 232, 122, 21);
+    cstate->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+
     // The boxes of the newer forms: the password the unit's password device
     // gives for this cheque, and the stub's note.
-    label("支付密码:", 490, 238, 80);
+    label("支付密码:", 490, 256, 80);
     czfmm = new QLineEdit(canvas);
-    box(czfmm, "czfmm", 573, 238, 122, 21);
+    box(czfmm, "czfmm", 573, 256, 122, 21);
     czfmm->setToolTip(QString::fromUtf8("16位数字;手写时留空"));
-    label("附加信息:", 490, 264, 80);
+    label("附加信息:", 490, 280, 80);
     cfjxx = new QLineEdit(canvas);
-    box(cfjxx, "cfjxx", 573, 264, 122, 21);
+    box(cfjxx, "cfjxx", 573, 280, 122, 21);
     cfjxx->setToolTip(QString::fromUtf8("打印在存根上,最多40个字"));
 
     // ---- Hidden ----
@@ -366,7 +384,8 @@ void TForm1::build()
 
     // ---- Tab order and the Down/Up walk along it ----
     QWidget* order[] = {czplx, csj, rxdbj, cmsItems->button(0), cmsItems->button(1), cdw, czphm, cyh, czh, cyt,
-                        czfmm, cfjxx, BitBtn2, BitBtn3, BitBtn1, DBN1, snccy, BitBtn4, BitBtn5, BitBtn6};
+                        czfmm, cfjxx, BitBtn2, BitBtn3, BitBtn1, DBN1, snccy, BitBtn4, BitBtn5, BitBtn8, BitBtn6,
+                        BitBtn7};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
     DosMove1 = new widgets::DosMove(this);
     DosMove1->setActive(true);
@@ -405,8 +424,11 @@ void TForm1::build()
     connect(BitBtn3, &QPushButton::clicked, this, [&c] { c.print(); });
     connect(BitBtn4, &QPushButton::clicked, this, [&c] { c.printModify(); });
     connect(BitBtn5, &QPushButton::clicked, this, [this] { openBatchPrint(); });
-    connect(BitBtn6, &QToolButton::clicked, this, [&c] { c.printDepositSlip(); });
+    connect(BitBtn8, &QToolButton::clicked, this, [&c] { c.printDepositSlip(); });
     connect(slipModify_, &QAction::triggered, this, [&c] { c.printModify(true); });
+    connect(BitBtn6, &QPushButton::clicked, this, [&c] { c.voidShown(); });
+    connect(BitBtn7, &QPushButton::clicked, this, [this] { showHistory(); });
+    connect(ToolButton10, &QToolButton::clicked, this, [this] { openChequeBooks(); });
     // F5: the cheques and lists as stored now, other seats' included.
     auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
     refresh->setContext(Qt::WindowShortcut);
@@ -428,6 +450,7 @@ void TForm1::build()
     connect(ToolButton1, &QToolButton::clicked, this, [this] { openModal(windows_.operators); });
     connect(ToolButton8, &QToolButton::clicked, this, [this] { openPrintCalibration(); });
     connect(ToolButton9, &QToolButton::clicked, this, [this] { openRegister(); });
+    connect(ToolButton11, &QToolButton::clicked, this, [this] { openReconcile(); });
     connect(ToolButton7, &QToolButton::clicked, this, [this] { close(); });
 }
 
@@ -458,13 +481,44 @@ void TForm1::openPrintCalibration()
 void TForm1::openBatchPrint()
 {
     ChequeController& c = *controller_;
-    if (!c.data() || !c.askToSettle()) return;
+    if (!c.data()) return;
+    // What is printed is what is stored: a stored cheque changed in the
+    // window is updated first (否 prints nothing); a new one is settled.
+    if (!c.adding() && c.hasUnsavedChanges()) {
+        if (!c.save()) return;
+    } else if (!c.askToSettle()) {
+        return;
+    }
     const std::string shown = c.chequeNumber();
     {
         BatchPrintWindow window(*c.data(), c.templateFolder(), c.printMode(), this);
         window.exec();
     }
     if (shown.empty() || !c.showCheque(shown)) c.navigate(ChequeController::Move::Last);
+}
+
+void TForm1::openChequeBooks()
+{
+    ChequeController& c = *controller_;
+    if (!c.data()) return;
+    std::optional<int> bank;
+    const Value id = c.field("yh_h");
+    if (!id.isEmptyOrNull()) {
+        try {
+            bank = id.toInt32();
+        } catch (const ConversionError&) {
+        }
+    }
+    ChequeBookWindow window(*c.data(), bank, this);
+    window.exec();
+}
+
+void TForm1::showHistory()
+{
+    ChequeController& c = *controller_;
+    if (!c.data() || c.adding()) return;
+    HistoryDialog dialog(c.chequeNumber(), c.shownHistory(), this);
+    dialog.exec();
 }
 
 void TForm1::openModal(QWidget* window)
@@ -486,6 +540,17 @@ void TForm1::openList(QWidget* window, ListController ReferenceLists::*list)
     if (lists_) controller_->listWindowClosed(lists_->*list);
 }
 
+void TForm1::openReconcile()
+{
+    if (!data_) return;
+    {
+        ReconcileWindow window(data_->ADO1, [this] { return data_->loggedInOperatorName(); }, this);
+        window.exec();
+    }
+    // The cheques it paid show so in a register that is open.
+    if (register_ && register_->isVisible()) register_->applyFilter();
+}
+
 void TForm1::openRegister()
 {
     if (!data_) return;
@@ -496,8 +561,10 @@ void TForm1::openRegister()
                 activateWindow();
             }
         }, this);
+        register_->setReconcileOpener([this] { openReconcile(); });
     }
     register_->setTemplateFolder(controller_->templateFolder());
+    register_->setOperatorName([this] { return data_ ? data_->loggedInOperatorName() : std::string(); });
     if (register_->isVisible()) register_->applyFilter();   // cheques saved since it opened
     register_->show();
     register_->raise();
@@ -521,6 +588,7 @@ void TForm1::textsChanged()
     Label11->setText(q(c.capitalYear()));
     Label12->setText(q(c.capitalMonth()));
     Label13->setText(q(c.capitalDay()));
+    cstate->setText(q(c.stateText()));
     sncCurrencyEdit1->setValue(c.hiddenAmount());
 
     // The bound boxes follow the current row.

@@ -23,7 +23,12 @@ TForm8::TForm8(ReferenceLists& lists, QWidget* parent)
                                          {"dw_yh", QString::fromUtf8("开户银行")}},
                                         DBGrid1);
     attachGrid(DBGrid1, model, lists.payees);
-    styleGrid(DBGrid1, palette().color(QPalette::ButtonText), {157, 60, 150, 157});
+    // Names show whole, up to the longest a form takes; the window follows,
+    // with the account and bank the deposit slip needs beside them.
+    const int nameWidth = nameColumnWidth(DBGrid1);
+    constexpr int kAccountWidth = 150, kBankWidth = 157;
+    styleGrid(DBGrid1, palette().color(QPalette::ButtonText), {nameWidth, 60, kAccountWidth, kBankWidth});
+    setFixedSize(nameWidth + 60 + kAccountWidth + kBankWidth + 12 + 30, height());
     QPalette rows = DBGrid1->palette();
     rows.setColor(QPalette::Base, QColor(0xEE, 0xEE, 0xEE));
     DBGrid1->setPalette(rows);

@@ -82,7 +82,11 @@ bool PaperJobs::SamePaper(const PagePaper& p) const
 
 void PaperJobs::BeginJob()
 {
-    if (!backend_.beginJob(ticket_.title, ticket_.copies, ticket_.collate))
+    // A run's later jobs are numbered: a printer that writes each job into a
+    // file names it after the title, and one name would replace the other.
+    ++jobsBegun_;
+    const QString title = jobsBegun_ == 1 ? ticket_.title : QString("%1 (%2)").arg(ticket_.title).arg(jobsBegun_);
+    if (!backend_.beginJob(title, ticket_.copies, ticket_.collate))
         throw PrinterError(ticket_.refusedMessage);
     jobOpen_ = true;
 }

@@ -63,6 +63,7 @@ private:
     const JobTicket ticket_;
     std::function<void()> jobEnded_;
     bool jobOpen_ = false;
+    int jobsBegun_ = 0;
     std::optional<PagePaper> lastPaper_;
 };
 

@@ -30,6 +30,7 @@
 // it was printed.
 
 #include "tools/pemvora-cli/command.h"
+#include "tools/pemvora-cli/system_user.h"
 #include "tools/pemvora-cli/gui_session.h"
 #include "tools/pemvora-cli/template_session.h"
 
@@ -79,14 +80,6 @@ struct PrintChequeOptions {
     bool reprint = false;
     app::BatchSlips slips = app::BatchSlips::None;
 };
-
-// The operator a print from the command line is recorded under: the system user.
-std::string systemUser()
-{
-    if (const passwd* user = getpwuid(geteuid()); user && user->pw_name) return user->pw_name;
-    const char* name = std::getenv("USER");
-    return name ? name : "";
-}
 
 // Makes the printer the pages go to the engine's current printer.
 void choosePrinter(const PrintChequeOptions& o)

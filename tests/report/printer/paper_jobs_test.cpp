@@ -62,7 +62,8 @@ TEST(PaperJobs, EveryPageGoesOnItsOwnPaper)
         std::vector<std::vector<Sheet>> sheets;
         for (const auto& job : device.jobs()) {
             EXPECT_TRUE(job.ended);
-            EXPECT_EQ(job.title, "Cheques");
+            // A later job of the run is numbered: a printer writing files would name two alike.
+            EXPECT_EQ(job.title, sheets.empty() ? QString("Cheques") : QString("Cheques (%1)").arg(sheets.size() + 1));
             sheets.emplace_back();
             for (const auto& page : job.pages) sheets.back().emplace_back(page.caps.physicalWidth, page.caps.physicalHeight);
         }
