@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/data/chequestate.h"
 
+#include "app/data/printjournal.h"
 #include "app/data/sqlvalue.h"
 
 namespace pemvora::data {
@@ -51,8 +52,9 @@ std::string paidDay(const Statement& row, int column)
 ChequeStatus chequeStatus(Connection& db, std::string_view number)
 {
     ChequeStatus status;
-    Statement prints = db.prepare("SELECT count(*) FROM print_journal WHERE cheque_number = ?");
-    prints.bind({Value(number)});
+    // The cheque's own prints: a deposit slip printed for it is none.
+    Statement prints = db.prepare("SELECT count(*) FROM print_journal WHERE cheque_number = ? AND origin NOT LIKE ?");
+    prints.bind({Value(number), Value(std::string(kSlipOriginPrefix) + "%")});
     if (prints.step()) status.timesPrinted = static_cast<int>(prints.value(0).toInteger());
     Statement voided = db.prepare("SELECT reason, voided_at FROM voided_number WHERE cheque_number = ?");
     voided.bind({Value(number)});

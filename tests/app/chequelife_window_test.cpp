@@ -289,6 +289,45 @@ TEST_P(ChequeLife, PrintWithUnsavedChangesAsksFirstAndPrintsWhatIsStored)
     EXPECT_EQ(h[0].operatorName, "admin");
 }
 
+// 打印进账单 settles the cheque as 打印 does: unsaved changes are stored after
+// the update question, a voided cheque has no slip; a slip is no print of
+// its cheque, whose state stays as it was.
+TEST_P(ChequeLife, ADepositSlipPrintsWhatIsStoredAndNeverAVoidedChequesSlip)
+{
+    data->ADO1.execute("UPDATE skdw SET dw_zh = '6222020200112345678', dw_yh = '工商银行北京中关村支行' "
+                       "WHERE skdw = '北京顺通货运有限公司'");
+    data->rereadLists();
+    ASSERT_EQ(form->chequeNumber(), "50336019");
+    form->amountTyped(12345.67);
+    ui.answers = {Answer::No};
+    ui.shown.clear();
+    form->printDepositSlip();
+    EXPECT_EQ(messages(), std::vector<std::string>{"支票“50336019”已经保存,是否用修改后的内容更新它?"});
+    EXPECT_EQ(runner.prints, 0);
+    EXPECT_EQ(storedAmount("50336019"), "19,850.00");
+
+    ui.answers = {Answer::Yes};
+    form->printDepositSlip();
+    EXPECT_EQ(messages(), std::vector<std::string>{"支票“50336019”已经保存,是否用修改后的内容更新它?"});
+    ASSERT_EQ(runner.prints, 1);
+    EXPECT_EQ(storedAmount("50336019"), "12,345.67");
+    const std::vector<data::PrintEntry> prints = data::readPrints(data->ADO1);
+    ASSERT_EQ(prints.size(), 1u);
+    EXPECT_EQ(prints[0].origin, "进账单(打印)");
+    const nlohmann::json slip = nlohmann::json::parse(prints[0].values);
+    EXPECT_EQ(slip["dx"], "壹万贰仟叁佰肆拾伍元陆角柒分");
+    EXPECT_EQ(slip["dskzh"], "6222020200112345678");
+    EXPECT_EQ(data::chequeStatus(data->ADO1, "50336019").state, data::ChequeState::Unprinted);
+
+    ui.inputs = {std::string("收款人拒收")};
+    ui.answers = {Answer::Yes};
+    ASSERT_TRUE(form->voidShown());
+    ui.shown.clear();
+    form->printDepositSlip();
+    EXPECT_EQ(messages(), std::vector<std::string>{"支票“50336019”已作废,不能打印!"});
+    EXPECT_EQ(runner.prints, 1);
+}
+
 // Every field of a printed cheque is locked: changed, 保存 is refused and
 // offers 作废并重开; 否 leaves everything as it was.
 TEST_P(ChequeLife, EveryFieldOfAPrintedChequeIsLocked)
