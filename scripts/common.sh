@@ -17,6 +17,7 @@ PEMVORA_PACKAGES=(
   cups printer-driver-cups-pdf python3-pdfminer
   libxlsxwriter-dev python3-openpyxl
   postgresql libpq-dev
+  libsodium-dev libssl-dev
   clang libclang-rt-14-dev
 )
 
