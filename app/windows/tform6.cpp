@@ -52,7 +52,7 @@ TForm6::TForm6(data::TData& data, QWidget* parent)
     BitBtn1->setObjectName("BitBtn1");
     BitBtn2 = new QPushButton(QString::fromUtf8("删除"), this);
     BitBtn2->setObjectName("BitBtn2");
-    BitBtn4 = new QPushButton(QString::fromUtf8("修改口令"), this);
+    BitBtn4 = new QPushButton(QString::fromUtf8("修改口令(&K)"), this);
     BitBtn4->setObjectName("BitBtn4");
     BitBtn3 = new QPushButton(QString::fromUtf8("退出"), this);
     BitBtn3->setObjectName("BitBtn3");

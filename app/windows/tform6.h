@@ -27,7 +27,7 @@ public:
     QTableView* grid = nullptr;
     QPushButton* BitBtn1 = nullptr;   // 增 加
     QPushButton* BitBtn2 = nullptr;   // 删除
-    QPushButton* BitBtn4 = nullptr;   // 修改口令
+    QPushButton* BitBtn4 = nullptr;   // 修改口令(K)
     QPushButton* BitBtn3 = nullptr;   // 退出
 
 protected:
