@@ -175,15 +175,24 @@ paste_text() {
   x11_clipboard_off
   printf '%s' "$1" | xclip -selection clipboard -quiet >"$work/clipboard.log" 2>&1 &
   x11_clip_pid=$!
-  # xclip counts the requests it serves: ours reads the text back, the
-  # program's is the paste.
-  x11_clipboard_served 1 && [ "$(xclip -selection clipboard -o)" = "$1" ] ||
-    fail "the clipboard does not hold $1"
-  x11_clipboard_served 2 || fail "the clipboard holds $1, but xclip did not answer"
+  # xclip says it waits for requests before its claim on the clipboard has
+  # reached the X server: a paste then finds the clipboard empty, or the text
+  # of an owner before it. The clipboard is read until it holds the text.
+  eventually x11_clipboard_holds "$1" || fail "the clipboard does not hold $1"
+  # xclip counts the texts it hands out (not the lists of its targets): the
+  # read that found the text was the first, the program's paste is the second.
+  x11_clipboard_served 2 || fail "the clipboard holds $1, but xclip did not count it"
   key ctrl+v
   x11_clipboard_served 3 || fail "the focused box did not take $1 from the clipboard"
   x11_clipboard_off
   sleep 0.2
+}
+
+# Whether the clipboard holds the text: its owner names its targets (no owner,
+# or one gone, gives up within 5 s) and hands out the text.
+x11_clipboard_holds() {
+  timeout 5 xclip -selection clipboard -o -t TARGETS >/dev/null 2>&1 &&
+    [ "$(timeout 5 xclip -selection clipboard -o 2>/dev/null)" = "$1" ]
 }
 
 # Waits until xclip waits for its request number N: it has served N - 1.
