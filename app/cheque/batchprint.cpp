@@ -166,11 +166,15 @@ BatchResult BatchPrint::run(const std::vector<std::string>& numbers, report::Pro
         }
     } restore{e, previousPreview};
 
+    // The batch walks a query of its own: the cheque window's row (ZPJE), and
+    // whatever is pending in it, stay as they are whatever the batch does.
+    data::Dataset cheques(data_.ADO1, "ZPJE");
+    cheques.setSql(data_.ZPJE.sqlLines());
+    cheques.open();
     ChequeController form(messages);
-    form.attachData(data_);
+    form.attachData(data_, &cheques);
     form.setTemplateFolder(templateFolder_);
     form.setJournal(journal_, printAgain_ ? ChequeController::Reprint::Allow : ChequeController::Reprint::Refuse);
-    form.show();
 
     // Every cheque is prepared before the first page goes out: a page takes its
     // paper from the printer, which keeps its paper while a job runs.
@@ -182,7 +186,7 @@ BatchResult BatchPrint::run(const std::vector<std::string>& numbers, report::Pro
     report::TfrReport* shown = nullptr;
     e.Presenters.Preview = [&shown](report::TfrReport& report, const std::string&) { shown = &report; };
     // The report the progress window's Cancel marks (Terminated).
-    ChequeReport watched(data_, messages);
+    ChequeReport watched(cheques, messages);
     bool cancelRequested = false;
     const auto cancelled = [&] {
         if (!progress) return false;
@@ -227,7 +231,7 @@ BatchResult BatchPrint::run(const std::vector<std::string>& numbers, report::Pro
                 result.refused.push_back({number, fmt::format(batchtext::kNoSuchCheque, shownNumber(number))});
                 continue;
             }
-            auto bbdy = std::make_unique<ChequeReport>(data_, messages);
+            auto bbdy = std::make_unique<ChequeReport>(cheques, messages);
             // The batch's own window shows the progress; a cheque prepares without one.
             bbdy->report().ShowProgress = false;
             form.setReportRunner(bbdy.get());

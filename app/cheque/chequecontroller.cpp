@@ -72,14 +72,15 @@ ChequeController::ChequeController(ui::UiServices& ui, std::function<DateTime()>
 
 ChequeController::~ChequeController()
 {
-    if (data_) data_->ZPJE.removeListener(this);
+    if (data_) cheques_->removeListener(this);
 }
 
-void ChequeController::attachData(data::TData& data)
+void ChequeController::attachData(data::TData& data, data::Dataset* cheques)
 {
-    if (data_) data_->ZPJE.removeListener(this);
+    if (data_) cheques_->removeListener(this);
     data_ = &data;
-    data_->ZPJE.addListener(this);
+    cheques_ = cheques ? cheques : &data.ZPJE;
+    cheques_->addListener(this);
 }
 
 template <typename F> bool ChequeController::guarded(F&& step)
@@ -127,8 +128,8 @@ void ChequeController::show()
             purposes.next();
         }
         if (view_) view_->listsChanged();
-        data_->ZPJE.open();
-        data_->ZPJE.last();
+        cheques_->open();
+        cheques_->last();
         showReferences();
         return true;
     });
@@ -140,7 +141,7 @@ void ChequeController::navigate(Move move)
     // Moving the cursor would post the edited row: the operator decides first.
     if (!askToSettle()) return;
     guarded([&] {
-        Dataset& z = data_->ZPJE;
+        Dataset& z = *cheques_;
         switch (move) {
         case Move::First: z.first(); break;
         case Move::Prior: z.prior(); break;
@@ -154,7 +155,7 @@ void ChequeController::navigate(Move move)
 
 void ChequeController::showReferences()
 {
-    Dataset& z = data_->ZPJE;
+    Dataset& z = *cheques_;
     // The ids are read before any box is set, so a bad id changes nothing.
     const std::optional<int> bankId = readId(z.value("yh_h"));
     const std::optional<int> purposeId = readId(z.value("yt_h"));
@@ -216,7 +217,7 @@ void ChequeController::rememberShown()
 
 bool ChequeController::hasUnsavedChanges() const
 {
-    if (!data_ || !data_->ZPJE.isOpen() || !shown_) return false;
+    if (!data_ || !cheques_->isOpen() || !shown_) return false;
     const Shown now = currentlyShown();
     const Shown& was = *shown_;
     return now.type != was.type || now.bank != was.bank || now.account != was.account ||
@@ -226,7 +227,7 @@ bool ChequeController::hasUnsavedChanges() const
 
 bool ChequeController::storedRowShown() const
 {
-    const Dataset& z = data_->ZPJE;
+    const Dataset& z = *cheques_;
     return z.state() != data::DatasetState::Insert && z.currentRow() >= 0;
 }
 
@@ -234,7 +235,7 @@ void ChequeController::discardChanges()
 {
     // The bound boxes edited the row in place: giving the edit up restores it
     // (a new row disappears and the cheque shown before comes back).
-    data_->ZPJE.cancel();
+    cheques_->cancel();
     setAdding(false);
     showReferences();
 }
@@ -253,7 +254,7 @@ bool ChequeController::askToSettle()
         // Nothing to keep: an edit that changed nothing is given up, so that
         // moving on cannot write it.
         guarded([this] {
-            if (data_->ZPJE.state() == data::DatasetState::Edit) data_->ZPJE.cancel();
+            if (cheques_->state() == data::DatasetState::Edit) cheques_->cancel();
             return true;
         });
         return true;
@@ -280,8 +281,8 @@ bool ChequeController::mayQuit()
 
 double ChequeController::amount() const
 {
-    if (!data_ || !data_->ZPJE.isOpen()) return 0;
-    const Value v = data_->ZPJE.value("ZPJE");
+    if (!data_ || !cheques_->isOpen()) return 0;
+    const Value v = cheques_->value("ZPJE");
     if (v.isEmptyOrNull()) return 0;
     try {
         return v.toNumber();
@@ -292,14 +293,14 @@ double ChequeController::amount() const
 
 Value ChequeController::field(const char* column) const
 {
-    if (!data_ || !data_->ZPJE.isOpen()) return Value::null();
-    return data_->ZPJE.value(column);
+    if (!data_ || !cheques_->isOpen()) return Value::null();
+    return cheques_->value(column);
 }
 
 std::string ChequeController::chequeNumber() const
 {
-    if (!data_ || !data_->ZPJE.isOpen()) return {};
-    return data_->ZPJE.text("zphm");
+    if (!data_ || !cheques_->isOpen()) return {};
+    return cheques_->text("zphm");
 }
 
 void ChequeController::recordChanged(Dataset&)
@@ -319,6 +320,7 @@ void ChequeController::fieldChanged(Dataset& dataset, int column)
 void ChequeController::datasetDestroyed(Dataset&)
 {
     data_ = nullptr;
+    cheques_ = nullptr;
 }
 
 void ChequeController::amountChanged()
@@ -338,8 +340,8 @@ void ChequeController::amountChanged()
 
 void ChequeController::dateChanged()
 {
-    if (!data_ || !data_->ZPJE.isOpen()) return;
-    const Value v = data_->ZPJE.value("date");
+    if (!data_ || !cheques_->isOpen()) return;
+    const Value v = cheques_->value("date");
     std::optional<DateTime> date;
     if (!v.isEmptyOrNull()) {
         try {
@@ -363,7 +365,7 @@ void ChequeController::dateChanged()
 
 void ChequeController::editChequeRow()
 {
-    data_->ZPJE.edit();
+    cheques_->edit();
 }
 
 void ChequeController::amountTyped(std::optional<double> value)
@@ -375,7 +377,7 @@ void ChequeController::amountTyped(std::optional<double> value)
     }
     guarded([&] {
         editChequeRow();
-        data_->ZPJE.setValue("ZPJE", value ? Value(*value) : Value::null());
+        cheques_->setValue("ZPJE", value ? Value(*value) : Value::null());
         return true;
     });
 }
@@ -385,7 +387,7 @@ void ChequeController::dateTyped(DateTime value)
     if (!data_) return;
     guarded([&] {
         editChequeRow();
-        data_->ZPJE.setValue("date", Value(value));
+        cheques_->setValue("date", Value(value));
         return true;
     });
 }
@@ -395,7 +397,7 @@ void ChequeController::chequeNumberTyped(const std::string& number)
     if (!data_) return;
     guarded([&] {
         editChequeRow();
-        data_->ZPJE.setValue("zphm", number.empty() ? Value::null() : Value(number));
+        cheques_->setValue("zphm", number.empty() ? Value::null() : Value(number));
         return true;
     });
 }
@@ -468,7 +470,7 @@ void ChequeController::newCheque()
     if (!askToSettle()) return;
     guarded([this] {
         const DateTime now = now_();
-        Dataset& z = data_->ZPJE;
+        Dataset& z = *cheques_;
         // The cheques other seats stored meanwhile are seen (and their numbers counted).
         readChequesAgain(z.rowid());
         z.edit();
@@ -522,7 +524,7 @@ bool ChequeController::datasave()
 {
     if (!data_) return false;
     return guarded([this] {
-        Dataset& z = data_->ZPJE;
+        Dataset& z = *cheques_;
         if (czplx_.empty()) return refuse(text::kTypeRequired);
         const Value type(czplx_ == text::kCash ? 1 : 2);
 
@@ -576,7 +578,7 @@ bool ChequeController::datasave()
 
 void ChequeController::readChequesAgain(std::int64_t rowid)
 {
-    Dataset& z = data_->ZPJE;
+    Dataset& z = *cheques_;
     z.close();
     z.open();
     for (int row = 0; row < z.rowCount(); ++row)
@@ -596,10 +598,10 @@ void ChequeController::refresh()
     guarded([this] {
         // A new cheque left untouched is given up, as moving away would.
         if (adding_) {
-            data_->ZPJE.cancel();
+            cheques_->cancel();
             setAdding(false);
         }
-        const std::int64_t shown = data_->ZPJE.isOpen() ? data_->ZPJE.rowid() : 0;
+        const std::int64_t shown = cheques_->isOpen() ? cheques_->rowid() : 0;
         readListsAgain();
         readChequesAgain(shown);
         return true;
@@ -671,7 +673,7 @@ bool ChequeController::showCheque(const std::string& number)
     if (!data_ || adding_) return false;
     if (!askToSettle()) return false;
     return guarded([&] {
-        if (!data_->ZPJE.locate("zphm", Value(number))) return false;
+        if (!cheques_->locate("zphm", Value(number))) return false;
         showReferences();
         return true;
     });
@@ -861,7 +863,7 @@ void ChequeController::printModify()
 std::vector<std::string> ChequeController::missingReferences()
 {
     std::vector<std::string> missing;
-    const Dataset& z = data_->ZPJE;
+    const Dataset& z = *cheques_;
     const auto isListed = [&](const char* idColumn, Dataset& list, const char* listColumn) {
         const std::optional<int> id = readId(z.value(idColumn));
         return id && list.locate(listColumn, Value(*id));
@@ -900,7 +902,7 @@ void ChequeController::listWindowClosed(ListController& closedWindow)
         const bool unchanged = !adding_ && !hasUnsavedChanges();
         readListsAgain();
         // A renamed row shows its new name; typed text stays as typed.
-        if (unchanged && data_->ZPJE.state() == data::DatasetState::Browse) showReferences();
+        if (unchanged && cheques_->state() == data::DatasetState::Browse) showReferences();
         return true;
     });
 }

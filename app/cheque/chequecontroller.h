@@ -100,8 +100,10 @@ public:
     ChequeController& operator=(const ChequeController&) = delete;
 
     void setView(View* view) { view_ = view; }
-    // The data module, once it exists; the controller follows its ZPJE query.
-    void attachData(data::TData& data);
+    // The data module, once it exists; the controller follows its ZPJE query,
+    // or `cheques`, a query of the same statement over the same connection
+    // (not owned), so that a batch print never moves the cheque window's row.
+    void attachData(data::TData& data, data::Dataset* cheques = nullptr);
     data::TData* data() const { return data_; }
 
     // ---- The window's steps ----
@@ -266,6 +268,7 @@ private:
     std::function<DateTime()> now_;
     View* view_ = nullptr;
     data::TData* data_ = nullptr;
+    data::Dataset* cheques_ = nullptr;   // ZPJE, or the query attachData was given
 
     std::string czplx_ = chequetext::kTransfer;
     std::string cyh_, czh_, cyt_, cdw_;

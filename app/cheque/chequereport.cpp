@@ -15,8 +15,8 @@
 
 namespace pemvora::app {
 
-ChequeReport::ChequeReport(data::TData& data, ui::UiServices& ui)
-    : ui_(ui), chequeQuery_(data.ZPJE, "ZPJE")
+ChequeReport::ChequeReport(data::Dataset& cheques, ui::UiServices& ui)
+    : ui_(ui), chequeQuery_(cheques, "ZPJE")
 {
     frDBDataSet1_.SetDataSet(&chequeQuery_);
     form_.add(&frDBDataSet1_);

@@ -432,13 +432,12 @@ void TForm1::openPrintCalibration()
 void TForm1::openBatchPrint()
 {
     ChequeController& c = *controller_;
+    // The batch prints the cheques as stored: what is pending here is settled first.
     if (!c.data() || !c.askToSettle()) return;
-    const std::string shown = c.chequeNumber();
-    {
-        BatchPrintWindow window(*c.data(), c.templateFolder(), c.printMode(), this);
-        window.exec();
-    }
-    if (shown.empty() || !c.showCheque(shown)) c.navigate(ChequeController::Move::Last);
+    // It reads and walks the cheques through queries of its own, so this
+    // window stays on the cheque it shows, as it shows it.
+    BatchPrintWindow window(*c.data(), c.templateFolder(), c.printMode(), this);
+    window.exec();
 }
 
 void TForm1::openModal(QWidget* window)

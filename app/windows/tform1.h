@@ -124,8 +124,8 @@ private:
     // The register window, made at its first opening; a double-click there
     // shows that cheque here.
     void openRegister();
-    // "批量打印": the cheque shown is settled first (the batch moves the cheque
-    // query) and shown again afterwards.
+    // "批量打印": the cheque shown is settled first (the batch prints what is
+    // stored) and stays shown, as it was, whatever the batch did.
     void openBatchPrint();
 
     std::unique_ptr<ChequeController> controller_;
