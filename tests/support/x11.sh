@@ -103,13 +103,11 @@ stop() {
 }
 
 # Logs in as the demo's admin (password 579) and focuses the cheque window:
-# sets $login and $form.
+# sets $login and $form. The login shows admin, the demo's operator, and has
+# the cursor in the password box.
 log_in() {
   login=$(window "Pemvora－登录") || fail "no login window"
   focus "$login"
-  key ctrl+a
-  type_text admin
-  click_at "$login" 132 49   # the password box
   type_text 579
   key Return
   form=$(window "Pemvora V2.0") || fail "no cheque window"
