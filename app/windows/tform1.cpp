@@ -78,12 +78,24 @@ protected:
     }
 };
 
+void showInCombo(QComboBox* box, const QString& t)
+{
+    // The list's current item is the one shown (none for a text it lacks), so
+    // that Up and Down pick the items next to it.
+    const int item = box->findText(t, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (box->currentText() == t && box->currentIndex() == item) return;
+    const bool typed = box->currentText() == t;
+    QLineEdit* line = box->lineEdit();
+    const int cursor = line ? line->cursorPosition() : 0;
+    box->setCurrentIndex(item);
+    if (box->currentText() != t) box->setEditText(t);
+    // What is being typed keeps its cursor; a name shown anew shows from its start.
+    if (line) line->setCursorPosition(typed ? cursor : 0);
+}
+
 void setComboText(QComboBox* box, const std::string& text)
 {
-    const QString t = q(text);
-    if (box->currentText() == t) return;
-    box->setEditText(t);
-    if (box->lineEdit()) box->lineEdit()->setCursorPosition(0);   // show the start of a long name
+    showInCombo(box, q(text));
 }
 
 // The dropped-down list is as wide as its widest item needs, so that a long
@@ -103,7 +115,7 @@ void fillItems(QComboBox* box, const std::vector<std::string>& items)
     const QString text = box->currentText();
     box->clear();
     for (const std::string& s : items) box->addItem(q(s));
-    box->setEditText(text);
+    showInCombo(box, text);
     fitListWidth(box);
 }
 
