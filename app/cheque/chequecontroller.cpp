@@ -179,6 +179,7 @@ void ChequeController::showReferences()
 
     if (payeeId && data_->addw.locate("dw_dh", Value(*payeeId))) cdw_ = data_->addw.text("skdw");
     else cdw_.clear();
+    status_.clear();   // it spoke of the cheque shown before
     rememberShown();
     notifyTexts();
 }
@@ -329,7 +330,11 @@ void ChequeController::amountChanged()
     hiddenAmount_ = value;
     const std::string stored = storedAmountText(field("ZPJE"));
     amountFen_ = Fen::read(stored).fen;
-    if (value == 0) return;   // the capital amount keeps its text
+    if (value == 0) {
+        // The box emptied (or 0): nothing to write in capitals, never the amount it held.
+        cdx_.clear();
+        return;
+    }
     try {
         // From the fen, so the capitals say what the digit boxes say.
         cdx_ = AmountToCapitals(amountFen_ ? amountFen_->decimalText() : stored);
@@ -481,9 +486,23 @@ void ChequeController::newCheque()
         cyt_.clear();
         cdw_.clear();
         z.setValue("date", Value(now));
+        status_.clear();
         setAdding(true);
         rememberShown();
         notifyTexts();
+        return true;
+    });
+}
+
+bool ChequeController::cancelNew()
+{
+    if (!data_ || !adding_) return false;
+    // Only what was typed is worth a question; an untouched new cheque just goes.
+    if (hasUnsavedChanges() &&
+        ui_.question(text::kGiveUpNewQuestion, text::kMessageCaption) != ui::Answer::Yes)
+        return false;
+    return guarded([this] {
+        discardChanges();
         return true;
     });
 }
@@ -529,9 +548,8 @@ bool ChequeController::datasave()
         const Value type(czplx_ == text::kCash ? 1 : 2);
 
         if (cyt_.empty()) return refuse(text::kPurposeRequired);
-        if (!data_->ZPYT.locate("ytmc", Value(cyt_)) || data_->ZPYT.value("ytdh").isEmptyOrNull())
-            return refuse(fmt::format(text::kPurposeNotListed, quotedName(cyt_)));
-        const Value purposeId = data_->ZPYT.value("ytdh");
+        const bool purposeListed = listedPurpose();
+        if (!purposeListed && !lists_) return refuse(fmt::format(text::kPurposeNotListed, quotedName(cyt_)));
 
         if (cyh_.empty()) return refuse(text::kBankRequired);
         const std::optional<Value> bankId = listedBankId();
@@ -548,8 +566,12 @@ bool ChequeController::datasave()
         if (number.empty()) return refuse(text::kNumberRequired);
         if (numberTakenByAnotherCheque(number)) return refuse(text::kNumberDuplicate);
 
-        // The payee is added only once the cheque can be saved with it.
+        // The purpose and the payee are added, each after the operator's yes,
+        // only once the cheque can be saved with them.
+        if (!purposeListed && !addPurpose(cyt_)) return false;
         if (!payeeListed && !addPayee(cdw_)) return false;
+        if (!listedPurpose()) return refuse(fmt::format(text::kPurposeNotListed, quotedName(cyt_)));
+        const Value purposeId = data_->ZPYT.value("ytdh");
         const Value payeeId = data_->addw.value("dw_dh");
 
         z.edit();
@@ -572,6 +594,8 @@ bool ChequeController::datasave()
         // The cheques other seats stored meanwhile are seen from now on.
         readChequesAgain(z.rowid());
         rememberShown();
+        status_ = fmt::format(text::kSavedStatus, quotedName(number));
+        notifyTexts();
         return true;
     });
 }
@@ -635,6 +659,32 @@ bool ChequeController::numberTakenByAnotherCheque(const std::string& number)
     const bool ownNumber = storedRowShown() && shown_ && !shown_->number.isEmptyOrNull() &&
                            shown_->number.toText() == number;
     return rows > (ownNumber ? 1 : 0);
+}
+
+bool ChequeController::listedPurpose()
+{
+    return data_->ZPYT.locate("ytmc", Value(cyt_)) && !data_->ZPYT.value("ytdh").isEmptyOrNull();
+}
+
+bool ChequeController::addPurpose(const std::string& name)
+{
+    if (ui_.question(fmt::format(text::kAddPurposeQuestion, quotedName(name)), text::kMessageCaption) != ui::Answer::Yes)
+        return false;
+    // The purpose window's own rules number the row and check it.
+    ListController& purposes = lists_->purposes;
+    if (!purposes.insert()) return false;
+    lists_->ad_yt.setValue("ytmc", Value(name));
+    if (!purposes.post()) {
+        lists_->ad_yt.cancel();
+        return false;
+    }
+    // The purpose box lists it from now on.
+    data_->rereadPurposes();
+    purposeItems_.clear();
+    Dataset& listed = data_->ZPYT;
+    for (listed.first(); !listed.eof(); listed.next()) purposeItems_.push_back(listed.text(0));
+    if (view_) view_->listsChanged();
+    return true;
 }
 
 bool ChequeController::addPayee(const std::string& name)

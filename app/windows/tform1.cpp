@@ -30,6 +30,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -296,7 +297,12 @@ void TForm1::build()
     BitBtn5 = new QPushButton(QString::fromUtf8("批量打印"), canvas);
     BitBtn5->setObjectName("BitBtn5");
     BitBtn5->setGeometry(515, 307, 82, 27);
-    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5}) b->setAutoDefault(false);
+    // Gives up a new cheque (as Esc does); enabled while one is entered.
+    BitBtn6 = new QPushButton(QString::fromUtf8("取消"), canvas);
+    BitBtn6->setObjectName("BitBtn6");
+    BitBtn6->setGeometry(607, 307, 58, 27);
+    BitBtn6->setEnabled(false);
+    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn6}) b->setAutoDefault(false);
 
     // ---- Right column ----
     label("支票号码:", 500, 102, 70);
@@ -357,7 +363,7 @@ void TForm1::build()
 
     // ---- Tab order and the Down/Up walk along it ----
     QWidget* order[] = {czplx, csj, rxdbj, cmsItems->button(0), cmsItems->button(1), cdw, czphm, cyh, czh, cyt,
-                        BitBtn2, BitBtn3, BitBtn1, DBN1, snccy, BitBtn4, BitBtn5};
+                        BitBtn2, BitBtn3, BitBtn1, DBN1, snccy, BitBtn4, BitBtn5, BitBtn6};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
     DosMove1 = new widgets::DosMove(this);
     DosMove1->setActive(true);
@@ -393,6 +399,7 @@ void TForm1::build()
     connect(BitBtn3, &QPushButton::clicked, this, [&c] { c.print(); });
     connect(BitBtn4, &QPushButton::clicked, this, [&c] { c.printModify(); });
     connect(BitBtn5, &QPushButton::clicked, this, [this] { openBatchPrint(); });
+    connect(BitBtn6, &QPushButton::clicked, this, [&c] { c.cancelNew(); });
     // F5: the cheques and lists as stored now, other seats' included.
     auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
     refresh->setContext(Qt::WindowShortcut);
@@ -529,6 +536,7 @@ void TForm1::textsChanged()
         }
     }
     if (csj->date() != date) csj->setDate(date);
+    statusPanel1->setText(q(c.status()));
 }
 
 void TForm1::listsChanged()
@@ -547,12 +555,32 @@ void TForm1::enablingChanged()
     // at its first box instead.
     const bool newEnabled = controller_->newEnabled();
     const bool navigatorEnabled = controller_->navigatorEnabled();
+    const bool cancelEnabled = controller_->cancelEnabled();
     QWidget* focus = QApplication::focusWidget();
     const bool onNew = focus == BitBtn1;
     const bool onNavigator = focus && (focus == DBN1 || DBN1->isAncestorOf(focus));
-    if ((onNew && !newEnabled) || (onNavigator && !navigatorEnabled)) czplx->setFocus(Qt::OtherFocusReason);
-    BitBtn1->setEnabled(newEnabled);
-    DBN1->setEnabled(navigatorEnabled);
+    QWidget* moveTo = nullptr;
+    if ((onNew && !newEnabled) || (onNavigator && !navigatorEnabled)) moveTo = czplx;
+    // A new cheque given up with 取消: the cheque shown again is browsed with the navigator.
+    if (focus == BitBtn6 && !cancelEnabled) moveTo = navigatorEnabled ? static_cast<QWidget*>(DBN1) : czplx;
+    const std::pair<QWidget*, bool> states[] = {{BitBtn1, newEnabled}, {DBN1, navigatorEnabled}, {BitBtn6, cancelEnabled}};
+    for (const auto& [control, enabled] : states)
+        if (enabled) control->setEnabled(true);
+    if (moveTo) moveTo->setFocus(Qt::OtherFocusReason);
+    for (const auto& [control, enabled] : states)
+        if (!enabled) control->setEnabled(false);
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event)
+{
+    // Esc that no box took for itself (the amount grid and the date box give
+    // up their own typing with it) gives up a new cheque.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && controller_->cancelEnabled()) {
+        controller_->cancelNew();
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void TForm1::showEvent(QShowEvent* event)

@@ -89,6 +89,7 @@ public:
     amountgrid::TsncDBCurrencyEdit* snccy = nullptr;
     QPushButton* BitBtn4 = nullptr;   // 打印修改
     QPushButton* BitBtn5 = nullptr;   // 批量打印
+    QPushButton* BitBtn6 = nullptr;   // 取消 (a new cheque)
     amountgrid::TsncCurrencyLabel* sncCurrencyLabel1 = nullptr;
     QLabel* cdx = nullptr;
     QLabel* sj = nullptr;
@@ -107,6 +108,8 @@ protected:
     // window stays) as the operator says; without any, asks the quit
     // question. No keeps the window and everything typed in it.
     void closeEvent(QCloseEvent* event) override;
+    // Esc gives up a new cheque, as 取消 does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // ChequeController::View
