@@ -58,6 +58,10 @@ const QDate kNoDate(1752, 9, 14);   // the date box's minimum, shown as an empty
 // The amount grids have a cell for every place a cheque form takes: 亿 千 百 十
 // 万 千 百 十 元 角 分, up to 99,999,999.99 with the "￥" before it.
 constexpr int kAmountCells = 11;
+// Each cell holds one character of the 12-pixel font; lines of 1 pixel go
+// between the cells and round the grid.
+constexpr int kAmountCellWidth = 12;
+constexpr int kAmountGridWidth = kAmountCells * kAmountCellWidth + (kAmountCells - 1) + 2;
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -75,7 +79,7 @@ protected:
         pen.setStyle(Qt::DotLine);
         p.setPen(pen);
         p.drawLine(175, 66, 175, 281);
-        p.drawRect(182, 173, 513 - 1, 60 - 1);
+        p.drawRect(182, 173, 600 - 1, 60 - 1);
     }
 };
 
@@ -147,7 +151,9 @@ void TForm1::build()
 {
     auto* canvas = new ChequeCanvas(this);
     setCentralWidget(canvas);
-    setFixedSize(704, 369);
+    // Wider than the form it came from, so that the bank's name and the
+    // account number show whole in their boxes.
+    setFixedSize(788, 369);
 
     // Input boxes have the tooltip background; labels are maroon.
     QPalette boxPalette = palette();
@@ -176,7 +182,7 @@ void TForm1::build()
     // ---- Toolbar ----
     ToolBar1 = new QToolBar(canvas);
     ToolBar1->setObjectName("ToolBar1");
-    ToolBar1->setGeometry(0, 0, 704, 52);
+    ToolBar1->setGeometry(0, 0, width(), 52);
     ToolBar1->setMovable(false);
     ToolBar1->setIconSize(QSize(32, 32));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -272,7 +278,7 @@ void TForm1::build()
     rmb->adjustSize();
     cdx = new QLabel(canvas);
     cdx->setObjectName("cdx");
-    cdx->setGeometry(230, 193, 310, 21);
+    cdx->setGeometry(230, 193, 397, 21);
     cdx->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 
     label("用    途:", 176, 252, 47);
@@ -307,17 +313,17 @@ void TForm1::build()
     // ---- Right column ----
     label("支票号码:", 500, 102, 70);
     czphm = new QLineEdit(canvas);
-    box(czphm, "czphm", 573, 102, 119, 21);
+    box(czphm, "czphm", 573, 102, 206, 21);
     label("付款行名称:", 490, 124, 80);
     cyh = new QComboBox(canvas);
     cyh->setEditable(true);
     cyh->setInsertPolicy(QComboBox::NoInsert);
-    box(cyh, "cyh", 573, 124, 121, 21);
+    box(cyh, "cyh", 573, 124, 206, 21);
     label("出票人帐号:", 490, 146, 80);
     czh = new QComboBox(canvas);
     czh->setEditable(true);
     czh->setInsertPolicy(QComboBox::NoInsert);
-    box(czh, "czh", 573, 146, 122, 21);
+    box(czh, "czh", 573, 146, 206, 21);
 
     sncCurrencyLabel1 = new amountgrid::TsncCurrencyLabel(canvas);
     sncCurrencyLabel1->setObjectName("sncCurrencyLabel1");
@@ -325,7 +331,7 @@ void TForm1::build()
     sncCurrencyLabel1->setDecimalSymbols({"角", "分"});
     sncCurrencyLabel1->setDigitalNumber(kAmountCells);
     sncCurrencyLabel1->setGridLineColor(kGridGreen);
-    sncCurrencyLabel1->setGeometry(547, 178, 145, 25);
+    sncCurrencyLabel1->setGeometry(634, 178, kAmountGridWidth, 25);
 
     snccy = new amountgrid::TsncDBCurrencyEdit(canvas);
     snccy->setObjectName("snccy");
@@ -333,7 +339,13 @@ void TForm1::build()
     snccy->setDigitalNumber(kAmountCells);
     snccy->setGridLineColor(kGridGreen);
     snccy->setFocusedColor(Qt::white);
-    snccy->setGeometry(547, 202, 145, 23);
+    snccy->setGeometry(634, 202, kAmountGridWidth, 23);
+    // Cells of one width, 分 as wide as 亿, in a plain frame that closes the
+    // grid on the right as on the left (a sunken one is white there).
+    sncCurrencyLabel1->setCtl3D(false);
+    sncCurrencyLabel1->setCellWidth(kAmountCellWidth);
+    snccy->setCtl3D(false);
+    snccy->setCellWidth(kAmountCellWidth);
 
     // ---- Hidden ----
     Label11 = new QLabel(canvas);

@@ -209,6 +209,22 @@ x11_clipboard_off() {
   x11_clip_pid=
 }
 
+# The text of the focused box, copied as Ctrl+A and Ctrl+C copy it.
+copied_text() {
+  x11_clipboard_off
+  key ctrl+a ctrl+c
+  sleep 0.3
+  timeout 5 xclip -selection clipboard -o 2>/dev/null
+}
+
+# How many pixels of a rectangle of the window (X Y WIDTH HEIGHT, in its
+# client coordinates) are dark, as text is: 0 for an empty box.
+ink() {
+  local X Y
+  eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y)=')"
+  "$grab" --ink $((X + $2)) $((Y + $3)) "$4" "$5"
+}
+
 # Clicks at (x, y) of the window.
 click_at() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.3; }
 
@@ -231,6 +247,8 @@ quit_button() { click_at "$form" $((60 * 6 + 76 + 30)) 25; }   # 退出, the las
 new_button() { click "$form" 217 307; }    # 增加
 save_button() { click "$form" 285 307; }   # 保存
 print_button() { click "$form" 353 307; }  # 打印
+batch_button() { click "$form" 515 307; }  # 批量打印
+cancel_button() { click "$form" 607 307; } # 取消 (a new cheque)
 nav() {                                    # the navigator: first prior next last
   local i
   case $1 in first) i=0 ;; prior) i=1 ;; next) i=2 ;; last) i=3 ;; esac
