@@ -428,7 +428,7 @@ TEST_F(WindowsFixture, EscapeOrCancelGivesUpANewCheque)
         ui.shown.clear();
         ui.answers = {ui::Answer::Yes};
         c.giveUp();
-        EXPECT_EQ(ui.shown.size(), c.typed ? 1u : 0u);
+        ASSERT_EQ(ui.shown.size(), c.typed ? 1u : 0u);
         if (c.typed) {
             EXPECT_EQ(ui.shown[0].text, "新增的支票尚未保存,是否放弃?");
         }
@@ -525,6 +525,17 @@ TEST_F(WindowsFixture, BatchPrintTakesWholeDatesAndListsAmountsAsMoney)
     QTest::keyClick(batch.fromEdit, Qt::Key_Tab);
     EXPECT_EQ(batch.fromEdit->date(), QDate(2008, 1, 1));
     ASSERT_EQ(batch.table->rowCount(), 7);
+    // A date that does not exist is refused, never taken as another day of
+    // the range (a plain date box made 2008-02-30 into 2008-02-03).
+    batch.toEdit->setFocus();
+    QTest::keyClick(batch.toEdit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(batch.toEdit, "2008-02-30");
+    QTest::keyClick(batch.toEdit, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_NE(batch.toEdit->date(), QDate(2008, 2, 3));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, "日期“2008-02-30”不存在,请重新输入!");
+    EXPECT_EQ(batch.table->rowCount(), 7);
     QStringList amounts;
     for (int row = 0; row < batch.table->rowCount(); ++row) amounts << batch.table->item(row, 2)->text();
     EXPECT_TRUE(amounts.contains("19,850.00")) << amounts.join(' ').toStdString();
