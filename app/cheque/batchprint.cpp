@@ -84,6 +84,7 @@ public:
     void setJobEnded(std::function<void()> jobEnded) { jobs_.SetJobEnded(std::move(jobEnded)); }
     void end() { jobs_.EndJob(); }
     void abort() { jobs_.AbortJob(); }
+    bool noPrinter() const { return printer_.isVirtual(); }
     std::string printerName() const
     {
         return printer_.PrinterIndex >= 0 && printer_.PrinterIndex < int(printer_.PrinterNames.size())
@@ -270,7 +271,9 @@ BatchResult BatchPrint::run(const std::vector<std::string>& numbers, report::Pro
             job.end();
         } catch (const report::PrinterError& error) {
             job.abort();
-            result.failure = fmt::format(batchtext::kPrinterFailed, job.printerName(), error.what());
+            // Without a printer the engine's stand-in refuses the job: say what is missing.
+            result.failure = job.noPrinter() ? std::string(batchtext::kNoPrinter)
+                                             : fmt::format(batchtext::kPrinterFailed, job.printerName(), error.what());
             // What the aborted job held did not reach the paper, nor did the cheque printing.
             result.notReached.insert(result.notReached.end(), inOpenJob.begin(), inOpenJob.end());
             inOpenJob.clear();

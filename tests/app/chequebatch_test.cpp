@@ -414,6 +414,9 @@ TEST_F(ChequeBatchFixture, TheChequeShownStaysShownAndUnchangedWhateverTheBatchD
         report::resetPrinting(nullptr);
         report::resetEngine();
         EXPECT_EQ(result.printed.size(), c.printed) << result.summary();
+        if (std::string(c.what) == "no printer") {
+            EXPECT_EQ(result.failure, "没有安装打印机,未打印!");
+        }
         EXPECT_EQ(watch.events, 0) << "the batch moved or edited the cheque window's row";
         EXPECT_EQ(shown(), before);
         EXPECT_FALSE(form.hasUnsavedChanges());
