@@ -17,6 +17,7 @@ PEMVORA_PACKAGES=(
   cups printer-driver-cups-pdf python3-pdfminer
   libxlsxwriter-dev python3-openpyxl
   postgresql libpq-dev
+  clang libclang-rt-14-dev
 )
 
 # Further packages that ./package needs: dpkg-shlibdeps comes with dpkg-dev.

@@ -26,25 +26,11 @@ void writeChequeDatabase(const std::string& path, const DatabaseFileOptions& opt
 // database that holds any of our tables is refused untouched; `force` is not
 // honoured there (nothing on a server is ever dropped by us).
 void writeServerDatabase(const std::string& address, const DatabaseFileOptions& options);
-class Connection;
-// The same inside the caller's transaction on an open server connection.
-void writeServerTables(Connection& db, const DatabaseFileOptions& options);
 
-// On a server: the id sequences of banks, purposes and payees, and the row
-// identities, moved past every id stored (after rows were copied in with
-// their ids).
 class Connection;
-void catchUpIdSequences(Connection& db);
-
-struct IdSequence {
-    const char* sequence;
-    const char* table;
-    const char* column;
-};
-inline constexpr IdSequence kIdSequences[] = {
-    {"bank_ids", "BANK", "bank_dh"},
-    {"purpose_ids", "YT", "ytdh"},
-    {"payee_ids", "skdw", "dw_dh"},
-};
+// The tables of the current layout, the first operator and the demo rows, in
+// an empty database inside the caller's transaction. A database that holds
+// any of the tables is refused untouched.
+void writeTables(Connection& db, const DatabaseFileOptions& options);
 
 } // namespace pemvora::data

@@ -188,15 +188,14 @@ void Dataset::open()
         }
         if (first == 0) stmt = connection_.prepare(sql);
         stmt.bind(params_);
-        // A server's tables have their row identity as a column "rowid"; it
-        // is the dataset's bookkeeping, not a field.
-        const bool hideRowid = connection_.engine() == Engine::Server;
+        // A table's row identity ("rowid", a column of its own on a server)
+        // and its row version are the dataset's bookkeeping, not fields.
         std::vector<int> read;   // the statement's column of each field
         int versionAt = -1;
         for (int i = first; i < stmt.columnCount(); ++i) {
             const char* origin = stmt.originName(i);
-            if (hideRowid && origin && equalNoCase(origin, "rowid")) continue;
-            if (hideRowid && origin && equalNoCase(origin, kRowVersionColumn)) {
+            if (origin && equalNoCase(origin, "rowid")) continue;
+            if (origin && equalNoCase(origin, kRowVersionColumn)) {
                 versionAt = i;
                 continue;
             }

@@ -11,9 +11,10 @@
 // one leaves both the table and the pending row as they were. Any other
 // statement gives a read-only dataset in the order the statement returns.
 //
-// On a server, where several seats write at once, a table's columns "rowid"
-// (the row identity) and "row_version" are the dataset's bookkeeping, not
-// fields. A table with a row version is written only where the row still has
+// Where several seats write at once (a server, or a file shared in a network
+// folder), a table's row identity ("rowid", a column of its own on a server)
+// and its column "row_version" are the dataset's bookkeeping, not fields. A
+// table with a row version is written only where the row still has
 // the version that was read, and the version is raised with each change: a
 // row another seat changed meanwhile is never written over; the post throws
 // RowChangedError naming what that seat changed.

@@ -44,16 +44,40 @@ long long countRows(Connection& db, const std::string& table)
     return s.value(0).toInteger();
 }
 
-// The cheques' amounts summed in fen (amounts that are no number are not counted).
-std::int64_t amountSum(Connection& db)
+// The cheques' amounts: those that are a whole number of fen summed, the
+// others (12.345, infinity, 1e308, a text another program stored) kept as
+// they read, so that a copy is checked for every amount, whatever it holds.
+struct AmountTotal {
+    std::int64_t fen = 0;
+    std::vector<std::string> others;   // sorted
+    bool operator==(const AmountTotal&) const = default;
+};
+
+AmountTotal amountTotal(Connection& db)
 {
     Statement s = db.prepare("SELECT ZPJE FROM ZPJE");
-    std::int64_t fen = 0;
+    AmountTotal total;
     while (s.step()) {
         const Value v = s.value(0);
-        if (v.isNumber()) fen += std::llround(v.toNumber() * 100.0);
+        if (v.isNull() || v.isEmpty()) continue;
+        if (v.isNumber()) {
+            const double yuan = v.toNumber();
+            // Within the range a sum of fen holds exactly.
+            if (std::isfinite(yuan) && std::fabs(yuan) < 9e13) {
+                const auto fen = static_cast<std::int64_t>(std::llround(yuan * 100.0));
+                std::int64_t sum = 0;
+                if (static_cast<double>(fen) / 100.0 == yuan && !__builtin_add_overflow(total.fen, fen, &sum)) {
+                    total.fen = sum;
+                    continue;
+                }
+            }
+            total.others.push_back(fmt::format("{}", yuan));
+            continue;
+        }
+        total.others.push_back(v.toText());
     }
-    return fen;
+    std::sort(total.others.begin(), total.others.end());
+    return total;
 }
 
 // The columns of the source's table that the target has too.
@@ -203,8 +227,12 @@ long long appendTable(Connection& from, Connection& to, const AppendRule& rule, 
 
 const std::vector<std::string>& migratedTables()
 {
-    static const std::vector<std::string> tables = {"BANK", "YT", "skdw", "ZPJE", "admin", "USE_DW", "id_counter",
-                                                    "print_journal"};
+    // Every table of the layout, those that others refer to first.
+    static const std::vector<std::string> tables = [] {
+        std::vector<std::string> names;
+        for (const Table& t : currentSchema().tables) names.push_back(t.name);
+        return names;
+    }();
     return tables;
 }
 
@@ -235,14 +263,13 @@ MigrationResult migrateDatabase(const std::string& source, const std::string& ta
     if (isServerAddress(target)) {
         Connection probe;
         probe.open(target, {});
-        if (!probe.tableExists(kLayoutTable)) {
+        if (!holdsChequeTables(probe)) {
             probe.close();
             writeServerDatabase(target, {});
         }
     }
     Connection to;
     openAtCurrentLayout(to, target);
-    const bool server = to.engine() == Engine::Server;
 
     Transaction tx(to);
     const long long chequesBefore = countRows(to, "ZPJE");
@@ -251,7 +278,7 @@ MigrationResult migrateDatabase(const std::string& source, const std::string& ta
                             fmt::format("The target '{}' holds {} cheque(s) already; nothing was copied. Use "
                                         "--append to add the cheques of '{}' to them",
                                         to.path(), chequesBefore, from.path()));
-    const std::int64_t sumBefore = options.append ? amountSum(to) : 0;
+    const AmountTotal before = options.append ? amountTotal(to) : AmountTotal{};
 
     std::vector<long long> expected;
     if (!options.append) {
@@ -290,9 +317,8 @@ MigrationResult migrateDatabase(const std::string& source, const std::string& ta
         std::string select = "SELECT rowid";
         for (const std::string& c : columns) select += ", " + c;
         Statement rows = from.prepare(fmt::format("{} FROM {} ORDER BY rowid", select, table));
-        const std::string insertSql =
-            fmt::format("INSERT INTO {} ({}){} VALUES ({})", table, list,
-                        keepRowid && server ? " OVERRIDING SYSTEM VALUE" : "", marks);
+        const std::string insertSql = keepRowid ? to.driver().insertKeepingRowIdentity(table, list, marks)
+                                                : fmt::format("INSERT INTO {} ({}) VALUES ({})", table, list, marks);
         long long copied = 0;
         const std::vector<bool> dates = dateColumns(rows, 1, columns.size());
         Statement insert = to.prepare(insertSql);
@@ -315,7 +341,7 @@ MigrationResult migrateDatabase(const std::string& source, const std::string& ta
         expected[t] += copied;
         result.tables.push_back({table, copied});
     }
-    if (server) catchUpIdSequences(to);
+    catchUpNumbering(to);
 
     // Counted again on both sides before the copy is made to stay.
     for (std::size_t t = 0; t < migratedTables().size(); ++t) {
@@ -327,15 +353,21 @@ MigrationResult migrateDatabase(const std::string& source, const std::string& ta
                                             "copied",
                                             table, to.path(), stored, expected[t]));
     }
-    const std::int64_t sourceSum = amountSum(from);
-    const std::int64_t targetSum = amountSum(to);
-    if (targetSum != sumBefore + sourceSum)
+    const AmountTotal copiedFrom = amountTotal(from);
+    const AmountTotal copied = amountTotal(to);
+    AmountTotal expectedTotal = before;
+    const bool sumFits = !__builtin_add_overflow(before.fen, copiedFrom.fen, &expectedTotal.fen);
+    expectedTotal.others.insert(expectedTotal.others.end(), copiedFrom.others.begin(), copiedFrom.others.end());
+    std::sort(expectedTotal.others.begin(), expectedTotal.others.end());
+    if (!sumFits || !(copied == expectedTotal))
         throw DatabaseError(DbErrorKind::Other,
-                            fmt::format("The amounts of '{}' would sum to {} fen, {} were expected. Nothing was "
-                                        "copied",
-                                        to.path(), targetSum, sumBefore + sourceSum));
+                            fmt::format("The amounts of '{}' would sum to {} fen (and {} other amount(s)), {} fen (and "
+                                        "{} other amount(s)) were expected. Nothing was copied",
+                                        to.path(), copied.fen, copied.others.size(), expectedTotal.fen,
+                                        expectedTotal.others.size()));
     result.chequeCount = countRows(to, "ZPJE");
-    result.amountFen = targetSum;
+    result.amountFen = copied.fen;
+    result.otherAmounts = static_cast<long long>(copied.others.size());
     tx.commit();
     made.keep = true;
     return result;

@@ -4,7 +4,6 @@
 
 #include "platform/value/numbertext.h"
 
-#include <sqlcipher/sqlite3.h>
 
 #include <fmt/format.h>
 
@@ -93,12 +92,12 @@ FilterQuery filterQuery(const RegisterFilter& f)
 }
 
 // An id column as a key of the reference maps; none for NULL or a text.
-std::optional<std::int64_t> idColumn(sqlite3_stmt* stmt, int column)
+std::optional<std::int64_t> idColumn(const data::Statement& stmt, int column)
 {
-    switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_INTEGER: return sqlite3_column_int64(stmt, column);
-    case SQLITE_FLOAT: {
-        const double d = sqlite3_column_double(stmt, column);
+    switch (stmt.kind(column)) {
+    case data::CellKind::Integer: return stmt.integer(column);
+    case data::CellKind::Real: {
+        const double d = stmt.real(column);
         if (d == std::floor(d) && std::fabs(d) < 9e15) return static_cast<std::int64_t>(d);
         return std::nullopt;
     }
@@ -164,20 +163,20 @@ std::string validUtf8(const unsigned char* s, int n)
     return out;
 }
 
-std::string textColumn(sqlite3_stmt* stmt, int column)
+std::string textColumn(const data::Statement& stmt, int column)
 {
-    const unsigned char* s = sqlite3_column_text(stmt, column);
-    if (!s) return {};
-    return validUtf8(s, sqlite3_column_bytes(stmt, column));
+    if (stmt.kind(column) == data::CellKind::Null) return {};
+    const std::string_view s = stmt.text(column);
+    return validUtf8(reinterpret_cast<const unsigned char*>(s.data()), static_cast<int>(s.size()));
 }
 
 // The day of a stored date: its text begins "YYYY-MM-DD".
-RegisterDate dateColumn(sqlite3_stmt* stmt, int column)
+RegisterDate dateColumn(const data::Statement& stmt, int column)
 {
-    if (sqlite3_column_type(stmt, column) != SQLITE_TEXT) return {};
-    const auto* s = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    const int n = sqlite3_column_bytes(stmt, column);
-    if (!s || n < 10) return {};
+    if (stmt.kind(column) != data::CellKind::Text) return {};
+    const std::string_view text = stmt.text(column);
+    const char* s = text.data();
+    if (text.size() < 10) return {};
     // The stored form, read straight: it is the date of every cheque read.
     auto digit = [&](int i) { return static_cast<unsigned>(s[i] - '0'); };
     bool digits = true;
@@ -193,20 +192,20 @@ RegisterDate dateColumn(sqlite3_stmt* stmt, int column)
     return d ? *d : RegisterDate{};
 }
 
-void readAmount(sqlite3_stmt* stmt, int column, RegisterRow& row)
+void readAmount(const data::Statement& stmt, int column, RegisterRow& row)
 {
-    switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_NULL: return;
-    case SQLITE_INTEGER: {
-        const sqlite3_int64 yuan = sqlite3_column_int64(stmt, column);
+    switch (stmt.kind(column)) {
+    case data::CellKind::Null: return;
+    case data::CellKind::Integer: {
+        const std::int64_t yuan = stmt.integer(column);
         if (yuan > INT64_MAX / 100 || yuan < INT64_MIN / 100) break;
         row.amount = Fen(yuan * 100);
         return;
     }
-    case SQLITE_FLOAT: {
+    case data::CellKind::Real: {
         // A real that is the nearest one to a whole number of fen is that
         // amount (the division is rounded correctly): 2045.67 is 204567 fen.
-        const double yuan = sqlite3_column_double(stmt, column);
+        const double yuan = stmt.real(column);
         if (std::fabs(yuan) < 9e13) {
             const auto fen = static_cast<std::int64_t>(std::llround(yuan * 100.0));
             if (static_cast<double>(fen) / 100.0 == yuan) {
@@ -225,45 +224,6 @@ void readAmount(sqlite3_stmt* stmt, int column, RegisterRow& row)
     const std::string text = textColumn(stmt, column);
     row.amount = Fen::read(text).fen;
     if (!row.amount) row.storedAmount = text;
-}
-
-// The same readers for a server's columns, which come typed.
-std::optional<std::int64_t> idValue(const Value& v)
-{
-    if (v.isInteger()) return v.integer();
-    if (v.isDouble() && v.dbl() == std::floor(v.dbl()) && std::fabs(v.dbl()) < 9e15)
-        return static_cast<std::int64_t>(v.dbl());
-    return std::nullopt;
-}
-
-void readAmountValue(const Value& v, RegisterRow& row)
-{
-    if (v.isNull() || v.isEmpty()) return;
-    if (v.isInteger() && v.integer() <= INT64_MAX / 100 && v.integer() >= INT64_MIN / 100) {
-        row.amount = Fen(v.integer() * 100);
-        return;
-    }
-    if (v.isDouble() && std::fabs(v.dbl()) < 9e13) {
-        const auto fen = static_cast<std::int64_t>(std::llround(v.dbl() * 100.0));
-        if (static_cast<double>(fen) / 100.0 == v.dbl()) {
-            row.amount = Fen(fen);
-            return;
-        }
-    }
-    const std::string text = v.isDouble() ? formatNumber(v.dbl()) : v.toText();
-    row.amount = Fen::read(text).fen;
-    if (!row.amount) row.storedAmount = text;
-}
-
-RegisterDate dateValue(const Value& v)
-{
-    if (v.isDateTime()) {
-        const DateParts d = decodeDate(v.dateTime());
-        return RegisterDate{d.year, d.month, d.day};
-    }
-    if (!v.isString() || v.string().size() < 10) return {};
-    const std::optional<RegisterDate> d = parseRegisterDate(std::string_view(v.string()).substr(0, 10));
-    return d ? *d : RegisterDate{};
 }
 
 } // namespace
@@ -378,7 +338,7 @@ public:
             }
         }
     }
-    Names find(sqlite3_stmt* stmt, int column) const { return find(idColumn(stmt, column)); }
+    Names find(const data::Statement& stmt, int column) const { return find(idColumn(stmt, column)); }
     Names find(const std::optional<std::int64_t>& id) const
     {
         if (!id) return {};
@@ -403,36 +363,18 @@ void ChequeRegister::setFilter(const RegisterFilter& filter)
 {
     const FilterQuery query = filterQuery(filter);
 
-    // A page cache that holds a large cheque file decrypted (64 MiB at most,
-    // taken only as pages are read), so that a change of filter does not
-    // decrypt the file again.
-    const bool file = db_.engine() == data::Engine::File;
-    if (file && !cacheSized_) {
-        db_.execute("PRAGMA cache_size = -65536");
-        cacheSized_ = true;
-    }
     auto readNames = [&](const char* sql, bool twoNames) {
         NameTable names;
         data::Statement ref = db_.prepare(sql);
-        sqlite3_stmt* r = ref.handle();
+        const auto text = [&](int column) {
+            if (ref.kind(column) == data::CellKind::Null) return std::string_view();
+            const std::string_view t = ref.text(column);
+            return pooled(reinterpret_cast<const unsigned char*>(t.data()), static_cast<int>(t.size()));
+        };
         while (ref.step()) {
-            if (!file) {
-                const std::optional<std::int64_t> id = idValue(ref.value(0));
-                if (!id) continue;
-                auto text = [&](int column) {
-                    const Value v = ref.value(column);
-                    if (!v.isString()) return std::string_view();
-                    return pooled(reinterpret_cast<const unsigned char*>(v.string().data()),
-                                  static_cast<int>(v.string().size()));
-                };
-                names.add(*id, {text(1), twoNames ? text(2) : std::string_view()});
-                continue;
-            }
-            const std::optional<std::int64_t> id = idColumn(r, 0);
+            const std::optional<std::int64_t> id = idColumn(ref, 0);
             if (!id) continue;
-            NameTable::Names n{pooled(sqlite3_column_text(r, 1), sqlite3_column_bytes(r, 1)), {}};
-            if (twoNames) n.second = pooled(sqlite3_column_text(r, 2), sqlite3_column_bytes(r, 2));
-            names.add(*id, n);
+            names.add(*id, {text(1), twoNames ? text(2) : std::string_view()});
         }
         names.index();
         return names;
@@ -465,36 +407,19 @@ void ChequeRegister::setFilter(const RegisterFilter& filter)
     }
     rows.reserve(rows_.size());
     RegisterTotals totals;
-    sqlite3_stmt* s = stmt.handle();
     while (stmt.step()) {
         RegisterRow& row = rows.emplace_back();
-        if (!file) {
-            // A server's columns come typed.
-            row.rowid = stmt.value(0).toInteger();
-            const Value number = stmt.value(1);
-            row.number = number.isNull() ? std::string() : number.toText();
-            row.date = dateValue(stmt.value(2));
-            const Value lb = stmt.value(3);
-            row.type = lb.isNumber() && lb.toNumber() == 1.0 ? "现金" : "转帐";
-            const NameTable::Names bank = banks.find(idValue(stmt.value(4)));
-            row.bank = bank.first;
-            row.account = bank.second;
-            row.payee = payees.find(idValue(stmt.value(5))).first;
-            row.purpose = purposes.find(idValue(stmt.value(6))).first;
-            readAmountValue(stmt.value(7), row);
-        } else {
-            row.rowid = sqlite3_column_int64(s, 0);
-            row.number = textColumn(s, 1);
-            row.date = dateColumn(s, 2);
-            const bool cash = sqlite3_column_type(s, 3) != SQLITE_NULL && sqlite3_column_double(s, 3) == 1.0;
-            row.type = cash ? "现金" : "转帐";
-            const NameTable::Names bank = banks.find(s, 4);
-            row.bank = bank.first;
-            row.account = bank.second;
-            row.payee = payees.find(s, 5).first;
-            row.purpose = purposes.find(s, 6).first;
-            readAmount(s, 7, row);
-        }
+        row.rowid = stmt.integer(0);
+        row.number = textColumn(stmt, 1);
+        row.date = dateColumn(stmt, 2);
+        const bool cash = stmt.kind(3) != data::CellKind::Null && stmt.real(3) == 1.0;
+        row.type = cash ? "现金" : "转帐";
+        const NameTable::Names bank = banks.find(stmt, 4);
+        row.bank = bank.first;
+        row.account = bank.second;
+        row.payee = payees.find(stmt, 5).first;
+        row.purpose = purposes.find(stmt, 6).first;
+        readAmount(stmt, 7, row);
         if (!printed.empty()) row.timesPrinted = printed.of(row.number, printedHint);
         if (row.amount) totals.sum = Fen(totals.sum.count() + row.amount->count());
         else ++totals.withoutAmount;

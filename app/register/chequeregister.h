@@ -129,7 +129,6 @@ private:
     std::optional<std::int64_t> printCountsThrough_;
     std::optional<RegisterColumn> sortColumn_;
     bool descending_ = false;
-    bool cacheSized_ = false;
 };
 
 // The footer: "共 7 张  合计 156,219.43".

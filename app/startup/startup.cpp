@@ -1,8 +1,8 @@
+#include "app/data/connection.h"
 #include "app/startup/startup.h"
 
 #include "app/data/tdata.h"
 #include "app/data/databasefile.h"
-#include "app/data/pgengine.h"
 #include "app/login/dataoperators.h"
 #include "app/lists/referencelists.h"
 #include "app/startup/datafolder.h"

@@ -262,6 +262,29 @@ TEST_F(ChequeBatchFixture, ABatchNeedsNumbersOrRealDates)
     EXPECT_FALSE(std::filesystem::exists(dir->file("none.pdf")));
 }
 
+TEST_F(ChequeBatchFixture, AChequeNamedTwiceIsRefusedAndNothingPrintsOrIsJournaled)
+{
+    const std::string journalBefore = cli(*dir, "journal").out;
+    const struct {
+        const char* arguments;
+        const char* twice;
+    } cases[] = {
+        {"7008 7008", "7008"},
+        {"7003 7008 7004 7008 7003 --reprint", "7008"},
+        {"7002 7002 --from-date 2026-12-01 --to-date 2026-12-31", "7002"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const CliRun run = cli(*dir, fmt::format("print-cheque {} --pdf twice.pdf", c.arguments));
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find(fmt::format("cheque {} is named more than once", c.twice)), std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(std::filesystem::exists(dir->file("twice.pdf")));
+    }
+    EXPECT_EQ(cli(*dir, "journal").out, journalBefore);
+}
+
 TEST_F(ChequeBatchFixture, TheWindowsListTicksAndOrder)
 {
     pemvora::data::TData data(dir->file("banck.mdb"));

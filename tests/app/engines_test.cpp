@@ -17,6 +17,7 @@
 #include <fmt/format.h>
 
 #include <filesystem>
+#include <limits>
 #include <functional>
 
 #include <algorithm>
@@ -197,6 +198,35 @@ TEST_P(Engines, ARegisterAddedToAnotherKeepsEveryChequesNames)
 
 // A new file written for a copy that then fails (the source lacks a table
 // its layout has) is removed: the target is left as it was, not there.
+// Amounts another program stored that are no whole number of fen (infinity,
+// a number beyond any sum, three decimals) travel as they are and are
+// counted, not left out of the check nor added into an overflowing sum.
+TEST_P(Engines, AmountsThatAreNoFenAreCopiedAndCountedApart)
+{
+    TestDatabase source(TestEngine::File, {.demo = true});
+    source.run({
+        "INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h) VALUES (1e999, NULL, '00000001', 2, 1, 1, 1)",
+        "INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h) VALUES (-1e999, NULL, '00000002', 2, 1, 1, 1)",
+        "INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h) VALUES (-1e308, NULL, '00000003', 2, 1, 1, 1)",
+        "INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h) VALUES (12.345, NULL, '00000004', 2, 1, 1, 1)",
+    });
+    TestDatabase target(GetParam());
+    const MigrationResult copied = migrateDatabase(source.address(), target.address());
+    EXPECT_EQ(copied.chequeCount, 11);
+    EXPECT_EQ(copied.amountFen, 15625543);
+    EXPECT_EQ(copied.otherAmounts, 4);
+    Connection db;
+    db.open(target.address(), kDatabasePassword);
+    Statement s = db.prepare("SELECT ZPJE FROM ZPJE WHERE zphm < '1' ORDER BY zphm");
+    std::vector<double> amounts;
+    while (s.step()) amounts.push_back(s.value(0).toNumber());
+    ASSERT_EQ(amounts.size(), 4u);
+    EXPECT_EQ(amounts[0], std::numeric_limits<double>::infinity());
+    EXPECT_EQ(amounts[1], -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(amounts[2], -1e308);
+    EXPECT_EQ(amounts[3], 12.345);
+}
+
 TEST(Migration, AFileWrittenForACopyThatFailsIsRemoved)
 {
     TestDatabase source(TestEngine::File, {.demo = true});
@@ -259,12 +289,13 @@ TEST_P(ServerDatabase, HasTheFilesTablesAndColumnsAtTheSameLayoutVersion)
     EXPECT_THROW(writeChequeDatabase(server.address(), {.demo = true}), DatabaseError);
 }
 
-// Two seats read the same cheque; the second one's change, made from what it
-// read before the first one saved, is refused naming the change, and the
-// first one's stays. Read again, it can be changed.
-TEST_P(ServerDatabase, AChangeFromAStaleReadingIsRefusedNamingTheChange)
+// Two seats read the same cheque (on a server, or in a file that they share
+// in a network folder); the second one's change, made from what it read
+// before the first one saved, is refused naming the change, and the first
+// one's stays. Read again, it can be changed.
+void aChangeFromAStaleReadingIsRefused(TestEngine engine)
 {
-    TestDatabase server(TestEngine::Server, {.demo = true});
+    TestDatabase server(engine, {.demo = true});
     TData first(server.address(), 50), second(server.address(), 50);
     for (TData* seat : {&first, &second}) ASSERT_TRUE(seat->ZPJE.locate("zphm", Value("20451120")));
     first.ZPJE.edit();
@@ -297,6 +328,16 @@ TEST_P(ServerDatabase, AChangeFromAStaleReadingIsRefusedNamingTheChange)
     second.ZPJE.setValue("yt_h", Value(1));
     second.ZPJE.post();
     EXPECT_EQ(second.ZPJE.value("ZPJE"), Value(120000.0));
+}
+
+TEST_P(ServerDatabase, AChangeFromAStaleReadingIsRefusedNamingTheChange)
+{
+    aChangeFromAStaleReadingIsRefused(TestEngine::Server);
+}
+
+TEST(FileSeats, AChangeFromAStaleReadingIsRefusedNamingTheChange)
+{
+    aChangeFromAStaleReadingIsRefused(TestEngine::File);
 }
 
 // A payee that a cheque of another seat uses is never deleted: the check

@@ -184,6 +184,27 @@ TEST(PrintJournalTable, WhatAnotherProgramStoredReadsWithoutFailing)
     EXPECT_EQ(next[0].id, 6);
 }
 
+// A journal another program numbered up to the last number: the next print
+// is refused and nothing is recorded, rather than numbered below the others
+// (where the reprint question would name another print as the last one).
+TEST(PrintJournalTable, AJournalNumberedToTheEndTakesNoMorePrints)
+{
+    TempDir dir;
+    data::Connection db;
+    db.open(makeDatabase(dir), data::kDatabasePassword);
+    db.execute("INSERT INTO print_journal VALUES (9223372036854775807, '7000', '2026-12-13 10:00:00', '王', '打印', "
+               "NULL, 'a.pdf', 'carry.frf', 0, 0, '{}')");
+    std::vector<PrintEntry> next = {entry("7000", "Office")};
+    try {
+        data::appendPrints(db, next);
+        ADD_FAILURE() << "a print was numbered past the last number";
+    } catch (const data::DatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("no free number left"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(data::readPrints(db).size(), 1u);
+    EXPECT_EQ(data::lastPrints(db, {"7000"}).at("7000").id, INT64_MAX);
+}
+
 TEST(PrintJournalText, ABatchsQuestionNamesFifteenAndCountsTheRest)
 {
     TempDir dir;

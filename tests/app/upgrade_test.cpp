@@ -4,6 +4,7 @@
 // leaves the file as it was; a file of a newer layout is refused untouched.
 
 #include "app/data/backup.h"
+#include "app/data/dataset.h"
 #include "app/data/idcounter.h"
 #include "app/data/printjournal.h"
 #include "app/data/schema.h"
@@ -24,14 +25,17 @@ namespace {
 
 const char* const kTables[] = {"ZPJE", "YT", "BANK", "skdw", "admin", "USE_DW"};
 
-// Every row of the six tables as text, table by table, in table order.
+// Every row of the six tables as text, table by table, in table order: the
+// columns of the first layout (later layouts add columns at the end).
 std::vector<std::string> allRows(const std::string& path)
 {
     Connection db;
     db.open(path, kDatabasePassword);
     std::vector<std::string> rows;
     for (const char* table : kTables) {
-        Statement select = db.prepare(fmt::format("SELECT * FROM {}", table));
+        std::string columns;
+        for (const Column& c : firstLayout().table(table)->columns) columns += (columns.empty() ? "" : ", ") + c.name;
+        Statement select = db.prepare(fmt::format("SELECT {} FROM {}", columns, table));
         while (select.step()) {
             std::string row = table;
             for (int c = 0; c < select.columnCount(); ++c) row += "|" + select.value(c).toText();
@@ -122,7 +126,7 @@ TEST(Upgrade, AFileOfLayoutTwoGetsAnEmptyPrintJournalAndKeepsItsRows)
         printed[0].values = "{}";
         appendPrints(data.ADO1, printed);
     }
-    EXPECT_EQ(versionOf(path), 3);
+    EXPECT_EQ(versionOf(path), currentLayoutVersion());
     EXPECT_EQ(allRows(path), before);
     Connection db;
     db.open(path, kDatabasePassword);
@@ -154,10 +158,7 @@ TEST(Upgrade, StepsRunInOrderInOneTransaction)
     }
     EXPECT_TRUE(hasColumn(path, "journal", "what"));
     EXPECT_TRUE(hasColumn(path, "ZPJE", "note"));
-    std::vector<std::string> after = allRows(path);
-    for (std::string& row : after)   // the new column is empty in every cheque
-        if (row.rfind("ZPJE|", 0) == 0) row.resize(row.rfind('|'));
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(allRows(path), before);   // the first layout's columns, the new one aside
 
     // A step that fails: the steps before it are undone too, nothing changes.
     TempDir dir2;
