@@ -16,6 +16,7 @@ PEMVORA_PACKAGES=(
   file lintian
   cups printer-driver-cups-pdf python3-pdfminer
   libxlsxwriter-dev python3-openpyxl
+  libzip-dev libfreexl-dev python3-xlwt
   postgresql libpq-dev
   clang libclang-rt-14-dev
 )
