@@ -16,7 +16,7 @@
 #    only whether to quit; nothing stored changed.
 # Screen grabs go to $PEMVORA_TEST_PICTURES (when set) as window-*.png.
 #
-#   xvfb-run -a -s "-screen 0 1280x1024x24" cheque_window_x11.sh PEMVORA PEMVORA_CLI SCREEN_GRAB
+#   tests/support/xvfb.sh cheque_window_x11.sh PEMVORA PEMVORA_CLI SCREEN_GRAB
 set -euo pipefail
 source "$(dirname "$0")/../support/x11.sh"
 x11_begin window "$@"

@@ -12,7 +12,8 @@
 #
 # Every wait polls and gives up after $x11_wait seconds, as long as the
 # slowest step of any script needs on a busy machine (the first start, which
-# copies the templates). Run under xvfb-run -a, in a UTF-8 locale (CMake sets
+# copies the templates). Run on an X server of its own (tests/support/xvfb.sh,
+# or xvfb-run -a by hand), in a UTF-8 locale (CMake sets
 # LANG and LC_ALL to C.UTF-8): the window titles are Chinese.
 
 x11_wait=15
