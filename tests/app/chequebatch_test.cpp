@@ -143,9 +143,13 @@ struct ChequeBatchFixture : ::testing::Test {
         sql.push_back("INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h) "
                       "VALUES (100000000, '2026-12-04 10:00:00', '7013', 2, 1, 1, 14)");
         pemvora::data::writeChequeDatabase(dir->file("banck.mdb"), {});
-        pemvora::data::Connection db;
-        db.open(dir->file("banck.mdb"), pemvora::data::kDatabasePassword);
-        for (const std::string& s : sql) db.execute(s);
+        {
+            pemvora::data::Connection db;
+            db.open(dir->file("banck.mdb"), pemvora::data::kDatabasePassword);
+            for (const std::string& s : sql) db.execute(s);
+        }
+        // The journal's own test starts from an empty journal: prints are never deleted.
+        std::filesystem::copy_file(dir->file("banck.mdb"), dir->file("journal.mdb"));
 
         // Each bank's three templates, made from the marked form in a folder of their own.
         for (int b = 0; b < 3; ++b) {
@@ -526,13 +530,12 @@ TEST_F(ChequeBatchFixture, TheJournalRecordsWholeChequesOnceTheirJobEndedAndOneQ
 {
     pemvora::testsupport::testApplication();
     report::loadFontConfiguration();
-    const std::string db = dir->file("banck.mdb");
-    runSql(db, {"DELETE FROM print_journal"});
+    const std::string db = dir->file("journal.mdb");
     struct Cleanup {
         std::string db;
         ~Cleanup()
         {
-            runSql(db, {"DROP TRIGGER IF EXISTS journal_fails", "DELETE FROM print_journal"});
+            runSql(db, {"DROP TRIGGER IF EXISTS journal_fails"});
             report::resetPrinting(nullptr);
             report::resetEngine();
         }
