@@ -30,7 +30,9 @@ stop_server() {
 }
 trap stop_server EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$folder/display" 2>"$folder/server.log" &
+# -noreset: the server does not start over each time its last client leaves
+# (every xdotool call is one), so that a program connecting just then finds it.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$folder/display" 2>"$folder/server.log" &
 server=$!
 # The display number is written once the server is ready (up to 30 s on a busy machine).
 for _ in $(seq 150); do
@@ -50,4 +52,9 @@ fi
 
 status=0
 DISPLAY=:$display "$@" || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "The X server of display :$display said:" >&2
+  cat "$folder/server.log" >&2
+  kill -0 "$server" 2>/dev/null || echo "(it had ended)" >&2
+fi
 exit "$status"
