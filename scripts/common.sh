@@ -19,6 +19,7 @@ PEMVORA_PACKAGES=(
   libzip-dev libfreexl-dev python3-xlwt
   postgresql libpq-dev
   clang libclang-rt-14-dev
+  mdbtools mdbtools-dev
 )
 
 # Further packages that ./package needs: dpkg-shlibdeps comes with dpkg-dev.

@@ -1,5 +1,6 @@
 #include "app/cheque/chequereport.h"
 
+#include "app/cheque/jobtitle.h"
 #include "app/cheque/printoffsets.h"
 
 #include "platform/text/gbk.h"
@@ -12,11 +13,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 namespace pemvora::app {
 
 ChequeReport::ChequeReport(data::Dataset& cheques, ui::UiServices& ui)
-    : ui_(ui), chequeQuery_(cheques, "ZPJE")
+    : ui_(ui), cheques_(cheques), chequeQuery_(cheques, "ZPJE")
 {
     frDBDataSet1_.SetDataSet(&chequeQuery_);
     form_.add(&frDBDataSet1_);
@@ -81,7 +83,19 @@ void ChequeReport::ShowReport()
             ui_.error(fmt::format(journaltext::kNotRecorded, e.what()));
         }
     });
+    // The job says which cheque it is, in the printer's queue and in the name
+    // of a file a printer writes; the template keeps its own title.
+    struct Titled {
+        report::TfrReport& report;
+        std::string kept;
+        ~Titled() { report.Title = std::move(kept); }
+    } titled{bbdy_, std::exchange(bbdy_.Title, text::utf8ToGbkNamingTheRest(chequeJobTitle(currentNumber())))};
     report::ShowReport(bbdy_);
+}
+
+std::string ChequeReport::currentNumber() const
+{
+    return cheques_.isOpen() && !cheques_.isEmpty() ? cheques_.text("zphm") : std::string();
 }
 
 PrintOut ChequeReport::printOut() const

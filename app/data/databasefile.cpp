@@ -161,8 +161,12 @@ void writeTables(Connection& db, const DatabaseFileOptions& options)
                                             db.path(), table.name));
     writeFirstLayout(db);
     applyUpgradeSteps(db, 0);   // a new database is written at the current layout
-    db.execute("INSERT INTO admin (user_name, password) VALUES (?, ?)", {"admin", "579"});
-    if (options.demo) insertDemoData(db);
+    if (options.rows) {
+        options.rows(db);
+    } else {
+        db.execute("INSERT INTO admin (user_name, password) VALUES (?, ?)", {"admin", "579"});
+        if (options.demo) insertDemoData(db);
+    }
     catchUpNumbering(db);
 }
 
@@ -196,6 +200,7 @@ void writeChequeDatabase(const std::string& path, const DatabaseFileOptions& opt
         writeTables(db, options);
         tx.commit();
         db.close();
+        if (options.beforePublish) options.beforePublish();
 
         // Synced and renamed (linked without --force: never over a file that
         // appeared meanwhile) as every file is published.

@@ -3,13 +3,22 @@
 // of the cheque application and the first operator (admin / 579), optionally
 // with demo data. The program itself never creates tables.
 
+#include <functional>
 #include <string>
 
 namespace pemvora::data {
 
+class Connection;
+
 struct DatabaseFileOptions {
     bool demo = false;    // add banks, purposes, payees, the unit and cheques
     bool force = false;   // replace an existing file
+    // When set, writes the new file's rows instead of the first operator and
+    // the demo rows, in the transaction that makes the tables (an import).
+    std::function<void(Connection&)> rows;
+    // When set, called once the file is whole and closed, just before it is
+    // put in place (an import moves the file it replaces aside here).
+    std::function<void()> beforePublish;
 };
 
 // Writes the new encrypted file next to `path` under a temporary name and moves

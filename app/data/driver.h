@@ -22,6 +22,7 @@
 
 namespace pemvora::data {
 
+enum class Enforcement;
 struct Table;
 struct Column;
 struct Index;
@@ -90,6 +91,9 @@ public:
     virtual void lockForNumbering(std::string_view table) = 0;
 
     // ---- The schema ----
+    // Whether the engine keeps the rules described with this enforcement as
+    // constraints (schema_model.h, Enforcement).
+    virtual bool enforces(Enforcement enforcement) const = 0;
     virtual bool tableExists(std::string_view table) = 0;
     virtual bool columnExists(std::string_view table, std::string_view column) = 0;
     // Writes a table, a column or an index as the schema describes it.

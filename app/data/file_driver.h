@@ -49,6 +49,7 @@ public:
     void rollbackToSavepoint(std::string_view name) override;
     void lockForNumbering(std::string_view table) override;
 
+    bool enforces(Enforcement enforcement) const override { return dialect().enforces(enforcement); }
     bool tableExists(std::string_view table) override;
     bool columnExists(std::string_view table, std::string_view column) override;
     void createTable(const Table& table) override;

@@ -1,6 +1,7 @@
 #include "app/register/chequeregister.h"
 
 #include "app/data/printjournal.h"
+#include "platform/text/collation.h"
 
 #include "platform/value/numbertext.h"
 
@@ -504,21 +505,25 @@ void ChequeRegister::applySort()
     if (!sortColumn_) return;
     const std::vector<RegisterRow>& r = rows_;
 
-    // Names are pooled: each distinct name is ranked once, and the rows sort
-    // by rank (twice the place in name order, so that a name could go between).
+    // Names are pooled: each distinct name is ranked once, in pinyin order
+    // (names that collate alike, by their bytes), and the rows sort by rank
+    // (twice the place in name order, so that a name could go between).
+    struct Ranked {
+        std::string key;
+        std::string_view name;
+        bool operator<(const Ranked& o) const { return key != o.key ? key < o.key : name < o.name; }
+    };
+    const auto ranked = [](std::string_view name) { return Ranked{text::chineseSortKey(name), name}; };
     auto byName = [&](std::string_view RegisterRow::*name) {
-        std::vector<std::string_view> distinct;
+        std::vector<Ranked> distinct;
         distinct.reserve(names_.size() + 1);
-        distinct.emplace_back();   // no name
-        for (const std::string& n : names_) distinct.emplace_back(n);
-        std::sort(distinct.begin(), distinct.end());
+        distinct.push_back({});   // no name, first
+        for (const std::string& n : names_) distinct.push_back(ranked(n));
+        std::sort(distinct.begin() + 1, distinct.end());
         std::unordered_map<const char*, std::uint32_t> rank;
         rank.reserve(distinct.size());
-        std::uint32_t place = 0;
-        for (std::size_t i = 0; i < distinct.size(); ++i) {
-            if (i == 0 || distinct[i] != distinct[i - 1]) place = static_cast<std::uint32_t>(2 * i);
-            rank.emplace(distinct[i].data(), place);
-        }
+        for (std::size_t i = 0; i < distinct.size(); ++i)
+            rank.emplace(distinct[i].name.data(), static_cast<std::uint32_t>(2 * i));
         radixSortByKey(order_, r, descending_, [&](const RegisterRow& x) -> std::int64_t {
             const std::string_view v = x.*name;
             if (v.empty()) return 0;
@@ -526,9 +531,10 @@ void ChequeRegister::applySort()
             if (found != rank.end()) return found->second;
             // Every name of a row is pooled; were one not, it would go between
             // the names around it (or with the name it equals).
-            const auto at = std::lower_bound(distinct.begin(), distinct.end(), v);
+            const Ranked wanted = ranked(v);
+            const auto at = std::lower_bound(distinct.begin() + 1, distinct.end(), wanted);
             const auto i = static_cast<std::uint32_t>(2 * (at - distinct.begin()));
-            return at != distinct.end() && *at == v ? i : i - 1;
+            return at != distinct.end() && at->name == v ? i : i - 1;
         });
     };
     switch (*sortColumn_) {
@@ -542,9 +548,15 @@ void ChequeRegister::applySort()
             std::stable_sort(order_.begin(), order_.end(),
                              [&](std::uint32_t a, std::uint32_t b) { return r[a].number < r[b].number; });
         break;
-    case RegisterColumn::Type:
-        sortByKey<std::string_view>(order_, r, descending_, [](const RegisterRow& x) { return x.type; });
+    case RegisterColumn::Type: {
+        // A few texts (转帐, 现金): each one's key is taken once.
+        std::unordered_map<std::string_view, std::string> keys;
+        for (const RegisterRow& x : r)
+            if (!keys.count(x.type)) keys.emplace(x.type, text::chineseSortKey(x.type));
+        sortByKey<std::string_view>(order_, r, descending_,
+                                    [&keys](const RegisterRow& x) { return std::string_view(keys.at(x.type)); });
         break;
+    }
     case RegisterColumn::Bank: byName(&RegisterRow::bank); break;
     case RegisterColumn::Account: byName(&RegisterRow::account); break;
     case RegisterColumn::Payee: byName(&RegisterRow::payee); break;

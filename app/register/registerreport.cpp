@@ -308,6 +308,8 @@ void RegisterReport::loadTemplate(const std::filesystem::path& file)
     }
     if (!loaded || report.LoadFailed)
         throw RegisterPrintError(fmt::format("{} 不是可用的报表模板", file.string()));
+    // A template file keeps no title: the print job and the preview say what it is.
+    report.Title = gbk("支票登记簿");
 }
 
 bool RegisterReport::prepare()

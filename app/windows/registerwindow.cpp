@@ -1,25 +1,34 @@
 #include "app/windows/registerwindow.h"
 
+#include "app/cheque/pdfinstead.h"
 #include "app/register/registerexport.h"
 #include "app/register/registerreport.h"
 #include "app/windows/uifonts.h"
 #include "platform/ui/uiservices.h"
 #include "report/engine/print_dialog_widgets.h"
+#include "report/printer/printing_context.h"
 
 #include <QCheckBox>
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <unordered_set>
 
 namespace pemvora::app {
 
@@ -37,6 +46,11 @@ std::optional<std::string> boxText(const QString& text)
 }
 
 const char* const kAll = "（全部）";
+
+// The columns' widths at least; each grows to its widest value shown.
+constexpr int kLeastWidths[kRegisterColumnCount] = {90, 82, 46, 150, 140, 180, 80, 110, 64};
+// A column grows no wider than this: the tip shows the rest.
+constexpr int kWidestColumn = 420;
 
 } // namespace
 
@@ -56,7 +70,8 @@ QVariant RegisterTableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || cleared_ || index.row() >= static_cast<int>(register_.size())) return {};
     const auto column = static_cast<RegisterColumn>(index.column());
-    if (role == Qt::DisplayRole)
+    // The whole text as a tip too, for a column the operator made narrower.
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
         return qs(ChequeRegister::cellText(register_.at(static_cast<std::size_t>(index.row())), column));
     if (role == Qt::TextAlignmentRole && (column == RegisterColumn::Amount || column == RegisterColumn::TimesPrinted))
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
@@ -180,8 +195,7 @@ RegisterWindow::RegisterWindow(data::Connection& db, std::function<void(const st
     grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     grid->horizontalHeader()->setSectionsClickable(true);
     grid->setSortingEnabled(true);
-    const int widths[kRegisterColumnCount] = {90, 82, 46, 150, 140, 180, 80, 110, 64};
-    for (int c = 0; c < kRegisterColumnCount; ++c) grid->setColumnWidth(c, widths[c]);
+    for (int c = 0; c < kRegisterColumnCount; ++c) grid->setColumnWidth(c, kLeastWidths[c]);
     grid->horizontalHeader()->setStretchLastSection(true);
 
     footer = new QLabel(this);
@@ -247,6 +261,43 @@ RegisterWindow::RegisterWindow(data::Connection& db, std::function<void(const st
 }
 
 RegisterWindow::~RegisterWindow() = default;
+
+void RegisterWindow::fitColumns()
+{
+    // Each distinct name is measured once (the rows share pooled names), and
+    // of the numbers and amounts only the longest texts.
+    const QFontMetrics metrics = grid->fontMetrics();
+    const int padding = 2 * grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 12;
+    std::array<int, kRegisterColumnCount> widest{};
+    std::array<std::string, kRegisterColumnCount> longest;
+    std::unordered_set<const char*> measured;
+    const auto measure = [&](RegisterColumn c, std::string_view name) {
+        if (!name.empty() && measured.insert(name.data()).second)
+            widest[std::size_t(c)] = std::max(widest[std::size_t(c)],
+                                               metrics.horizontalAdvance(QString::fromUtf8(name.data(), qsizetype(name.size()))));
+    };
+    const auto keepLongest = [&](RegisterColumn c, const std::string& text) {
+        std::string& kept = longest[std::size_t(c)];
+        if (text.size() > kept.size()) kept = text;
+    };
+    for (std::size_t i = 0; i < register_->size(); ++i) {
+        const RegisterRow& row = register_->at(i);
+        measure(RegisterColumn::Type, row.type);
+        measure(RegisterColumn::Bank, row.bank);
+        measure(RegisterColumn::Account, row.account);
+        measure(RegisterColumn::Payee, row.payee);
+        measure(RegisterColumn::Purpose, row.purpose);
+        keepLongest(RegisterColumn::Number, row.number);
+        // Amounts under 10,000.00 fit the column as it starts.
+        if (!row.amount || row.amount->count() >= 1'000'000 || row.amount->count() < 0)
+            keepLongest(RegisterColumn::Amount, row.amountText());
+    }
+    for (int c = 0; c < kRegisterColumnCount; ++c) {
+        int width = std::max(widest[std::size_t(c)], metrics.horizontalAdvance(qs(longest[std::size_t(c)])));
+        width = std::max(width, metrics.horizontalAdvance(qs(registerColumnTitle(static_cast<RegisterColumn>(c)))));
+        grid->setColumnWidth(c, std::clamp(width + padding, kLeastWidths[c], kWidestColumn));
+    }
+}
 
 void RegisterWindow::fillChoices()
 {
@@ -318,6 +369,7 @@ void RegisterWindow::applyFilter()
     }
     try {
         model_->setFilter(*reading.filter);
+        fitColumns();
         footer->setText(qs(registerFooterText(register_->totals())));
     } catch (const std::exception& e) {
         footer->setText(qs("无法读取支票"));
@@ -325,20 +377,19 @@ void RegisterWindow::applyFilter()
     }
 }
 
-namespace {
-
-// The file name the operator gives, without the spaces around it; nothing
-// when the question was cancelled or left empty.
-std::optional<std::string> askFileName(const char* title, const char* prompt, const char* proposed)
+std::optional<std::string> RegisterWindow::askFileToWrite(const char* caption, const char* name,
+                                                          const std::vector<std::string>& filters)
 {
-    const std::optional<std::string> answer = ui::services().input(title, prompt, proposed);
-    if (!answer) return std::nullopt;
-    std::string path = QString::fromStdString(*answer).trimmed().toStdString();
-    if (path.empty()) return std::nullopt;
-    return path;
+    // The folder chosen last, else the operator's home: never the data
+    // folder, where a bare name would have gone unnoticed.
+    const QString folder = lastFolder_.isEmpty() ? QDir::homePath() : lastFolder_;
+    std::optional<std::string> chosen =
+        ui::services().saveFileName(caption, QDir(folder).filePath(qs(name)).toStdString(), filters);
+    if (!chosen || chosen->empty()) return std::nullopt;
+    const QFileInfo file(qs(*chosen));
+    lastFolder_ = file.absolutePath();
+    return file.absoluteFilePath().toStdString();
 }
-
-} // namespace
 
 void RegisterWindow::exportShown()
 {
@@ -346,10 +397,14 @@ void RegisterWindow::exportShown()
         ui::services().message(footer->text().toStdString(), "提示", ui::Icon::Information);
         return;
     }
-    const std::optional<std::string> answer = askFileName("导出", "导出到文件 (.xlsx 或 .csv):", "支票登记簿.xlsx");
+    std::optional<std::string> answer =
+        askFileToWrite("导出", "支票登记簿.xlsx", {"Excel 工作簿 (*.xlsx)", "CSV 文件 (*.csv)"});
     if (!answer) return;
-    const std::string& path = *answer;
-    const bool csv = QString::fromStdString(path).endsWith(".csv", Qt::CaseInsensitive);
+    std::string& path = *answer;
+    // A name without its kind is a workbook.
+    const QString suffix = QFileInfo(qs(path)).suffix().toLower();
+    const bool csv = suffix == "csv";
+    if (!csv && suffix != "xlsx") path += ".xlsx";
     try {
         const std::vector<RegisterRow> rows = register_->rows();
         if (csv) exportRegisterCsv(rows, path, CsvEncoding::Utf8);
@@ -389,6 +444,16 @@ void RegisterWindow::previewShown()
 
 void RegisterWindow::printShown()
 {
+    // No printer: the printed register goes into a PDF file, if the operator wants it.
+    if (report::noPrinterInstalled()) {
+        if (const FilterReading reading = readFilter(); !reading.filter) {
+            ui::services().message(reading.error, "提示", ui::Icon::Information);
+            return;
+        }
+        if (const std::optional<std::string> pdf = offerPdfInstead(ui::services(), "支票登记簿", "支票登记簿.pdf"))
+            writePdf(*pdf);
+        return;
+    }
     try {
         if (const auto printout = preparedPrintout()) {
             report::QtPrintDialog dialog(this);
@@ -407,9 +472,15 @@ void RegisterWindow::pdfShown()
         ui::services().message(reading.error, "提示", ui::Icon::Information);
         return;
     }
-    const std::optional<std::string> answer = askFileName("导出PDF", "导出到 PDF 文件:", "支票登记簿.pdf");
+    std::optional<std::string> answer = askFileToWrite("导出PDF", "支票登记簿.pdf", {"PDF 文件 (*.pdf)"});
     if (!answer) return;
-    const std::string& path = *answer;
+    std::string& path = *answer;
+    if (QFileInfo(qs(path)).suffix().toLower() != "pdf") path += ".pdf";
+    writePdf(path);
+}
+
+void RegisterWindow::writePdf(const std::string& path)
+{
     try {
         if (const auto printout = preparedPrintout()) {
             printout->writePdf(path);

@@ -14,6 +14,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -89,8 +92,9 @@ public:
     QTableView* grid = nullptr;
     QLabel* footer = nullptr;
 
-    // 导出: asks for a file name; .csv writes CSV (UTF-8), anything else XLSX,
-    // with the rows shown, in the order shown.
+    // 导出: asks for the file in a file dialog; .csv writes CSV (UTF-8),
+    // anything else XLSX (.xlsx added to a name without it), with the rows
+    // shown, in the order shown, and says where (the full path).
     void exportShown();
 
     // The folder whose register.frf prints the register (the built-in
@@ -98,9 +102,11 @@ public:
     void setTemplateFolder(std::filesystem::path folder) { templateFolder_ = std::move(folder); }
     // 预览: the printed register in the preview, which prints and exports too.
     void previewShown();
-    // 打印: the print dialog, then the printer.
+    // 打印: the print dialog, then the printer; without a printer, says so
+    // and offers a PDF file instead.
     void printShown();
-    // 导出PDF: asks for a file name and writes the printed register there.
+    // 导出PDF: asks for the file in a file dialog and writes the printed
+    // register there (.pdf added to a name without it).
     void pdfShown();
 
 protected:
@@ -109,10 +115,21 @@ protected:
 
 private:
     void fillChoices();
+    // Widens each column to its widest value shown (within bounds), so that
+    // names and accounts show whole.
+    void fitColumns();
+    // The full path of the file to write, asked in a file dialog that starts
+    // in the folder chosen last (at first the home folder) with `name`;
+    // nothing when the operator cancels.
+    std::optional<std::string> askFileToWrite(const char* caption, const char* name,
+                                              const std::vector<std::string>& filters);
     // The printed register of the rows shown, read again for the filter and
     // the sort shown, prepared; nullptr when the filter cannot be read or the
     // run was stopped (the operator has been told).
     std::unique_ptr<RegisterReport> preparedPrintout();
+    // Writes the printed register of the rows shown into the PDF file `path`
+    // and says so (the operator has been told when it cannot be).
+    void writePdf(const std::string& path);
 
     data::Connection& db_;
     std::function<void(const std::string&)> openCheque_;
@@ -120,6 +137,7 @@ private:
     RegisterTableModel* model_ = nullptr;
     QTimer* typing_ = nullptr;
     std::filesystem::path templateFolder_;
+    QString lastFolder_;
 };
 
 } // namespace pemvora::app

@@ -11,9 +11,9 @@
 #  - a new cheque started by mistake is given up with Esc (asked first, as a
 #    number was typed into it) and with 取消 (nothing typed: not asked), and
 #    the cheque shown before comes back;
-#  - 批量打印 of two cheques while a third is shown, with no printer: the print
-#    fails, the window still shows the third cheque as it was, and 退出 asks
-#    only whether to quit; nothing stored changed.
+#  - 批量打印 of two cheques while a third is shown, with no printer: they go
+#    into a PDF file instead, the window still shows the third cheque as it
+#    was, and 退出 asks only whether to quit; nothing stored changed.
 # Screen grabs go to $PEMVORA_TEST_PICTURES (when set) as window-*.png.
 #
 #   tests/support/xvfb.sh cheque_window_x11.sh PEMVORA PEMVORA_CLI SCREEN_GRAB
@@ -98,12 +98,21 @@ sleep 0.3
 shot batch-march
 click_at "$dialog" 51 382        # 全选
 click_at "$dialog" 524 382       # 打印
+offer=$(window "提示") || fail "打印 without a printer said nothing"
+focus "$offer"
+key y                            # 是: into a PDF file instead
+asked=$(window "打印到 PDF 文件") || fail "no file was asked for"
+focus "$asked"
+key ctrl+a
+type_text "$work/march.pdf"
+key Return
 message=$(window "提示") || fail "the batch ended without a word"
 sleep 0.5
-shot batch-failed
+shot batch-printed
 focus "$message"
 key Return
 gone "提示" || fail "the message did not close"
+[ "$(pdfinfo "$work/march.pdf" | sed -n 's/^Pages: *//p')" = 2 ] || fail "the PDF file does not hold the two cheques"
 focus "$dialog"
 key Escape
 gone "批量打印" || fail "the batch window did not close"

@@ -5,6 +5,7 @@
 #include "app/data/printjournal.h"
 #include "app/register/chequeregister.h"
 #include "app/register/registerexport.h"
+#include "platform/text/collation.h"
 #include "tests/app/register_fixture.h"
 
 #include <gtest/gtest.h>
@@ -264,15 +265,27 @@ TEST(ChequeRegister, SortsByEveryColumnStablyAndKeepsTheSortThroughAFilterChange
             for (std::size_t i = 1; i < rows.size(); ++i) {
                 const RegisterRow& a = rows[i - 1];
                 const RegisterRow& b = rows[i];
+                // Names and other texts in pinyin order, numbers and dates as written.
                 auto key = [&](const RegisterRow& r) {
-                    return column == RegisterColumn::Amount ? fmt::format("{:020}", r.amount ? r.amount->count() + 1 : 0)
-                                                            : ChequeRegister::cellText(r, column);
+                    if (column == RegisterColumn::Amount)
+                        return fmt::format("{:020}", r.amount ? r.amount->count() + 1 : 0);
+                    const std::string cell = ChequeRegister::cellText(r, column);
+                    const bool text = column == RegisterColumn::Type || column == RegisterColumn::Bank ||
+                                      column == RegisterColumn::Account || column == RegisterColumn::Payee ||
+                                      column == RegisterColumn::Purpose;
+                    return text ? text::chineseSortKey(cell) : cell;
                 };
                 if (key(a) == key(b)) EXPECT_LT(a.rowid, b.rowid) << "equal keys keep the stored order";
                 else EXPECT_EQ(key(a) < key(b), !descending) << key(a) << " before " << key(b);
             }
         }
     }
+    // By pinyin: 房租 (fáng), 工资 (gōng), 货款 (huò); by character code 工 would come first.
+    reg.sortBy(RegisterColumn::Purpose, false);
+    std::vector<std::string> purposes;
+    for (const RegisterRow& row : reg.rows())
+        if (purposes.empty() || purposes.back() != row.purpose) purposes.emplace_back(row.purpose);
+    EXPECT_EQ(purposes, (std::vector<std::string>{"", "房租", "工资", "货款"}));
     reg.sortBy(RegisterColumn::Amount, true);
     reg.setFilter({.purpose = "货款"});
     std::vector<std::string> shown;
