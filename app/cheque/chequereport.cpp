@@ -11,6 +11,8 @@
 
 #include <fmt/format.h>
 
+#include <cctype>
+
 #include <algorithm>
 #include <filesystem>
 #include <utility>
@@ -83,6 +85,25 @@ void ChequeReport::ShowReport()
             ui_.error(fmt::format(journaltext::kNotRecorded, e.what()));
         }
     });
+    // A cheque saved as a PDF file from the preview is an output like a
+    // print: it is journaled as one, with no printer's offset.
+    const report::ScopedExportedListener exported(
+        [this](report::TfrReport& report, const std::string& fileName, const std::string& extension) {
+            if (&report != &bbdy_ || !printed_) return;
+            std::string lower = extension;
+            for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (lower != ".pdf") return;
+            try {
+                PrintOut out = printOut();
+                std::error_code ec;
+                const std::filesystem::path file = std::filesystem::absolute(text::gbkToUtf8(fileName), ec);
+                out.destination = {std::string(), ec ? text::gbkToUtf8(fileName) : file.lexically_normal().string()};
+                out.offset = {};
+                printed_(out);
+            } catch (const std::exception& e) {
+                ui_.error(fmt::format(journaltext::kNotRecorded, e.what()));
+            }
+        });
     // The job says which cheque it is, in the printer's queue and in the name
     // of a file a printer writes; the template keeps its own title.
     struct Titled {

@@ -542,7 +542,9 @@ void Dataset::throwChanged(std::int64_t rowid)
                           std::move(changes));
 }
 
-void Dataset::post()
+void Dataset::post() { post(PostSteps{}); }
+
+void Dataset::post(const PostSteps& steps)
 {
     requireOpen();
     notify([this](DatasetListener& l) { l.updateRecord(*this); });
@@ -554,6 +556,7 @@ void Dataset::post()
     Value version;
     try {
         Transaction tx(connection_);
+        if (steps.beforeWrite) steps.beforeWrite();
         const std::string& table = table_;
         if (state_ == DatasetState::Insert) {
             std::string names, marks;
@@ -597,6 +600,7 @@ void Dataset::post()
                 }
             }
         }
+        if (steps.afterWrite) steps.afterWrite(rowid);
         // Read back what the table holds now (its defaults, its conversions).
         stored = readStoredRow(rowid, &version);
         tx.commit();

@@ -23,6 +23,7 @@
 #include "platform/value/value.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -165,6 +166,15 @@ public:
     // Writes the pending row to the table in one transaction. On failure the
     // exception propagates, the table is unchanged and the row stays pending.
     void post();
+    // The same with steps of the caller's inside that transaction: checks
+    // before the row is written (which throw to refuse it), and rows that
+    // record the change after it, given the row's rowid. An exception of
+    // either undoes the whole post and leaves the row pending.
+    struct PostSteps {
+        std::function<void()> beforeWrite;
+        std::function<void(std::int64_t rowid)> afterWrite;
+    };
+    void post(const PostSteps& steps);
     // Drops the pending changes (a new row disappears).
     void cancel();
     // Deletes the current row from the table (a pending new row is cancelled).

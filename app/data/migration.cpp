@@ -1,9 +1,12 @@
 #include "app/data/migration.h"
 
+#include "app/data/chequebook.h"
+
 #include "app/data/connection.h"
 #include "app/data/databasefile.h"
 #include "app/data/schema.h"
 #include "app/data/sqlvalue.h"
+#include "app/data/statementlines.h"
 #include "app/data/tdata.h"
 
 #include <fmt/format.h>
@@ -223,6 +226,162 @@ long long appendTable(Connection& from, Connection& to, const AppendRule& rule, 
     return added;
 }
 
+// The life of the cheques added: their books, voided numbers and history.
+// A book's account and a row's cheque point at the target's; a book that
+// shares a number with one of the target's, or a number the target voided
+// already, stops the copy as a cheque number does. Returns the rows added by
+// table.
+std::map<std::string, long long> appendChequeLife(Connection& from, Connection& to,
+                                                  const std::map<std::string, IdMap>& ids)
+{
+    std::map<std::string, long long> added;
+    // The source's cheque rows to the target's, by their numbers (unique in
+    // the target once added).
+    IdMap chequeRows;
+    {
+        Statement source = from.prepare("SELECT rowid, zphm FROM ZPJE");
+        Statement target = to.prepare("SELECT rowid FROM ZPJE WHERE zphm = ? ORDER BY rowid DESC");
+        while (source.step()) {
+            target.reset();
+            target.bind({source.value(1)});
+            if (target.step()) chequeRows[source.value(0).toInteger()] = target.value(0).toInteger();
+        }
+    }
+    const auto mappedRow = [&](const Value& row) {
+        if (!row.isNumber()) return Value::null();
+        const auto found = chequeRows.find(row.toInteger());
+        return found == chequeRows.end() ? Value::null() : Value(static_cast<long long>(found->second));
+    };
+    const auto stop = [&](const std::string& what) {
+        throw DatabaseError(DbErrorKind::Constraint,
+                            fmt::format("{} of '{}' is in '{}' already. Nothing was copied", what, from.path(), to.path()));
+    };
+
+    const IdMap& banks = ids.at("BANK");
+    const std::vector<ChequeBook> held = readBooks(to);
+    std::int64_t bookId = 0;
+    for (const ChequeBook& b : held) bookId = std::max(bookId, b.id);
+    for (ChequeBook book : readBooks(from)) {
+        const auto bank = banks.find(book.bankId);
+        if (bank == banks.end())
+            throw DatabaseError(DbErrorKind::Constraint,
+                                fmt::format("Cheque book {} of '{}' is of an account it does not list. Nothing was copied",
+                                            book.id, from.path()));
+        for (const ChequeBook& other : held)
+            if (booksOverlap(book, other))
+                stop(fmt::format("Cheque book {}-{}", book.firstNumber, book.lastNumber()));
+        to.execute("INSERT INTO cheque_book (book_id, bank_dh, cheque_type, first_number, form_count, taken_on, taken_by, "
+                   "registered_at, registered_by) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                   {Value(static_cast<long long>(++bookId)), Value(static_cast<long long>(bank->second)),
+                    Value(book.chequeType), Value(book.firstNumber), Value(book.formCount),
+                    book.takenOn.empty() ? Value::null() : Value(*dateTimeFromSql(book.takenOn)),
+                    book.takenBy.empty() ? Value::null() : Value(book.takenBy), Value(book.registeredAt),
+                    Value(book.registeredBy)});
+        ++added["cheque_book"];
+    }
+
+    Statement voided = from.prepare(
+        "SELECT cheque_number, cheque_row, reason, voided_at, operator_name FROM voided_number ORDER BY rowid");
+    Statement heldVoid = to.prepare("SELECT 1 FROM voided_number WHERE cheque_number = ?");
+    while (voided.step()) {
+        heldVoid.reset();
+        heldVoid.bind({voided.value(0)});
+        if (heldVoid.step()) stop(fmt::format("Voided number {}", voided.value(0).toText()));
+        to.execute("INSERT INTO voided_number (cheque_number, cheque_row, reason, voided_at, operator_name) "
+                   "VALUES (?, ?, ?, ?, ?)",
+                   {voided.value(0), mappedRow(voided.value(1)), voided.value(2), voided.value(3), voided.value(4)});
+        ++added["voided_number"];
+    }
+
+    std::int64_t historyId = largestId(to, "cheque_history", "history_id");
+    Statement history = from.prepare("SELECT cheque_row, cheque_number, changed_at, operator_name, action, changes, "
+                                     "reason FROM cheque_history ORDER BY history_id");
+    while (history.step()) {
+        to.execute("INSERT INTO cheque_history (history_id, cheque_row, cheque_number, changed_at, operator_name, "
+                   "action, changes, reason) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                   {Value(static_cast<long long>(++historyId)), mappedRow(history.value(0)), history.value(1),
+                    history.value(2), history.value(3), history.value(4), history.value(5), history.value(6)});
+        ++added["cheque_history"];
+    }
+    return added;
+}
+
+// The statement lines: numbered on after the target's, on the target's ids
+// of their accounts, their keys with them. A line the target holds already
+// (the same statement imported on both sides) is not added again; where only
+// the source's has a cheque, the target's line takes it. A line of an account
+// the source no longer lists belongs to no account there and is left out.
+// Lines keep the cheques they pay by number, as the cheques do.
+long long appendStatementLines(Connection& from, Connection& to, const IdMap& banks)
+{
+    const std::string table = kStatementLineTable;
+    const std::vector<std::string> columns = sharedColumns(from, to, table);
+    const std::size_t idAt = indexOf(columns, "line_id"), bankAt = indexOf(columns, "bank_dh"),
+                      keyAt = indexOf(columns, "line_key"), chequeAt = indexOf(columns, "cheque_number"),
+                      kindAt = indexOf(columns, "match_kind");
+    if (idAt == columns.size() || bankAt == columns.size() || keyAt == columns.size() || chequeAt == columns.size()
+        || kindAt == columns.size())
+        return 0;
+    std::string list, marks;
+    for (const std::string& c : columns) {
+        list += (list.empty() ? "" : ", ") + c;
+        marks += marks.empty() ? "?" : ", ?";
+    }
+    Statement rows = from.prepare(fmt::format("SELECT {} FROM {} ORDER BY line_id", list, table));
+    const std::vector<bool> dates = dateColumns(rows, 0, columns.size());
+    Statement insert = to.prepare(fmt::format("INSERT INTO {} ({}) VALUES ({})", table, list, marks));
+    Statement held = to.prepare(fmt::format("SELECT line_id, cheque_number FROM {} WHERE line_key = ?", table));
+    std::int64_t next = largestId(to, table, "line_id");
+    long long added = 0;
+    for (long long row = 1; rows.step(); ++row) {
+        std::vector<Value> values;
+        for (std::size_t i = 0; i < columns.size(); ++i) values.push_back(rows.value(static_cast<int>(i), dates[i]));
+        if (!values[bankAt].isNumber()) continue;
+        const auto bank = banks.find(values[bankAt].toInteger());
+        if (bank == banks.end()) continue;
+        values[bankAt] = Value(static_cast<long long>(bank->second));
+        values[keyAt] = Value(keyForAccount(values[keyAt].toText(), bank->second));
+        held.reset();
+        held.bind({values[keyAt]});
+        if (held.step()) {
+            const std::int64_t heldId = held.value(0).toInteger();
+            const bool heldWithout = held.kind(1) == CellKind::Null;
+            held.reset();
+            if (heldWithout && !values[chequeAt].isNull())
+                matchStoredLine(to, heldId, values[chequeAt].toText(), values[kindAt].toText().c_str());
+            continue;
+        }
+        values[idAt] = Value(static_cast<long long>(++next));
+        insert.reset();
+        insert.bind(values);
+        try {
+            insert.step();
+        } catch (const DatabaseError& e) {
+            throw DatabaseError(e.kind(), fmt::format("Cannot add row {} of table {} to '{}': {}. Nothing was "
+                                                      "copied",
+                                                      row, table, to.path(), e.what()));
+        }
+        ++added;
+    }
+    return added;
+}
+
+// The accounts' column mappings, on the target's ids; an account the target
+// has a mapping for keeps its own.
+long long appendStatementFormats(Connection& from, Connection& to, const IdMap& banks)
+{
+    Statement rows = from.prepare(fmt::format("SELECT bank_dh, mapping FROM {} ORDER BY rowid", kStatementFormatTable));
+    long long added = 0;
+    while (rows.step()) {
+        if (!rows.value(0).isNumber()) continue;
+        const auto bank = banks.find(rows.value(0).toInteger());
+        if (bank == banks.end() || statementFormat(to, bank->second)) continue;
+        setStatementFormat(to, bank->second, rows.value(1).toText());
+        ++added;
+    }
+    return added;
+}
+
 } // namespace
 
 const std::vector<std::string>& migratedTables()
@@ -298,6 +457,14 @@ MigrationResult migrateDatabase(const std::string& source, const std::string& ta
             expected[static_cast<std::size_t>(t - migratedTables().begin())] += added;
             result.tables.push_back({rule.table, added});
         }
+        const auto addedTo = [&](const char* table, long long added) {
+            const auto t = std::find(migratedTables().begin(), migratedTables().end(), table);
+            expected[static_cast<std::size_t>(t - migratedTables().begin())] += added;
+            result.tables.push_back({table, added});
+        };
+        for (const auto& [table, added] : appendChequeLife(from, to, ids)) addedTo(table.c_str(), added);
+        addedTo(kStatementFormatTable, appendStatementFormats(from, to, ids["BANK"]));
+        addedTo(kStatementLineTable, appendStatementLines(from, to, ids["BANK"]));
     }
     for (std::size_t t = 0; t < migratedTables().size() && !options.append; ++t) {
         const std::string& table = migratedTables()[t];

@@ -57,6 +57,26 @@ std::string searchPattern(const std::string& s)
 
 RegisterDate nextDay(RegisterDate d);
 
+// Days since 1970-01-01 of a day of the proleptic Gregorian calendar (the
+// count of days from the civil date): a subtraction of two gives the days
+// between them, without a date library's checks at each of 100,000 rows.
+long long daysFromCivil(const RegisterDate& d)
+{
+    const int y = d.year - (d.month <= 2 ? 1 : 0);
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned mp = static_cast<unsigned>(d.month + (d.month > 2 ? -3 : 9));
+    const unsigned doy = (153 * mp + 2) / 5 + static_cast<unsigned>(d.day) - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return static_cast<long long>(era) * 146097 + static_cast<long long>(doe) - 719468;
+}
+
+RegisterDate dayOfCalendar(DateTime when)
+{
+    const DateParts p = decodeDate(when);
+    return {p.year, p.month, p.day};
+}
+
 FilterQuery filterQuery(const RegisterFilter& f)
 {
     FilterQuery q;
@@ -265,8 +285,75 @@ const char* registerColumnTitle(RegisterColumn column)
     case RegisterColumn::Purpose: return "用途";
     case RegisterColumn::Amount: return "金额";
     case RegisterColumn::TimesPrinted: return "打印次数";
+    case RegisterColumn::State: return "状态";
     }
     return "";
+}
+
+const char* registerStateName(RegisterState state)
+{
+    switch (state) {
+    case RegisterState::Unprinted: return "未打印";
+    case RegisterState::Printed: return "已打印";
+    case RegisterState::Expired: return "逾期";
+    case RegisterState::Paid: return "已兑付";
+    case RegisterState::Voided: return "作废";
+    }
+    return "";
+}
+
+namespace {
+
+struct StateFilterWords {
+    StateFilter filter;
+    const char* word;
+    const char* name;
+};
+constexpr StateFilterWords kStateFilters[] = {
+    {StateFilter::Unprinted, "unprinted", "未打印"}, {StateFilter::Printed, "printed", "已打印"},
+    {StateFilter::Expired, "expired", "逾期"},       {StateFilter::Paid, "paid", "已兑付"},
+    {StateFilter::Voided, "void", "作废"},           {StateFilter::Outstanding, "outstanding", "未兑付"},
+};
+
+} // namespace
+
+std::optional<StateFilter> stateFilterFromWord(std::string_view word)
+{
+    for (const StateFilterWords& f : kStateFilters)
+        if (word == f.word) return f.filter;
+    return std::nullopt;
+}
+
+const char* stateFilterName(StateFilter filter)
+{
+    for (const StateFilterWords& f : kStateFilters)
+        if (f.filter == filter) return f.name;
+    return "";
+}
+
+bool stateFilterTakes(StateFilter filter, RegisterState state)
+{
+    switch (filter) {
+    case StateFilter::Unprinted: return state == RegisterState::Unprinted;
+    case StateFilter::Printed: return state == RegisterState::Printed;
+    case StateFilter::Expired: return state == RegisterState::Expired;
+    case StateFilter::Paid: return state == RegisterState::Paid;
+    case StateFilter::Voided: return state == RegisterState::Voided;
+    case StateFilter::Outstanding: return state == RegisterState::Printed || state == RegisterState::Expired;
+    }
+    return false;
+}
+
+RegisterState RegisterRow::registerState() const
+{
+    switch (state) {
+    case data::ChequeState::Unprinted: return RegisterState::Unprinted;
+    case data::ChequeState::Printed:
+        return presentment == data::Presentment::Expired ? RegisterState::Expired : RegisterState::Printed;
+    case data::ChequeState::Paid: return RegisterState::Paid;
+    case data::ChequeState::Voided: return RegisterState::Voided;
+    }
+    return RegisterState::Unprinted;
 }
 
 std::string RegisterRow::amountText() const { return amount ? amount->moneyText() : storedAmount; }
@@ -283,6 +370,7 @@ std::string ChequeRegister::cellText(const RegisterRow& row, RegisterColumn colu
     case RegisterColumn::Purpose: return std::string(row.purpose);
     case RegisterColumn::Amount: return row.amountText();
     case RegisterColumn::TimesPrinted: return std::to_string(row.timesPrinted);
+    case RegisterColumn::State: return row.stateText();
     }
     return {};
 }
@@ -390,6 +478,11 @@ void ChequeRegister::setFilter(const RegisterFilter& filter)
     }
     const data::PrintCounts& printed = printCounts_;
     std::size_t printedHint = 0;
+    const data::ChequeStates states = data::ChequeStates::readVoidedAndPaid(db_, true);
+    data::ChequeStates::Hints stateHints;
+    const std::optional<long long> today = calendarDay(now_());
+    const std::optional<RegisterDate> todayDate =
+        today ? std::optional<RegisterDate>(dayOfCalendar(now_())) : std::nullopt;
 
     data::Statement stmt = db_.prepare(query.sql);
     stmt.bind(query.params);
@@ -422,10 +515,22 @@ void ChequeRegister::setFilter(const RegisterFilter& filter)
         row.purpose = purposes.find(stmt, 6).first;
         readAmount(stmt, 7, row);
         if (!printed.empty()) row.timesPrinted = printed.of(row.number, printedHint);
+        row.state = states.stateOf(row.number, row.timesPrinted, stateHints);
+        if (row.state == data::ChequeState::Printed && todayDate && row.date.valid())
+            row.presentment = data::presentmentOn(daysFromCivil(row.date), daysFromCivil(*todayDate));
+        const RegisterState state = row.registerState();
+        if (filter.state && !stateFilterTakes(*filter.state, state)) {
+            rows.pop_back();
+            continue;
+        }
+        StateTally& tally = totals.byState[static_cast<int>(state)];
+        ++tally.count;
+        if (row.amount) tally.sum = Fen(tally.sum.count() + row.amount->count());
+        if (state == RegisterState::Voided) continue;
+        ++totals.count;
         if (row.amount) totals.sum = Fen(totals.sum.count() + row.amount->count());
         else ++totals.withoutAmount;
     }
-    totals.count = rows.size();
     filter_ = filter;
     rows_.swap(rows);
     totals_ = totals;
@@ -580,6 +685,12 @@ void ChequeRegister::applySort()
     case RegisterColumn::TimesPrinted:
         radixSortByKey(order_, r, descending_, [](const RegisterRow& x) -> std::int64_t { return x.timesPrinted; });
         break;
+    // In the order of a cheque's life, 将逾期 between 已打印 and 逾期.
+    case RegisterColumn::State:
+        radixSortByKey(order_, r, descending_, [](const RegisterRow& x) -> std::int64_t {
+            return static_cast<std::int64_t>(x.registerState()) * 4 + static_cast<std::int64_t>(x.presentment);
+        });
+        break;
     }
 }
 
@@ -587,6 +698,21 @@ std::string registerFooterText(const RegisterTotals& totals)
 {
     std::string text = fmt::format("共 {} 张  合计 {}", totals.count, totals.sum.moneyText());
     if (totals.withoutAmount > 0) text += fmt::format("（{} 张无金额或金额不足分，未计入）", totals.withoutAmount);
+    const StateTally& voided = totals.of(RegisterState::Voided);
+    if (voided.count > 0) text += fmt::format("（另作废 {} 张 {}，未计入）", voided.count, voided.sum.moneyText());
+    return text;
+}
+
+std::string registerStateTotalsText(const RegisterTotals& totals)
+{
+    std::string text;
+    for (int i = 0; i < kRegisterStateCount; ++i) {
+        const StateTally& tally = totals.byState[i];
+        if (tally.count == 0) continue;
+        if (!text.empty()) text += "；";
+        text += fmt::format("{} {} 张 {}", registerStateName(static_cast<RegisterState>(i)), tally.count,
+                            tally.sum.moneyText());
+    }
     return text;
 }
 

@@ -1,6 +1,10 @@
 #include "app/windows/registerwindow.h"
 
 #include "app/cheque/pdfinstead.h"
+#include "app/data/chequehistory.h"
+#include "app/data/chequevoid.h"
+#include "app/data/sqlvalue.h"
+#include "app/windows/historydialog.h"
 #include "app/register/registerexport.h"
 #include "app/register/registerreport.h"
 #include "app/windows/uifonts.h"
@@ -48,7 +52,7 @@ std::optional<std::string> boxText(const QString& text)
 const char* const kAll = "（全部）";
 
 // The columns' widths at least; each grows to its widest value shown.
-constexpr int kLeastWidths[kRegisterColumnCount] = {90, 82, 46, 150, 140, 180, 80, 110, 64};
+constexpr int kLeastWidths[kRegisterColumnCount] = {90, 82, 46, 150, 140, 180, 80, 110, 64, 60};
 // A column grows no wider than this: the tip shows the rest.
 constexpr int kWidestColumn = 420;
 
@@ -123,7 +127,7 @@ RegisterWindow::RegisterWindow(data::Connection& db, std::function<void(const st
     setObjectName("RegisterWindow");
     setWindowTitle(qs("支票登记簿"));
     setFont(uiFont());
-    resize(980, 560);
+    resize(1040, 560);   // every column, the state last, without scrolling
 
     auto* filters = new QGridLayout;
     auto label = [&](const char* text, int row, int column) {
@@ -176,6 +180,14 @@ RegisterWindow::RegisterWindow(data::Connection& db, std::function<void(const st
     exportButton = new QPushButton(qs("导出..."), this);
     exportButton->setObjectName("exportButton");
     filters->addWidget(exportButton, 0, 8);
+    stateBox = choiceBox("stateBox", false);
+    stateBox->addItem(qs(kAll));
+    for (StateFilter f : {StateFilter::Unprinted, StateFilter::Printed, StateFilter::Expired, StateFilter::Outstanding,
+                          StateFilter::Paid, StateFilter::Voided})
+        stateBox->addItem(qs(stateFilterName(f)), static_cast<int>(f));
+    stateTotals = new QLabel(this);
+    stateTotals->setObjectName("stateTotals");
+    stateTotals->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     filters->setColumnStretch(7, 1);
 
     model_ = new RegisterTableModel(*register_, this);
@@ -216,7 +228,23 @@ RegisterWindow::RegisterWindow(data::Connection& db, std::function<void(const st
     printing->addWidget(previewButton);
     printing->addWidget(printButton);
     printing->addWidget(pdfButton);
-    printing->addWidget(footer, 1);
+    voidButton = new QPushButton(qs("作废..."), this);
+    voidButton->setObjectName("voidButton");
+    historyButton = new QPushButton(qs("历史..."), this);
+    historyButton->setObjectName("historyButton");
+    printing->addWidget(voidButton);
+    printing->addWidget(historyButton);
+    reconcileButton = new QPushButton(qs("银行对账..."), this);
+    reconcileButton->setObjectName("reconcileButton");
+    reconcileButton->hide();
+    printing->addWidget(reconcileButton);
+    // The state filter below the table, so that the table stands where it always has.
+    printing->addWidget(new QLabel(qs("状态:"), this));
+    printing->addWidget(stateBox);
+    auto* totals = new QVBoxLayout;
+    totals->addWidget(footer);
+    totals->addWidget(stateTotals);
+    printing->addLayout(totals, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(filters);
@@ -233,12 +261,16 @@ RegisterWindow::RegisterWindow(data::Connection& db, std::function<void(const st
     for (QComboBox* box : {payeeBox, purposeBox})
         connect(box, &QComboBox::currentTextChanged, typing_, qOverload<>(&QTimer::start));
     connect(bankBox, &QComboBox::currentIndexChanged, this, [this] { applyFilter(); });
+    connect(stateBox, &QComboBox::currentIndexChanged, this, [this] { applyFilter(); });
+    connect(voidButton, &QPushButton::clicked, this, [this] { voidSelected(); });
+    connect(historyButton, &QPushButton::clicked, this, [this] { showSelectedHistory(); });
     connect(clearButton, &QPushButton::clicked, this, [this] {
         const QSignalBlocker blocks[] = {QSignalBlocker(fromBox), QSignalBlocker(toBox), QSignalBlocker(bankBox),
                                          QSignalBlocker(payeeBox), QSignalBlocker(purposeBox),
                                          QSignalBlocker(minAmountBox), QSignalBlocker(maxAmountBox),
-                                         QSignalBlocker(searchBox)};
+                                         QSignalBlocker(searchBox), QSignalBlocker(stateBox)};
         for (QLineEdit* box : {fromBox, toBox, minAmountBox, maxAmountBox, searchBox}) box->clear();
+        stateBox->setCurrentIndex(0);
         bankBox->setCurrentIndex(0);
         payeeBox->setCurrentIndex(0);
         purposeBox->setCurrentIndex(0);
@@ -248,6 +280,9 @@ RegisterWindow::RegisterWindow(data::Connection& db, std::function<void(const st
     connect(previewButton, &QPushButton::clicked, this, [this] { previewShown(); });
     connect(printButton, &QPushButton::clicked, this, [this] { printShown(); });
     connect(pdfButton, &QPushButton::clicked, this, [this] { pdfShown(); });
+    connect(reconcileButton, &QPushButton::clicked, this, [this] {
+        if (openReconcile_) openReconcile_();
+    });
     connect(grid, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         if (!index.isValid() || model_->cleared()) return;
         const auto row = static_cast<std::size_t>(index.row());
@@ -355,6 +390,7 @@ RegisterWindow::FilterReading RegisterWindow::readFilter() const
     filter.payee = choice(payeeBox);
     filter.purpose = choice(purposeBox);
     filter.search = boxText(searchBox->text()).value_or("");
+    if (stateBox->currentIndex() > 0) filter.state = static_cast<StateFilter>(stateBox->currentData().toInt());
     return {filter, {}};
 }
 
@@ -362,6 +398,7 @@ void RegisterWindow::applyFilter()
 {
     typing_->stop();
     const FilterReading reading = readFilter();
+    stateTotals->clear();
     if (!reading.filter) {
         model_->clear();
         footer->setText(qs(reading.error));
@@ -371,8 +408,65 @@ void RegisterWindow::applyFilter()
         model_->setFilter(*reading.filter);
         fitColumns();
         footer->setText(qs(registerFooterText(register_->totals())));
+        stateTotals->setText(qs(registerStateTotalsText(register_->totals())));
     } catch (const std::exception& e) {
         footer->setText(qs("无法读取支票"));
+        ui::services().error(e.what());
+    }
+}
+
+std::string RegisterWindow::selectedNumber() const
+{
+    const QModelIndex index = grid->currentIndex();
+    if (!index.isValid() || model_->cleared()) return {};
+    const auto row = static_cast<std::size_t>(index.row());
+    return row < register_->size() ? register_->at(row).number : std::string();
+}
+
+void RegisterWindow::voidSelected()
+{
+    ui::UiServices& ui = ui::services();
+    const std::string number = selectedNumber();
+    if (number.empty()) {
+        ui.message("请先选择要作废的支票!", "提示", ui::Icon::Information);
+        return;
+    }
+    std::string reason;
+    for (;;) {
+        const std::optional<std::string> typed =
+            ui.input("作废支票", fmt::format("支票“{}”的作废原因(最多 100 个字):", number), reason);
+        if (!typed) return;
+        reason = *typed;
+        const std::optional<std::string> fault = data::reasonFault(reason);
+        if (!fault) break;
+        ui.message(*fault, "提示", ui::Icon::Information);
+    }
+    if (ui.question(fmt::format("支票“{}”作废后不能恢复,也不能再打印。确定作废吗?", number), "提示") != ui::Answer::Yes)
+        return;
+    try {
+        data::voidStoredCheque(db_, {number, reason, data::dateTimeToSql(localDateTimeNow()),
+                                     operatorName_ ? operatorName_() : std::string()});
+    } catch (const data::VoidError& e) {
+        ui.message(e.what(), "提示", ui::Icon::Information);
+        return;
+    } catch (const std::exception& e) {
+        ui.error(e.what());
+        return;
+    }
+    applyFilter();
+}
+
+void RegisterWindow::showSelectedHistory()
+{
+    const std::string number = selectedNumber();
+    if (number.empty()) {
+        ui::services().message("请先选择支票!", "提示", ui::Icon::Information);
+        return;
+    }
+    try {
+        HistoryDialog dialog(number, data::readHistory(db_, number), this);
+        dialog.exec();
+    } catch (const std::exception& e) {
         ui::services().error(e.what());
     }
 }
@@ -502,6 +596,12 @@ void RegisterWindow::showEvent(QShowEvent* event)
     }
     applyFilter();
     if (!focusWidget()) fromBox->setFocus();
+}
+
+void RegisterWindow::setReconcileOpener(std::function<void()> open)
+{
+    openReconcile_ = std::move(open);
+    reconcileButton->setVisible(bool(openReconcile_));
 }
 
 } // namespace pemvora::app

@@ -89,8 +89,20 @@ public:
     QPushButton* previewButton = nullptr;
     QPushButton* printButton = nullptr;
     QPushButton* pdfButton = nullptr;
+    QPushButton* reconcileButton = nullptr;   // 银行对账..., shown once it opens something
     QTableView* grid = nullptr;
     QLabel* footer = nullptr;
+    QComboBox* stateBox = nullptr;        // 全部, or one state (未兑付: printed, not yet paid)
+    QLabel* stateTotals = nullptr;        // the count and sum of each state shown
+    QPushButton* voidButton = nullptr;    // 作废...
+    QPushButton* historyButton = nullptr; // 历史...
+
+    // Who voids a cheque from the register (the operator logged in).
+    void setOperatorName(std::function<std::string()> name) { operatorName_ = std::move(name); }
+    // 作废: the cheque of the selected row, with a reason asked for.
+    void voidSelected();
+    // 历史: the change history of the cheque of the selected row.
+    void showSelectedHistory();
 
     // 导出: asks for the file in a file dialog; .csv writes CSV (UTF-8),
     // anything else XLSX (.xlsx added to a name without it), with the rows
@@ -108,6 +120,8 @@ public:
     // 导出PDF: asks for the file in a file dialog and writes the printed
     // register there (.pdf added to a name without it).
     void pdfShown();
+    // What 银行对账... opens (the window "银行对账"); the rows are read again after it.
+    void setReconcileOpener(std::function<void()> open);
 
 protected:
     // Each time it opens: the reference lists and the rows are read again.
@@ -131,8 +145,13 @@ private:
     // and says so (the operator has been told when it cannot be).
     void writePdf(const std::string& path);
 
+    // The number of the cheque on the selected row; empty when none.
+    std::string selectedNumber() const;
+
     data::Connection& db_;
     std::function<void(const std::string&)> openCheque_;
+    std::function<std::string()> operatorName_;
+    std::function<void()> openReconcile_;
     std::unique_ptr<ChequeRegister> register_;
     RegisterTableModel* model_ = nullptr;
     QTimer* typing_ = nullptr;

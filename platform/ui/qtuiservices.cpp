@@ -147,4 +147,26 @@ std::optional<std::string> QtUiServices::saveFileName(const std::string& caption
     return std::nullopt;
 }
 
+std::optional<std::string> QtUiServices::openFileName(const std::string& caption, const std::string& folder,
+                                                      const std::vector<std::string>& filters)
+{
+    QStringList nameFilters;
+    for (const std::string& f : filters) nameFilters << q(f);
+    QFileDialog dialog(QApplication::activeWindow(), q(caption), q(folder), nameFilters.join(QStringLiteral(";;")));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (chinese(dialog.parentWidget())) {
+        // Qt's own dialog, whose labels can be given.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setLabelText(QFileDialog::LookIn, QString::fromUtf8("查找范围:"));
+        dialog.setLabelText(QFileDialog::FileName, QString::fromUtf8("文件名:"));
+        dialog.setLabelText(QFileDialog::FileType, QString::fromUtf8("文件类型:"));
+        dialog.setLabelText(QFileDialog::Accept, QString::fromUtf8("打开"));
+        dialog.setLabelText(QFileDialog::Reject, QString::fromUtf8("取消"));
+    }
+    if (!nameFilters.isEmpty()) dialog.selectNameFilter(nameFilters.front());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().front().toStdString();
+}
+
 } // namespace pemvora::ui

@@ -27,6 +27,8 @@ public:
                                      const std::string& initial) override;
     std::optional<std::string> saveFileName(const std::string& caption, const std::string& proposed,
                                             const std::vector<std::string>& filters) override;
+    std::optional<std::string> openFileName(const std::string& caption, const std::string& folder,
+                                            const std::vector<std::string>& filters) override;
 
 private:
     // Whether a box over `parent` speaks Chinese.

@@ -58,6 +58,19 @@ public:
         return std::nullopt;
     }
 
+    // Asks for a file to read, in a file dialog that starts in `folder` and
+    // offers `filters` ("对账单 (*.csv *.xlsx *.xls)", the first chosen at
+    // first). The full path chosen, or nullopt when the user cancels.
+    // Services that cannot ask answer as a cancel.
+    virtual std::optional<std::string> openFileName(const std::string& caption, const std::string& folder,
+                                                    const std::vector<std::string>& filters)
+    {
+        (void)caption;
+        (void)folder;
+        (void)filters;
+        return std::nullopt;
+    }
+
     Answer question(const std::string& text, const std::string& caption, Buttons buttons = Buttons::YesNo)
     {
         return message(text, caption, Icon::Question, buttons);

@@ -488,6 +488,9 @@ TEST(Restore, ReplacesADatabaseThatNoLongerOpensAndKeepsItsBytes)
     const CliRun after = cli(dir, "check");
     EXPECT_EQ(after.exitCode, 0) << after.err;
     EXPECT_THAT(after.out, HasSubstr("banck.mdb: ok"));
+    // The tables of a cheque's life are looked for and listed.
+    for (const char* table : {"\n  cheque_book\n", "\n  voided_number\n", "\n  cheque_history\n"})
+        EXPECT_THAT(after.out, HasSubstr(table));
 
     std::vector<std::string> keptDamaged;
     for (const std::string& name : filesIn(backupFolderFor(db)))

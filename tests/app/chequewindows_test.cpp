@@ -144,6 +144,7 @@ TEST_F(WindowsFixture, ChequeWindowLayoutAndToolbar)
         {form->BitBtn1, {217, 307, 58, 27}},        {form->BitBtn2, {285, 307, 58, 27}},
         {form->BitBtn3, {353, 307, 58, 27}},        {form->BitBtn4, {423, 307, 82, 27}},
         {form->BitBtn5, {515, 307, 82, 27}},        {form->BitBtn6, {607, 307, 58, 27}},
+        {form->BitBtn7, {675, 307, 42, 27}},        {form->BitBtn8, {721, 307, 42, 27}},
         {form->AALabel1, {246, 63, 267, 31}},
     };
     for (const Place& p : places) EXPECT_EQ(p.widget->geometry(), p.rect) << p.widget->objectName().toStdString();
@@ -152,7 +153,10 @@ TEST_F(WindowsFixture, ChequeWindowLayoutAndToolbar)
         {form->ToolButton6, {"收款单位", "新增收款单位"}}, {form->ToolButton4, {"用  途", "用途"}},
         {form->ToolButton2, {"帐号设置", "帐号设置"}},     {form->ToolButton3, {"使用单位", "使用单位信息"}},
         {form->ToolButton1, {"人员管理", "人员管理"}},     {form->ToolButton8, {"打印校准", "打印机偏移与校准页"}},
-        {form->ToolButton9, {"支票登记簿", "支票登记簿"}}, {form->ToolButton7, {"退  出", "退出"}},
+        {form->ToolButton9, {"支票登记簿", "支票登记簿"}},
+        {form->ToolButton10, {"支票簿", "支票簿:领用、使用和作废的支票号码"}},
+        {form->ToolButton11, {"银行对账", "用银行对账单核对已兑付和未兑付的支票"}},
+        {form->ToolButton7, {"退  出", "退出"}},
     };
     int previousX = -1;
     for (const auto& [button, texts] : tools) {

@@ -64,12 +64,12 @@ question=$(window "提示") || fail "打印 of an imported cheque asked nothing"
 sleep 0.5
 shot reprint-question
 key y
-preview=$(window "Preview") || fail "是 showed no preview"
+preview=$(window "Preview - 支票 50336019") || fail "是 showed no preview"
 sleep 1
 shot preview
 focus "$preview"
 key Escape
-gone "Preview" || fail "the preview did not close"
+gone "Preview - 支票 50336019" || fail "the preview did not close"
 [ "$("$cli" journal --cheque 50336019 | tail -n +2 | wc -l)" -eq 1 ] || fail "a preview closed unprinted was recorded"
 
 "$cli" print-cheque 50336019 --pdf "$work/last.pdf" --reprint >/dev/null || fail "print-cheque did not print the last cheque"

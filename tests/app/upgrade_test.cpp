@@ -4,6 +4,10 @@
 // leaves the file as it was; a file of a newer layout is refused untouched.
 
 #include "app/data/backup.h"
+#include "app/data/chequebook.h"
+#include "app/data/chequehistory.h"
+#include "app/data/chequestate.h"
+#include "app/data/chequevoid.h"
 #include "app/data/dataset.h"
 #include "app/data/idcounter.h"
 #include "app/data/printjournal.h"
@@ -204,4 +208,48 @@ TEST(Upgrade, FileOfANewerLayoutIsRefusedUnchanged)
     EXPECT_THAT(run.err, HasSubstr(versions));
     EXPECT_EQ(readFile(path), bytes);
     EXPECT_FALSE(fs::exists(backupFolderFor(path)));
+}
+
+// A file of layout 4 (before cheque books, voids and history) opens upgraded
+// with every row: a cheque its journal printed is 已打印, the others 未打印,
+// and the new tables take a book and a void at once.
+TEST(Upgrade, AFileOfLayoutFourKeepsItsRowsAndItsChequesTheirStates)
+{
+    TempDir dir;
+    const std::string path = firstLayoutFile(dir);
+    {
+        Connection db;
+        db.open(path, kDatabasePassword);
+        const std::vector<UpgradeStep> layoutFour(upgradeSteps().begin(), upgradeSteps().begin() + 4);
+        ASSERT_TRUE(upgradeDatabase(db, layoutFour).has_value());
+        std::vector<PrintEntry> printed(1);
+        printed[0].chequeNumber = "20451120";
+        printed[0].printedAt = "2026-12-13 10:15:07";
+        printed[0].values = "{}";
+        appendPrints(db, printed);
+        ASSERT_EQ(layoutVersion(db), 4);
+        ASSERT_FALSE(db.tableExists("cheque_history"));
+    }
+    const std::vector<std::string> before = allRows(path);
+    {
+        TData data(path);
+        EXPECT_EQ(chequeStatus(data.ADO1, "20451120").state, ChequeState::Printed);
+        data.ZPJE.open();
+        int unprinted = 0;
+        for (data.ZPJE.first(); !data.ZPJE.eof(); data.ZPJE.next())
+            if (chequeStatus(data.ADO1, data.ZPJE.text("zphm")).state == ChequeState::Unprinted) ++unprinted;
+        EXPECT_EQ(unprinted, 7);
+        ChequeBook book;
+        book.bankId = 2;
+        book.firstNumber = "20451101";
+        book.formCount = 50;
+        book.registeredAt = "2026-12-13 10:20:00";
+        book.registeredBy = "admin";
+        registerBook(data.ADO1, book);
+        voidStoredCheque(data.ADO1, {"20451121", "写错", "2026-12-13 10:21:00", "admin"});
+        EXPECT_EQ(proposeNumber(data.ADO1, 2, kTransferCheque)->number, "20451101");
+        EXPECT_EQ(readHistory(data.ADO1, "20451121").size(), 1u);
+    }
+    EXPECT_EQ(versionOf(path), currentLayoutVersion());
+    EXPECT_EQ(allRows(path), before);
 }

@@ -86,6 +86,8 @@ pemvora::cli::Registration checkCommand{[](CLI::App& root) {
         if (result.ok) {
             std::cout << *db << ": ok (integrity check passed, layout " << result.layout << ", all "
                       << result.tables.size() << " tables present)\n";
+            // The tables looked for, one a line: what a layout holds can be read off.
+            for (const std::string& table : result.tables) std::cout << "  " << table << '\n';
             return;
         }
         std::string message = *db + ": damaged or not a cheque database";

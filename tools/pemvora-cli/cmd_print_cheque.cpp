@@ -23,6 +23,7 @@
 // it was printed.
 
 #include "tools/pemvora-cli/command.h"
+#include "tools/pemvora-cli/system_user.h"
 #include "tools/pemvora-cli/gui_session.h"
 #include "tools/pemvora-cli/template_session.h"
 
@@ -71,14 +72,6 @@ struct PrintChequeOptions {
     std::string offset;   // "X,Y" in millimetres; empty: the printer's stored offsets
     bool reprint = false;
 };
-
-// The operator a print from the command line is recorded under: the system user.
-std::string systemUser()
-{
-    if (const passwd* user = getpwuid(geteuid()); user && user->pw_name) return user->pw_name;
-    const char* name = std::getenv("USER");
-    return name ? name : "";
-}
 
 // Makes the printer the pages go to the engine's current printer.
 void choosePrinter(const PrintChequeOptions& o)
