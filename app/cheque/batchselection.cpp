@@ -1,9 +1,17 @@
 #include "app/cheque/batchselection.h"
 
+#include "app/capitals/fen.h"
+
 #include <algorithm>
 #include <set>
 
 namespace pemvora::app {
+
+std::string listedAmount(const std::string& amount)
+{
+    const Fen::Reading reading = Fen::read(amount);
+    return reading.fen ? reading.fen->moneyText() : amount;
+}
 
 void BatchSelection::setRange(const std::string& fromDate, const std::string& toDate)
 {

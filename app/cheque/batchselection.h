@@ -11,6 +11,10 @@
 
 namespace pemvora::app {
 
+// An amount as the list shows it: thousands separated, two decimals
+// ("50,000,000.00"); a stored text that is no amount in fen stays as it is.
+std::string listedAmount(const std::string& amount);
+
 class BatchSelection {
 public:
     struct Row {

@@ -19,8 +19,8 @@
 
 namespace pemvora::app {
 
-ChequeReport::ChequeReport(data::TData& data, ui::UiServices& ui)
-    : ui_(ui), cheques_(data.ZPJE), chequeQuery_(data.ZPJE, "ZPJE")
+ChequeReport::ChequeReport(data::Dataset& cheques, ui::UiServices& ui)
+    : ui_(ui), cheques_(cheques), chequeQuery_(cheques, "ZPJE")
 {
     frDBDataSet1_.SetDataSet(&chequeQuery_);
     form_.add(&frDBDataSet1_);

@@ -24,7 +24,9 @@ namespace pemvora::app {
 
 class ChequeReport : public ReportRunner {
 public:
-    ChequeReport(data::TData& data, ui::UiServices& ui);
+    ChequeReport(data::TData& data, ui::UiServices& ui) : ChequeReport(data.ZPJE, ui) {}
+    // Over another query of the cheques (a batch print's own, say).
+    ChequeReport(data::Dataset& cheques, ui::UiServices& ui);
     ~ChequeReport() override;
     ChequeReport(const ChequeReport&) = delete;
     ChequeReport& operator=(const ChequeReport&) = delete;

@@ -23,7 +23,8 @@ struct ChequeLine {
     std::string payee;     // skdw
 };
 
-// All rows of ZPJE in table order; ZPJE's cursor is put back where it was.
+// The stored rows of ZPJE in table order, as the table holds them now; the
+// query ZPJE itself (its row, what is pending in it) is left alone.
 std::vector<ChequeLine> listCheques(TData& data);
 
 } // namespace pemvora::data

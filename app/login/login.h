@@ -25,7 +25,7 @@ class LoginController {
 public:
     enum class Result {
         LoggedIn,         // close the dialog, go on to the main window
-        TryAgain,         // message shown: clear the password, focus the user name
+        TryAgain,         // message shown: clear the password for the next try
         EndApplication,   // the third failed click: end without a word
         Error,            // a database error was shown; the dialog stays as it is
     };

@@ -41,7 +41,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
-#include <QTimer>
 
 #include <cstdio>
 #include <exception>
@@ -156,7 +155,7 @@ std::string databaseAddress(const StartOptions& options)
 // (the setup dialog, or the demo with --demo), the missing templates copied,
 // and the folder made the working folder, where the windows look for
 // banck.mdb and the templates.
-Preparation prepareDataFolder(const DataFolder& place, const StartOptions& options, bool& setupDone)
+Preparation prepareDataFolder(const DataFolder& place, const StartOptions& options)
 {
     if (place.kind == DataFolder::Kind::CurrentFolder) return Preparation::Ready;
     std::error_code ec;
@@ -169,7 +168,6 @@ Preparation prepareDataFolder(const DataFolder& place, const StartOptions& optio
         } else {
             TSetup setup(place.folder, writeMissingTemplates);
             if (setup.exec() != QDialog::Accepted) return Preparation::Cancelled;
-            setupDone = true;
             // The server the seats share is opened at every start from now on.
             const SetupAnswers answers = setup.answers();
             if (answers.networkDatabase) {
@@ -226,7 +224,6 @@ int runPemvora(int argc, char** argv)
     // The report engine's windows and Qt's dialogs speak the locale's language.
     i18n::installTranslations();
 
-    bool setupDone = false;
     bool currentFolder = false;
     DataFolder place;
     try {
@@ -238,7 +235,7 @@ int runPemvora(int argc, char** argv)
             QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings);
             QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings);
         }
-        if (prepareDataFolder(place, *options, setupDone) == Preparation::Cancelled) return 0;
+        if (prepareDataFolder(place, *options) == Preparation::Cancelled) return 0;
     } catch (const std::exception& e) {
         ui::services().error(e.what());
         return 1;
@@ -309,9 +306,8 @@ int runPemvora(int argc, char** argv)
         } catch (const std::exception&) {
             dialog.Label22->setVisible(currentFolder);
         }
-        // Right after the setup the new operator is the one in the list: the
-        // password is what is left to type.
-        if (setupDone) QTimer::singleShot(0, dialog.pass1, [&dialog] { dialog.pass1->setFocus(); });
+        // The dialog puts the cursor into the password when the name shown is
+        // an operator's: right after the setup, the new operator.
         dialog.exec();
         if (dialog.endRequested()) return 0;   // the cheque window never appears
     }

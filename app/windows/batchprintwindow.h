@@ -10,10 +10,13 @@
 
 #include <filesystem>
 
-class QDateEdit;
 class QLabel;
 class QPushButton;
 class QTableWidget;
+
+namespace pemvora::widgets {
+class DateEdit;
+}
 
 namespace pemvora::app {
 
@@ -21,8 +24,8 @@ class BatchPrintWindow : public QDialog {
 public:
     BatchPrintWindow(data::TData& data, std::filesystem::path templateFolder, int printMode, QWidget* parent = nullptr);
 
-    QDateEdit* fromEdit = nullptr;
-    QDateEdit* toEdit = nullptr;
+    widgets::DateEdit* fromEdit = nullptr;
+    widgets::DateEdit* toEdit = nullptr;
     QTableWidget* table = nullptr;
     QPushButton* allButton = nullptr;
     QPushButton* noneButton = nullptr;

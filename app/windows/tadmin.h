@@ -35,6 +35,9 @@ protected:
 private:
     void logInClicked();
     void exitClicked();
+    // The cursor goes to the password when the user name is an operator's,
+    // else to the user name, its text selected.
+    void focusWhereToType();
 
     LoginController& controller_;
     bool endRequested_ = false;

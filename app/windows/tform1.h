@@ -91,8 +91,9 @@ public:
     amountgrid::TsncDBCurrencyEdit* snccy = nullptr;
     QPushButton* BitBtn4 = nullptr;   // 打印修改
     QPushButton* BitBtn5 = nullptr;   // 批量打印
-    QPushButton* BitBtn6 = nullptr;   // 作废
-    QPushButton* BitBtn7 = nullptr;   // 历史
+    QPushButton* BitBtn6 = nullptr;   // 取消 (a new cheque)
+    QPushButton* BitBtn7 = nullptr;   // 作废
+    QPushButton* BitBtn8 = nullptr;   // 历史
     QLabel* cstate = nullptr;         // the state of the cheque shown
     amountgrid::TsncCurrencyLabel* sncCurrencyLabel1 = nullptr;
     QLabel* cdx = nullptr;
@@ -112,6 +113,8 @@ protected:
     // window stays) as the operator says; without any, asks the quit
     // question. No keeps the window and everything typed in it.
     void closeEvent(QCloseEvent* event) override;
+    // Esc gives up a new cheque, as 取消 does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // ChequeController::View
@@ -131,8 +134,8 @@ private:
     void openRegister();
     // "银行对账": the bank's statement against the cheques, modal.
     void openReconcile();
-    // "批量打印": the cheque shown is settled first (the batch moves the cheque
-    // query) and shown again afterwards.
+    // "批量打印": the cheque shown is settled first (the batch prints what is
+    // stored) and stays shown, as it was, whatever the batch did.
     void openBatchPrint();
     // 支票簿, on the account shown.
     void openChequeBooks();

@@ -55,8 +55,7 @@ login=$(window "Pemvora－登录") || fail "no login window at the second start"
 no_window "Pemvora－初始设置" || fail "the setup was asked again"
 shot second-start
 focus "$login"
-click_at "$login" 132 49           # the password box (the operator is the only one)
-type_text x7q
+type_text x7q                      # the operator is the only one: the password box has the focus
 key Return
 form=$(window "Pemvora V2.0") || fail "the second start did not open the server's database"
 echo "first_start_network_x11: passed; pictures in $shots"

@@ -29,6 +29,7 @@ acknowledge() {
 log_in_as() {
   login=$(window "Pemvora－登录") || fail "no login window"
   focus "$login"
+  key shift+Tab   # the cursor waits in the password box under a name shown
   key ctrl+a
   paste_text "$1"
   click_at "$login" 132 49   # the password box

@@ -46,10 +46,7 @@ xdotool windowmove --sync "$first" 0 0
 PEMVORA_PRINTERS=none start_program --db "$db"
 login=$(window_of "$pid" "Pemvora－登录") || fail "the second seat shows no login window"
 focus "$login"
-key ctrl+a
-type_text admin
-click_at "$login" 132 49
-type_text 579
+type_text 579      # the name is admin's already: the cursor waits in the password
 key Return
 second=$(window_of "$pid" "Pemvora V2.0") || fail "the second seat shows no cheque window"
 xdotool windowmove --sync "$second" 560 560
