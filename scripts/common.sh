@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by ./run, ./test and ./package: the system packages Pemvora needs and the build.
 # Sourced, not run.
 
@@ -21,6 +23,7 @@ PEMVORA_PACKAGES=(
   libsodium-dev libssl-dev
   clang libclang-rt-14-dev
   mdbtools mdbtools-dev
+  reuse
 )
 
 # Further packages that ./package needs: dpkg-shlibdeps comes with dpkg-dev.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Batch print: several stored cheques printed in one go, in the order chosen,
 // each on its own template (its account's template bank, its type and the

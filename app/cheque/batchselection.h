@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the window "批量打印" holds, without a screen: the stored cheques dated
 // within a range, each with a tick, in the order they will print (the

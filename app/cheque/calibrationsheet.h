@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The calibration sheet: printed on plain paper of the cheque's size through
 // the printer and the offsets a cheque would get, it shows where the printer

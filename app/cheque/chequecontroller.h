@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // ChequeController: everything the cheque window does, without a screen.
 //

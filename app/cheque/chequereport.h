@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // ChequeReport: the cheque window's report component `bbdy` with its data
 // source `frDBDataSet1` over the cheque query, behind the ReportRunner

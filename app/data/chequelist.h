@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The stored cheques as lines of text, read through the data module the way the
 // cheque window shows a cheque: the ids of bank, purpose and payee are looked up

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Dataset: a read-write snapshot of what one SQL statement returns, with a
 // cursor, the browse/edit/insert states of the data-aware windows, and

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TData: the data module of the cheque application. It owns the connection to
 // banck.mdb and the long-lived queries that every window shares, re-reads them

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The login: up to three clicks of the log-in button, each of which first
 // rewrites the desktop shortcut. Plain logic; the dialog Tadmin is its view.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // DosMove: moves the focus between the controls of a window with the Down and
 // Up keys (and, optionally, Enter), as a keyboard user of data-entry forms

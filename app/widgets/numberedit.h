@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An edit box for an amount with a button that drops down a small calculator.
 // It reports every change the user makes (typing or the calculator's result)

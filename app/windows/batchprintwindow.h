@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window "批量打印": a thin view over BatchSelection. The operator sets a
 // date range, ticks the cheques to print, moves them into the order wanted and

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A grid's view of a dataset: rows as the dataset holds them (a pending new row
 // last), chosen columns with their titles, and the cursor kept in step with the

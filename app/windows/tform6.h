@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The operator window: operators edited in place in a grid over `users`. No
 // password is shown, only whether there is one; "修改口令" sets the chosen

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Backups, restores and checks of the cheque database: copies taken while
 // another process writes, backups killed half-way, damaged and foreign files
 // offered for a restore, the rotation of old backups, and what the program

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Batch print: twelve stored cheques over three banks and both types, printed
 // into one PDF in the order chosen, each page read back with pdftotext. Every
 // template carries a mark naming its own file, so a page shows which template

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cheque window's logic on a demo database: showing, capitals, linkage,
 // new cheque, the checks of the save in their order, and storage.
 

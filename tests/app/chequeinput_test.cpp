@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the operator types into the cheque window: text GBK cannot hold is
 // refused in every box, the amount grid takes every amount a form takes, and
 // the date box takes a whole date and refuses one that does not exist.

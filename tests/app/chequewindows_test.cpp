@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cheque window and the reference-list windows as widgets, on a demo
 // database: what they show, the Down/Up focus walk, the drop-down over the
 // template cell, the picker's double click and short code.

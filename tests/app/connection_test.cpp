@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening the encrypted database: the file is unreadable without the password,
 // and every way opening can fail ends in a clear error, never a new file.
 

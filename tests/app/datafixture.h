@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small encrypted databases in a temporary folder, for the data tests, and the
 // same databases on the private PostgreSQL server that

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the two engines must agree on, and what only the server does:
 // a register moved file -> engine -> file comes back the same; the server's
 // layout has every table and column of the file's; a change made from a stale

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The first start on a real X display choosing "网络数据库": the setup dialog
 # takes the server's address, makes the tables in the empty database with the
 # unit, the operator and the bank account typed, and the new operator logs

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves the whole screen of the X display as a PNG, for checks that drive the
 // real program with xdotool under xvfb-run; or counts the dark pixels (ink:
 // text, lines) of a rectangle of the screen, to tell an empty box from one

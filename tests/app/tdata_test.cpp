@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data module: its queries, opening, re-reads, id numbering, the checks
 // before posting reference rows, the login look-up and the cheque listing.
 

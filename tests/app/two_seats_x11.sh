@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Two running programs on one PostgreSQL database, on a real X display: the
 # first logs in and saves a new cheque; the second, logged in before that
 # save, shows it after F5 (its navigator's last cheque is the new one:

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Upgrades of the database file: a file of the first layout (the six tables
 // as make-db wrote them before the layout had a version, kept as a fixture)
 // opens, is upgraded after a backup and keeps every row; a step that fails

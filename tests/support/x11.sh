@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What the real-display tests of the cheque program (tests/app/*_x11.sh) share:
 # the work folder, the program started and stopped, windows waited for,
 # keys, clicks and text given as an operator gives them, screen grabs, the

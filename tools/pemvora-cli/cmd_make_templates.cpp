@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pemvora-cli make-templates DIR [--force] [--layout FILE]: writes the fifteen
 // cheque templates on the reference cheque form into DIR, and the register's
 // template register.frf after them.
