@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text measuring on the 96-DPI scratch canvas: line breaking measures growing
 // prefixes of a line, so textExtent is the drawing layer's hot path.
 

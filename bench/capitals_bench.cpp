@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Throughput of the capital-amount routine over a spread of cheque amounts.
 #include "app/capitals/capitals.h"
 #include "platform/value/numbertext.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A list report of CSV rows (10,000 and 100,000) prepared into prepared
 // pages, and those pages written as a PDF file: a page header with the page
 // number and the page count (so two passes), a group header and footer by

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs two builds of bench_list_report one after the other on the same
 # machine (say the one of an older commit and the current one), with the
 # machine's load before and after, and, when valgrind is installed, the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A text object measured and drawn into the recording canvas, per call: a
 // ten-line wrapped Chinese memo, as a cheque's payee and purpose fields are.
 // Measuring breaks the text at design resolution; drawing lays it out again

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Inputs that once took quadratic time: a CSV header of many columns (the
 // check for a column named twice) and a script that fills a large array (one
 // sorted variable list, a new name at a time).

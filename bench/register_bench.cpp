@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cheque register over 100,000 cheques: opening it (the query and the rows
 // read), a change of filter, and a sort. Each is to stay under 100 ms. Opening
 // and filter changes are measured with an empty print journal and with one of

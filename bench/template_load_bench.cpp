@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading large templates: many unnamed objects (each gets a generated name),
 // many pages (each gets a page name) and a large dictionary. A load must stay
 // linear or n log n in the size of the file.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the CSV reader.
 //
 // Any text either reads into a dataset or is refused with DataError; nothing

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the expression evaluator and the expansion of bracketed
 // expressions, as a text object's line, a bracket and a condition reach them.
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the number format notation, as display formats and FORMATFLOAT
 // hand it patterns from templates.
 //

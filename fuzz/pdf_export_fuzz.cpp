@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the PDF export of prepared reports (".frp" files).
 //
 // What the prepared-report reader accepts is exported to PDF as a user's

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the prepared-report reader (".frp" files).
 //
 // Any bytes either load whole or are refused with PreparedReportError, the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plain build's side of a fuzz target: every seed of its corpus and every
 // input that once found a fault runs through the target once, each as a test
 // case of its own (named after its file), so a fault that was mended stays mended.

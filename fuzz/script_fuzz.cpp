@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzz target: the script compiler and the interpreter that runs its lines.
 //
 // The input is a script's source, one line per text line. It either compiles

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by ./run, ./test and ./package: the system packages Pemvora needs and the build.
 # Sourced, not run.
 
@@ -18,8 +20,10 @@ PEMVORA_PACKAGES=(
   libxlsxwriter-dev python3-openpyxl
   libzip-dev libfreexl-dev python3-xlwt
   postgresql libpq-dev
+  libsodium-dev libssl-dev
   clang libclang-rt-14-dev
   mdbtools mdbtools-dev
+  reuse
 )
 
 # Further packages that ./package needs: dpkg-shlibdeps comes with dpkg-dev.

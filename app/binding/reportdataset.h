@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A dataset of the data module as the report engine sees it (a report data
 // source's IDataSet): the same cursor, field values in engine text (GBK), and

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/cheque/batchprint.h"
 
 #include "app/cheque/batchselection.h"
@@ -87,6 +89,7 @@ public:
     void setJobEnded(std::function<void()> jobEnded) { jobs_.SetJobEnded(std::move(jobEnded)); }
     void end() { jobs_.EndJob(); }
     void abort() { jobs_.AbortJob(); }
+    bool noPrinter() const { return printer_.isVirtual(); }
     std::string printerName() const
     {
         return printer_.PrinterIndex >= 0 && printer_.PrinterIndex < int(printer_.PrinterNames.size())
@@ -179,11 +182,15 @@ BatchResult BatchPrint::run(const std::vector<std::string>& numbers, report::Pro
         }
     } restore{e, previousPreview, previousServices};
 
+    // The batch walks a query of its own: the cheque window's row (ZPJE), and
+    // whatever is pending in it, stay as they are whatever the batch does.
+    data::Dataset chequeQuery(data_.ADO1, "ZPJE");
+    chequeQuery.setSql(data_.ZPJE.sqlLines());
+    chequeQuery.open();
     ChequeController form(messages);
-    form.attachData(data_);
+    form.attachData(data_, &chequeQuery);
     form.setTemplateFolder(templateFolder_);
     form.setJournal(journal_, printAgain_ ? ChequeController::Reprint::Allow : ChequeController::Reprint::Refuse);
-    form.show();
 
     // Every cheque is prepared before the first page goes out: a page takes its
     // paper from the printer, which keeps its paper while a job runs.
@@ -196,7 +203,7 @@ BatchResult BatchPrint::run(const std::vector<std::string>& numbers, report::Pro
     report::TfrReport* shown = nullptr;
     e.Presenters.Preview = [&shown](report::TfrReport& report, const std::string&) { shown = &report; };
     // The report the progress window's Cancel marks (Terminated).
-    ChequeReport watched(data_, messages);
+    ChequeReport watched(chequeQuery, messages);
     bool cancelRequested = false;
     const auto cancelled = [&] {
         if (!progress) return false;
@@ -253,7 +260,7 @@ BatchResult BatchPrint::run(const std::vector<std::string>& numbers, report::Pro
             // Prepares the cheque (or its slip) as "打印" (or "打印进账单") would print it.
             const auto prepare = [&](bool slip) {
                 messages.messages.clear();
-                auto bbdy = std::make_unique<ChequeReport>(data_, messages);
+                auto bbdy = std::make_unique<ChequeReport>(chequeQuery, messages);
                 // The batch's own window shows the progress; a cheque prepares without one.
                 bbdy->report().ShowProgress = false;
                 form.setReportRunner(bbdy.get());
@@ -300,7 +307,9 @@ BatchResult BatchPrint::run(const std::vector<std::string>& numbers, report::Pro
             job.end();
         } catch (const report::PrinterError& error) {
             job.abort();
-            result.failure = fmt::format(batchtext::kPrinterFailed, job.printerName(), error.what());
+            // Without a printer the engine's stand-in refuses the job: say what is missing.
+            result.failure = job.noPrinter() ? std::string(batchtext::kNoPrinter)
+                                             : fmt::format(batchtext::kPrinterFailed, job.printerName(), error.what());
             // What the aborted job held did not reach the paper, nor did the cheque printing.
             for (const auto& [number, slip] : inOpenJob) result.notReached.push_back(number);
             inOpenJob.clear();

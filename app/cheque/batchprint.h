@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Batch print: several stored cheques printed in one go, in the order chosen,
 // each on its own template (its account's template bank, its type and the
@@ -48,6 +50,7 @@ inline constexpr const char* kNoSuchCheque = "没有号码为“{0}”的支票!
 inline constexpr const char* kNothingPrinted = "模板没有生成任何页面,未打印!";
 // {0}: the printer, {1}: why.
 inline constexpr const char* kPrinterFailed = "打印机“{0}”打印失败:{1}";
+inline constexpr const char* kNoPrinter = "没有安装打印机,未打印!";
 inline constexpr const char* kPrinterRefusesJobs = "打印机不接受打印任务";
 // The end of a batch. {0}: cheques printed, {1}: cheques in the batch.
 inline constexpr const char* kSummary = "共 {1} 张支票,已打印 {0} 张。";

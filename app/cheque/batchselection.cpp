@@ -1,9 +1,19 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/cheque/batchselection.h"
+
+#include "app/capitals/fen.h"
 
 #include <algorithm>
 #include <set>
 
 namespace pemvora::app {
+
+std::string listedAmount(const std::string& amount)
+{
+    const Fen::Reading reading = Fen::read(amount);
+    return reading.fen ? reading.fen->moneyText() : amount;
+}
 
 void BatchSelection::setRange(const std::string& fromDate, const std::string& toDate)
 {

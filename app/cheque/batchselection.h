@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the window "批量打印" holds, without a screen: the stored cheques dated
 // within a range, each with a tick, in the order they will print (the
@@ -10,6 +12,10 @@
 #include <vector>
 
 namespace pemvora::app {
+
+// An amount as the list shows it: thousands separated, two decimals
+// ("50,000,000.00"); a stored text that is no amount in fen stays as it is.
+std::string listedAmount(const std::string& amount);
 
 class BatchSelection {
 public:

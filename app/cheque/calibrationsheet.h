@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The calibration sheet: printed on plain paper of the form's size (a cheque's
 // or a deposit slip's) through the printer and the offsets the form would get, it shows where the printer

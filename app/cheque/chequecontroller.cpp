@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/cheque/chequecontroller.h"
 
 #include "app/capitals/capitals.h"
@@ -93,14 +95,15 @@ ChequeController::ChequeController(ui::UiServices& ui, std::function<DateTime()>
 
 ChequeController::~ChequeController()
 {
-    if (data_) data_->ZPJE.removeListener(this);
+    if (data_) cheques_->removeListener(this);
 }
 
-void ChequeController::attachData(data::TData& data)
+void ChequeController::attachData(data::TData& data, data::Dataset* cheques)
 {
-    if (data_) data_->ZPJE.removeListener(this);
+    if (data_) cheques_->removeListener(this);
     data_ = &data;
-    data_->ZPJE.addListener(this);
+    cheques_ = cheques ? cheques : &data.ZPJE;
+    cheques_->addListener(this);
 }
 
 template <typename F> bool ChequeController::guarded(F&& step)
@@ -148,8 +151,8 @@ void ChequeController::show()
             purposes.next();
         }
         if (view_) view_->listsChanged();
-        data_->ZPJE.open();
-        data_->ZPJE.last();
+        cheques_->open();
+        cheques_->last();
         showReferences();
         return true;
     });
@@ -161,7 +164,7 @@ void ChequeController::navigate(Move move)
     // Moving the cursor would post the edited row: the operator decides first.
     if (!askToSettle()) return;
     guarded([&] {
-        Dataset& z = data_->ZPJE;
+        Dataset& z = *cheques_;
         switch (move) {
         case Move::First: z.first(); break;
         case Move::Prior: z.prior(); break;
@@ -175,7 +178,7 @@ void ChequeController::navigate(Move move)
 
 void ChequeController::showReferences()
 {
-    Dataset& z = data_->ZPJE;
+    Dataset& z = *cheques_;
     // The ids are read before any box is set, so a bad id changes nothing.
     const std::optional<int> bankId = readId(z.value("yh_h"));
     const std::optional<int> purposeId = readId(z.value("yt_h"));
@@ -199,6 +202,7 @@ void ChequeController::showReferences()
 
     if (payeeId && data_->addw.locate("dw_dh", Value(*payeeId))) cdw_ = data_->addw.text("skdw");
     else cdw_.clear();
+    status_.clear();   // it spoke of the cheque shown before
     rememberShown();
     readShownState();
     notifyTexts();
@@ -258,7 +262,7 @@ void ChequeController::rememberShown()
 
 bool ChequeController::hasUnsavedChanges() const
 {
-    if (!data_ || !data_->ZPJE.isOpen() || !shown_) return false;
+    if (!data_ || !cheques_->isOpen() || !shown_) return false;
     const Shown now = currentlyShown();
     const Shown& was = *shown_;
     return now.type != was.type || now.bank != was.bank || now.account != was.account ||
@@ -269,7 +273,7 @@ bool ChequeController::hasUnsavedChanges() const
 
 bool ChequeController::storedRowShown() const
 {
-    const Dataset& z = data_->ZPJE;
+    const Dataset& z = *cheques_;
     return z.state() != data::DatasetState::Insert && z.currentRow() >= 0;
 }
 
@@ -277,7 +281,7 @@ void ChequeController::discardChanges()
 {
     // The bound boxes edited the row in place: giving the edit up restores it
     // (a new row disappears and the cheque shown before comes back).
-    data_->ZPJE.cancel();
+    cheques_->cancel();
     setAdding(false);
     showReferences();
 }
@@ -296,7 +300,7 @@ bool ChequeController::askToSettle()
         // Nothing to keep: an edit that changed nothing is given up, so that
         // moving on cannot write it.
         guarded([this] {
-            if (data_->ZPJE.state() == data::DatasetState::Edit) data_->ZPJE.cancel();
+            if (cheques_->state() == data::DatasetState::Edit) cheques_->cancel();
             return true;
         });
         return true;
@@ -323,8 +327,8 @@ bool ChequeController::mayQuit()
 
 double ChequeController::amount() const
 {
-    if (!data_ || !data_->ZPJE.isOpen()) return 0;
-    const Value v = data_->ZPJE.value("ZPJE");
+    if (!data_ || !cheques_->isOpen()) return 0;
+    const Value v = cheques_->value("ZPJE");
     if (v.isEmptyOrNull()) return 0;
     try {
         return v.toNumber();
@@ -335,14 +339,14 @@ double ChequeController::amount() const
 
 Value ChequeController::field(const char* column) const
 {
-    if (!data_ || !data_->ZPJE.isOpen()) return Value::null();
-    return data_->ZPJE.value(column);
+    if (!data_ || !cheques_->isOpen()) return Value::null();
+    return cheques_->value(column);
 }
 
 std::string ChequeController::chequeNumber() const
 {
-    if (!data_ || !data_->ZPJE.isOpen()) return {};
-    return data_->ZPJE.text("zphm");
+    if (!data_ || !cheques_->isOpen()) return {};
+    return cheques_->text("zphm");
 }
 
 void ChequeController::recordChanged(Dataset&)
@@ -362,6 +366,7 @@ void ChequeController::fieldChanged(Dataset& dataset, int column)
 void ChequeController::datasetDestroyed(Dataset&)
 {
     data_ = nullptr;
+    cheques_ = nullptr;
 }
 
 void ChequeController::amountChanged()
@@ -370,7 +375,11 @@ void ChequeController::amountChanged()
     hiddenAmount_ = value;
     const std::string stored = storedAmountText(field("ZPJE"));
     amountFen_ = Fen::read(stored).fen;
-    if (value == 0) return;   // the capital amount keeps its text
+    if (value == 0) {
+        // The box emptied (or 0): nothing to write in capitals, never the amount it held.
+        cdx_.clear();
+        return;
+    }
     try {
         // From the fen, so the capitals say what the digit boxes say.
         cdx_ = AmountToCapitals(amountFen_ ? amountFen_->decimalText() : stored);
@@ -381,8 +390,8 @@ void ChequeController::amountChanged()
 
 void ChequeController::dateChanged()
 {
-    if (!data_ || !data_->ZPJE.isOpen()) return;
-    const Value v = data_->ZPJE.value("date");
+    if (!data_ || !cheques_->isOpen()) return;
+    const Value v = cheques_->value("date");
     std::optional<DateTime> date;
     if (!v.isEmptyOrNull()) {
         try {
@@ -406,7 +415,7 @@ void ChequeController::dateChanged()
 
 void ChequeController::editChequeRow()
 {
-    data_->ZPJE.edit();
+    cheques_->edit();
 }
 
 void ChequeController::amountTyped(std::optional<double> value)
@@ -418,7 +427,7 @@ void ChequeController::amountTyped(std::optional<double> value)
     }
     guarded([&] {
         editChequeRow();
-        data_->ZPJE.setValue("ZPJE", value ? Value(*value) : Value::null());
+        cheques_->setValue("ZPJE", value ? Value(*value) : Value::null());
         return true;
     });
 }
@@ -428,7 +437,7 @@ void ChequeController::dateTyped(DateTime value)
     if (!data_) return;
     guarded([&] {
         editChequeRow();
-        data_->ZPJE.setValue("date", Value(value));
+        cheques_->setValue("date", Value(value));
         return true;
     });
 }
@@ -438,7 +447,7 @@ void ChequeController::chequeNumberTyped(const std::string& number)
     if (!data_) return;
     guarded([&] {
         editChequeRow();
-        data_->ZPJE.setValue("zphm", number.empty() ? Value::null() : Value(number));
+        cheques_->setValue("zphm", number.empty() ? Value::null() : Value(number));
         return true;
     });
 }
@@ -448,7 +457,7 @@ void ChequeController::passwordTyped(const std::string& text)
     if (!data_) return;
     guarded([&] {
         editChequeRow();
-        data_->ZPJE.setValue("zfmm", text.empty() ? Value::null() : Value(text));
+        cheques_->setValue("zfmm", text.empty() ? Value::null() : Value(text));
         return true;
     });
 }
@@ -458,7 +467,7 @@ void ChequeController::noteTyped(const std::string& text)
     if (!data_) return;
     guarded([&] {
         editChequeRow();
-        data_->ZPJE.setValue("fjxx", text.empty() ? Value::null() : Value(text));
+        cheques_->setValue("fjxx", text.empty() ? Value::null() : Value(text));
         return true;
     });
 }
@@ -535,7 +544,7 @@ void ChequeController::newCheque()
     if (!askToSettle()) return;
     guarded([this] {
         const DateTime now = now_();
-        Dataset& z = data_->ZPJE;
+        Dataset& z = *cheques_;
         // The cheques other seats stored meanwhile are seen (and their numbers counted).
         readChequesAgain(z.rowid());
         z.edit();
@@ -546,12 +555,26 @@ void ChequeController::newCheque()
         cyt_.clear();
         cdw_.clear();
         z.setValue("date", Value(now));
+        status_.clear();
         setAdding(true);
         proposedNumber_.reset();
         reissueOf_.reset();
         rememberShown();
         readShownState();
         notifyTexts();
+        return true;
+    });
+}
+
+bool ChequeController::cancelNew()
+{
+    if (!data_ || !adding_) return false;
+    // Only what was typed is worth a question; an untouched new cheque just goes.
+    if (hasUnsavedChanges() &&
+        ui_.question(text::kGiveUpNewQuestion, text::kMessageCaption) != ui::Answer::Yes)
+        return false;
+    return guarded([this] {
+        discardChanges();
         return true;
     });
 }
@@ -593,14 +616,13 @@ bool ChequeController::datasave()
 {
     if (!data_) return false;
     return guarded([this] {
-        Dataset& z = data_->ZPJE;
+        Dataset& z = *cheques_;
         if (czplx_.empty()) return refuse(text::kTypeRequired);
         const Value type(czplx_ == text::kCash ? 1 : 2);
 
         if (cyt_.empty()) return refuse(text::kPurposeRequired);
-        if (!data_->ZPYT.locate("ytmc", Value(cyt_)) || data_->ZPYT.value("ytdh").isEmptyOrNull())
-            return refuse(fmt::format(text::kPurposeNotListed, quotedName(cyt_)));
-        const Value purposeId = data_->ZPYT.value("ytdh");
+        const bool purposeListed = listedPurpose();
+        if (!purposeListed && !lists_) return refuse(fmt::format(text::kPurposeNotListed, quotedName(cyt_)));
 
         if (cyh_.empty()) return refuse(text::kBankRequired);
         const std::optional<Value> bankId = listedBankId();
@@ -626,8 +648,12 @@ bool ChequeController::datasave()
         const std::string storedNumber = isNew || !shown_ ? std::string() : shown_->number.toText();
         if ((isNew || number != storedNumber) && !numberMayBeUsed(number, bank, chequeType)) return false;
 
-        // The payee is added only once the cheque can be saved with it.
+        // The purpose and the payee are added, each after the operator's yes,
+        // only once the cheque can be saved with them.
+        if (!purposeListed && !addPurpose(cyt_)) return false;
         if (!payeeListed && !addPayee(cdw_)) return false;
+        if (!listedPurpose()) return refuse(fmt::format(text::kPurposeNotListed, quotedName(cyt_)));
+        const Value purposeId = data_->ZPYT.value("ytdh");
         const Value payeeId = data_->addw.value("dw_dh");
 
         // What changed, for the history and the lock, field by field.
@@ -704,6 +730,8 @@ bool ChequeController::datasave()
         // The cheques other seats stored meanwhile are seen from now on.
         readChequesAgain(z.rowid());
         rememberShown();
+        status_ = fmt::format(text::kSavedStatus, quotedName(number));
+        notifyTexts();
         return true;
     });
 }
@@ -899,7 +927,7 @@ std::vector<data::HistoryEntry> ChequeController::shownHistory()
 
 void ChequeController::readChequesAgain(std::int64_t rowid)
 {
-    Dataset& z = data_->ZPJE;
+    Dataset& z = *cheques_;
     z.close();
     z.open();
     for (int row = 0; row < z.rowCount(); ++row)
@@ -919,10 +947,10 @@ void ChequeController::refresh()
     guarded([this] {
         // A new cheque left untouched is given up, as moving away would.
         if (adding_) {
-            data_->ZPJE.cancel();
+            cheques_->cancel();
             setAdding(false);
         }
-        const std::int64_t shown = data_->ZPJE.isOpen() ? data_->ZPJE.rowid() : 0;
+        const std::int64_t shown = cheques_->isOpen() ? cheques_->rowid() : 0;
         readListsAgain();
         readChequesAgain(shown);
         return true;
@@ -956,6 +984,32 @@ bool ChequeController::numberTakenByAnotherCheque(const std::string& number)
     const bool ownNumber = storedRowShown() && shown_ && !shown_->number.isEmptyOrNull() &&
                            shown_->number.toText() == number;
     return rows > (ownNumber ? 1 : 0);
+}
+
+bool ChequeController::listedPurpose()
+{
+    return data_->ZPYT.locate("ytmc", Value(cyt_)) && !data_->ZPYT.value("ytdh").isEmptyOrNull();
+}
+
+bool ChequeController::addPurpose(const std::string& name)
+{
+    if (ui_.question(fmt::format(text::kAddPurposeQuestion, quotedName(name)), text::kMessageCaption) != ui::Answer::Yes)
+        return false;
+    // The purpose window's own rules number the row and check it.
+    ListController& purposes = lists_->purposes;
+    if (!purposes.insert()) return false;
+    lists_->ad_yt.setValue("ytmc", Value(name));
+    if (!purposes.post()) {
+        lists_->ad_yt.cancel();
+        return false;
+    }
+    // The purpose box lists it from now on.
+    data_->rereadPurposes();
+    purposeItems_.clear();
+    Dataset& listed = data_->ZPYT;
+    for (listed.first(); !listed.eof(); listed.next()) purposeItems_.push_back(listed.text(0));
+    if (view_) view_->listsChanged();
+    return true;
 }
 
 bool ChequeController::addPayee(const std::string& name)
@@ -1010,7 +1064,7 @@ bool ChequeController::showCheque(const std::string& number)
     if (!data_ || adding_) return false;
     if (!askToSettle()) return false;
     return guarded([&] {
-        if (!data_->ZPJE.locate("zphm", Value(number))) return false;
+        if (!cheques_->locate("zphm", Value(number))) return false;
         showReferences();
         return true;
     });
@@ -1326,7 +1380,7 @@ void ChequeController::printModify(bool depositSlip)
 std::vector<std::string> ChequeController::missingReferences()
 {
     std::vector<std::string> missing;
-    const Dataset& z = data_->ZPJE;
+    const Dataset& z = *cheques_;
     const auto isListed = [&](const char* idColumn, Dataset& list, const char* listColumn) {
         const std::optional<int> id = readId(z.value(idColumn));
         return id && list.locate(listColumn, Value(*id));
@@ -1365,7 +1419,7 @@ void ChequeController::listWindowClosed(ListController& closedWindow)
         const bool unchanged = !adding_ && !hasUnsavedChanges();
         readListsAgain();
         // A renamed row shows its new name; typed text stays as typed.
-        if (unchanged && data_->ZPJE.state() == data::DatasetState::Browse) showReferences();
+        if (unchanged && cheques_->state() == data::DatasetState::Browse) showReferences();
         return true;
     });
 }

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // ChequeController: everything the cheque window does, without a screen.
 //
@@ -70,6 +72,7 @@ inline constexpr const char* kDesignerUnavailable = "报表设计器暂不可用
 // Saving only what the lists hold, and only with the operator's word.
 // {0}: the name typed (and {1} the account) that no list row has.
 inline constexpr const char* kPurposeNotListed = "用途“{0}”不在用途列表中,请从列表中选择!";
+inline constexpr const char* kAddPurposeQuestion = "用途“{0}”不在用途列表中,是否先将它增加到用途列表?";
 inline constexpr const char* kBankNotListed = "付款行“{0}”帐号“{1}”不在帐号列表中,请从列表中选择或在“帐号设置”中增加!";
 inline constexpr const char* kAddPayeeQuestion = "收款单位“{0}”不在收款单位列表中,是否先将它增加到收款单位列表?";
 inline constexpr const char* kPayeeNotListed = "收款单位“{0}”不在收款单位列表中,请先在“收款单位”中增加!";
@@ -78,6 +81,9 @@ inline constexpr const char* kUpdateQuestion = "支票“{0}”已经保存,是�
 inline constexpr const char* kNothingToSave = "当前支票没有修改,无需保存!";
 inline constexpr const char* kSaveNewQuestion = "新增的支票尚未保存,是否保存?";
 inline constexpr const char* kSaveChangesQuestion = "当前支票已修改,是否保存修改?";
+inline constexpr const char* kGiveUpNewQuestion = "新增的支票尚未保存,是否放弃?";
+// The status bar once a cheque was stored. {0}: its number.
+inline constexpr const char* kSavedStatus = "支票“{0}”已保存";
 // {0}: what is missing, e.g. "收款单位、用途".
 inline constexpr const char* kReferencesMissing = "该支票的{0}已不在列表中(已删除或未填写),不能打印!请重新选择并保存后再打印。";
 inline constexpr const char* kPayeeName = "收款单位";
@@ -135,8 +141,10 @@ public:
     ChequeController& operator=(const ChequeController&) = delete;
 
     void setView(View* view) { view_ = view; }
-    // The data module, once it exists; the controller follows its ZPJE query.
-    void attachData(data::TData& data);
+    // The data module, once it exists; the controller follows its ZPJE query,
+    // or `cheques`, a query of the same statement over the same connection
+    // (not owned), so that a batch print never moves the cheque window's row.
+    void attachData(data::TData& data, data::Dataset* cheques = nullptr);
     data::TData* data() const { return data_; }
 
     // ---- The window's steps ----
@@ -148,14 +156,19 @@ public:
     // "增加": a new row dated now, the unbound boxes emptied, browsing disabled.
     // Unsaved changes of the cheque shown are settled first (askToSettle).
     void newCheque();
+    // "取消" or Esc while a new cheque is entered: it is given up, after the
+    // operator's yes when anything was typed into it, and the cheque shown
+    // before comes back. False when there was none or it stays.
+    bool cancelNew();
     // "保存": datasave; true when the cheque was stored (browsing enabled again).
     // A stored cheque is updated only when it was changed and the operator
     // agrees to the update.
     bool save();
     // Validates and posts the current cheque; false after a message or an error.
-    // Payee, purpose and bank account must be rows of their lists; a payee
-    // that is not is offered to be added to the payee list first. Nothing is
-    // written into the row until every check has passed.
+    // Payee, purpose and bank account must be rows of their lists; a payee or
+    // a purpose that is not is offered to be added to its list first (with
+    // the reference lists set). Nothing is written into the row until every
+    // check has passed.
     bool datasave();
     // True when the cheque shown differs from what is stored (for a new
     // cheque: from how "增加" started it).
@@ -204,8 +217,8 @@ public:
     // so that a row added there is found at once. A cheque shown without
     // unsaved changes shows its references again.
     void listWindowClosed(ListController& closedWindow);
-    // The payee list a payee typed in the window is added to (not owned);
-    // nullptr: there is none, and such a payee is refused.
+    // The payee and purpose lists a payee or purpose typed in the window is
+    // added to (not owned); nullptr: there are none, and such names are refused.
     void setReferenceLists(ReferenceLists* lists) { lists_ = lists; }
 
     // ---- Input to the unbound boxes (typing or picking from the list) ----
@@ -275,6 +288,10 @@ public:
     bool adding() const { return adding_; }
     bool newEnabled() const { return !adding_; }        // 增加
     bool navigatorEnabled() const { return !adding_; }  // DBN1
+    bool cancelEnabled() const { return adding_; }      // 取消
+    // The status bar's line: what the last step did ("支票“N”已保存"), until
+    // another cheque is shown or started.
+    const std::string& status() const { return status_; }
     // The bound boxes' contents, read from the current ZPJE row.
     double amount() const;
     std::string chequeNumber() const;
@@ -303,6 +320,9 @@ private:
     void discardChanges();
     bool storeSettled();
     std::optional<Value> listedBankId() const;
+    // Whether the purpose typed is a row of the purpose list; ZPYT stands on it.
+    bool listedPurpose();
+    bool addPurpose(const std::string& name);
     bool addPayee(const std::string& name);
     bool numberTakenByAnotherCheque(const std::string& number);
     // The cheque's fields as the history and the lock compare them.
@@ -351,6 +371,7 @@ private:
     std::function<DateTime()> now_;
     View* view_ = nullptr;
     data::TData* data_ = nullptr;
+    data::Dataset* cheques_ = nullptr;   // ZPJE, or the query attachData was given
 
     std::string czplx_ = chequetext::kTransfer;
     std::string cyh_, czh_, cyt_, cdw_;
@@ -367,6 +388,7 @@ private:
     ChequeJournal* journal_ = nullptr;
     Reprint reprint_ = Reprint::Ask;
     std::optional<Shown> shown_;   // as last shown, saved or started
+    std::string status_;
     std::string stateText_;
     std::optional<std::string> proposedNumber_;   // the number the window put into the box
     std::set<std::string> booksNoticed_;          // books already said to be near their end

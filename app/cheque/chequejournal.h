@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The print journal as the cheque window, batch print and print-cheque keep
 // it: what a print put on paper (the report component knows the template, the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/cheque/chequereport.h"
 
 #include "app/cheque/jobtitle.h"
@@ -19,8 +21,8 @@
 
 namespace pemvora::app {
 
-ChequeReport::ChequeReport(data::TData& data, ui::UiServices& ui)
-    : ui_(ui), cheques_(data.ZPJE), chequeQuery_(data.ZPJE, "ZPJE")
+ChequeReport::ChequeReport(data::Dataset& cheques, ui::UiServices& ui)
+    : ui_(ui), cheques_(cheques), chequeQuery_(cheques, "ZPJE")
 {
     frDBDataSet1_.SetDataSet(&chequeQuery_);
     form_.add(&frDBDataSet1_);

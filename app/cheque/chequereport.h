@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // ChequeReport: the cheque window's report component `bbdy` with its data
 // source `frDBDataSet1` over the cheque query, behind the ReportRunner
@@ -24,7 +26,9 @@ namespace pemvora::app {
 
 class ChequeReport : public ReportRunner {
 public:
-    ChequeReport(data::TData& data, ui::UiServices& ui);
+    ChequeReport(data::TData& data, ui::UiServices& ui) : ChequeReport(data.ZPJE, ui) {}
+    // Over another query of the cheques (a batch print's own, say).
+    ChequeReport(data::Dataset& cheques, ui::UiServices& ui);
     ~ChequeReport() override;
     ChequeReport(const ChequeReport&) = delete;
     ChequeReport& operator=(const ChequeReport&) = delete;

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The backups the cheque program takes of its database: one each time it
 // ends (after the operator confirmed the quit) and one whenever the operator

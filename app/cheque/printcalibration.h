@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The logic of the window "打印校准": the operator chooses a printer and a
 // form family, sees the offsets stored for them, types new ones, prints the

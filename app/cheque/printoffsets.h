@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Offsets per printer: how far each printer must move a cheque so that the
 // values land in the boxes of the pre-printed form it feeds. Every printer

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/data/chequelist.h"
 
 #include <fmt/format.h>
@@ -43,8 +45,11 @@ bool isCash(const Value& lb)
 
 std::vector<ChequeLine> listCheques(TData& data)
 {
-    Dataset& cheques = data.ZPJE;
-    const Bookmark where = cheques.bookmark();
+    // A query of its own: the cheque window's row (ZPJE) does not move, and
+    // what is pending in it is not listed as stored.
+    Dataset cheques(data.ADO1, "cheques");
+    cheques.setSql(data.ZPJE.sqlLines());
+    cheques.open();
     std::vector<ChequeLine> lines;
     for (cheques.first(); !cheques.eof(); cheques.next()) {
         ChequeLine line;
@@ -57,7 +62,6 @@ std::vector<ChequeLine> listCheques(TData& data)
         line.payee = lookUpName(data.addw, "dw_dh", cheques.value("dw_h"), "skdw");
         lines.push_back(std::move(line));
     }
-    if (where.valid()) cheques.gotoBookmark(where);
     return lines;
 }
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The stored cheques as lines of text, read through the data module the way the
 // cheque window shows a cheque: the ids of bank, purpose and payee are looked up
@@ -23,7 +25,8 @@ struct ChequeLine {
     std::string payee;     // skdw
 };
 
-// All rows of ZPJE in table order; ZPJE's cursor is put back where it was.
+// The stored rows of ZPJE in table order, as the table holds them now; the
+// query ZPJE itself (its row, what is pending in it) is left alone.
 std::vector<ChequeLine> listCheques(TData& data);
 
 } // namespace pemvora::data

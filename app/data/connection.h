@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A connection to the cheque database: one password-protected SQLCipher file,
 // or a database on a PostgreSQL server when the address is a libpq URI

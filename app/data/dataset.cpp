@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/data/dataset.h"
 
 #include "app/data/sqlvalue.h"
@@ -519,6 +521,19 @@ std::vector<Value> Dataset::readStoredRow(std::int64_t rowid, Value* version)
         values.push_back(stmt.value(static_cast<int>(i), columns_[i].date));
     if (version) *version = versioned_ ? stmt.value(static_cast<int>(columns_.size())) : Value::null();
     return values;
+}
+
+void Dataset::rereadCurrentRow()
+{
+    requireOpen();
+    if (state_ != DatasetState::Browse || cur_ < 0 || table_.empty()) return;
+    Row& row = rows_[static_cast<std::size_t>(cur_)];
+    try {
+        row.values = readStoredRow(row.rowid, &row.version);
+    } catch (const DatabaseError& e) {
+        rethrow(e, "Cannot read again the row of");
+    }
+    notify([this](DatasetListener& l) { l.recordChanged(*this); });
 }
 
 void Dataset::throwChanged(std::int64_t rowid)

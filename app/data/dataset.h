@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Dataset: a read-write snapshot of what one SQL statement returns, with a
 // cursor, the browse/edit/insert states of the data-aware windows, and
@@ -182,6 +184,10 @@ public:
     bool modified() const { return modified_; }
     // Posts a modified pending row, cancels an unmodified one.
     void checkBrowseMode();
+    // Reads the current stored row again, after a change written to it by
+    // other means; the cursor stays. Nothing while a row is being edited.
+    // Throws DatabaseError when the row is gone.
+    void rereadCurrentRow();
 
     // ---- Listeners ----
     void addListener(DatasetListener* listener);

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // FieldLink: what a control bound to one column of a dataset holds. The control
 // reads the column through it, asks it to put the dataset into edit mode when

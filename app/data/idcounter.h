@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The highest id each reference table has ever held, kept in the database
 // file so that a deleted row's id is never handed out again: a cheque that

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Moving a cheque register between the two engines (file to server, server to
 // file, or file to file): every table of the layout is copied, in table order,

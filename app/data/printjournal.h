@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The print journal: one row for every print of a cheque that went out, to a
 // printer or to a PDF file, kept in the database beside the cheques. A second

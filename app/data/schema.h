@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The cheque database's tables and their upgrades, described once for every
 // engine (schema.cpp), and the upgrade of an open database.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How values travel between Value and SQLite: NULL <-> Null, integers, reals,
 // UTF-8 text, and date-times stored as text "YYYY-MM-DD HH:MM:SS".

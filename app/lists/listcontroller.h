@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // ListController: the record navigator of a reference-list window over one
 // table cursor. Every move, insert or post goes through it, so that a pending

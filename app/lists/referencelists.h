@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The reference lists behind the windows TForm3 (banks), TForm4 (the user's
 // own unit), TForm5 (purposes), TForm8 (payees) and TForm9 (payee picker):

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The login: up to three clicks of the log-in button, each of which first
 // rewrites the desktop shortcut. Plain logic; the dialog Tadmin is its view.
@@ -25,7 +27,7 @@ class LoginController {
 public:
     enum class Result {
         LoggedIn,         // close the dialog, go on to the main window
-        TryAgain,         // message shown: clear the password, focus the user name
+        TryAgain,         // message shown: clear the password for the next try
         EndApplication,   // the third failed click: end without a word
         Error,            // a database error was shown; the dialog stays as it is
     };

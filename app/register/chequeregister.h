@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // ChequeRegister: the stored cheques as a list an accountant reads, filters,
 // sorts and totals, without a screen.

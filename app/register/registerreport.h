@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The printed register: the register template (register.frf, A4) run by the
 // report engine over the rows the register shows, into the preview, onto a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the program keeps its data. Started in a folder that holds banck.mdb
 // it works there; otherwise in the user's data folder

@@ -1,8 +1,11 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/data/connection.h"
 #include "app/startup/startup.h"
 
 #include "app/data/tdata.h"
 #include "app/data/databasefile.h"
+#include "app/data/operatorpasswords.h"
 #include "app/login/dataoperators.h"
 #include "app/lists/referencelists.h"
 #include "app/startup/datafolder.h"
@@ -42,7 +45,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
-#include <QTimer>
 
 #include <cstdio>
 #include <exception>
@@ -160,10 +162,11 @@ void offerToCompleteTemplates(const fs::path& folder)
 // An operator row admin/579 is what the login hint speaks of.
 bool hasInitialAdministrator(data::TData& data)
 {
-    data::Statement query =
-        data.ADO1.prepare("SELECT COUNT(*) FROM admin WHERE user_name = ? AND password = ?");
-    query.bind({"admin", "579"});
-    return query.step() && query.value(0).toInteger() > 0;
+    data::Statement query = data.ADO1.prepare("SELECT password FROM admin WHERE user_name = ?");
+    query.bind({"admin"});
+    while (query.step())
+        if (data::passwordMatches(query.value(0), "579")) return true;
+    return false;
 }
 
 enum class Preparation { Ready, Cancelled, Failed };
@@ -186,7 +189,7 @@ std::string databaseAddress(const StartOptions& options)
 // (the setup dialog, or the demo with --demo), the missing templates copied,
 // and the folder made the working folder, where the windows look for
 // banck.mdb and the templates.
-Preparation prepareDataFolder(const DataFolder& place, const StartOptions& options, bool& setupDone)
+Preparation prepareDataFolder(const DataFolder& place, const StartOptions& options)
 {
     if (place.kind == DataFolder::Kind::CurrentFolder) return Preparation::Ready;
     std::error_code ec;
@@ -199,7 +202,6 @@ Preparation prepareDataFolder(const DataFolder& place, const StartOptions& optio
         } else {
             TSetup setup(place.folder, writeMissingTemplates);
             if (setup.exec() != QDialog::Accepted) return Preparation::Cancelled;
-            setupDone = true;
             // The server the seats share is opened at every start from now on.
             const SetupAnswers answers = setup.answers();
             if (answers.networkDatabase) {
@@ -256,7 +258,6 @@ int runPemvora(int argc, char** argv)
     // The report engine's windows and Qt's dialogs speak the locale's language.
     i18n::installTranslations();
 
-    bool setupDone = false;
     bool currentFolder = false;
     DataFolder place;
     try {
@@ -268,7 +269,7 @@ int runPemvora(int argc, char** argv)
             QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings);
             QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings);
         }
-        if (prepareDataFolder(place, *options, setupDone) == Preparation::Cancelled) return 0;
+        if (prepareDataFolder(place, *options) == Preparation::Cancelled) return 0;
     } catch (const std::exception& e) {
         ui::services().error(e.what());
         return 1;
@@ -339,9 +340,8 @@ int runPemvora(int argc, char** argv)
         } catch (const std::exception&) {
             dialog.Label22->setVisible(currentFolder);
         }
-        // Right after the setup the new operator is the one in the list: the
-        // password is what is left to type.
-        if (setupDone) QTimer::singleShot(0, dialog.pass1, [&dialog] { dialog.pass1->setFocus(); });
+        // The dialog puts the cursor into the password when the name shown is
+        // an operator's: right after the setup, the new operator.
         dialog.exec();
         if (dialog.endRequested()) return 0;   // the cheque window never appears
     }

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The cheque templates on the reference cheque form: the description in
 // app/templates/cheque-form.json (built into the program), the report template

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the bytes of INPUT as a C++ array NAME (with NAME##Size) into OUTPUT (cmake -P).
 file(READ "${INPUT}" bytes HEX)
 string(LENGTH "${bytes}" hexLength)

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which template file prints a cheque: the template bank of the paying account
 // (`bank_mb`), the cheque type and the print mode choose one of fifteen bare

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The arithmetic of the small pop-up calculator of the number edit: a pocket
 // calculator with + - * /, evaluated left to right as the keys come.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A date box with a calendar drop-down, for a narrow place in a form: one tab
 // stop (Tab goes on to the next control, not to the next part of the date;

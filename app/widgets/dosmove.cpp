@@ -1,6 +1,10 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/widgets/dosmove.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QWidget>
@@ -38,6 +42,17 @@ QWidget* DosMove::nextTabStop(QWidget* window, QWidget* from, bool forward)
     }
 }
 
+bool DosMove::keepsUpDown(const QWidget* control)
+{
+    const auto arrowsChange = [](const QWidget* w) {
+        return qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w);
+    };
+    if (!control) return false;
+    if (arrowsChange(control)) return true;
+    // The edit line of a list box or a spin box.
+    return qobject_cast<const QLineEdit*>(control) && control->parentWidget() && arrowsChange(control->parentWidget());
+}
+
 bool DosMove::eventFilter(QObject* watched, QEvent* event)
 {
     if (!active_ || event->type() != QEvent::KeyPress) return false;
@@ -47,14 +62,18 @@ bool DosMove::eventFilter(QObject* watched, QEvent* event)
     const bool inEdit = qobject_cast<QLineEdit*>(widget) != nullptr;
     const bool isReturn = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     bool forward = false, move = false;
-    if (key->key() == Qt::Key_Down && options_.testFlag(MoveOnUpDown)) move = forward = true;
-    else if (key->key() == Qt::Key_Up && options_.testFlag(MoveOnUpDown)) move = true;
-    else if (isReturn && options_.testFlag(MoveOnEnter)) move = forward = true;
-    if (move) {
-        if (QWidget* target = nextTabStop(window_, widget, forward)) target->setFocus(Qt::TabFocusReason);
+    if (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) {
+        // A control whose value the arrows change keeps them.
+        move = options_.testFlag(MoveOnUpDown) && !keepsUpDown(widget);
+        forward = key->key() == Qt::Key_Down;
+    } else if (isReturn && options_.testFlag(MoveOnEnter)) {
+        move = forward = true;
     }
-    // The key still reaches the control, except Return in an edit box.
-    return isReturn && inEdit && editNoBeep_;
+    if (!move) return isReturn && inEdit && editNoBeep_;   // Return never reaches an edit box
+    if (QWidget* target = nextTabStop(window_, widget, forward)) target->setFocus(Qt::TabFocusReason);
+    // The key that moved the focus goes no further: it must not also change
+    // the control it left.
+    return true;
 }
 
 } // namespace pemvora::widgets

@@ -1,8 +1,13 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // DosMove: moves the focus between the controls of a window with the Down and
 // Up keys (and, optionally, Enter), as a keyboard user of data-entry forms
 // expects. One per window; it watches the window's keys before its controls
-// do and never consumes the arrow key: the control still receives it.
+// do. A key that moves the focus goes no further, so it never also changes
+// the control it left; a control whose value Up and Down change (a list box,
+// a date or number spin box) keeps those keys and is left with Tab. (Radio
+// buttons side by side change with Left and Right: Down moves on from them.)
 
 #include <QObject>
 
@@ -30,6 +35,9 @@ public:
 
     // The next (or previous) tab stop of the window after `from`, wrapping round.
     static QWidget* nextTabStop(QWidget* window, QWidget* from, bool forward);
+    // Whether Up and Down change the value of the control that has the focus
+    // (or of the control whose edit line has it), so that they do not move on.
+    static bool keepsUpDown(const QWidget* control);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

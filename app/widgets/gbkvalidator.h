@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Refuses, where it is typed or pasted, text that GBK cannot hold (한, 😀, a
 // lone surrogate): the box keeps what it had and the operator is told which

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A record navigator: a row of buttons (first, prior, next, last, insert,
 // delete, post) that reports which one was clicked; the owner moves the data.

@@ -1,6 +1,10 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/widgets/numberedit.h"
 
 #include "app/widgets/calculator.h"
+#include "platform/text/gbkrefusal.h"
+#include "platform/ui/uiservices.h"
 #include "platform/value/numbertext.h"
 
 #include <QFrame>
@@ -10,15 +14,22 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QValidator>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
 namespace pemvora::widgets {
 
 namespace {
+
+// The amounts a cheque takes have eight digits before the point; the box holds
+// some more, so that a larger one is refused by the save with its reason.
+constexpr qsizetype kMostIntegerDigits = 13;
 
 // The drop-down calculator: a display over a keypad; "=" or "OK" hands the
 // result back and closes it.
@@ -85,10 +96,71 @@ private:
 
 } // namespace
 
+AmountTyping readTypedAmount(const QString& input, int cursor)
+{
+    AmountTyping typed;
+    typed.cursor = cursor;
+    for (qsizetype i = 0; i < input.size(); ++i) {
+        const char32_t c = input[i].isHighSurrogate() && i + 1 < input.size()
+                               ? QChar::surrogateToUcs4(input[i], input[i + 1])
+                               : char32_t(input[i].unicode());
+        const qsizetype units = c > 0xFFFF ? 2 : 1;
+        QChar kept;
+        if (c >= u'0' && c <= u'9') kept = QChar(char16_t(c));
+        else if (c >= 0xFF10 && c <= 0xFF19) kept = QChar(char16_t(u'0' + (c - 0xFF10)));   // ０..９
+        else if (c == u'.' || c == 0xFF0E || c == 0x3002) kept = u'.';                      // ． 。
+        else if (c == u'-' || c == 0xFF0D || c == 0x2212) kept = u'-';                      // － −
+        // Thousands separators, the currency sign and spaces are how amounts are written, not the number.
+        else if (!(c == u',' || c == 0xFF0C || c == 0xFFE5 || c == 0x00A5 || c == 0x3000 || QChar::isSpace(c))) {
+            typed.refusal = "字符" + text::characterName(c) + "不是数字,不能输入金额!";
+            return typed;
+        }
+        if (kept.isNull()) {
+            if (i < cursor) typed.cursor -= int(units);
+        } else {
+            typed.text += kept;
+        }
+        i += units - 1;
+    }
+    static const QRegularExpression number(QStringLiteral(R"(^(-?)(\d*)(\.(\d*))?$)"));
+    const QRegularExpressionMatch m = number.match(typed.text);
+    if (!m.hasMatch()) typed.refusal = "“" + input.toStdString() + "”不是金额,不能输入!";
+    else if (m.captured(4).size() > 2) typed.refusal = "金额“" + typed.text.toStdString() + "”超过两位小数,不能输入!";
+    else if (m.captured(2).size() > kMostIntegerDigits)
+        typed.refusal = "金额“" + typed.text.toStdString() + "”超过 13 位整数,不能输入!";
+    return typed;
+}
+
+// Keeps the box's text a plain number and says why a change is refused.
+class AmountValidator : public QValidator {
+public:
+    explicit AmountValidator(NumberEdit* box) : QValidator(box), box_(box) {}
+
+    State validate(QString& input, int& pos) const override
+    {
+        // A value the program shows (one another program stored: 12.345) is shown as it is.
+        if (box_->settingValue_) return Acceptable;
+        const AmountTyping typed = readTypedAmount(input, pos);
+        if (typed.refusal.empty()) {
+            input = typed.text;
+            pos = std::clamp(typed.cursor, 0, int(input.size()));
+            return Acceptable;
+        }
+        // Told once the box has gone back to what it held, outside its key handling.
+        QTimer::singleShot(0, this, [refusal = typed.refusal] {
+            ui::services().message(refusal, "提示", ui::Icon::Information, ui::Buttons::Ok);
+        });
+        return Invalid;
+    }
+
+private:
+    NumberEdit* box_;
+};
+
 NumberEdit::NumberEdit(QWidget* parent) : QWidget(parent)
 {
     edit_ = new QLineEdit(this);
-    edit_->setValidator(new QRegularExpressionValidator(QRegularExpression(R"(-?\d{0,13}(\.\d{0,2})?)"), edit_));
+    edit_->setValidator(new AmountValidator(this));
     button_ = new QToolButton(this);
     button_->setText(QStringLiteral("▾"));
     button_->setFocusPolicy(Qt::NoFocus);
@@ -111,7 +183,9 @@ std::optional<double> NumberEdit::value() const
 void NumberEdit::setValue(std::optional<double> value)
 {
     if (value == this->value()) return;
+    settingValue_ = true;
     edit_->setText(value ? QString::fromStdString(formatNumber(*value)) : QString());
+    settingValue_ = false;
 }
 
 void NumberEdit::textEdited()

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A title label: its caption in a large font, filled with a colour gradient
 // over a soft drop shadow, drawn smoothly.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How many backups of the database the program keeps: the setting
 // "backup/keep" of Pemvora's settings ($XDG_CONFIG_HOME/pemvora/Pemvora/Pemvora.conf),

@@ -1,7 +1,10 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/windows/batchprintwindow.h"
 
 #include "app/cheque/chequecontroller.h"
 #include "app/cheque/pdfinstead.h"
+#include "app/widgets/dateedit.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/uiservices.h"
 #include "report/engine/run_control.h"
@@ -10,9 +13,9 @@
 
 #include <fmt/format.h>
 
+#include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -49,13 +52,15 @@ BatchPrintWindow::BatchPrintWindow(data::TData& data, std::filesystem::path temp
     }
     if (!latest.isValid()) latest = to;
     if (latest > to) to = latest;
-    fromEdit = new QDateEdit(QDate(latest.year(), latest.month(), 1), this);
+    // The cheque window's date box: a whole date typed after Ctrl+A or pasted is taken.
+    fromEdit = new widgets::DateEdit(this);
     fromEdit->setObjectName("cfrom");
-    toEdit = new QDateEdit(to, this);
+    toEdit = new widgets::DateEdit(this);
     toEdit->setObjectName("cto");
-    for (QDateEdit* e : {fromEdit, toEdit}) {
+    fromEdit->setDate(QDate(latest.year(), latest.month(), 1));
+    toEdit->setDate(to);
+    for (widgets::DateEdit* e : {fromEdit, toEdit}) {
         e->setDisplayFormat("yyyy-MM-dd");
-        e->setCalendarPopup(true);
         connect(e, &QDateEdit::dateChanged, this, [this] { rangeChanged(); });
     }
     auto* range = new QHBoxLayout;
@@ -163,7 +168,7 @@ void BatchPrintWindow::showRows(int current)
     int ticked = 0;
     for (int i = 0; i < int(rows.size()); ++i) {
         const BatchSelection::Row& r = rows[std::size_t(i)];
-        const std::string cells[] = {r.cheque.number, r.cheque.date,  r.cheque.amount,
+        const std::string cells[] = {r.cheque.number, r.cheque.date,  listedAmount(r.cheque.amount),
                                      r.cheque.type,   r.cheque.bank,  r.cheque.payee};
         for (int c = 0; c < 6; ++c) {
             auto* item = new QTableWidgetItem(QString::fromStdString(cells[c]));

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window "批量打印": a thin view over BatchSelection. The operator sets a
 // date range, ticks the cheques to print, moves them into the order wanted and
@@ -10,11 +12,14 @@
 
 #include <filesystem>
 
-class QDateEdit;
 class QLabel;
 class QComboBox;
 class QPushButton;
 class QTableWidget;
+
+namespace pemvora::widgets {
+class DateEdit;
+}
 
 namespace pemvora::app {
 
@@ -22,8 +27,8 @@ class BatchPrintWindow : public QDialog {
 public:
     BatchPrintWindow(data::TData& data, std::filesystem::path templateFolder, int printMode, QWidget* parent = nullptr);
 
-    QDateEdit* fromEdit = nullptr;
-    QDateEdit* toEdit = nullptr;
+    widgets::DateEdit* fromEdit = nullptr;
+    widgets::DateEdit* toEdit = nullptr;
     QTableWidget* table = nullptr;
     QPushButton* allButton = nullptr;
     QPushButton* noneButton = nullptr;

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A grid's view of a dataset: rows as the dataset holds them (a pending new row
 // last), chosen columns with their titles, and the cursor kept in step with the
@@ -24,6 +26,9 @@ public:
         std::string field;   // column of the dataset
         QString title;       // grid title
         bool readOnly = false;
+        // When set, the cell shows this instead of the value (a password's
+        // dots) and cannot be edited in the grid.
+        std::function<QString(const Value&)> shownAs = {};
     };
 
     DatasetTableModel(data::Dataset& dataset, std::vector<Column> columns, QObject* parent = nullptr);

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Binds an edit box or a drop-down list to one text column of a dataset: the
 // box shows the current row's value, and what the user types or picks is

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the reference-list windows share: a fixed dialog with a close box only,
 // centred on the desktop each time it opens, and the record navigator wired to

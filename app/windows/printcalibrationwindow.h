@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window "打印校准": a thin view over PrintCalibration (the printer, the
 // form family, the two offsets, a test print of the calibration sheet, save,

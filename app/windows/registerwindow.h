@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The register window "支票登记簿": the stored cheques of ChequeRegister in a
 // table, the filter above it and the count and sum of the rows shown below.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/windows/tadmin.h"
 
 #include <QComboBox>
@@ -59,9 +61,10 @@ Tadmin::Tadmin(LoginController& controller, QWidget* parent)
     layout->addWidget(Label22);
     layout->setSizeConstraint(QLayout::SetFixedSize);   // fixed single border
 
-    setTabOrder(name1, BitBtn1);
+    // Name, password, then the buttons: Tab from a name goes to its password.
+    setTabOrder(name1, pass1);
+    setTabOrder(pass1, BitBtn1);
     setTabOrder(BitBtn1, BitBtn2);
-    setTabOrder(BitBtn2, pass1);
 
     connect(BitBtn1, &QPushButton::clicked, this, &Tadmin::logInClicked);
     connect(BitBtn2, &QPushButton::clicked, this, &Tadmin::exitClicked);
@@ -72,6 +75,7 @@ void Tadmin::showEvent(QShowEvent* event)
     // The user list is filled each time the dialog is shown.
     name1->clear();
     for (const std::string& name : controller_.userList()) name1->addItem(QString::fromStdString(name));
+    focusWhereToType();
     QDialog::showEvent(event);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = frameGeometry();
@@ -93,8 +97,8 @@ void Tadmin::logInClicked()
         done(QDialog::Rejected);
         break;
     case LoginController::Result::TryAgain:
-        name1->setFocus();
         pass1->clear();
+        focusWhereToType();
         break;
     case LoginController::Result::Error:
         break;
@@ -105,6 +109,21 @@ void Tadmin::exitClicked()
 {
     endRequested_ = true;
     done(QDialog::Rejected);
+}
+
+void Tadmin::focusWhereToType()
+{
+    // A name that is an operator's (the first one, or the one just tried) is
+    // not typed onto: the password is what is still to type. A name that is
+    // none is selected, so that typing replaces it.
+    const QString name = name1->currentText();
+    if (!name.isEmpty() && name1->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0) {
+        pass1->setFocus(Qt::OtherFocusReason);
+        pass1->selectAll();
+        return;
+    }
+    name1->setFocus(Qt::OtherFocusReason);
+    if (name1->lineEdit()) name1->lineEdit()->selectAll();
 }
 
 } // namespace pemvora::app

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The login dialog, a view over LoginController.
 
@@ -35,6 +37,9 @@ protected:
 private:
     void logInClicked();
     void exitClicked();
+    // The cursor goes to the password when the user name is an operator's,
+    // else to the user name, its text selected.
+    void focusWhereToType();
 
     LoginController& controller_;
     bool endRequested_ = false;

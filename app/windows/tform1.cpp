@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/windows/tform1.h"
 
 #include "app/binding/datasetamountlink.h"
@@ -33,6 +35,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,6 +64,10 @@ const QDate kNoDate(1752, 9, 14);   // the date box's minimum, shown as an empty
 // The amount grids have a cell for every place a cheque form takes: 亿 千 百 十
 // 万 千 百 十 元 角 分, up to 99,999,999.99 with the "￥" before it.
 constexpr int kAmountCells = 11;
+// Each cell holds one character of the 12-pixel font; lines of 1 pixel go
+// between the cells and round the grid.
+constexpr int kAmountCellWidth = 12;
+constexpr int kAmountGridWidth = kAmountCells * kAmountCellWidth + (kAmountCells - 1) + 2;
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -78,16 +85,28 @@ protected:
         pen.setStyle(Qt::DotLine);
         p.setPen(pen);
         p.drawLine(175, 66, 175, 281);
-        p.drawRect(182, 173, 513 - 1, 60 - 1);
+        p.drawRect(182, 173, 600 - 1, 60 - 1);
     }
 };
 
+void showInCombo(QComboBox* box, const QString& t)
+{
+    // The list's current item is the one shown (none for a text it lacks), so
+    // that Up and Down pick the items next to it.
+    const int item = box->findText(t, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (box->currentText() == t && box->currentIndex() == item) return;
+    const bool typed = box->currentText() == t;
+    QLineEdit* line = box->lineEdit();
+    const int cursor = line ? line->cursorPosition() : 0;
+    box->setCurrentIndex(item);
+    if (box->currentText() != t) box->setEditText(t);
+    // What is being typed keeps its cursor; a name shown anew shows from its start.
+    if (line) line->setCursorPosition(typed ? cursor : 0);
+}
+
 void setComboText(QComboBox* box, const std::string& text)
 {
-    const QString t = q(text);
-    if (box->currentText() == t) return;
-    box->setEditText(t);
-    if (box->lineEdit()) box->lineEdit()->setCursorPosition(0);   // show the start of a long name
+    showInCombo(box, q(text));
 }
 
 // The dropped-down list is as wide as its widest item needs, so that a long
@@ -107,7 +126,7 @@ void fillItems(QComboBox* box, const std::vector<std::string>& items)
     const QString text = box->currentText();
     box->clear();
     for (const std::string& s : items) box->addItem(q(s));
-    box->setEditText(text);
+    showInCombo(box, text);
     fitListWidth(box);
 }
 
@@ -138,7 +157,10 @@ void TForm1::build()
 {
     auto* canvas = new ChequeCanvas(this);
     setCentralWidget(canvas);
-    setFixedSize(800, 369);
+    // Wider than the form it came from, so that the bank's name and the
+    // account number show whole in their boxes, and 打印进账单 has its place
+    // at the end of the row of buttons.
+    setFixedSize(880, 369);
 
     // Input boxes have the tooltip background; labels are maroon.
     QPalette boxPalette = palette();
@@ -167,7 +189,7 @@ void TForm1::build()
     // ---- Toolbar ----
     ToolBar1 = new QToolBar(canvas);
     ToolBar1->setObjectName("ToolBar1");
-    ToolBar1->setGeometry(0, 0, 800, 52);
+    ToolBar1->setGeometry(0, 0, width(), 52);
     ToolBar1->setMovable(false);
     ToolBar1->setIconSize(QSize(32, 32));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -265,7 +287,7 @@ void TForm1::build()
     rmb->adjustSize();
     cdx = new QLabel(canvas);
     cdx->setObjectName("cdx");
-    cdx->setGeometry(230, 193, 310, 21);
+    cdx->setGeometry(230, 193, 397, 21);
     cdx->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 
     label("用    途:", 176, 252, 47);
@@ -290,38 +312,44 @@ void TForm1::build()
     BitBtn5 = new QPushButton(QString::fromUtf8("批量打印"), canvas);
     BitBtn5->setObjectName("BitBtn5");
     BitBtn5->setGeometry(515, 307, 82, 27);
-    // A transfer cheque's deposit slip; its menu opens the slip's template in the designer.
-    BitBtn8 = new QToolButton(canvas);
-    BitBtn8->setObjectName("BitBtn8");
-    BitBtn8->setText(QString::fromUtf8("打印进账单"));
-    BitBtn8->setPopupMode(QToolButton::MenuButtonPopup);
-    BitBtn8->setGeometry(605, 307, 92, 27);
-    auto* slipMenu = new QMenu(BitBtn8);
-    slipModify_ = slipMenu->addAction(QString::fromUtf8("修改进账单模板"));
-    BitBtn8->setMenu(slipMenu);
-    // A cheque's life: voided with a reason, and every change it went through.
-    BitBtn6 = new QPushButton(QString::fromUtf8("作废"), canvas);
+    // Gives up a new cheque (as Esc does); enabled while one is entered.
+    BitBtn6 = new QPushButton(QString::fromUtf8("取消"), canvas);
     BitBtn6->setObjectName("BitBtn6");
-    BitBtn6->setGeometry(703, 307, 42, 27);
-    BitBtn7 = new QPushButton(QString::fromUtf8("历史"), canvas);
+    BitBtn6->setGeometry(607, 307, 58, 27);
+    BitBtn6->setEnabled(false);
+    // A cheque's life: voided with a reason, and every change it went through.
+    BitBtn7 = new QPushButton(QString::fromUtf8("作废"), canvas);
     BitBtn7->setObjectName("BitBtn7");
-    BitBtn7->setGeometry(749, 307, 42, 27);
-    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn6, BitBtn7}) b->setAutoDefault(false);
+    BitBtn7->setGeometry(675, 307, 42, 27);
+    BitBtn8 = new QPushButton(QString::fromUtf8("历史"), canvas);
+    BitBtn8->setObjectName("BitBtn8");
+    BitBtn8->setGeometry(721, 307, 42, 27);
+    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn6, BitBtn7, BitBtn8})
+        b->setAutoDefault(false);
+    // A transfer cheque's deposit slip; its menu opens the slip's template in the designer.
+    BitBtn9 = new QToolButton(canvas);
+    BitBtn9->setObjectName("BitBtn9");
+    BitBtn9->setText(QString::fromUtf8("打印进账单"));
+    BitBtn9->setPopupMode(QToolButton::MenuButtonPopup);
+    BitBtn9->setGeometry(773, 307, 92, 27);
+    auto* slipMenu = new QMenu(BitBtn9);
+    slipModify_ = slipMenu->addAction(QString::fromUtf8("修改进账单模板"));
+    BitBtn9->setMenu(slipMenu);
 
     // ---- Right column ----
     label("支票号码:", 500, 102, 70);
     czphm = new QLineEdit(canvas);
-    box(czphm, "czphm", 573, 102, 119, 21);
+    box(czphm, "czphm", 573, 102, 206, 21);
     label("付款行名称:", 490, 124, 80);
     cyh = new QComboBox(canvas);
     cyh->setEditable(true);
     cyh->setInsertPolicy(QComboBox::NoInsert);
-    box(cyh, "cyh", 573, 124, 121, 21);
+    box(cyh, "cyh", 573, 124, 206, 21);
     label("出票人帐号:", 490, 146, 80);
     czh = new QComboBox(canvas);
     czh->setEditable(true);
     czh->setInsertPolicy(QComboBox::NoInsert);
-    box(czh, "czh", 573, 146, 122, 21);
+    box(czh, "czh", 573, 146, 206, 21);
 
     sncCurrencyLabel1 = new amountgrid::TsncCurrencyLabel(canvas);
     sncCurrencyLabel1->setObjectName("sncCurrencyLabel1");
@@ -329,7 +357,7 @@ void TForm1::build()
     sncCurrencyLabel1->setDecimalSymbols({"角", "分"});
     sncCurrencyLabel1->setDigitalNumber(kAmountCells);
     sncCurrencyLabel1->setGridLineColor(kGridGreen);
-    sncCurrencyLabel1->setGeometry(547, 178, 145, 25);
+    sncCurrencyLabel1->setGeometry(634, 178, kAmountGridWidth, 25);
 
     snccy = new amountgrid::TsncDBCurrencyEdit(canvas);
     snccy->setObjectName("snccy");
@@ -337,23 +365,29 @@ void TForm1::build()
     snccy->setDigitalNumber(kAmountCells);
     snccy->setGridLineColor(kGridGreen);
     snccy->setFocusedColor(Qt::white);
-    snccy->setGeometry(547, 202, 145, 23);
+    snccy->setGeometry(634, 202, kAmountGridWidth, 23);
+    // Cells of one width, 分 as wide as 亿, in a plain frame that closes the
+    // grid on the right as on the left (a sunken one is white there).
+    sncCurrencyLabel1->setCtl3D(false);
+    sncCurrencyLabel1->setCellWidth(kAmountCellWidth);
+    snccy->setCtl3D(false);
+    snccy->setCellWidth(kAmountCellWidth);
 
     label("状    态:", 500, 232, 70);
     cstate = new QLabel(canvas);
     cstate->setObjectName("cstate");
-    cstate->setGeometry(573, 232, 122, 21);
+    cstate->setGeometry(573, 240, 206, 21);
     cstate->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 
     // The boxes of the newer forms: the password the unit's password device
     // gives for this cheque, and the stub's note.
-    label("支付密码:", 490, 256, 80);
+    label("支付密码:", 490, 262, 80);
     czfmm = new QLineEdit(canvas);
-    box(czfmm, "czfmm", 573, 256, 122, 21);
+    box(czfmm, "czfmm", 573, 262, 206, 21);
     czfmm->setToolTip(QString::fromUtf8("16位数字;手写时留空"));
-    label("附加信息:", 490, 280, 80);
+    label("附加信息:", 490, 284, 80);
     cfjxx = new QLineEdit(canvas);
-    box(cfjxx, "cfjxx", 573, 280, 122, 21);
+    box(cfjxx, "cfjxx", 573, 284, 206, 21);
     cfjxx->setToolTip(QString::fromUtf8("打印在存根上,最多40个字"));
 
     // ---- Hidden ----
@@ -384,8 +418,8 @@ void TForm1::build()
 
     // ---- Tab order and the Down/Up walk along it ----
     QWidget* order[] = {czplx, csj, rxdbj, cmsItems->button(0), cmsItems->button(1), cdw, czphm, cyh, czh, cyt,
-                        czfmm, cfjxx, BitBtn2, BitBtn3, BitBtn1, DBN1, snccy, BitBtn4, BitBtn5, BitBtn8, BitBtn6,
-                        BitBtn7};
+                        czfmm, cfjxx, BitBtn2, BitBtn3, BitBtn1, DBN1, snccy, BitBtn4, BitBtn5, BitBtn6, BitBtn7,
+                        BitBtn8, BitBtn9};
     for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
     DosMove1 = new widgets::DosMove(this);
     DosMove1->setActive(true);
@@ -424,10 +458,11 @@ void TForm1::build()
     connect(BitBtn3, &QPushButton::clicked, this, [&c] { c.print(); });
     connect(BitBtn4, &QPushButton::clicked, this, [&c] { c.printModify(); });
     connect(BitBtn5, &QPushButton::clicked, this, [this] { openBatchPrint(); });
-    connect(BitBtn8, &QToolButton::clicked, this, [&c] { c.printDepositSlip(); });
+    connect(BitBtn6, &QPushButton::clicked, this, [&c] { c.cancelNew(); });
+    connect(BitBtn7, &QPushButton::clicked, this, [&c] { c.voidShown(); });
+    connect(BitBtn8, &QPushButton::clicked, this, [this] { showHistory(); });
+    connect(BitBtn9, &QToolButton::clicked, this, [&c] { c.printDepositSlip(); });
     connect(slipModify_, &QAction::triggered, this, [&c] { c.printModify(true); });
-    connect(BitBtn6, &QPushButton::clicked, this, [&c] { c.voidShown(); });
-    connect(BitBtn7, &QPushButton::clicked, this, [this] { showHistory(); });
     connect(ToolButton10, &QToolButton::clicked, this, [this] { openChequeBooks(); });
     // F5: the cheques and lists as stored now, other seats' included.
     auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this);
@@ -489,12 +524,10 @@ void TForm1::openBatchPrint()
     } else if (!c.askToSettle()) {
         return;
     }
-    const std::string shown = c.chequeNumber();
-    {
-        BatchPrintWindow window(*c.data(), c.templateFolder(), c.printMode(), this);
-        window.exec();
-    }
-    if (shown.empty() || !c.showCheque(shown)) c.navigate(ChequeController::Move::Last);
+    // It reads and walks the cheques through queries of its own, so this
+    // window stays on the cheque it shows, as it shows it.
+    BatchPrintWindow window(*c.data(), c.templateFolder(), c.printMode(), this);
+    window.exec();
 }
 
 void TForm1::openChequeBooks()
@@ -617,6 +650,7 @@ void TForm1::textsChanged()
         }
     }
     if (csj->date() != date) csj->setDate(date);
+    statusPanel1->setText(q(c.status()));
 }
 
 void TForm1::listsChanged()
@@ -635,12 +669,32 @@ void TForm1::enablingChanged()
     // at its first box instead.
     const bool newEnabled = controller_->newEnabled();
     const bool navigatorEnabled = controller_->navigatorEnabled();
+    const bool cancelEnabled = controller_->cancelEnabled();
     QWidget* focus = QApplication::focusWidget();
     const bool onNew = focus == BitBtn1;
     const bool onNavigator = focus && (focus == DBN1 || DBN1->isAncestorOf(focus));
-    if ((onNew && !newEnabled) || (onNavigator && !navigatorEnabled)) czplx->setFocus(Qt::OtherFocusReason);
-    BitBtn1->setEnabled(newEnabled);
-    DBN1->setEnabled(navigatorEnabled);
+    QWidget* moveTo = nullptr;
+    if ((onNew && !newEnabled) || (onNavigator && !navigatorEnabled)) moveTo = czplx;
+    // A new cheque given up with 取消: the cheque shown again is browsed with the navigator.
+    if (focus == BitBtn6 && !cancelEnabled) moveTo = navigatorEnabled ? static_cast<QWidget*>(DBN1) : czplx;
+    const std::pair<QWidget*, bool> states[] = {{BitBtn1, newEnabled}, {DBN1, navigatorEnabled}, {BitBtn6, cancelEnabled}};
+    for (const auto& [control, enabled] : states)
+        if (enabled) control->setEnabled(true);
+    if (moveTo) moveTo->setFocus(Qt::OtherFocusReason);
+    for (const auto& [control, enabled] : states)
+        if (!enabled) control->setEnabled(false);
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event)
+{
+    // Esc that no box took for itself (the amount grid and the date box give
+    // up their own typing with it) gives up a new cheque.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && controller_->cancelEnabled()) {
+        controller_->cancelNew();
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void TForm1::showEvent(QShowEvent* event)

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The cheque window, the program's main window: a thin view over
 // ChequeController. Controls keep their short names.
@@ -92,9 +94,10 @@ public:
     amountgrid::TsncDBCurrencyEdit* snccy = nullptr;
     QPushButton* BitBtn4 = nullptr;   // 打印修改
     QPushButton* BitBtn5 = nullptr;   // 批量打印
-    QPushButton* BitBtn6 = nullptr;   // 作废
-    QPushButton* BitBtn7 = nullptr;   // 历史
-    QToolButton* BitBtn8 = nullptr;   // 打印进账单 (its menu: 修改进账单模板)
+    QPushButton* BitBtn6 = nullptr;   // 取消 (a new cheque)
+    QPushButton* BitBtn7 = nullptr;   // 作废
+    QPushButton* BitBtn8 = nullptr;   // 历史
+    QToolButton* BitBtn9 = nullptr;   // 打印进账单 (its menu: 修改进账单模板)
     QLineEdit* czfmm = nullptr;       // 支付密码
     QLineEdit* cfjxx = nullptr;       // 附加信息
     QLabel* cstate = nullptr;         // the state of the cheque shown
@@ -116,6 +119,8 @@ protected:
     // window stays) as the operator says; without any, asks the quit
     // question. No keeps the window and everything typed in it.
     void closeEvent(QCloseEvent* event) override;
+    // Esc gives up a new cheque, as 取消 does.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QAction* slipModify_ = nullptr;   // 修改进账单模板, in 打印进账单's menu
@@ -136,8 +141,8 @@ private:
     void openRegister();
     // "银行对账": the bank's statement against the cheques, modal.
     void openReconcile();
-    // "批量打印": the cheque shown is settled first (the batch moves the cheque
-    // query) and shown again afterwards.
+    // "批量打印": the cheque shown is settled first (the batch prints what is
+    // stored) and stays shown, as it was, whatever the batch did.
     void openBatchPrint();
     // 支票簿, on the account shown.
     void openChequeBooks();

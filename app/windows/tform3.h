@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The bank window: the unit's bank accounts, entered in bound boxes on one tab
 // and browsed and edited in a grid on the other. In the grid, the template

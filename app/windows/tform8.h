@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The payee window: the payees, their short codes (简码), accounts (账号) and
 // banks (开户银行, for the deposit slip) in an editable grid with grey rows. Its title shows a sort mark that turns with each click;

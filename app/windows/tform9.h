@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The payee picker: a read-only list of the payees (the payee window's cursor)
 // from which a double click or "确 定" takes the payee into the cheque

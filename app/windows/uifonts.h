@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fonts of the cheque application's windows. The Windows family names
 // come first (a font configuration may map them to installed fonts); the

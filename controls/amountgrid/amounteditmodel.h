@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The behaviour of the amount edit controls without a screen: the value, its
 // text and where each character goes, the caret, typing, keys, clicks, focus,

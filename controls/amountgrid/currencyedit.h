@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The amount edit controls: a row of cells showing a number one digit per
 // cell after a currency sign, edited with a caret that moves from cell to cell.

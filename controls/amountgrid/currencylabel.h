@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TsncCurrencyLabel: the header strip above an amount grid, a row of cells
 // with a place caption (千 百 十 万 ...) in each. It takes no focus.

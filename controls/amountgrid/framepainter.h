@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The frames of the amount grid controls, drawn pixel by pixel as the
 // classic sunken three-dimensional edge or a plain black line.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Cell geometry shared by the amount grid header and edit controls: a row of
 // DigitalNumber cells, the rightmost DecimalNumber of them decimal places,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the controls measure text. The widgets measure with their fonts; model
 // tests use fixed sizes so that every pixel position is known.

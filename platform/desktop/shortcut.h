@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The desktop shortcut to the program, rewritten at every login attempt.
 // On Linux a freedesktop launcher "Pemvora.desktop"; a Windows build would add a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // SafeFile: the one way Pemvora writes a file. The bytes go to a temporary
 // file beside the target ("NAME.tmp-PID-XXXXXXXX"); every write is checked,

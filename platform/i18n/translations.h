@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's language: Chinese under a Chinese locale (zh_*), English
 // otherwise. Chinese installs our translation of the report engine's windows

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Toolbar icons by freedesktop name: the desktop's icon theme when it has the
 // name, otherwise our own drawings (resources, theme "pemvora"), so that the

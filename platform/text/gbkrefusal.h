@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Refusing input that GBK cannot hold, with the character named. A lone
 // surrogate (which a widget's UTF-16 text can hold) is named by its own code;

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pinyin initials of Chinese text, for the payees' short codes (简码):
 // 北京华联商厦 -> bjhlsx. The readings come from ICU's Han-Latin

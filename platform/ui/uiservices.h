@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every modal message and question of the program goes through this interface,
 // so that tests can answer them. Texts are UTF-8. This library needs no Qt: the

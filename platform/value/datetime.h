@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Date-time values: days since 30 December 1899 as a double, the time of day in
 // the fraction. Day 2 is 1 January 1900; arithmetic on dates is arithmetic on days.

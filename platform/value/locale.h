@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The locale facts that number and date texts depend on. Always passed or read
 // explicitly; nothing here changes process-wide settings.

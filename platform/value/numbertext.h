@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one text form of numbers used everywhere: the shortest decimal with at most
 // 15 significant digits, a decimal separator only when there is a fraction, no

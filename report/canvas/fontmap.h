@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Our font mapping: report templates name Windows families (宋体/SimSun, 黑体/SimHei,
 // 楷体/KaiTi, 隶书/LiSu, 仿宋/FangSong, Arial, Times New Roman, Courier New...).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Frame lines: one edge of an object's frame, or a line object, in any of the
 // six line styles, as the report objects draw them.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // PainterCanvas: the Canvas over a QPainter, for images, widgets, printers and
 // PDF files. ScratchCanvas: a 96-DPI off-screen canvas for measuring text and

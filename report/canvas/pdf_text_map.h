@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // PdfTextMap: the characters the glyphs of a PDF file were drawn for, so that
 // copying, searching and reading the file aloud give the printed text.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // RecordingCanvas: a Canvas that logs everything drawn on it, in drawing
 // order, and passes every call on to another canvas (by default its own

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The named constants every expression can use (frConstants): colours, dialog
 // results, CRLF and Null, font styles, frame sides, alignments, pen styles and

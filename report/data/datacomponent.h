@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Named components that report data sources refer to: the database datasets of
 // the data layer, the data sources of bands, and the windows (or data modules)

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the report engine needs of a database dataset (a query or table cursor of
 // the application's data layer): open and close, a cursor over records, an end

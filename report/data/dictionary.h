@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TfrDataDictionary: the report's designer-defined variables (grouped in
 // categories, each an expression text), the aliases of data sets and fields, and

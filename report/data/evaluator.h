@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the data and the object model need of expressions, declared down here so
 // that neither depends on the evaluator: an interface the evaluator implements

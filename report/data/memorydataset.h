@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A dataset held in memory: fields and rows of values, a cursor, bookmarks that
 // stay valid while rows are only appended.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The designer's small dialogs: the band kind of a new band, the page
 // options, the lines of a text object (a plain multi-line edit until the

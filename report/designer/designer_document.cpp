@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document's state: pages, selection, undo and redo, gestures.
 
 #include "report/designer/designer_document.h"

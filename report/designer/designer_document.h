@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // DesignerDocument: the report the designer edits and every editing action on
 // it, without widgets. Each action that changes the template is a command that

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TfrDesignerForm: the designer window. Menus, toolbars, the page tabs, the
 // rulers, the page in a scrolling area, the status bar and the object

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Grid arithmetic, handles and hit tests of the designer's page, in design
 // pixels. Plain functions the commands and the page widget share.

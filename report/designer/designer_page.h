@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TfrDesignerPage: the drawing surface of the designer window. It shows the
 // current page of the document (paper, margins, grid, the objects as they

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Preview report" from the designer. A run puts the template back from a copy
 // when it ends, which makes every object anew; the designer holds its objects

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the designer keeps for the whole process, from one opening of the
 // designer window to the next: the values new objects take (the font, frame

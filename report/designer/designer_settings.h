@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The designer window's settings, kept per user under "Vorlentrix" and the
 // application's title, in the section "Form/TfrDesignerForm" (the object

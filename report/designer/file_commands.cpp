@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // New, open, save and save as, and the questions before a template is
 // dropped. A template that was not read whole is never written over the file
 // it came from: Save asks for another name.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Commands on the selected objects: moving and sizing by the keys, deleting,
 // the clipboard, the order, the toolbars' actions, the inspector, inserting.
 

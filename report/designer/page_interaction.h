@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // PageInteraction: what the mouse does on the designer's page, in design
 // pixels. One tool at a time decides what a press starts (selecting, moving,

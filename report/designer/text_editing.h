@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the designer's text editor does, without widgets: the texts that its
 // insertions put at the caret, the script skeleton and the check of a script

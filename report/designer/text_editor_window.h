@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The designer's "Text editor": an object's lines above its script, the
 // insertions of data fields, variables, functions and whole expressions, and

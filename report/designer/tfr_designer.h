@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TfrDesigner: the designer component. Its presence in the program makes
 // DesignReport (the run control's) open the designer window: it is the

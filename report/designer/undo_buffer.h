@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The designer's undo and redo entries. An entry names its objects by their Id,
 // never by a list index or a pointer, so that it finds the right object after

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TfrBand: the run-time band. One is made for every band view of a template
 // page when a run starts, plus one empty band of every kind; the band engine

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A pass over the report: template pages into prepared pages, the data loops
 // with their headers, footers and groups, page and column breaks, and the
 // names of the running report that expressions read.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing one band: its script and forced breaks, its height, the check
 // whether it fits, placing it at CurY, and writing its objects into the
 // prepared page; with the accumulators of its aggregates.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Making the run-time bands of a template page and taking them down again:
 // distributing the objects among the bands, linking headers, footers, groups
 // and child bands, binding whole-field objects and registering aggregates.

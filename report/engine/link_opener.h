@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Hyperlink objects of prepared pages. A text object whose name begins with
 // "URL" carries its link in Tag: "@" and a page number goes to that page of

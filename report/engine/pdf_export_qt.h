@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TfrPdfExportFilter: prepared pages as a PDF file, one PDF page per prepared
 // page at that page's paper size, every object drawn as the printer draws it

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Preparing a report: one run of the band engine (two passes for a two-pass
 // template) into the report's prepared pages, without any window.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing prepared pages and finding the object under the pointer, with the
 // rules for following hyperlink objects.
 

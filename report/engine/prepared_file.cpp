@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The prepared-report file (".frp"): TfrEMFPages::SaveToStream / LoadFromStream.
 //
 // Current layout, all integers little-endian:

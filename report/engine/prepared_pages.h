@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TfrEMFPages: the prepared pages of a report. A run of the band engine draws
 // nothing; every printed object writes its record into the stream of the

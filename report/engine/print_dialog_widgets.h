@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TfrPrintForm: the print dialog over the engine's printer wrapper (the
 // installed printers and the virtual printer). Choosing a printer selects it

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Who hears that a report's pages went out. A program that must keep account
 // of what it printed (the cheque program's print journal) installs a listener

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TfrProgressForm: the progress window of a run over Qt Widgets. A small
 // modal dialog without system menu, centred on the screen, with two centred

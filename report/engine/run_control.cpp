@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Run control: preparing under the progress window, showing, designing and the
 // page list. Printing is in run_print.cpp, exporting in run_export.cpp.
 

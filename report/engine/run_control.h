@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Run control: what a host drives on a report (TfrReport) once its template is
 // loaded (TfrReport::LoadFromFile): prepare it into pages under a progress

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing prepared pages: the page list, copies and collation, a print job
 // per run of pages on the same paper (one job for a file), and the printer's
 // failures.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ApplyBandAlign: places an object within its band as its BandAlign says.
 
 #include "report/model/band_runtime.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the object model sees of a run-time band (the band engine's TfrBand
 // derives from this). Template objects point at their run-time band during a

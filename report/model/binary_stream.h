@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A little-endian byte stream of our own for the template and prepared-page
 // formats. Reads are bounds-checked: reading or seeking past the end raises

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small player of enhanced metafiles (EMF) onto a QPainter: the records
 // that carry text, lines, rectangles, ellipses, polygons, fills and bitmaps,
 // with pens, brushes, fonts, the mapping modes and the world transform.

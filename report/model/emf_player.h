@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Enhanced metafiles (EMF) played onto a QPainter by a small player of our own.
 // Text, lines, rectangles, ellipses, polygons, fills and bitmaps are drawn;

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The engine-wide state of the report engine, in one object. The engine runs
 // one report at a time in the process; everything that the objects, the band

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TfrExportFilter: writes a report's prepared pages into a file of another
 // form (PDF, text, ...). A host hands one to ExportPreparedPages

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TfrMemoView: the text object. This is its data and its properties by name;
 // expansion, wrapping, measuring and drawing build on it.

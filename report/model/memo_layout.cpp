@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text object's layout: breaking its lines at design resolution and drawing
 // them at the device's scale. The same code measures and draws for the screen,
 // the printer and the scratch canvas, so what is measured is what is drawn.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text object during a run: expanding its lines, the highlight, the
 // heights the band engine asks for, and writing it into a prepared page.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Metafiles a picture object holds: Windows metafiles (WMF, with or without
 // the placeable header) and enhanced metafiles (EMF). Their bytes come from

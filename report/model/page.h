@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TfrPage: a template page (a report page or a dialog page) owning its
 // objects; TfrPages: the ordered pages of one report.

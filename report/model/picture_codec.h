@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Decoding the graphic bytes a picture object keeps: JPEG through libjpeg,
 // bitmaps and icons through Qt. A metafile is kept as bytes and not decoded

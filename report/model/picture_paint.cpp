@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a picture object draws its graphic, and loading it from a database field.
 
 #include "report/model/engine_context.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pixel arithmetic on geometry read from files. A damaged record may hold any
 // 32-bit size or position; scaled, or added to another, it may lie beyond the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The report's side of its dictionary while the dictionary is read from a
 // file: the lookup of data sets (to drop hidden aliases of fields that are

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The files a report is kept in besides its template (".frf"): the dictionary
 // file (".frd"), the new-report template file (".frt") and the XML export

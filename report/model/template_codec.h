@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The building blocks of the template format: strings and string lists in the
 // encodings of both eras, 16-bit booleans, the trailer strings without

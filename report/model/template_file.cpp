@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The template file of a report: TfrReport::SaveToStream / LoadFromStream /
 // SaveToFile / LoadFromFile. The bytes of each record are in template_codec.cpp.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The pages section of a template: the printer choice, the pages, their
 // objects and the dictionary. It is the body of a template file (between the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Plain types and code values shared by every object of a report: colours,
 // string lists, kind codes, flag bits, frame bits, band kinds, restrictions.

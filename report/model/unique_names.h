@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Generated names: a prefix and the smallest number from 1 to 10000 that no
 // name of a set has ("Memo1", "Page3"), names compared ignoring the case of

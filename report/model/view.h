@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TfrView: everything that lies on a template page (text, picture, line, band,
 // sub-report marker) derives from it. It holds the common geometry, frame,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device-scale geometry every kind's Paint works in, and hit regions.
 
 #include "report/model/engine_context.h"

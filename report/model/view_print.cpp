@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing an object into a prepared page, and the steps every kind's print
 // shares: the before-print step, the object's script, the expanded Tag.
 

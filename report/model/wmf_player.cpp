@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows metafiles through libwmf's player (libwmflite, no device layers of
 // its own): the player reads the records, keeps the device context and maps
 // coordinates; our device layer below draws what it hands over on a QPainter.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Windows metafiles (WMF, with or without the placeable header) played onto a
 // QPainter through libwmf's player (libwmflite) with a device layer of our own.

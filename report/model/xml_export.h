@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The XML export of a report (".fr3"): the report, its pages and their objects
 // as XML elements, for report designers that read this layout. The text is

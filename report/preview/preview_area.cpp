@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page area of the preview: the page box and its bars, buttons and labels.
 
 #include "report/preview/preview_widgets.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Finding a text in the prepared pages. A page is drawn at its paper size in
 // design pixels on a recording canvas; what it logs, in drawing order, is the

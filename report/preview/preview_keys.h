@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The preview's keyboard: which command a key stands for. The window has key
 // preview, so these keys work wherever the focus is inside it; keys that give

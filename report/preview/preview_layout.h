@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the preview puts its pages: the zoom factor a mode gives for the page
 // box, the rows of pages with their rectangles, the scroll ranges, and which

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // PreviewSession: everything the preview window knows and does, without a
 // window. It shows the report's prepared pages (the list stays the report's,

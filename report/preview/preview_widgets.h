@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The preview window (TfrPreviewForm) and the embedded preview control
 // (TfrPreview): thin views over a PreviewSession. The window has a toolbar

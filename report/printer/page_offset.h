@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The page offset: how far every printed page is moved on the paper, so that
 // what a template places on a pre-printed form lands in the form's boxes on a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // PaperJobs: the print jobs of a run of pages on the selected printer, each
 // page on its own paper. Before every page it is told the page's paper and

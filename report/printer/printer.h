@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TfrPrinter: the report engine's single view of the printer. It lists the
 // installed printers plus a built-in "Virtual printer" (always the last entry),

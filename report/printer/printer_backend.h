@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // PrinterBackend: what the printer wrapper (TfrPrinter) needs of the platform's
 // printing, in one small interface. Implementations:

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The engine's printing state: the platform printer backend and the one
 // TfrPrinter over it, created at start-up, plus the paper size found then.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Printer backends over QPrinter: the system printers (Qt's CUPS support) and
 // a PDF-file printer. Both keep one QPrinter for the selected printer and turn

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // RecordingPrinterBackend: printers that exist only in memory, for tests. Each
 // behaves like a device with a settings record, a resolution, unprintable

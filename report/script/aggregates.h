@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Aggregate functions: SUM, MIN, MAX, AVG and COUNT over the records of a data
 // band, shown by a footer (or summary, page footer, group footer).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // TfrFunctionSplitter: finds the calls of given functions inside an expression,
 // looking through brackets, nested arguments and dictionary variables.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How a report resolves the names its expressions, brackets and scripts use, and
 // the engine's global evaluator bound to the running report.

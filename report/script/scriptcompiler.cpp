@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compiler of scripts: statements into compiled lines (see interpreter.h).
 //
 // The source lines are joined, each followed by a carriage return, tabs made

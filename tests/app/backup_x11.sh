@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program's own backups, tried in the real program on a real X display:
 #  - 备份数据库(B) in the user-unit window writes a backup into the folder
 #    "backup" beside the database and says where;

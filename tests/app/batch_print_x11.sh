@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window "批量打印" in the real program on a real X display with a real
 # printer (the private CUPS queue), driven with xdotool like an operator: the
 # button beside 打印修改 opens it on the month of the latest cheque; a from-date

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The calibration sheet as `pemvora-cli calibration-sheet --pdf` writes it,
 read back with pdfminer: for both form families every box of the reference
 form (app/templates/cheque-form.json) is outlined where the form has it,

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Cheques printed through a real CUPS queue, read back from the PDF it writes.
 
 Run inside tests/support/private-cups.sh (the private server and its cups-pdf

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The cheque window keeps cheques right in daily use, tried in the real
 # program on a real X display with xdotool like an operator:
 #  - a cheque whose payee row was deleted shows an empty payee box (not the

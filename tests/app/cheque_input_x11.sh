@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What an operator types into the cheque window of the real program, on a real
 # X display, with xdotool: characters GBK cannot hold are refused in the
 # purpose and payee boxes with a message (the program goes on and saves what

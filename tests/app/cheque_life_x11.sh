@@ -28,7 +28,7 @@ shot printed
 [ "$(row_of 50336019 | cut -f1)" = 50336019 ] || fail "the demo's last cheque is missing"
 
 # ---- A payment password typed into the printed cheque: refused, it is locked too.
-click_at "$form" 630 266   # the 支付密码 box
+click_at "$form" 630 272   # the 支付密码 box
 type_text 0123456789012345
 key Tab
 save_button
@@ -41,7 +41,7 @@ gone "提示" || fail "the message did not close"
 "$cli" register --csv "$work/passwords.csv" --with-password >/dev/null || fail "register --with-password failed"
 ! grep -q 0123456789012345 "$work/passwords.csv" || fail "the printed cheque's payment password was stored"
 focus "$form"
-click_at "$form" 630 266
+click_at "$form" 630 272
 key ctrl+a BackSpace Tab   # the box as stored again
 
 # ---- The amount changed, 保存: refused, with the way on.
@@ -79,7 +79,7 @@ focus "$form"
 [ "$("$cli" register --status void --csv "$work/void.csv" >/dev/null; tail -n +2 "$work/void.csv" | cut -d, -f1)" = 50336019 ] \
   || fail "50336019 was not voided"
 "$cli" history 50336019 | grep -q $'\t作废\t状态 已打印 → 作废\t金额写错' || fail "the void is not in the history"
-click_at "$form" 630 290   # the 附加信息 box of the new cheque
+click_at "$form" 630 294   # the 附加信息 box of the new cheque
 paste_text 补开
 key Tab
 save_button

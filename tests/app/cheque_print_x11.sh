@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The cheque window's "打印" in the real program on a real X display, driven
 # with xdotool like an operator: a new cheque is saved and previewed; a stored
 # cheque changed on the screen is stored first after the update question (否

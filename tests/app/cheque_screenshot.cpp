@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows the cheque window on the last demo cheque, the bank window (its grid
 // tab, the drop-down over a template cell) and the payee picker, and saves a
 // grab of each as a PNG in OUTPUT_DIR. On the demo database it then starts a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Batch print: twelve stored cheques over three banks and both types, printed
 // into one PDF in the order chosen, each page read back with pdftotext. Every
 // template carries a mark naming its own file, so a page shows which template
@@ -11,6 +13,7 @@
 
 #include "app/cheque/batchprint.h"
 #include "app/cheque/batchselection.h"
+#include "app/cheque/chequecontroller.h"
 #include "app/cheque/chequejournal.h"
 #include "app/windows/batchprintwindow.h"
 #include "app/data/printjournal.h"
@@ -32,6 +35,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -445,6 +449,82 @@ TEST_F(ChequeBatchFixture, CancelLeavesWholeChequesOnly)
             << result.summary();
         if (c.printed == 0) EXPECT_FALSE(std::filesystem::exists(pdf));
         else expectPages(pdf, std::vector<int>(all.begin(), all.begin() + c.printed));
+    }
+}
+
+// Counts the moves and edits of a query: the cheque window's, during a batch.
+struct QueryWatch : pemvora::data::DatasetListener {
+    int events = 0;
+    void stateChanged(pemvora::data::Dataset&) override { ++events; }
+    void recordChanged(pemvora::data::Dataset&) override { ++events; }
+    void fieldChanged(pemvora::data::Dataset&, int) override { ++events; }
+};
+
+// Whatever a batch does (prints, fails on the printer, finds no printer, is
+// cancelled), the cheque window stays on the cheque it showed, as it showed
+// it: the batch walks a query of its own and never moves the window's row.
+TEST_F(ChequeBatchFixture, TheChequeShownStaysShownAndUnchangedWhateverTheBatchDid)
+{
+    pemvora::testsupport::testApplication();
+    report::loadFontConfiguration();
+    const auto office = [](int failAfterPages) {
+        return [failAfterPages] {
+            report::resetPrinting(std::make_unique<report::RecordingPrinterBackend>(
+                std::vector<report::FakePrinter>{{.name = "Office", .failAfterPages = failAfterPages}}));
+        };
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> printer;
+        bool cancel;
+        std::size_t printed;
+    } cases[] = {
+        {"printed", office(-1), false, 2},
+        {"the printer failed", office(0), false, 0},
+        {"no printer", [] { report::resetPrinting(std::make_unique<report::RecordingPrinterBackend>(std::vector<report::FakePrinter>{}, -1)); },
+         false, 0},
+        {"cancelled", office(-1), true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.printer();
+        pemvora::data::TData data(dir->file("banck.mdb"));
+        pemvora::testsupport::RecordingUi ui;
+        app::ChequeController form(ui);
+        form.attachData(data);
+        form.show();
+        ASSERT_TRUE(form.showCheque("7005"));
+        const auto shown = [&form] {
+            return std::vector<std::string>{form.chequeNumber(), form.field("date").toText(),
+                                            form.field("ZPJE").toText(), form.bank(), form.account(),
+                                            form.purpose(), form.payee(), form.capitalAmount(), form.capitalDate()};
+        };
+        const std::vector<std::string> before = shown();
+        QueryWatch watch;
+        data.ZPJE.addListener(&watch);
+        app::BatchResult result;
+        {
+            app::BatchPrint batch(data);
+            batch.setTemplateFolder(dir->path());
+            CancellingWindow window("7001", 2);   // after 7000 printed
+            result = batch.run({"7000", "7001"}, c.cancel ? &window : nullptr);
+        }
+        data.ZPJE.removeListener(&watch);
+        report::resetPrinting(nullptr);
+        report::resetEngine();
+        EXPECT_EQ(result.printed.size(), c.printed) << result.summary();
+        if (std::string(c.what) == "no printer") {
+            EXPECT_EQ(result.failure, "没有安装打印机,未打印!");
+        }
+        EXPECT_EQ(watch.events, 0) << "the batch moved or edited the cheque window's row";
+        EXPECT_EQ(shown(), before);
+        EXPECT_FALSE(form.hasUnsavedChanges());
+        EXPECT_EQ(data.ZPJE.state(), pemvora::data::DatasetState::Browse);
+        // 退出 asks only the quit question: nothing to save.
+        ui.answers = {pemvora::ui::Answer::No};
+        EXPECT_FALSE(form.mayQuit());
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].text, "您确定要退出管理系统吗？     ");
     }
 }
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cheque window's logic on a demo database: showing, capitals, linkage,
 // new cheque, the checks of the save in their order, and storage.
 
@@ -209,7 +211,7 @@ TEST_F(ChequeFixture, EmptyChequeTableShowsAnEmptyWindow)
     EXPECT_EQ(form->capitalDate(), "");
 }
 
-TEST_F(ChequeFixture, AmountChangesCapitalsExceptForZero)
+TEST_F(ChequeFixture, AmountChangesCapitalsAndNoAmountHasNone)
 {
     form->newCheque();
     EXPECT_EQ(form->capitalAmount(), "");
@@ -218,15 +220,34 @@ TEST_F(ChequeFixture, AmountChangesCapitalsExceptForZero)
     form->amountTyped(120034.56);
     EXPECT_EQ(form->capitalAmount(), "壹拾贰万零叁拾肆元伍角陆分");
     EXPECT_DOUBLE_EQ(form->hiddenAmount(), 120034.56);
-    form->amountTyped(0);
-    EXPECT_EQ(form->capitalAmount(), "壹拾贰万零叁拾肆元伍角陆分");
-    EXPECT_EQ(form->hiddenAmount(), 0);
 
     // A negative amount cannot be written in capitals: an error, the label stays.
     form->amountTyped(-5);
     ASSERT_EQ(ui.errors.size(), 1u);
     EXPECT_EQ(ui.errors[0], "'-' is not a valid integer value");
     EXPECT_EQ(form->capitalAmount(), "壹拾贰万零叁拾肆元伍角陆分");
+
+    // The box emptied, or 0: no capitals, never the amount it held before;
+    // on a stored cheque as on a new one.
+    for (const bool stored : {false, true}) {
+        for (const std::optional<double> none : {std::optional<double>(), std::optional<double>(0)}) {
+            SCOPED_TRACE(std::string(stored ? "stored" : "new") + (none ? " 0" : " emptied"));
+            if (stored) form->navigate(ChequeController::Move::First);
+            form->amountTyped(3);
+            EXPECT_EQ(form->capitalAmount(), "叁元整");
+            form->amountTyped(none);
+            EXPECT_EQ(form->capitalAmount(), "");
+            EXPECT_EQ(form->hiddenAmount(), 0);
+            if (!stored) continue;
+            ui.answers = {ui::Answer::No};   // the change given up
+            form->navigate(ChequeController::Move::Last);
+            EXPECT_EQ(form->capitalAmount(), "壹万玖仟捌佰伍拾元整");
+        }
+        if (!stored) {
+            ui.answers = {ui::Answer::No};
+            ASSERT_TRUE(form->askToSettle());
+        }
+    }
 }
 
 // The capital amount comes from the value itself, in its shortest form: digits
@@ -315,8 +336,11 @@ TEST_F(ChequeFixture, ChecksRunInOrderAndReportOnlyTheFirstMissingField)
 TEST_F(ChequeFixture, SavedChequeStoresItsTypeAndReferenceIds)
 {
     fillNewCheque("90000001");
+    EXPECT_EQ(form->status(), "");
     ASSERT_TRUE(form->save());
     EXPECT_TRUE(ui.shown.empty());
+    // The status bar says so, until another cheque is shown or started.
+    EXPECT_EQ(form->status(), "支票“90000001”已保存");
     EXPECT_FALSE(form->adding());
     data::Dataset& z = data->ZPJE;
     EXPECT_EQ(z.state(), data::DatasetState::Browse);
@@ -326,22 +350,81 @@ TEST_F(ChequeFixture, SavedChequeStoresItsTypeAndReferenceIds)
     EXPECT_EQ(z.integer("dw_h"), 7);   // 北京瑞丰科技有限公司
     EXPECT_DOUBLE_EQ(z.value("ZPJE").toNumber(), 3200.5);
     EXPECT_EQ(z.value("date").dateTime(), kNow);
+    form->navigate(ChequeController::Move::Prior);
+    EXPECT_EQ(form->status(), "");
+}
+
+// 取消 (or Esc) gives up a new cheque: at once when nothing was typed into it,
+// after the operator's yes when something was; no keeps it as typed. The
+// cheque shown before comes back, whichever it was.
+TEST_F(ChequeFixture, ANewChequeIsGivenUpAskingOnlyWhenItHoldsSomething)
+{
+    const std::string question = "新增的支票尚未保存,是否放弃?";
+    struct Case {
+        const char* what;
+        std::function<void(ChequeController&)> type;
+        ui::Answer answer;
+        bool givenUp;
+        std::vector<std::string> asked;
+    };
+    const Case cases[] = {
+        {"untouched", [](ChequeController&) {}, ui::Answer::No, true, {}},
+        {"an amount, yes", [](ChequeController& f) { f.amountTyped(880); }, ui::Answer::Yes, true, {question}},
+        {"a number, yes", [](ChequeController& f) { f.chequeNumberTyped("70000002"); }, ui::Answer::Yes, true, {question}},
+        // 10203302 is a cash cheque, and a new one starts with the type shown.
+        {"the type, no", [](ChequeController& f) { f.typeTyped("转帐"); }, ui::Answer::No, false, {question}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        form->navigate(ChequeController::Move::First);
+        form->navigate(ChequeController::Move::Next);   // 10203302, not the last one
+        const std::string payee = form->payee();
+        form->newCheque();
+        ASSERT_TRUE(form->adding());
+        EXPECT_TRUE(form->cancelEnabled());
+        c.type(*form);
+        ui.shown.clear();
+        ui.answers = {c.answer};
+        EXPECT_EQ(form->cancelNew(), c.givenUp);
+        EXPECT_EQ(messages(), c.asked);
+        EXPECT_EQ(form->adding(), !c.givenUp);
+        if (c.givenUp) {
+            EXPECT_EQ(form->chequeNumber(), "10203302");
+            EXPECT_EQ(form->payee(), payee);
+            EXPECT_FALSE(form->hasUnsavedChanges());
+            EXPECT_FALSE(form->cancelEnabled());
+            EXPECT_EQ(data->ZPJE.state(), data::DatasetState::Browse);
+        } else {
+            EXPECT_EQ(form->chequeType(), "转帐");
+        }
+        EXPECT_EQ(stored().size(), 7u);
+    }
+    // A stored cheque is no new one: nothing to give up, nothing asked.
+    restart();
+    ui.shown.clear();
+    EXPECT_FALSE(form->cancelNew());
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_EQ(form->chequeNumber(), "50336019");
 }
 
 // A payee, purpose or bank account that no row of its list has is named and
-// nothing is stored; the window keeps what was typed. A payee is offered to be
-// added to the payee list (here declined, or there is no list to add it to).
+// nothing is stored; the window keeps what was typed. A payee or a purpose is
+// offered to be added to its list (here declined, or there is no list to add
+// it to).
 TEST_F(ChequeFixture, SaveRefusesNamesThatAreNotInTheirLists)
 {
     ReferenceLists lists(*data, ui);
     struct Case {
         const char* what;
         std::function<void(ChequeController&)> type;
-        bool withPayeeList;
+        bool withLists;
         std::string message;
     };
     const Case cases[] = {
-        {"purpose", [](ChequeController& f) { f.purposeTyped("会务费"); }, true,
+        {"purpose, declined", [](ChequeController& f) { f.purposeTyped("会务费"); }, true,
+         "用途“会务费”不在用途列表中,是否先将它增加到用途列表?"},
+        {"purpose, no list", [](ChequeController& f) { f.purposeTyped("会务费"); }, false,
          "用途“会务费”不在用途列表中,请从列表中选择!"},
         {"bank", [](ChequeController& f) { f.bankTyped("交通银行北京分行"); }, true,
          "付款行“交通银行北京分行”帐号“11001028600056012345”不在帐号列表中,请从列表中选择或在“帐号设置”中增加!"},
@@ -354,7 +437,7 @@ TEST_F(ChequeFixture, SaveRefusesNamesThatAreNotInTheirLists)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        form->setReferenceLists(c.withPayeeList ? &lists : nullptr);
+        form->setReferenceLists(c.withLists ? &lists : nullptr);
         fillNewCheque("90000002");
         c.type(*form);
         const std::string payee = form->payee(), purpose = form->purpose(), bank = form->bank(),
@@ -380,6 +463,7 @@ TEST_F(ChequeFixture, SaveRefusesNamesThatAreNotInTheirLists)
         form->mayQuit();
     }
     EXPECT_EQ(lists.adskdw.recordCount(), 7);
+    EXPECT_EQ(lists.ad_yt.recordCount(), 6);
 }
 
 // Whatever was typed as a payee, the question quotes it (a name pasted by
@@ -439,6 +523,57 @@ TEST_F(ChequeFixture, AnUnlistedPayeeIsAddedToThePayeeListWhenTheOperatorSaysSo)
     ASSERT_TRUE(form->save());
     EXPECT_TRUE(ui.shown.empty());
     EXPECT_EQ(lists.adskdw.recordCount(), 8);
+}
+
+// Yes: the purpose goes into the purpose list through the purpose window's
+// numbering and checks (an empty list, as at the first start, too), the box
+// lists it, and the cheque is stored with its id. With an unlisted payee as
+// well, both are asked, the purpose first.
+TEST_F(ChequeFixture, AnUnlistedPurposeIsAddedToThePurposeListWhenTheOperatorSaysSo)
+{
+    struct Case {
+        const char* what;
+        bool firstStart;   // no purpose and no cheque stored yet
+        const char* payee;
+        std::vector<std::string> questions;
+        int id;
+    };
+    const std::string purposeQuestion = "用途“会务费”不在用途列表中,是否先将它增加到用途列表?";
+    const std::string payeeQuestion = "收款单位“首都机场集团有限公司”不在收款单位列表中,是否先将它增加到收款单位列表?";
+    const Case cases[] = {
+        {"a list of six", false, "北京瑞丰科技有限公司", {purposeQuestion}, 7},
+        {"an empty list", true, "北京瑞丰科技有限公司", {purposeQuestion}, 1},
+        {"and an unlisted payee", false, "首都机场集团有限公司", {purposeQuestion, payeeQuestion}, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "purpose-" + std::to_string(&c - cases) + ".mdb";
+        if (c.firstStart) startOnNewDatabase(name, {"DELETE FROM YT", "DELETE FROM ZPJE"});
+        else startOnNewDatabase(name);
+        ReferenceLists lists(*data, ui);
+        form->setReferenceLists(&lists);
+        fillNewCheque("90000002");
+        form->purposeTyped("会务费");
+        form->payeeTyped(c.payee);
+        ui.answers = {ui::Answer::Yes, ui::Answer::Yes};
+        ASSERT_TRUE(form->save());
+        EXPECT_EQ(messages(), c.questions);
+        EXPECT_EQ(ui.shown.at(0).buttons, ui::Buttons::YesNo);
+        EXPECT_FALSE(form->adding());
+        ASSERT_TRUE(lists.ad_yt.locate("ytmc", Value("会务费")));
+        EXPECT_EQ(lists.ad_yt.value("ytdh").toInt32(), c.id);
+        EXPECT_EQ(data->ZPJE.value("yt_h").toInt32(), c.id);
+        EXPECT_EQ(stored().back().purpose, "会务费");
+        EXPECT_EQ(stored().back().payee, c.payee);
+        EXPECT_EQ(form->purposeItems().back(), "会务费");
+
+        // The next cheque for it finds it without a question.
+        ui.shown.clear();
+        fillNewCheque("90000003");
+        form->purposeTyped("会务费");
+        ASSERT_TRUE(form->save());
+        EXPECT_TRUE(ui.shown.empty());
+    }
 }
 
 // The payee, bank and purpose windows: what was added there is in the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the operator types into the cheque window: text GBK cannot hold is
 // refused in every box, the amount grid takes every amount a form takes, and
 // the date box takes a whole date and refuses one that does not exist.
@@ -24,6 +26,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace pemvora;
@@ -196,6 +199,79 @@ TEST_F(InputFixture, AStoredAmountTheFormCannotTakeIsShownAsStoredAndNotPrinted)
         ui.shown.clear();
         form->BitBtn3->click();
         EXPECT_EQ(messages(), std::vector<std::string>{c.message});
+    }
+}
+
+// The amount box takes an amount as it is written elsewhere (separators, the
+// currency sign, spaces, full-width digits) and keeps the plain number; what
+// is no amount is refused, saying why, the character named as the other
+// boxes name one.
+TEST(AmountTyping, WrittenAmountsAreTakenAndAnythingElseIsRefusedWithTheReason)
+{
+    const struct {
+        QString input;
+        int cursor;
+        QString kept;
+        int keptCursor;
+        const char* refusal;
+    } cases[] = {
+        {u("50,000,000.00"), 13, u("50000000.00"), 11, ""},
+        {u("￥1,234.5"), 8, u("1234.5"), 6, ""},
+        {u("¥ 2 045.67"), 2, u("2045.67"), 0, ""},
+        {u("５０，０００．５"), 8, u("50000.5"), 7, ""},
+        {u("-12"), 3, u("-12"), 3, ""},
+        {u(""), 0, u(""), 0, ""},
+        {u("12한"), 3, {}, 0, "字符“한”(U+D55C)不是数字,不能输入金额!"},
+        {u("😀"), 2, {}, 0, "字符“😀”(U+1F600)不是数字,不能输入金额!"},
+        {u("RMB100"), 6, {}, 0, "字符“R”(U+0052)不是数字,不能输入金额!"},
+        {u("12.345"), 6, {}, 0, "金额“12.345”超过两位小数,不能输入!"},
+        {u("12345678901234"), 14, {}, 0, "金额“12345678901234”超过 13 位整数,不能输入!"},
+        {u("1.2.3"), 5, {}, 0, "“1.2.3”不是金额,不能输入!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input.toStdString());
+        const widgets::AmountTyping typed = widgets::readTypedAmount(c.input, c.cursor);
+        EXPECT_EQ(typed.refusal, c.refusal);
+        if (!typed.refusal.empty()) continue;
+        EXPECT_EQ(typed.text, c.kept);
+        EXPECT_EQ(typed.cursor, c.keptCursor);
+    }
+}
+
+TEST_F(InputFixture, TheAmountBoxTakesAPastedAmountAndNamesWhatItRefuses)
+{
+    form->BitBtn1->click();   // 增加
+    QLineEdit* box = form->rxdbj->edit();
+    box->setFocus();
+    QApplication::clipboard()->setText(u("￥50,000,000.00"));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), "50000000.00");
+    EXPECT_DOUBLE_EQ(form->controller().amount(), 50000000);
+    EXPECT_EQ(form->cdx->text(), u("伍仟万元整"));
+    EXPECT_TRUE(ui.shown.empty());
+
+    const struct {
+        const char* how;
+        std::function<void()> input;
+        const char* message;
+    } refused[] = {
+        {"한 typed", [&] { typeText(box, u("한")); }, "字符“한”(U+D55C)不是数字,不能输入金额!"},
+        {"a letter typed", [&] { QTest::keyClicks(box, "x"); }, "字符“x”(U+0078)不是数字,不能输入金额!"},
+        {"a third decimal", [&] { QTest::keyClicks(box, "1"); }, "金额“50000000.001”超过两位小数,不能输入!"},
+        {"a name pasted", [&] {
+             QApplication::clipboard()->setText(u("五千万"));
+             QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+         }, "字符“五”(U+4E94)不是数字,不能输入金额!"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.how);
+        ui.shown.clear();
+        box->end(false);
+        r.input();
+        QApplication::processEvents();
+        EXPECT_EQ(box->text(), "50000000.00");
+        EXPECT_DOUBLE_EQ(form->controller().amount(), 50000000);
+        EXPECT_EQ(messages(), std::vector<std::string>{r.message});
     }
 }
 

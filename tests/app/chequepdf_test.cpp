@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pemvora-cli print-cheque --pdf for each of the fifteen templates, with the
 // longest values a cheque form takes, read back from the PDF with
 // `pdftotext -bbox`: every word printed lies wholly inside the box of the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing from the cheque window's logic: the template each bank, type and
 // print mode choose, the nine variables, what is saved before a print, and
 // what stops a print (amounts beyond the form, missing templates, accounts

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pemvora-cli make-templates, and the fifteen cheque templates it writes drawn with
 // the longest values a cheque form takes: every value inside its box of the
 // reference form, every digit of the amount in its column. make-templates

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cheque templates on the reference cheque form: the description, the
 // objects and positions the template files get, the digit boxes of the
 // amount, and the writing of the fifteen files.

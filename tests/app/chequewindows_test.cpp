@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cheque window and the reference-list windows as widgets, on a demo
 // database: what they show, the Down/Up focus walk, the drop-down over the
 // template cell, the picker's double click and short code.
@@ -12,6 +14,7 @@
 #include "controls/amountgrid/currencyedit.h"
 #include "controls/amountgrid/currencylabel.h"
 #include <QGroupBox>
+#include "app/windows/batchprintwindow.h"
 #include "app/windows/tform1.h"
 #include "app/windows/tform3.h"
 #include "app/windows/tform4.h"
@@ -25,6 +28,7 @@
 #include "tests/support/screenshot.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QClipboard>
 #include <QComboBox>
 #include "app/widgets/dateedit.h"
@@ -37,6 +41,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -125,28 +130,43 @@ TEST_F(WindowsFixture, ChequeWindowShowsTheLastDemoCheque)
 TEST_F(WindowsFixture, ChequeWindowLayoutAndToolbar)
 {
     showActive(*form);
-    // Wider than the old program's 704 for the buttons of the newer forms and of a cheque's life.
-    EXPECT_EQ(form->centralWidget()->size(), QSize(800, 344));
+    // Wider than the old program's 704 for whole bank names and account numbers,
+    // and for the buttons of a cheque's life and of the newer forms.
+    EXPECT_EQ(form->centralWidget()->size(), QSize(880, 344));
     struct Place {
         QWidget* widget;
         QRect rect;
     };
     const Place places[] = {
-        {form->ToolBar1, {0, 0, 800, 52}},          {form->czplx, {79, 100, 81, 21}},
+        {form->ToolBar1, {0, 0, 880, 52}},          {form->czplx, {79, 100, 81, 21}},
         {form->csj, {79, 145, 81, 21}},             {form->rxdbj, {79, 193, 81, 21}},
         {form->cms, {8, 237, 154, 44}},             {form->DBN1, {9, 308, 168, 26}},
-        {form->cdw, {238, 137, 249, 21}},           {form->cdx, {230, 193, 310, 21}},
-        {form->sncCurrencyLabel1, {547, 178, 145, 25}}, {form->snccy, {547, 202, 145, 23}},
-        {form->cyt, {226, 252, 197, 21}},           {form->czphm, {573, 102, 119, 21}},
-        {form->cyh, {573, 124, 121, 21}},           {form->czh, {573, 146, 122, 21}},
+        {form->cdw, {238, 137, 249, 21}},           {form->cdx, {230, 193, 397, 21}},
+        {form->sncCurrencyLabel1, {634, 178, 144, 25}}, {form->snccy, {634, 202, 144, 23}},
+        {form->cyt, {226, 252, 197, 21}},           {form->czphm, {573, 102, 206, 21}},
+        {form->cyh, {573, 124, 206, 21}},           {form->czh, {573, 146, 206, 21}},
         {form->BitBtn1, {217, 307, 58, 27}},        {form->BitBtn2, {285, 307, 58, 27}},
         {form->BitBtn3, {353, 307, 58, 27}},        {form->BitBtn4, {423, 307, 82, 27}},
-        {form->BitBtn5, {515, 307, 82, 27}},        {form->BitBtn8, {605, 307, 92, 27}},
-        {form->BitBtn6, {703, 307, 42, 27}},        {form->BitBtn7, {749, 307, 42, 27}},
-        {form->cstate, {573, 232, 122, 21}},        {form->czfmm, {573, 256, 122, 21}},
-        {form->cfjxx, {573, 280, 122, 21}},         {form->AALabel1, {246, 63, 267, 31}},
+        {form->BitBtn5, {515, 307, 82, 27}},        {form->BitBtn6, {607, 307, 58, 27}},
+        {form->BitBtn7, {675, 307, 42, 27}},        {form->BitBtn8, {721, 307, 42, 27}},
+        {form->BitBtn9, {773, 307, 92, 27}},        {form->cstate, {573, 240, 206, 21}},
+        {form->czfmm, {573, 262, 206, 21}},         {form->cfjxx, {573, 284, 206, 21}},
+        {form->AALabel1, {246, 63, 267, 31}},
     };
     for (const Place& p : places) EXPECT_EQ(p.widget->geometry(), p.rect) << p.widget->objectName().toStdString();
+    // Each whole in the window and clear of the others (the amount grid's
+    // captions and cells share their edge line).
+    const auto sharesEdge = [&](const Place& a, const Place& b) {
+        return (a.widget == form->sncCurrencyLabel1 && b.widget == form->snccy) ||
+               (a.widget == form->snccy && b.widget == form->sncCurrencyLabel1);
+    };
+    for (const Place& a : places) {
+        EXPECT_TRUE(form->centralWidget()->rect().contains(a.widget->geometry())) << a.widget->objectName().toStdString();
+        for (const Place& b : places)
+            if (&a != &b && !sharesEdge(a, b))
+                EXPECT_FALSE(a.widget->geometry().intersects(b.widget->geometry()))
+                    << a.widget->objectName().toStdString() << " over " << b.widget->objectName().toStdString();
+    }
 
     const std::pair<QToolButton*, std::pair<const char*, const char*>> tools[] = {
         {form->ToolButton6, {"收款单位", "新增收款单位"}}, {form->ToolButton4, {"用  途", "用途"}},
@@ -167,18 +187,72 @@ TEST_F(WindowsFixture, ChequeWindowLayoutAndToolbar)
     EXPECT_EQ(form->cdw->button()->toolTip(), u("选择单位"));
 }
 
-TEST_F(WindowsFixture, DownAndUpWalkTheTabOrderFromTheChequeNumber)
+// Every box of the cheque window with Down and Up: a box whose value the
+// arrows change (a list, the date) keeps them; from any other
+// control they move along the tab order, and the key that moved the focus
+// changes nothing, neither in the box left nor in the one reached.
+TEST_F(WindowsFixture, DownAndUpMoveOnOnlyFromControlsTheyDoNotChange)
 {
     showActive(*form);
-    form->czphm->setFocus();
-    QTest::keyClick(form->czphm, Qt::Key_Down);
-    EXPECT_TRUE(focusIn(form->cyh));
+    ChequeController& c = form->controller();
+    const auto values = [&] {
+        return std::vector<std::string>{c.chequeType(),  c.bank(),          c.account(),
+                                        c.purpose(),     c.payee(),         c.chequeNumber(),
+                                        c.field("ZPJE").toText(), c.field("date").toText(),
+                                        std::to_string(c.printMode())};
+    };
+    QWidget* const normal = form->cmsItems->button(0);
+    const struct {
+        const char* name;
+        QWidget* from;
+        Qt::Key key;
+        QWidget* to;        // nullptr: the focus stays
+        bool keepsTheKey;   // the control changes its value with it
+    } cases[] = {
+        {"type", form->czplx, Qt::Key_Down, nullptr, true},
+        {"date", form->csj, Qt::Key_Down, nullptr, true},
+        {"amount", form->rxdbj, Qt::Key_Down, normal, false},
+        {"amount up", form->rxdbj, Qt::Key_Up, form->csj, false},
+        // Side by side, Left and Right choose; like Tab, Down passes the other one.
+        {"print mode", normal, Qt::Key_Down, form->cdw, false},
+        {"payee", form->cdw, Qt::Key_Down, form->czphm, false},
+        {"number", form->czphm, Qt::Key_Down, form->cyh, false},
+        {"number up", form->czphm, Qt::Key_Up, form->cdw, false},
+        {"bank", form->cyh, Qt::Key_Down, nullptr, true},
+        {"bank up", form->cyh, Qt::Key_Up, nullptr, true},
+        {"account", form->czh, Qt::Key_Down, nullptr, true},
+        {"purpose", form->cyt, Qt::Key_Down, nullptr, true},
+        {"保存", form->BitBtn2, Qt::Key_Down, form->BitBtn3, false},
+        {"navigator", form->DBN1, Qt::Key_Down, form->snccy, false},
+        {"amount grid", form->snccy, Qt::Key_Down, form->BitBtn4, false},
+        {"amount grid up", form->snccy, Qt::Key_Up, form->DBN1, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        // Each case on the last cheque as stored.
+        ui.answers = {ui::Answer::No};
+        c.navigate(ChequeController::Move::Last);
+        ui.shown.clear();
+        const std::vector<std::string> before = values();
+        k.from->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(focusIn(k.from));
+        QTest::keyClick(QApplication::focusWidget(), k.key);
+        EXPECT_TRUE(focusIn(k.to ? k.to : k.from)) << QApplication::focusWidget()->metaObject()->className() << " "
+                                                   << QApplication::focusWidget()->objectName().toStdString();
+        if (!k.keepsTheKey) {
+            EXPECT_EQ(values(), before);
+            EXPECT_FALSE(c.hasUnsavedChanges());
+        }
+        EXPECT_TRUE(ui.shown.empty());
+    }
+    // The lists take the arrows as lists do: the next bank, its account following.
+    ui.answers = {ui::Answer::No};
+    c.navigate(ChequeController::Move::First);
+    form->cyh->setFocus(Qt::TabFocusReason);
+    const int bank = form->cyh->findText(form->cyh->currentText());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    EXPECT_TRUE(focusIn(form->czh));
-
-    form->czphm->setFocus();
-    QTest::keyClick(form->czphm, Qt::Key_Up);
-    EXPECT_TRUE(focusIn(form->cdw));
+    EXPECT_EQ(form->cyh->currentIndex(), bank + 1);
+    EXPECT_EQ(c.account(), form->czh->itemText(bank + 1).toStdString());
 
     // Enter does not move the focus.
     form->czphm->setFocus();
@@ -345,6 +419,150 @@ TEST_F(WindowsFixture, NewChequeThroughTheWindowIsStored)
                            "北京宏达办公设备有限公司\n"),
               std::string::npos)
         << listing;
+}
+
+// A new cheque started by mistake: Esc or 取消 gives it up (asking first when
+// something was typed into it) and the cheque shown before comes back.
+TEST_F(WindowsFixture, EscapeOrCancelGivesUpANewCheque)
+{
+    showActive(*form);
+    EXPECT_FALSE(form->BitBtn6->isEnabled());
+    EXPECT_EQ(form->BitBtn6->text(), u("取消"));
+    const struct {
+        const char* how;
+        bool typed;
+        std::function<void()> giveUp;
+    } cases[] = {
+        {"Esc, nothing typed", false, [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }},
+        {"Esc in the number box", true, [&] { QTest::keyClick(form->czphm, Qt::Key_Escape); }},
+        {"取消", true, [&] { QTest::mouseClick(form->BitBtn6, Qt::LeftButton); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        form->controller().navigate(ChequeController::Move::Prior);
+        const QString shown = form->czphm->text();
+        QTest::mouseClick(form->BitBtn1, Qt::LeftButton);   // 增加
+        EXPECT_TRUE(form->BitBtn6->isEnabled());
+        EXPECT_FALSE(form->DBN1->isEnabled());
+        if (c.typed) {
+            form->czphm->setFocus();
+            QTest::keyClicks(form->czphm, "70000002");
+        }
+        ui.shown.clear();
+        ui.answers = {ui::Answer::Yes};
+        c.giveUp();
+        ASSERT_EQ(ui.shown.size(), c.typed ? 1u : 0u);
+        if (c.typed) {
+            EXPECT_EQ(ui.shown[0].text, "新增的支票尚未保存,是否放弃?");
+        }
+        EXPECT_EQ(form->czphm->text(), shown);
+        EXPECT_FALSE(form->controller().adding());
+        EXPECT_FALSE(form->BitBtn6->isEnabled());
+        EXPECT_TRUE(form->BitBtn1->isEnabled());
+        EXPECT_TRUE(form->DBN1->isEnabled());
+        EXPECT_NE(QApplication::focusWidget(), nullptr);
+    }
+    // No keeps the new cheque as typed.
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+    form->czphm->setFocus();
+    QTest::keyClicks(form->czphm, "70000003");
+    ui.answers = {ui::Answer::No};
+    QTest::keyClick(form->czphm, Qt::Key_Escape);
+    EXPECT_TRUE(form->controller().adding());
+    EXPECT_EQ(form->czphm->text(), "70000003");
+}
+
+// The capital amount says what the amount box says: emptied, it is empty too.
+TEST_F(WindowsFixture, EmptyingTheAmountEmptiesTheCapitalAmount)
+{
+    showActive(*form);
+    form->rxdbj->edit()->setFocus();
+    form->rxdbj->edit()->selectAll();
+    QTest::keyClicks(form->rxdbj->edit(), "3");
+    EXPECT_EQ(form->cdx->text(), u("叁元整"));
+    QTest::keyClick(form->rxdbj->edit(), Qt::Key_Backspace);
+    EXPECT_EQ(form->rxdbj->edit()->text(), "");
+    EXPECT_EQ(form->cdx->text(), "");
+    EXPECT_EQ(form->snccy->value().toString(), "0");
+}
+
+// 保存 says in the status bar which cheque was stored.
+TEST_F(WindowsFixture, TheStatusBarSaysTheChequeWasSaved)
+{
+    showActive(*form);
+    EXPECT_EQ(form->statusPanel1->text(), "");
+    form->rxdbj->edit()->setFocus();
+    form->rxdbj->edit()->selectAll();
+    QTest::keyClicks(form->rxdbj->edit(), "20000");
+    ui.answers = {ui::Answer::Yes};
+    QTest::mouseClick(form->BitBtn2, Qt::LeftButton);
+    EXPECT_EQ(form->statusPanel1->text(), u("支票“50336019”已保存"));
+    QTest::mouseClick(form->BitBtn1, Qt::LeftButton);   // 增加: another cheque
+    EXPECT_EQ(form->statusPanel1->text(), "");
+}
+
+// The bank's name and the account number show whole in their boxes, for every
+// bank of the list; the amount grid's eleven cells are equally wide and the
+// grid is closed on the right as on the left.
+TEST_F(WindowsFixture, BankNamesAccountsAndAmountCellsShowWhole)
+{
+    showActive(*form);
+    for (QComboBox* box : {form->cyh, form->czh}) {
+        for (int row = 0; row < box->count(); ++row) {
+            const QString text = box->itemText(row);
+            box->setCurrentIndex(row);
+            QLineEdit* line = box->lineEdit();
+            const int room = line->width() - 4;   // the line's margins round the text
+            EXPECT_LE(line->fontMetrics().horizontalAdvance(text), room) << text.toStdString();
+        }
+    }
+    for (QWidget* grid : {static_cast<QWidget*>(form->sncCurrencyLabel1), static_cast<QWidget*>(form->snccy)}) {
+        SCOPED_TRACE(grid->objectName().toStdString());
+        const QImage image = grid->grab().toImage();
+        // Along the top row inside the frame only the lines between the cells
+        // and the frame itself differ from the cells' background.
+        const int y = 2;
+        const QColor background = image.pixelColor(image.width() / 2 + 3, y);
+        std::vector<int> lines;
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) != background) lines.push_back(x);
+        // Another column of pixels in the middle of a cell must not count.
+        for (std::size_t i = 1; i < lines.size(); ++i) ASSERT_GT(lines[i] - lines[i - 1], 1) << lines[i];
+        ASSERT_EQ(lines.size(), 12u) << "the frame on both sides and ten lines between";
+        EXPECT_EQ(lines.front(), 0);
+        EXPECT_EQ(lines.back(), image.width() - 1);
+        for (std::size_t i = 1; i < lines.size(); ++i)
+            EXPECT_EQ(lines[i] - lines[i - 1], lines[1] - lines[0]) << "cell " << i;
+    }
+}
+
+// 批量打印's date boxes take a whole date typed after Ctrl+A, as the cheque
+// window's does; amounts are listed with thousands separated.
+TEST_F(WindowsFixture, BatchPrintTakesWholeDatesAndListsAmountsAsMoney)
+{
+    BatchPrintWindow batch(*data, dir.path(), 0);
+    showActive(batch);
+    batch.fromEdit->setFocus();
+    QTest::keyClick(batch.fromEdit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(batch.fromEdit, "2008-01-01");
+    QTest::keyClick(batch.fromEdit, Qt::Key_Tab);
+    EXPECT_EQ(batch.fromEdit->date(), QDate(2008, 1, 1));
+    ASSERT_EQ(batch.table->rowCount(), 7);
+    // A date that does not exist is refused, never taken as another day of
+    // the range (a plain date box made 2008-02-30 into 2008-02-03).
+    batch.toEdit->setFocus();
+    QTest::keyClick(batch.toEdit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(batch.toEdit, "2008-02-30");
+    QTest::keyClick(batch.toEdit, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_NE(batch.toEdit->date(), QDate(2008, 2, 3));
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, "日期“2008-02-30”不存在,请重新输入!");
+    EXPECT_EQ(batch.table->rowCount(), 7);
+    QStringList amounts;
+    for (int row = 0; row < batch.table->rowCount(); ++row) amounts << batch.table->item(row, 2)->text();
+    EXPECT_TRUE(amounts.contains("19,850.00")) << amounts.join(' ').toStdString();
+    EXPECT_TRUE(amounts.contains("2,045.67")) << amounts.join(' ').toStdString();
 }
 
 TEST_F(WindowsFixture, BankGridLaysTheTemplateBoxOverTheFocusedCell)

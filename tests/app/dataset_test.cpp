@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Snapshot datasets: table order, cursor, columns, writing back by rowid, one
 // transaction per post, bound parameters, and the notifications bound controls get.
 

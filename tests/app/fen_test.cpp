@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Amounts in whole fen: what a stored amount's text reads as, and the three
 // texts a cheque prints from it.
 

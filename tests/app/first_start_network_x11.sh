@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The first start on a real X display choosing "网络数据库": the setup dialog
 # takes the server's address, makes the tables in the empty database with the
 # unit, the operator and the bank account typed, and the new operator logs
@@ -55,8 +57,7 @@ login=$(window "Pemvora－登录") || fail "no login window at the second start"
 no_window "Pemvora－初始设置" || fail "the setup was asked again"
 shot second-start
 focus "$login"
-click_at "$login" 132 49           # the password box (the operator is the only one)
-type_text x7q
+type_text x7q                      # the operator is the only one: the password box has the focus
 key Return
 form=$(window "Pemvora V2.0") || fail "the second start did not open the server's database"
 echo "first_start_network_x11: passed; pictures in $shots"

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The first start of the real program on a real X display, driven with xdotool
 # like an operator, with an empty HOME in a folder without banck.mdb:
 # cancelling the setup dialog leaves nothing behind; a character the cheque

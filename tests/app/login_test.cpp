@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/login/login.h"
 #include "app/windows/tadmin.h"
 #include "app/windows/tform1.h"
@@ -10,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -103,31 +106,58 @@ TEST_F(LoginFixture, DatabaseErrorCountsTheClickButShowsOnlyTheError)
     EXPECT_EQ(controller.logIn("admin", "bad"), LoginController::Result::EndApplication);
 }
 
-TEST_F(LoginFixture, DialogClearsThePasswordAndFocusesTheUserName)
+// The cursor goes where there is still something to type: into the password
+// when the name shown is an operator's (typing "579" must not make "admin579"),
+// into the name, selected, when it is none; Tab goes from the name to the
+// password.
+TEST_F(LoginFixture, TheCursorGoesWhereThereIsStillSomethingToType)
 {
     testsupport::testApplication();
     Tadmin dialog(controller);
     dialog.show();
     QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("Pemvora－登录"));
     EXPECT_EQ(dialog.Label22->text(), QString::fromUtf8("原始系统管理员登陆密码：579"));
     ASSERT_EQ(dialog.name1->count(), 2);
     EXPECT_EQ(dialog.name1->itemText(1), QString::fromUtf8("李会计"));
 
-    dialog.name1->setCurrentIndex(0);
-    dialog.pass1->setText("wrong");
+    EXPECT_EQ(dialog.name1->currentText(), "admin");
+    EXPECT_TRUE(dialog.pass1->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), "wrong");
+    EXPECT_EQ(dialog.name1->currentText(), "admin");
+    EXPECT_EQ(dialog.pass1->text(), "wrong");
     testsupport::saveScreenshot(dialog, "login");
-    dialog.pass1->setFocus();
-    dialog.BitBtn1->click();
+
+    // A wrong password is cleared and typed again.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(dialogs.shown.size(), 1u);
     EXPECT_TRUE(dialog.pass1->text().isEmpty());
-    EXPECT_TRUE(dialog.name1->hasFocus());
+    EXPECT_TRUE(dialog.pass1->hasFocus());
     EXPECT_EQ(dialog.name1->currentText(), "admin");
     EXPECT_TRUE(dialog.isVisible());
 
-    dialog.pass1->setText("579");
+    // A name that is no operator's is selected, so that typing replaces it.
+    dialog.name1->setEditText("admin579");
     dialog.BitBtn1->click();
+    ASSERT_TRUE(dialog.name1->hasFocus());
+    EXPECT_EQ(dialog.name1->lineEdit()->selectedText(), "admin579");
+    QTest::keyClicks(QApplication::focusWidget(), "admin");
+    EXPECT_EQ(dialog.name1->currentText(), "admin");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(dialog.pass1->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), "579");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_FALSE(dialog.endRequested());
+
+    // Without an operator to show, the name is typed first.
+    operators.rows.clear();
+    Tadmin empty(controller);
+    empty.show();
+    QApplication::setActiveWindow(&empty);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&empty));
+    EXPECT_TRUE(empty.name1->hasFocus());
 }
 
 TEST_F(LoginFixture, ExitAndThirdFailureRequestTheEnd)

@@ -38,8 +38,9 @@ import zipfile
 import openpyxl
 import xlwt
 
-LICENSE = ("SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>\n"
-           "SPDX-License-Identifier: GPL-3.0-or-later\n")
+# (The tags are split so that this script's own licence is read from its header only.)
+LICENSE = ("SPDX-" "FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>\n"
+           "SPDX-" "License-Identifier: GPL-3.0-or-later\n")
 
 TITLE = "中国工商银行 对公账户对账单"
 ACCOUNT = "账号：0200001234567890123"

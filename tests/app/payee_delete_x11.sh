@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The payee window in the real program on a real X display, driven with
 # xdotool like an operator: deleting a payee that a stored cheque uses is
 # refused with a message that counts the cheques, and the cheque keeps its

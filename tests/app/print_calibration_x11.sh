@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window "打印校准" in the real program on a real X display with a real
 # printer (the private CUPS queue), driven with xdotool like an operator: the
 # toolbar button opens it; a horizontal offset typed as 한 or 25 is refused

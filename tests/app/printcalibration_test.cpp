@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The logic of the window "打印校准" over printers that exist only in memory:
 // the printers offered, the stored offsets shown, what the offset boxes refuse,
 // and the test print of the calibration sheet on the chosen printer.

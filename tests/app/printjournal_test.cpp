@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print journal: a print is recorded only when its pages went out, with
 // the operator, the time, the printer or the file, the template, the offset
 // and the values drawn, all or none in one transaction; a cheque printed

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Offsets per printer: what the offset boxes and --offset take, how the
 // settings keep them per printer and form family, and which offset a page
 // gets on a printer and in a PDF file.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reference lists: numbering of new rows, the checks before posting,
 // moves that never write an unchecked row, deletion, and the payee picker.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reference rows deleted and added in random order, with cheques stored in
 // between and the program started again now and then: every stored cheque
 // keeps exactly the bank, purpose and payee it was written with, a row that a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pemvora-cli register as a user runs it: the files it writes read back by
 // Python's csv module and by openpyxl hold the rows the register shows.
 

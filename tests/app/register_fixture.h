@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small cheque file for the register tests, with the same cheques kept as a
 // plain list so that a test can work out by hand what the register must show.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printed register as a user gets it from pemvora-cli register --pdf: the
 // PDF read back with pdftotext, page by page, against a plain computation over
 // the same cheques.

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Reads an exported register back as a spreadsheet user's tools read it and
 # prints it as JSON: every cell as [kind, value].
 #   register_readback.py xlsx FILE   (openpyxl: number, date, text, formula, empty)

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cheque register over a small file whose cheques the test also keeps as a
 // plain list: what each filter shows and its totals are worked out by hand from
 // the list and compared with what the register reads.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The register window without a screen: its boxes filter, the footer follows,
 // a box that cannot be read is named, 导出 writes what is shown, a
 // double-click hands the cheque's number to the cheque window, and 预览 and

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The register window in the real program on a real X display, driven with
 # xdotool like an operator: 支票登记簿 opens it from the cheque window, a payee
 # is typed into its payee filter, a click on 金额 sorts by amount, and a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cheque query as a report data source: what a template reading the
 // current cheque's columns gets, and walking it through TfrDBDataSet.
 

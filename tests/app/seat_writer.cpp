@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One seat of the cheque window, without a screen, for the two-seat tests:
 //
 //   seat_writer ADDRESS FIRST:COUNT [FIRST:COUNT...]

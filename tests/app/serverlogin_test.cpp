@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening the database at start-up when the server wants a password: asked
 // through the UI services with the entry hidden, asked again after a refusal,
 // refused in the end with the server's words, and a cancel opens nothing.

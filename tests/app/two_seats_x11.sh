@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Two running programs on one PostgreSQL database, on a real X display: the
 # first logs in and saves a new cheque; the second, logged in before that
 # save, shows it after F5 (its navigator's last cheque is the new one:
@@ -46,10 +48,7 @@ xdotool windowmove --sync "$first" 0 0
 PEMVORA_PRINTERS=none start_program --db "$db"
 login=$(window_of "$pid" "Pemvora－登录") || fail "the second seat shows no login window"
 focus "$login"
-key ctrl+a
-type_text admin
-click_at "$login" 132 49
-type_text 579
+type_text 579      # the name is admin's already: the cursor waits in the password
 key Return
 second=$(window_of "$pid" "Pemvora V2.0") || fail "the second seat shows no cheque window"
 xdotool windowmove --sync "$second" 560 560

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Several seats on one PostgreSQL database at once, each a process of its own
 // running the cheque window's steps (seat_writer): the cheque number is unique
 // whoever saves it, a collision is told to exactly one seat as the duplicate

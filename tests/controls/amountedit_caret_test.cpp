@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Backspace and Delete on the shortest numbers, where the first digit, the
 // units cell and the cell before the number lie next to each other or coincide.
 

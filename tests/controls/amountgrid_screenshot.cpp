@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows the amount grid header above an amount edit holding 5678.50, once
 // unfocused and once focused, and saves a grab of the window as a PNG.
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text sizes that do not depend on installed fonts: every Latin character is
 // 7 pixels wide, every other one 12; every text is 13 pixels high unless

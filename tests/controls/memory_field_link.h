@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A field link over one amount held in memory, standing in for a dataset:
 // it can be opened and closed, edited, posted and cancelled, moved to another

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The widgets painted into small images, and input sent to them as events.
 
 #include "controls/amountgrid/currencyedit.h"

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs a built package on this machine, tries it, and removes it again:
 # pemvora-cli --version and man pemvora-cli work from the installed files; the
 # installed pemvora's first start with an empty HOME (on a virtual screen,

@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package as ./package writes it, made by cpack from this build
 # tree into a temporary folder and inspected: its name and fields, the
 # dependencies read from the programs, every file a desktop install needs and

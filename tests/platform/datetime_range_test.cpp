@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Date-times at and beyond the ends of the calendar (years 1 to 9999), and
 // values that are no day at all: each gives a defined result, never a cast of
 // a huge double to an integer.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The guard at the top of the event loop: an error that escapes a handler is
 // shown in the error box, and the program goes on taking events.
 

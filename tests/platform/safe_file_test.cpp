@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one writer of files: what it publishes and what it keeps. Its failing
 // calls, writer by writer, are in tests/tools/full_disk_test.cpp.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's language: English (the texts as written) unless the locale is
 // Chinese, then our translation of the report engine and Qt's own. The cases
 // run in order in one process: installed translators stay installed.

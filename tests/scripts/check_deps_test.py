@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
 """scripts/check-deps on small fixture trees: a clean tree passes, and each kind
 of wrong dependency fails with a line naming the file and what it uses."""
 

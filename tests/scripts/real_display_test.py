@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Tests on a real display share the machine with other X servers: each one
 lets xvfb-run choose a free display (-a), and none names a display number of
 its own (xvfb-run -n, Xvfb :N, DISPLAY=:N), which fails whenever another

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs the built pemvora-cli (PEMVORA_CLI, set by the test's target) with the
 // arguments, headless and without system printers, and collects what it wrote.

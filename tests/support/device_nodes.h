@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A character device of the machine (the null or the full device) as a node
 // of its own in a test's folder. A writer that wrongly replaced its target

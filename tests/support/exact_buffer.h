@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A copy of some bytes in memory of their own that ends exactly where the bytes
 // end. The pages after it can be neither read nor written, so a reader that

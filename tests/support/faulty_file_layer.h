@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A file layer that passes every call to the system's and fails one chosen
 // call, the nth of its kind, with a chosen errno; it counts the calls of each

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What a PDF page shows, read with pdfminer, in millimetres from the page's
 top-left corner: the origins of its glyphs in drawing order, and its straight
 strokes (thin filled rectangles or lines) as horizontal and vertical segments.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Comparing a PDF page with a reference picture: the page is rendered by
 // pdftoppm (poppler-utils) in grey, and the two pictures are compared pixel by

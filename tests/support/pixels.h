@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small images for drawing tests: a canvas over a white QImage, and the image's
 // pixels as text ('.' white, '#' black, 'r' red, 'g' green, 'y' yellow, '?' other)

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test main for suites that draw: our font configuration first, then a
 // QGuiApplication (tests run on the offscreen platform).
 

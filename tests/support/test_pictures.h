@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tests keep pictures (renders, screenshots, PDF files) for a person to look at
 // when PEMVORA_TEST_PICTURES names a folder, and save nothing otherwise.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What the real-display tests of the cheque program (tests/app/*_x11.sh) share:
 # the work folder, the program started and stopped, windows waited for,
 # keys, clicks and text given as an operator gives them, screen grabs, the
@@ -12,7 +14,8 @@
 #
 # Every wait polls and gives up after $x11_wait seconds, as long as the
 # slowest step of any script needs on a busy machine (the first start, which
-# copies the templates). Run under xvfb-run -a, in a UTF-8 locale (CMake sets
+# copies the templates). Run on an X server of its own (tests/support/xvfb.sh,
+# or xvfb-run -a by hand), in a UTF-8 locale (CMake sets
 # LANG and LC_ALL to C.UTF-8): the window titles are Chinese.
 
 x11_wait=15
@@ -103,13 +106,11 @@ stop() {
 }
 
 # Logs in as the demo's admin (password 579) and focuses the cheque window:
-# sets $login and $form.
+# sets $login and $form. The login shows admin, the demo's operator, and has
+# the cursor in the password box.
 log_in() {
   login=$(window "Pemvora－登录") || fail "no login window"
   focus "$login"
-  key ctrl+a
-  type_text admin
-  click_at "$login" 132 49   # the password box
   type_text 579
   key Return
   form=$(window "Pemvora V2.0") || fail "no cheque window"
@@ -175,15 +176,24 @@ paste_text() {
   x11_clipboard_off
   printf '%s' "$1" | xclip -selection clipboard -quiet >"$work/clipboard.log" 2>&1 &
   x11_clip_pid=$!
-  # xclip counts the requests it serves: ours reads the text back, the
-  # program's is the paste.
-  x11_clipboard_served 1 && [ "$(xclip -selection clipboard -o)" = "$1" ] ||
-    fail "the clipboard does not hold $1"
-  x11_clipboard_served 2 || fail "the clipboard holds $1, but xclip did not answer"
+  # xclip says it waits for requests before its claim on the clipboard has
+  # reached the X server: a paste then finds the clipboard empty, or the text
+  # of an owner before it. The clipboard is read until it holds the text.
+  eventually x11_clipboard_holds "$1" || fail "the clipboard does not hold $1"
+  # xclip counts the texts it hands out (not the lists of its targets): the
+  # read that found the text was the first, the program's paste is the second.
+  x11_clipboard_served 2 || fail "the clipboard holds $1, but xclip did not count it"
   key ctrl+v
   x11_clipboard_served 3 || fail "the focused box did not take $1 from the clipboard"
   x11_clipboard_off
   sleep 0.2
+}
+
+# Whether the clipboard holds the text: its owner names its targets (no owner,
+# or one gone, gives up within 5 s) and hands out the text.
+x11_clipboard_holds() {
+  timeout 5 xclip -selection clipboard -o -t TARGETS >/dev/null 2>&1 &&
+    [ "$(timeout 5 xclip -selection clipboard -o 2>/dev/null)" = "$1" ]
 }
 
 # Waits until xclip waits for its request number N: it has served N - 1.
@@ -200,6 +210,22 @@ x11_clipboard_off() {
   kill "$x11_clip_pid" 2>/dev/null || true
   wait "$x11_clip_pid" 2>/dev/null || true
   x11_clip_pid=
+}
+
+# The text of the focused box, copied as Ctrl+A and Ctrl+C copy it.
+copied_text() {
+  x11_clipboard_off
+  key ctrl+a ctrl+c
+  sleep 0.3
+  timeout 5 xclip -selection clipboard -o 2>/dev/null
+}
+
+# How many pixels of a rectangle of the window (X Y WIDTH HEIGHT, in its
+# client coordinates) are dark, as text is: 0 for an empty box.
+ink() {
+  local X Y
+  eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^(X|Y)=')"
+  "$grab" --ink $((X + $2)) $((Y + $3)) "$4" "$5"
 }
 
 # Clicks at (x, y) of the window.
@@ -224,6 +250,8 @@ quit_button() { click_at "$form" $((60 * 8 + 76 + 30)) 25; }   # 退出, the las
 new_button() { click "$form" 217 307; }    # 增加
 save_button() { click "$form" 285 307; }   # 保存
 print_button() { click "$form" 353 307; }  # 打印
+batch_button() { click "$form" 515 307; }  # 批量打印
+cancel_button() { click "$form" 607 307; } # 取消 (a new cheque)
 nav() {                                    # the navigator: first prior next last
   local i
   case $1 in first) i=0 ;; prior) i=1 ;; next) i=2 ;; last) i=3 ;; esac

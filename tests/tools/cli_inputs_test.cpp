@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pemvora-cli on inputs that once crashed it or answered wrongly: each ends
 // with a result, or with exit code 1 and the reason on standard error.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every writer of files on a disk that fails it. Each writer runs once to see
 // which calls it makes to the file layer; then each of those calls (the first
 // and the last of its kind) fails in turn, over files that exist and into a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the commands may put their output. None writes over the database it
 // has open or over a backup of it, by any name; a target that is not a
 // regular file (a device, a FIFO) is written into, with its failures

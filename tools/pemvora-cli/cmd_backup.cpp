@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pemvora-cli backup [--to DIR] [--keep N] [--db FILE]: a consistent copy of
 // the database in its backup folder, the oldest beyond N removed.
 // pemvora-cli restore FILE [--db FILE]: a checked backup in the database's

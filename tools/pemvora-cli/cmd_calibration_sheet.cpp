@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pemvora-cli calibration-sheet [--family 转帐|现金|进账单] [--pdf OUT | --printer NAME] [--offset X,Y]:
 // prints the calibration sheet of a form family on a printer, moved by the
 // offset stored for that printer and family (or the one --offset gives), as

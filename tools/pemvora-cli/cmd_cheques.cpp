@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pemvora-cli cheques [--db PATH]: lists the stored cheques, one tab-separated
 // line each under a header line. A cheque whose bank, purpose or payee id is
 // empty or unknown shows an empty name there.

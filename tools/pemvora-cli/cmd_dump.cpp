@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pemvora-cli dump FILE [--password PW]: a report template (.frf), a new-report
 // template (.frt, with its description and picture) or a dictionary file
 // (.frd, the dictionary alone) as JSON.

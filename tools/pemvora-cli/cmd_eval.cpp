@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pemvora-cli eval EXPR [NAME=VALUE ...]: compiles and evaluates an expression
 // with the given variables in frVariables and prints the result as STR gives it.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pemvora-cli expand LINE [NAME=VALUE ...]: replaces the bracketed expressions of
 // a text line the way a text object does and prints the line.
 

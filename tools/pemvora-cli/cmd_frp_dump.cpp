@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pemvora-cli frp-dump FILE.frp: a prepared report as JSON.
 //
 // Every page with its paper and margins, and its objects as they were

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pemvora-cli journal [--cheque N] [--db FILE]: the print journal, one print a
 // line in the order they were printed, tab-separated: the journal number, the
 // time, the cheque number, the operator, how it was printed (打印, 批量打印,

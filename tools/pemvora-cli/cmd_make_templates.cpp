@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pemvora-cli make-templates DIR [--force] [--layout FILE] [--slip-layout FILE]:
 // writes the fifteen cheque templates on the reference cheque form into DIR,
 // the five deposit-slip templates on the reference slip, and the register's

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pemvora-cli migrate --from SOURCE --to TARGET [--append]: copies every table
 // of a cheque database to another, between a file and a PostgreSQL server in
 // either direction, in one transaction on the target, and checks the row

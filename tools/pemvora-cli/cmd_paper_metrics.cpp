@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pemvora-cli paper-metrics CODE [--size WIDTH HEIGHT] [--landscape]
 // Applies a paper to the current printer as a report page does and prints the
 // paper the printer then holds (code, width, height in 0.1 mm) and the page

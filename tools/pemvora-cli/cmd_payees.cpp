@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pemvora-cli payees [--db PATH]: lists the payees in table order, one
 // tab-separated line each (id, name, short code) under a header line.
 

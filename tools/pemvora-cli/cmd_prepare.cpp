@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pemvora-cli prepare FILE -o OUT.frp [NAME=VALUE ...] [--data NAME=FILE.csv ...]:
 // loads a template, sets the variables, registers every CSV file as a data
 // source of that name (bands name it in "DataSource", texts read its fields

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pemvora-cli print FILE [--pdf OUT.pdf | --printer NAME] [--pages RANGE]
 // [--copies N] [--collate] [NAME=VALUE ...] [--data NAME=FILE.csv ...]:
 // prepares a template (or reads a prepared report, .frp) and prints it

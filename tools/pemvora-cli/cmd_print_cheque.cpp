@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pemvora-cli print-cheque NUMBER [--db FILE] [--mode 普通|特殊] [--pdf OUT.pdf | --printer NAME] [--offset X,Y]:
 // prints a stored cheque as the cheque window's "打印" prints it when that
 // cheque is shown: the same controller chooses the template (from the current

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pemvora-cli printers: the printers the report engine offers, one per line,
 // the selected one followed by " *". Without any installed printer (or without
 // a CUPS service) that is the virtual printer alone.

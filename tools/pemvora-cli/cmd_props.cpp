@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pemvora-cli props KIND: the registered properties of a new object of a kind,
 // one a line: name, type bits in hexadecimal, current value.
 

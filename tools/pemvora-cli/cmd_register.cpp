@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pemvora-cli register [--from DATE] [--to DATE] [--bank NAME] [--payee NAME]
 //   [--purpose NAME] [--status STATE] (--csv | --xlsx | --pdf) OUT [--encoding utf-8|gbk]
 //   [--month-totals] [--with-password] [--db FILE]:

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pemvora-cli render FILE [--page N] [--scale S] [--design] [--png OUT.png]
 // [--record OUT.json] [NAME=VALUE...]: draws one page of a template, or of a
 // prepared report (a FILE ending in ".frp": its page as printed, at the scale).

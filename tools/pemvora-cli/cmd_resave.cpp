@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pemvora-cli resave IN OUT: loads a template (.frf), new-report template (.frt)
 // or dictionary file (.frd) and writes it in the form OUT's extension names: a
 // template (.frf, version 25), a new-report template (.frt), the XML export

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pemvora-cli script FILE.pas [NAME=VALUE ...]: compiles and runs a report
 // script (UTF-8 text) against an empty report with the given variables in
 // frVariables, then prints the variables it created or changed as NAME=VALUE

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The data sources of prepare and print: every --data NAME=FILE.csv becomes a
 // CSV dataset behind a data source component of that name, held by one

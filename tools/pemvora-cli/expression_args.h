@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared by the eval and expand commands: NAME=VALUE arguments into frVariables,
 // a fresh engine with one empty report, and results printed as STR gives them.

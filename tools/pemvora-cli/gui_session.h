@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Commands that draw, measure text or talk to printers need Qt's GUI side.
 // ensureGuiSession() loads our font configuration, creates the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pemvora-cli: the command-line companion of Pemvora.
 // Exit codes: 0 success, 1 a failure of the command, 2 bad usage.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The JSON form of a report object, shared by dump (objects of a template, as
 // written) and frp-dump (objects of a prepared page, as printed).

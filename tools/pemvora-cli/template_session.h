@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What dump and resave share: loading a template, a new-report template or a
 // dictionary file from the command line, with the loader's messages collected

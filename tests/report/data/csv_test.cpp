@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CSV text as a dataset: the fields RFC 4180 quoting gives, which fields turn
 // into numbers, Chinese text held as GBK, and the texts that are refused with
 // the line they fail on.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Report data sources over the in-memory dataset: record sequences, ranges,
 // events, open/close rules, references that clear themselves, lookup by name.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data dictionary on its own: categories, aliases, field references in all
 // their forms, the field cache, and the fix-ups after loading.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The variables list: one entry per name whatever the ASCII case, sorted
 // and unsorted order, insertion.
 

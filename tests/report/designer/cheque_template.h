@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A cheque-like template built with our own model and writer: one page of
 // 225 x 80 mm with the text objects a cheque fills in ([dskdw] the payee,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Commands on the selection: the alignment palette, fit to grid, the keys,
 // the clipboard, the order of the page, deleting, the toolbars, the inspector.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A report with one page and a few objects for the designer's command tests,
 // on the virtual printer, with the UI's questions recorded and answered.

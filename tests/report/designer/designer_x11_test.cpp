@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The designer window under a real X display, driven by xdotool as a person
 // drives it: open a cheque template (225 x 80 mm), drag the payee field 5 mm to the right
 // with the mouse, nudge it with the arrow keys, save with Ctrl+S; the file

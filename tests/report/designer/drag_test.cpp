@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mouse on the page, driven as the page widget drives it: moving and
 // sizing in grid steps, the handle squares, a whole drag as one undo step,
 // rubber bands, inserting with the tools.

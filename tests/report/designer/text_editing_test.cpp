@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text editor without its window: what each insertion puts at the caret
 // and where the caret is left, the script skeleton and check, the GBK form of
 // what was typed, and OK as one undo entry.

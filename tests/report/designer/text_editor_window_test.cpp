@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Text editor" window without a screen, opened on the cheque template's
 // payee field: insertions at the caret, OK through the designer as one undo
 // entry, a script that does not compile, text GBK cannot hold, restrictions.

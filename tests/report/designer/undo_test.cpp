@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Undo and redo: entries find their objects by Id after reorders, deletions
 // and restorations; the buffers hold 100 entries; an entry of another page
 // waits for that page.

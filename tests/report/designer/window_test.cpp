@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The designer window without a screen: the component, the keys on the page,
 // the page options dialog, the inspector, the band dialog and closing.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data loops of the band engine: master, detail and subdetail levels with
 // their headers and footers (and the rows that disappear when their details
 // are empty), groups that break on a changed condition, and the aggregates

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a run ends when it cannot go on: an error while an object prints or a
 // script runs (the error text names the report, the object and its lines),
 // STOPREPORT, and the guards against runs that would never end: a band area

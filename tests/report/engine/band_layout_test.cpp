@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the band engine puts bands: title, summary, page header and footer
 // with their flags, page breaks, stretched bands, columns of bands and of
 // pages, print to the previous page and the objects outside every band. The

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PDF export filter on its own: every prepared page becomes a PDF page of
 // its own paper (portrait and landscape in one file), a page prepared
 // stretched to the printable area is drawn stretched between its margins, and

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pemvora-cli prepare, run as a user would: a template with a page header and
 // a master band over a CSV file of 120 rows, prepared into a .frp file and
 // read back with frp-dump; runs that fail say why on stderr with exit 1.

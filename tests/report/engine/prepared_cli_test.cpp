@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pemvora-cli frp-dump, run as a user would: the pages and objects of a
 // prepared report as JSON, a damaged file refused on stderr with exit 1.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Damaged prepared-report files: every truncation and thousands of random
 // byte changes load without a crash or a hang, and either load whole or are
 // refused with the reason, leaving the pages that were there.

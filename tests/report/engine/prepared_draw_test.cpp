@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing prepared pages and pointing at their objects: a page read back from
 // its file draws exactly as its objects did, only what can be seen is drawn,
 // pages out of use keep no objects, and hyperlink objects follow page links

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The prepared-report file: its exact bytes, a save-load-save that changes
 // nothing, the layouts of older files built byte by byte, the printer it
 // names, and the file operations.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the prepared-page tests share: a clean engine on the virtual printer,
 // a report that owns the prepared pages, and template pages of given papers.

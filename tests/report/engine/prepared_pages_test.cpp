@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The prepared pages as the band engine fills them: new pages take the
 // template page's paper, objects written into a page come back from its
 // stream only while needed, edited objects go back into the stream.

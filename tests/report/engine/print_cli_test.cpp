@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pemvora-cli print, run as a user would: a three-page list on a paper of
 // its own written as PDF, read back with pdfinfo and pdftotext -bbox: the
 // pages have the template's paper size, every text is text and lies where

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preparing under the progress window (labels, Cancel, errors, the template
 // put back), the presenters of the preview and the designer, and exporting
 // through a filter into a file that is replaced only by a whole export.

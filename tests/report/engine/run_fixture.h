@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the band engine tests share: a report built in code on the virtual
 // printer, with a band area of known size, band views and text objects placed

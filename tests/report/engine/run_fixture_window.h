@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A print dialog and a progress window without a screen, for run control tests: it runs the task
 // at once, logs its captions and labels, and presses Cancel when told to at a

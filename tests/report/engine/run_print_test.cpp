@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Printing prepared pages: the page list, copies and collation as sheets
 // reach the device, a job per paper, Cancel and a printer that fails, and the
 // preview's Print button with and without its dialog.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows of a run over Qt Widgets: the progress window shows the run
 // and its Cancel stops it at the next page; the print dialog's presets,
 // choices and printer list over the engine's printer wrapper.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small JPEG files of four-ink colour, written with libjpeg the way image
 // editors write them: the inks inverted (255 no ink) and the Adobe marker that

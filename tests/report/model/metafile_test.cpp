@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Metafile pictures: a Windows metafile through libwmf and an enhanced
 // metafile through our own player, drawn into picture objects; damaged and
 // unknown records.

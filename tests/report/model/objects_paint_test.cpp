@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures, lines, bands and sub-report boxes drawn on small images, pixel by pixel.
 
 #include "report/model/engine_context.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Objects of a report: defaults of each kind, creation by kind code, Ids,
 // names, copying, pages and the engine context.
 

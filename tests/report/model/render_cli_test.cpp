@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pemvora-cli render, run as a user would, on a small cheque-like template: a
 // wrapped Chinese memo comes out one text run per line, a line step apart;
 // the designer's view shows the brackets and the band titles; the PNG has the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pemvora-cli resave and dump with the other file forms: resave writes what
 // OUT's extension names, dump reads new-report templates and dictionary files,
 // and wrong names or damaged files end with a message and exit code 2 or 1.

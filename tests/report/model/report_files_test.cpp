@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dictionary file (.frd) and the new-report template file (.frt): their
 // bytes as the layouts lay them down (built here field by field, not by our
 // writer), reading them back, merging a dictionary file, and damaged files

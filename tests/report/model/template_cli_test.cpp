@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pemvora-cli resave and dump, run as a user would: a template keeps its bytes
 // through resave (all but the modified date-time) and dumps the same; the
 // loader's failures reach stderr with exit code 1.

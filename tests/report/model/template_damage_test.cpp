@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Damaged templates: every truncation of a good one and thousands of random
 // byte changes load without a crash or a hang, and either succeed or say why.
 // Each damaged input lies in a buffer of exactly its own size, so a read past

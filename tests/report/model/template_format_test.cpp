@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The template format as this system writes it: the exact bytes of strings,
 // lists, frame widths, the password and the stream's frame; every field of every
 // kind read back; saves that must fail; the file operations.

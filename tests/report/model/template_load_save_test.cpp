@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a template load keeps so that a save gives it back: every stored frame
 // width, every picture's bytes (decodable or not), pages beyond the 256th;
 // and the names a load gives to the pages and objects of old versions, at the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hand-built streams of the older versions and of the cases a writer of this
 // system never produces: generated names, WordWrap for version 21, the older
 // page layout, dialog fields, class-name mappings, unknown classes, skipped

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exact bytes of every record the template writer produces, each expected
 // stream built field by field from the record tables of the format with the
 // tests' own byte builder. Every field holds a value no other field of its

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A template with a bit of everything: a text object of every alignment, a
 // band of every kind, a JPEG picture, a line, a dialog page, dictionary

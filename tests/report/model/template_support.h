@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers of the template file tests: a byte builder for hand-made streams of
 // every version, and UI services that record messages and answer the password.

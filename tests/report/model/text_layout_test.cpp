@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text object's layout: where lines break, how they are drawn (alignment,
 // justification, character spacing, turned text) and the heights it reports.
 

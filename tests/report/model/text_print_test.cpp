@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text object in a run: expansion, HideZeros, the highlight, the split of
 // a memo over a height limit, and the record it writes into a prepared page.
 

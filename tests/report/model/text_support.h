@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the text object's tests share: a clean engine with one report and the
 // evaluator bound to it, GBK from UTF-8, and reading back a printed record.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The XML export (.fr3): the exact text of a small report worked out from the
 // export's rules; a report full of quotes, "<", "&" and Chinese text read back
 // by python's XML parser with every value as it was; the script and

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview's layout: the zoom each mode gives, rows of pages, centring,
 // the scroll ranges, the page a scroll position makes current, and keeping a
 // found text in view.

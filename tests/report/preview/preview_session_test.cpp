@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview's state without a window: it holds the report's pages while it
 // shows them, the zoom the user picks is the engine's, only pages in view are
 // drawn (and the others hold no objects), find walks the drawn texts in order

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview window as a thin view, offscreen: the buttons the report asks
 // for, the zoom menu and button, keys reaching the session from any control,
 // the page label, Exit, and the pages being gone once the window closes.

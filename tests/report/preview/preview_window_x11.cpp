@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview window on a real display, for preview_window_x11.sh.
 //
 //   preview_window_x11 --sample OUT.frp   writes a 3-page prepared report

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The preview window on a real display (run under xvfb-run), driven by
 # xdotool as a person would: it opens maximised at 100 %, the zoom menu's
 # items change the scale, a text on page 2 is found and highlighted, the pages

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The print jobs of a run of pages, each on its own paper: a printer gets a new
 // job where the paper changes, a file keeps its one job and takes the next
 // page's paper; a job that ended whole is heard of, an aborted one is not.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PDF-file printer, read back with poppler's tools: the page size of a
 // custom paper, the position of a Chinese text, and the faces the Windows
 // families resolve to in PDF and in PNG output.

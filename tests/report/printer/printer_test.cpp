@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printer wrapper: paper table, virtual printer, device rules through a
 // recording backend, page-level ApplyPaper and the report's printer choice.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Aggregate functions through their two phases: registration in the collection
 // pass and reading while the showing band prints, with records accumulated
 // and reset in between. The bands here stand in for the band engine's: they

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Expressions and text lines that once ran the evaluator into the ground: an
 // unpaired double quote, brackets and calls nested thousands deep, dates far
 // outside the calendar. Each ends in a result or a clear error.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The script interpreter: each statement kind run against a report, the
 // compiled form, compile errors with their line and column, the limits it
 // refuses, and the run-time guards (statement limit, nesting of runs).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Name resolution of a report: the order of the sources, system names, the
 // expression fallback and its "Undefined symbol", assignment, the dictionary
 // with data fields, and brackets expanded with the current object's format.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The expression evaluator: compiled form, priorities, operations and the
 // evaluator's own functions, driven through a parser whose names come from a list.
 
