@@ -51,14 +51,15 @@ public:
     // The PostScript name of a font as Qt's PDF writer names it (BaseFont).
     static QByteArray postscriptNameOf(const QRawFont& font);
 
+    // Per font, as named in the file: the character Qt names a glyph by ->
+    // the character it was drawn for (only where they differ).
+    using Corrections = std::map<QByteArray, std::unordered_map<char16_t, char16_t>>;
+
 private:
     struct Face {
         QRawFont font;
         std::unordered_map<quint32, char16_t> drawn;   // glyph -> character
     };
-    // Per font, as named in the file: the character Qt names a glyph by ->
-    // the character it was drawn for (only where they differ).
-    using Corrections = std::map<QByteArray, std::unordered_map<char16_t, char16_t>>;
     const Corrections& corrections();
 
     std::uint64_t serial_;
