@@ -70,9 +70,14 @@ struct PainterCanvas::Held {
     };
     Color lineColor = kBlack;   // resolved
     std::vector<Line> lines;
-    // The last line held on each row or column of each width: the frames of
-    // a table's cells continue one another and mostly join it.
-    std::unordered_map<std::uint64_t, std::size_t> lastOnItsLine;
+    // The last line held on a row or column of a width, as far as a small
+    // table remembers them: the frames of a table's cells continue one
+    // another and mostly join it as they come (drawHeldLines joins the rest).
+    struct LastOnItsLine {
+        std::uint64_t key = ~std::uint64_t(0);
+        std::size_t line = 0;
+    };
+    std::array<LastOnItsLine, 256> lastOnItsLine{};
     Color textColor = kBlack;   // resolved
     std::vector<GlyphRun> runs;
 
@@ -80,16 +85,16 @@ struct PainterCanvas::Held {
     {
         const std::uint64_t key = (std::uint64_t(std::uint32_t(l.width)) << 33) | (std::uint64_t(l.vertical) << 32) |
                                   std::uint32_t(l.across);
-        const auto [last, added] = lastOnItsLine.try_emplace(key, lines.size());
-        if (!added) {
-            Line& on = lines[last->second];
+        LastOnItsLine& last = lastOnItsLine[(key * 0x9E3779B97F4A7C15u) >> 56];
+        if (last.key == key) {
+            Line& on = lines[last.line];
             if (l.from <= on.to && on.from <= l.to) {
                 on.from = std::min(on.from, l.from);
                 on.to = std::max(on.to, l.to);
                 return;
             }
-            last->second = lines.size();
         }
+        last = {key, lines.size()};
         lines.push_back(l);
     }
 };
@@ -156,8 +161,9 @@ struct PainterCanvas::Face {
     int advance(char16_t ch)
     {
         if (const int* known = advances.find(ch)) return *known;
-        return advances.insert(ch, int(std::lround(measure->horizontalAdvance(QChar(ch)))));
+        return measureAdvance(ch);
     }
+    int measureAdvance(char16_t ch) { return advances.insert(ch, int(std::lround(measure->horizontalAdvance(QChar(ch))))); }
 };
 
 namespace {
@@ -322,7 +328,7 @@ void PainterCanvas::flushHeld()
         for (const GlyphRun& run : held_->runs) run.draw(painter_);
     }
     held_->lines.clear();
-    held_->lastOnItsLine.clear();
+    held_->lastOnItsLine.fill({});
     held_->runs.clear();
 }
 
@@ -630,7 +636,7 @@ void PainterCanvas::drawImage(const Rect& target, const QImage& image)
 
 // ---------------------------------------------------------------- text
 
-int PainterCanvas::advanceOf(Face& face, char16_t ch) const
+inline int PainterCanvas::advanceOf(Face& face, char16_t ch) const
 {
     // Characters sit on whole pixels, each advanced by its own rounded width,
     // so that drawing and measuring agree on every device.
@@ -684,10 +690,10 @@ void PainterCanvas::addPlacedGlyphs(std::vector<GlyphRun>& runs)
 {
     const Face& face = *face_;
     constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
-    runOfFont_.assign(face.fonts.size(), kNone);
+    fontRun_.assign(face.fonts.size(), kNone);
     for (const Placed& p : placed_) {
         for (const GlyphPiece& piece : p.shape->pieces) {
-            std::size_t& r = runOfFont_[std::size_t(piece.font)];
+            std::size_t& r = fontRun_[std::size_t(piece.font)];
             if (r == kNone) {
                 const QRawFont& font = face.fonts[std::size_t(piece.font)];
                 const auto to = std::find_if(runs.begin(), runs.end(), [&](const GlyphRun& h) { return h.font == font; });
