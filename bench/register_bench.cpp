@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fmt/format.h>
+
 #include <vector>
 
 using namespace pemvora;
@@ -80,5 +82,40 @@ BENCHMARK(BM_RegisterSort)
     ->Arg(static_cast<int>(RegisterColumn::Payee))
     ->Arg(static_cast<int>(RegisterColumn::Number))
     ->Unit(benchmark::kMillisecond);
+
+// The state filter over 100,000 cheques with the full journal, 2,000 voided
+// numbers and 20,000 cheques paid by lines of the bank's statements; today is
+// in the middle of the eight years, so that printed cheques are on both sides
+// of their presentment period.
+void BM_RegisterStateFilter(benchmark::State& state)
+{
+    data::Connection& db = database(kPrints);
+    static const bool recorded = [&] {
+        data::Transaction t(db);
+        for (int i = 0; i < 2'000; ++i)
+            db.execute("INSERT INTO voided_number (cheque_number, reason, voided_at, operator_name) "
+                       "VALUES (?, '写错', '2017-01-01 10:00:00', '出纳')",
+                       {fmt::format("{:08}", 1 + i * 45)});
+        for (int i = 0; i < 20'000; ++i)
+            db.execute("INSERT INTO statement_line (line_id, bank_dh, line_key, booked_on, debit_fen, imported_at, "
+                       "operator_name, cheque_number) VALUES (?, 1, ?, '2017-02-01 00:00:00', 100, "
+                       "'2017-02-02 10:00:00', '出纳', ?)",
+                       {i + 1, fmt::format("k{}", i), fmt::format("{:08}", 2 + i * 4)});
+        t.commit();
+        return true;
+    }();
+    benchmark::DoNotOptimize(recorded);
+    ChequeRegister reg(db, [] { return encodeDate(2014, 6, 1); });
+    reg.setFilter({});
+    reg.sortBy(RegisterColumn::Amount, false);
+    const auto filter = static_cast<StateFilter>(state.range(0));
+    for (auto _ : state) {
+        reg.setFilter({.state = filter});
+        benchmark::DoNotOptimize(reg.totals());
+    }
+    state.counters["rows"] = static_cast<double>(reg.size());
+}
+// Unprinted, Printed, Expired, Paid, Voided, Outstanding.
+BENCHMARK(BM_RegisterStateFilter)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 } // namespace

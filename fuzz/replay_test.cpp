@@ -19,14 +19,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The target's seeds and kept inputs (their folders set by the build).
+// The target's seeds and kept inputs (their folders set by the build); an
+// input's licence beside it ("NAME.license") is none.
 std::vector<fs::path> inputFiles()
 {
     std::vector<fs::path> files;
     for (const char* folder : {PEMVORA_FUZZ_CORPUS, PEMVORA_FUZZ_REGRESSIONS}) {
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(folder, ec))
-            if (entry.is_regular_file()) files.push_back(entry.path());
+            if (entry.is_regular_file() && entry.path().extension() != ".license") files.push_back(entry.path());
     }
     std::sort(files.begin(), files.end());
     return files;

@@ -16,7 +16,10 @@ PEMVORA_PACKAGES=(
   file lintian
   cups printer-driver-cups-pdf python3-pdfminer
   libxlsxwriter-dev python3-openpyxl
+  libzip-dev libfreexl-dev python3-xlwt
   postgresql libpq-dev
+  clang libclang-rt-14-dev
+  mdbtools mdbtools-dev
 )
 
 # Further packages that ./package needs: dpkg-shlibdeps comes with dpkg-dev.

@@ -3,6 +3,7 @@
 #include "app/cheque/batchselection.h"
 #include "app/cheque/chequecontroller.h"
 #include "app/cheque/chequereport.h"
+#include "app/cheque/jobtitle.h"
 #include "app/cheque/printoffsets.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/uiservices.h"
@@ -64,9 +65,11 @@ std::string joinedReason(std::vector<std::string> messages)
 // one job and takes the new paper for the next page).
 class BatchJob {
 public:
-    BatchJob()
+    // `count` cheques go out: the job's title says so.
+    explicit BatchJob(std::size_t count)
         : printer_(report::printing().printer()), backend_(report::printing().backend()),
-          jobs_(printer_, backend_, {QString::fromUtf8(batchtext::kCaption), 1, true, batchtext::kPrinterRefusesJobs})
+          jobs_(printer_, backend_,
+                {QString::fromStdString(batchJobTitle(count)), 1, true, batchtext::kPrinterRefusesJobs})
     {
     }
 
@@ -153,18 +156,21 @@ BatchResult BatchPrint::run(const std::vector<std::string>& numbers, report::Pro
     result.chequeCount = int(numbers.size());
 
     GatheringUi messages;
-    ui::installServices(&messages);
+    ui::UiServices* const previousServices = ui::installServices(&messages);
     report::EngineContext& e = report::engine();
     auto previousPreview = std::move(e.Presenters.Preview);
+    // The services and the preview as they were: a window that runs the batch
+    // goes on with its own.
     struct Restore {
         report::EngineContext& e;
         decltype(previousPreview)& preview;
+        ui::UiServices* services;
         ~Restore()
         {
             e.Presenters.Preview = std::move(preview);
-            ui::installServices(nullptr);
+            ui::installServices(services);
         }
-    } restore{e, previousPreview};
+    } restore{e, previousPreview, previousServices};
 
     ChequeController form(messages);
     form.attachData(data_);
@@ -199,10 +205,9 @@ BatchResult BatchPrint::run(const std::vector<std::string>& numbers, report::Pro
     // Where the pages go, as it is before a job runs (a file printer writes
     // its job under a temporary name).
     const PrintDestination destination = currentDestination();
-    BatchJob job;
     std::vector<std::string> inOpenJob;   // printed into the job still open
     std::vector<PrintOut> openJobPrints;  // what each of them put on paper
-    job.setJobEnded([&] {
+    const auto jobEnded = [&] {
         result.printed.insert(result.printed.end(), inOpenJob.begin(), inOpenJob.end());
         inOpenJob.clear();
         // The job's cheques went out whole: they are recorded together.
@@ -215,7 +220,7 @@ BatchResult BatchPrint::run(const std::vector<std::string>& numbers, report::Pro
             }
         }
         openJobPrints.clear();
-    });
+    };
 
     const auto task = [&] {
         for (std::size_t next = 0; next < numbers.size(); ++next) {
@@ -243,6 +248,8 @@ BatchResult BatchPrint::run(const std::vector<std::string>& numbers, report::Pro
                 prepared.push_back({number, std::move(bbdy)});
         }
 
+        BatchJob job(prepared.size());
+        job.setJobEnded(jobEnded);
         std::size_t sent = 0;
         try {
             for (; sent < prepared.size() && !cancelRequested; ++sent) {

@@ -1,5 +1,6 @@
 #include "app/cheque/calibrationsheet.h"
 
+#include "app/cheque/jobtitle.h"
 #include "platform/text/gbk.h"
 #include "report/canvas/canvas.h"
 #include "report/printer/page_offset.h"
@@ -158,7 +159,7 @@ void printCalibrationSheet(report::PrintingContext& printing, FormFamily family)
     const std::string printerName = device.port.isEmpty() ? device.device.toStdString() : device.port.toStdString();
     const std::string caption = (device.port.isEmpty() ? "打印机 " : "文件 ") + printerName + "   水平偏移 " +
                                 formatOffset(offset.x) + " 毫米   垂直偏移 " + formatOffset(offset.y) + " 毫米";
-    if (!backend.beginJob(QStringLiteral("校准页"), 1, false)) throw report::PrinterError("the printer does not take print jobs");
+    if (!backend.beginJob(QString::fromStdString(calibrationJobTitle(formFamilyName(family))), 1, false)) throw report::PrinterError("the printer does not take print jobs");
     try {
         report::Canvas& canvas = backend.beginPage();
         const report::DeviceCaps caps = backend.caps();

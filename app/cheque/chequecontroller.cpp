@@ -1,6 +1,8 @@
 #include "app/cheque/chequecontroller.h"
 
 #include "app/capitals/capitals.h"
+#include "app/data/chequevoid.h"
+#include "app/data/sqlvalue.h"
 #include "app/startup/quit.h"
 #include "app/templates/chequeform.h"
 #include "app/templates/templatechoice.h"
@@ -53,6 +55,24 @@ std::string quotedName(const std::string& name)
         if (++characters > kMostCharacters) return name.substr(0, i) + "…";
     }
     return name;
+}
+
+// Found inside the save's transaction, after the checks before it passed:
+// another seat took the number, or printed or voided the cheque, meanwhile.
+struct NumberTakenMeanwhile {};
+struct ChequeLockedMeanwhile {
+    data::ChequeState state;
+};
+
+// A date as the history shows it: "2026-12-13".
+std::string dayText(const Value& v)
+{
+    if (v.isEmptyOrNull()) return {};
+    if (v.isDateTime()) {
+        const DateParts d = decodeDate(v.dateTime());
+        if (isValidDate(d.year, d.month, d.day)) return fmt::format("{:04}-{:02}-{:02}", d.year, d.month, d.day);
+    }
+    return v.toText();
 }
 
 } // namespace
@@ -179,7 +199,28 @@ void ChequeController::showReferences()
     if (payeeId && data_->addw.locate("dw_dh", Value(*payeeId))) cdw_ = data_->addw.text("skdw");
     else cdw_.clear();
     rememberShown();
+    readShownState();
     notifyTexts();
+}
+
+void ChequeController::readShownState()
+{
+    stateText_.clear();
+    if (!data_ || !data_->ZPJE.isOpen()) return;
+    if (adding_ || !storedRowShown()) {
+        stateText_ = text::kNewChequeState;
+        return;
+    }
+    const std::string number = shown_ ? shown_->number.toText() : chequeNumber();
+    const data::ChequeStatus status = data::chequeStatus(data_->ADO1, number);
+    data::Presentment presentment = data::Presentment::Current;
+    const Value issued = field("date");
+    if (status.state == data::ChequeState::Printed && issued.isDateTime())
+        if (const auto day = calendarDay(issued.dateTime()), today = calendarDay(now_()); day && today)
+            presentment = data::presentmentOn(*day, *today);
+    stateText_ = data::shownStateName(status.state, presentment);
+    if (status.state == data::ChequeState::Paid) stateText_ += fmt::format("({})", status.paidOn);
+    if (status.state == data::ChequeState::Voided) stateText_ += fmt::format("({})", quotedName(status.voidReason));
 }
 
 // ---- Unsaved changes ----
@@ -405,6 +446,7 @@ void ChequeController::chequeNumberTyped(const std::string& number)
 void ChequeController::typeTyped(const std::string& t)
 {
     czplx_ = t;
+    proposeNumber();
 }
 
 void ChequeController::linkBankToAccount()
@@ -420,6 +462,7 @@ void ChequeController::bankTyped(const std::string& t)
 {
     cyh_ = t;
     linkBankToAccount();
+    proposeNumber();
     notifyTexts();
 }
 
@@ -428,6 +471,7 @@ void ChequeController::purposeTyped(const std::string& t)
     // The purpose box shares the bank box's handler: it re-fills the account.
     cyt_ = t;
     linkBankToAccount();
+    proposeNumber();
     notifyTexts();
 }
 
@@ -440,6 +484,7 @@ void ChequeController::accountTyped(const std::string& t)
             return true;
         });
     }
+    proposeNumber();
     notifyTexts();
 }
 
@@ -480,7 +525,10 @@ void ChequeController::newCheque()
         cdw_.clear();
         z.setValue("date", Value(now));
         setAdding(true);
+        proposedNumber_.reset();
+        reissueOf_.reset();
         rememberShown();
+        readShownState();
         notifyTexts();
         return true;
     });
@@ -544,11 +592,60 @@ bool ChequeController::datasave()
 
         const std::string number = chequeNumber();
         if (number.empty()) return refuse(text::kNumberRequired);
-        if (numberTakenByAnotherCheque(number)) return refuse(text::kNumberDuplicate);
+        const int bank = static_cast<int>(bankId->toInteger());
+        const int chequeType = type.toInt32();
+        if (numberTakenByAnotherCheque(number)) {
+            if (offerNextNumber(number, bank, chequeType)) return datasave();
+            return refuse(text::kNumberDuplicate);
+        }
+        const bool isNew = !storedRowShown();
+        const std::string storedNumber = isNew || !shown_ ? std::string() : shown_->number.toText();
+        if ((isNew || number != storedNumber) && !numberMayBeUsed(number, bank, chequeType)) return false;
 
         // The payee is added only once the cheque can be saved with it.
         if (!payeeListed && !addPayee(cdw_)) return false;
         const Value payeeId = data_->addw.value("dw_dh");
+
+        // What changed, for the history and the lock, field by field.
+        const ChequeFieldTexts before = isNew ? ChequeFieldTexts{} : fieldTexts(*shown_);
+        const ChequeFieldTexts after = fieldTexts(currentlyShown());
+        std::vector<data::FieldChange> changes;
+        bool lockedFieldChanged = false;
+        for (std::size_t i = 0; i < kChequeFields.size(); ++i) {
+            if (before[i] == after[i]) continue;
+            changes.push_back({kChequeFields[i].caption, before[i], after[i]});
+            lockedFieldChanged = lockedFieldChanged || kChequeFields[i].lockedOncePrinted;
+        }
+        data::Connection& db = data_->ADO1;
+        data::Dataset::PostSteps steps;
+        // Inside the save's transaction, holding the cheques: the number is
+        // still free, and the stored cheque was not printed or voided by
+        // another seat since this one read it.
+        steps.beforeWrite = [&] {
+            db.driver().lockForNumbering("ZPJE");
+            data::Statement others = db.prepare("SELECT count(*) FROM ZPJE WHERE zphm = ? AND rowid <> ?");
+            others.bind({Value(number), Value(static_cast<long long>(isNew ? 0 : z.rowid()))});
+            if (others.step() && others.value(0).toInteger() > 0) throw NumberTakenMeanwhile{};
+            if (number != storedNumber && data::isVoided(db, number)) throw NumberTakenMeanwhile{};
+            if (isNew) return;
+            const data::ChequeState state = data::chequeStatus(db, storedNumber).state;
+            if (state == data::ChequeState::Voided || (state != data::ChequeState::Unprinted && lockedFieldChanged))
+                throw ChequeLockedMeanwhile{state};
+        };
+        // The change's history row, in the same transaction.
+        steps.afterWrite = [&](std::int64_t rowid) {
+            if (changes.empty()) return;
+            data::HistoryEntry entry;
+            entry.chequeRow = rowid;
+            entry.chequeNumber = number;
+            entry.changedAt = data::dateTimeToSql(now_());
+            entry.operatorName = operatorName();
+            entry.action = !isNew ? data::historyaction::kUpdated
+                                  : reissueOf_ ? data::historyaction::kReissued : data::historyaction::kCreated;
+            if (isNew && reissueOf_) entry.reason = fmt::format(text::kReissuedFrom, *reissueOf_);
+            entry.changes = changes;
+            data::appendHistory(db, entry);
+        };
 
         z.edit();
         z.setValue("lb", type);
@@ -556,7 +653,17 @@ bool ChequeController::datasave()
         z.setValue("yh_h", *bankId);
         z.setValue("dw_h", payeeId);
         try {
-            z.post();
+            z.post(steps);
+        } catch (const NumberTakenMeanwhile&) {
+            if (offerNextNumber(number, bank, chequeType)) return datasave();
+            return refuse(text::kNumberDuplicate);
+        } catch (const ChequeLockedMeanwhile& locked) {
+            if (locked.state == data::ChequeState::Voided)
+                return refuse(fmt::format(text::kVoidedNotChanged, quotedName(storedNumber)));
+            std::vector<std::string> fields;
+            for (const data::FieldChange& c : changes)
+                if (isLockedOncePrinted(c.field)) fields.push_back(c.field);
+            return refuseLockedChange(storedNumber, locked.state, fields);
         } catch (const data::RowChangedError& e) {
             return refuse(fmt::format(text::kChangedElsewhere, shown_ ? shown_->number.toText() : number,
                                       describeChanges(e.changes())));
@@ -567,11 +674,198 @@ bool ChequeController::datasave()
                 return refuse(text::kNumberDuplicate);
             throw;
         }
+        proposedNumber_.reset();
+        reissueOf_.reset();
+        setAdding(false);
         // The cheques other seats stored meanwhile are seen from now on.
         readChequesAgain(z.rowid());
         rememberShown();
         return true;
     });
+}
+
+ChequeFieldTexts ChequeController::fieldTexts(const Shown& shown) const
+{
+    const std::string amount = storedAmountText(shown.amount);
+    const std::optional<Fen> fen = shown.amount.isEmptyOrNull() ? std::nullopt : Fen::read(amount).fen;
+    // In the order of kChequeFields.
+    return {shown.number.isEmptyOrNull() ? std::string() : shown.number.toText(),
+            dayText(shown.date),
+            shown.type,
+            shown.bank,
+            shown.account,
+            shown.payee,
+            shown.purpose,
+            fen ? fen->moneyText() : (shown.amount.isEmptyOrNull() ? std::string() : amount)};
+}
+
+std::string ChequeController::operatorName() const
+{
+    return data_ ? data_->loggedInOperatorName() : std::string();
+}
+
+std::optional<int> ChequeController::chosenBankId() const
+{
+    const std::optional<Value> id = listedBankId();
+    if (!id) return std::nullopt;
+    return static_cast<int>(id->toInteger());
+}
+
+bool ChequeController::numberMayBeUsed(const std::string& number, int bankId, int chequeType)
+{
+    data::Connection& db = data_->ADO1;
+    if (data::isVoided(db, number)) return refuse(fmt::format(text::kNumberVoided, quotedName(number)));
+    if (const std::optional<data::ChequeBook> book = data::bookOf(db, number)) {
+        if (book->bankId != bankId || book->chequeType != chequeType)
+            return refuse(fmt::format(text::kNumberOfAnotherBook, quotedName(number), data::describeBook(db, *book)));
+        return true;
+    }
+    // An account whose cheques come from books: a number in none of them is
+    // a slip of the finger, or a form of a book not registered yet.
+    const std::vector<data::ChequeBook> books = data::readBooks(db, bankId);
+    const bool keepsBooks = std::any_of(books.begin(), books.end(),
+                                        [&](const data::ChequeBook& b) { return b.chequeType == chequeType; });
+    if (!keepsBooks) return true;
+    return ui_.question(fmt::format(text::kNumberInNoBook, quotedName(number), data::chequeTypeName(chequeType)),
+                        text::kMessageCaption) == ui::Answer::Yes;
+}
+
+bool ChequeController::offerNextNumber(const std::string& taken, int bankId, int chequeType)
+{
+    const std::optional<data::NumberProposal> next = data::proposeNumber(data_->ADO1, bankId, chequeType);
+    if (!next || next->number == taken) return false;
+    if (ui_.question(fmt::format(text::kNumberTakenOfferNext, quotedName(taken), next->number), text::kMessageCaption) !=
+        ui::Answer::Yes)
+        return false;
+    data_->ZPJE.edit();
+    data_->ZPJE.setValue("zphm", Value(next->number));
+    if (adding_) proposedNumber_ = next->number;
+    return true;
+}
+
+void ChequeController::proposeNumber()
+{
+    if (!data_ || !adding_ || !data_->ZPJE.isOpen() || czplx_.empty()) return;
+    // A number the operator typed stays.
+    const std::string shownNumber = chequeNumber();
+    if (!shownNumber.empty() && shownNumber != proposedNumber_.value_or(std::string())) return;
+    guarded([&] {
+        const std::optional<int> bankId = chosenBankId();
+        std::optional<data::NumberProposal> next;
+        if (bankId) next = data::proposeNumber(data_->ADO1, *bankId, chosenChequeType());
+        Dataset& z = data_->ZPJE;
+        z.edit();
+        z.setValue("zphm", next ? Value(next->number) : Value::null());
+        proposedNumber_ = next ? std::optional<std::string>(next->number) : std::nullopt;
+        notifyTexts();
+        if (!bankId) return true;
+        // Said once for each book (and each account whose books are used up).
+        if (next && next->blanksLeft <= data::kFewBlanksLeft &&
+            booksNoticed_.insert(std::to_string(next->book.id)).second) {
+            refuse(fmt::format(text::kFewBlanksLeft, data::describeBook(data_->ADO1, next->book), next->blanksLeft));
+        } else if (!next) {
+            const std::vector<data::ChequeBook> books = data::readBooks(data_->ADO1, *bankId);
+            const bool keepsBooks = std::any_of(books.begin(), books.end(), [&](const data::ChequeBook& b) {
+                return b.chequeType == chosenChequeType();
+            });
+            if (keepsBooks && booksNoticed_.insert(fmt::format("{}/{}", *bankId, chosenChequeType())).second)
+                refuse(fmt::format(text::kBooksUsedUp, czh_, data::chequeTypeName(chosenChequeType())));
+        }
+        return true;
+    });
+}
+
+bool ChequeController::refuseLockedChange(const std::string& number, data::ChequeState state,
+                                          const std::vector<std::string>& fields)
+{
+    const std::string message = fmt::format(text::kLockedOncePrinted, quotedName(number), data::stateName(state),
+                                            fmt::join(fields, "、"));
+    notifyTexts();
+    if (ui_.message(message, text::kMessageCaption, ui::Icon::Warning, ui::Buttons::YesNo) != ui::Answer::Yes)
+        return false;
+    const std::optional<std::string> reason = askVoidReason(text::kReissueCaption, number);
+    if (!reason) return false;
+    reissue(number, *reason);
+    return false;   // the new cheque is open, not stored yet
+}
+
+std::optional<std::string> ChequeController::askVoidReason(const char* caption, const std::string& number)
+{
+    std::string typed;
+    for (;;) {
+        const std::optional<std::string> reason =
+            ui_.input(caption, fmt::format(text::kVoidReasonPrompt, quotedName(number)), typed);
+        if (!reason) return std::nullopt;
+        const std::optional<std::string> fault = data::reasonFault(*reason);
+        if (!fault) return reason;
+        refuse(*fault);
+        typed = *reason;
+    }
+}
+
+void ChequeController::reissue(const std::string& number, const std::string& reason)
+{
+    guarded([&] {
+        Dataset& z = data_->ZPJE;
+        // The values as the operator corrected them go to the new cheque; the
+        // printed one keeps what it was printed with.
+        const Shown corrected = currentlyShown();
+        const std::int64_t oldRow = z.rowid();
+        z.cancel();
+        data::voidStoredCheque(data_->ADO1, {number, reason, data::dateTimeToSql(now_()), operatorName()});
+        readChequesAgain(oldRow);
+        // A new cheque as 增加 opens it, then filled in with the corrected values.
+        z.edit();
+        z.append();
+        z.setValue("date", corrected.date.isEmptyOrNull() ? Value(now_()) : corrected.date);
+        setAdding(true);
+        reissueOf_ = number;
+        proposedNumber_.reset();
+        rememberShown();   // as an empty new cheque: leaving it asks
+        czplx_ = corrected.type;
+        cyh_ = corrected.bank;
+        czh_ = corrected.account;
+        cyt_ = corrected.purpose;
+        cdw_ = corrected.payee;
+        z.setValue("ZPJE", corrected.amount);
+        readShownState();
+        proposeNumber();
+        notifyTexts();
+        return true;
+    });
+}
+
+bool ChequeController::voidShown()
+{
+    if (!data_ || adding_ || !storedRowShown()) return false;
+    if (!askToSettle()) return false;
+    const std::string number = chequeNumber();
+    const bool voided = guarded([&] { return data::isVoided(data_->ADO1, number); });
+    if (voided) return refuse(fmt::format(text::kVoidedAlready, quotedName(number)));
+    const std::optional<std::string> reason = askVoidReason(text::kVoidCaption, number);
+    if (!reason) return false;
+    if (ui_.question(fmt::format(text::kVoidQuestion, quotedName(number)), text::kMessageCaption) != ui::Answer::Yes)
+        return false;
+    return guarded([&] {
+        try {
+            data::voidStoredCheque(data_->ADO1, {number, *reason, data::dateTimeToSql(now_()), operatorName()});
+        } catch (const data::VoidError& e) {
+            return refuse(e.what());
+        }
+        readChequesAgain(data_->ZPJE.rowid());
+        return true;
+    });
+}
+
+std::vector<data::HistoryEntry> ChequeController::shownHistory()
+{
+    std::vector<data::HistoryEntry> entries;
+    if (!data_ || adding_ || !storedRowShown()) return entries;
+    guarded([&] {
+        entries = data::readHistory(data_->ADO1, shown_ ? shown_->number.toText() : chequeNumber());
+        return true;
+    });
+    return entries;
 }
 
 void ChequeController::readChequesAgain(std::int64_t rowid)
@@ -660,6 +954,22 @@ bool ChequeController::save()
     if (storedRowShown() && !adding_) {
         if (!hasUnsavedChanges()) return refuse(text::kNothingToSave);
         const std::string storedNumber = shown_ ? shown_->number.toText() : chequeNumber();
+        std::optional<data::ChequeState> state;
+        guarded([&] {
+            state = data::chequeStatus(data_->ADO1, storedNumber).state;
+            return true;
+        });
+        if (!state) return false;
+        if (*state == data::ChequeState::Voided)
+            return refuse(fmt::format(text::kVoidedNotChanged, quotedName(storedNumber)));
+        if (*state != data::ChequeState::Unprinted) {
+            // What the bank reads off the paper stays what is stored.
+            const ChequeFieldTexts before = fieldTexts(*shown_), after = fieldTexts(currentlyShown());
+            std::vector<std::string> locked;
+            for (std::size_t i = 0; i < kChequeFields.size(); ++i)
+                if (before[i] != after[i] && kChequeFields[i].lockedOncePrinted) locked.push_back(kChequeFields[i].caption);
+            if (!locked.empty()) return refuseLockedChange(storedNumber, *state, locked);
+        }
         if (ui_.question(fmt::format(text::kUpdateQuestion, quotedName(storedNumber)), text::kMessageCaption) != ui::Answer::Yes)
             return false;
     }
@@ -714,8 +1024,11 @@ void ChequeController::print()
         if (adding_ || !storedRowShown()) {
             // A new cheque is printed only once it is stored, whatever its number.
             if (!storeSettled()) return false;
-        } else if (!data_->chequeNumberStored(chequeNumber())) {
-            // A stored cheque given a new number is updated first, if the operator agrees.
+        } else if (data::isVoided(data_->ADO1, shown_ ? shown_->number.toText() : chequeNumber())) {
+            return refuse(fmt::format(text::kVoidedNotPrinted, quotedName(shown_ ? shown_->number.toText() : chequeNumber())));
+        } else if (hasUnsavedChanges()) {
+            // What is printed is what is stored: changed boxes are stored
+            // first, after the update question (否 prints nothing).
             if (!save()) return false;
         } else {
             // A reference whose row is gone would print an empty or another box.
@@ -754,6 +1067,12 @@ void ChequeController::recordPrint(PrintOut printed)
     } catch (const std::exception& e) {
         ui_.error(fmt::format(journaltext::kNotRecorded, e.what()));
     }
+    // Printed now: the window says so.
+    try {
+        readShownState();
+    } catch (const data::DatabaseError&) {
+    }
+    notifyTexts();
 }
 
 bool ChequeController::printable()

@@ -14,8 +14,12 @@
 // its change signals blocked and calls the *Typed handlers only for input.
 
 #include "app/capitals/fen.h"
+#include "app/cheque/chequefields.h"
 #include "app/cheque/chequejournal.h"
 #include "app/cheque/reportrunner.h"
+#include "app/data/chequebook.h"
+#include "app/data/chequehistory.h"
+#include "app/data/chequestate.h"
 #include "app/data/tdata.h"
 #include "app/lists/listcontroller.h"
 #include "app/lists/referencelists.h"
@@ -25,6 +29,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,6 +82,35 @@ inline constexpr const char* kReferencesMissing = "该支票的{0}已不在列�
 inline constexpr const char* kPayeeName = "收款单位";
 inline constexpr const char* kPurposeName = "用途";
 inline constexpr const char* kBankName = "付款行";
+// A cheque's life: its numbers from the cheque books, its lock once printed, its void.
+// {0}: the cheque number.
+inline constexpr const char* kVoidedNotPrinted = "支票“{0}”已作废,不能打印!";
+inline constexpr const char* kVoidedNotChanged = "支票“{0}”已作废,不能修改!";
+inline constexpr const char* kVoidedAlready = "支票“{0}”已经作废!";
+// {0}: the number, {1}: its state (已打印, 已兑付), {2}: the fields changed ("金额、用途").
+inline constexpr const char* kLockedOncePrinted =
+    "支票“{0}”{1},{2}不能再修改!\n如需更正,请将此支票作废并重开一张:原支票作废并记录原因,新支票取支票簿中下一个空白号码,"
+    "内容与修改后相同。\n是否现在作废并重开?";
+inline constexpr const char* kVoidCaption = "作废支票";
+inline constexpr const char* kReissueCaption = "作废并重开";
+inline constexpr const char* kVoidReasonPrompt = "支票“{0}”的作废原因(最多 100 个字):";
+inline constexpr const char* kVoidQuestion = "支票“{0}”作废后不能恢复,也不能再打印。确定作废吗?";
+// {0}: the voided cheque's number.
+inline constexpr const char* kReissuedFrom = "重开作废支票“{0}”";
+// Numbers and books. {0}: the number.
+inline constexpr const char* kNumberVoided = "支票号码“{0}”已作废,不能再使用!";
+// {1}: the book ("第 3 本 建设银行北京朝阳支行 转帐 50336001-50336050").
+inline constexpr const char* kNumberOfAnotherBook = "支票号码“{0}”属于{1},与所选的帐号或支票类型不符!";
+// {1}: 现金 or 转帐.
+inline constexpr const char* kNumberInNoBook = "支票号码“{0}”不在该帐号的{1}支票簿中,是否仍然使用这个号码?";
+// {1}: the next blank number.
+inline constexpr const char* kNumberTakenOfferNext =
+    "支票号码“{0}”已被使用(可能是其他操作员刚刚保存的支票)!是否改用支票簿中下一个空白号码“{1}”?";
+// {0}: the book, {1}: how many blank forms are left.
+inline constexpr const char* kFewBlanksLeft = "{0}只剩 {1} 张空白支票,请及时领用新的支票簿!";
+// {0}: the account, {1}: 现金 or 转帐.
+inline constexpr const char* kBooksUsedUp = "帐号“{0}”的{1}支票簿已经用完,请在“支票簿”中登记新的支票簿!";
+inline constexpr const char* kNewChequeState = "未保存";
 } // namespace chequetext
 
 // The largest amount a cheque form takes; an amount from here on is refused.
@@ -132,11 +166,20 @@ public:
     // "退出": unsaved changes are settled (askToSettle), else the quit question
     // is asked. True when the program may end.
     bool mayQuit();
-    // "打印": saves the cheque when its number is not stored yet (a stored one
-    // is printed as shown, unsaved), sets the report variables, chooses the
-    // template and shows it in the preview. Without a report component it
-    // only saves.
+    // "打印": saves the cheque when it is new; a stored cheque with unsaved
+    // changes is saved first after the update question (否 prints nothing),
+    // so that what is printed is what is stored. Sets the report variables,
+    // chooses the template and shows it in the preview. Without a report
+    // component it only saves. A voided cheque is never printed.
     void print();
+    // "作废": voids the stored cheque shown, with a reason the operator gives,
+    // after unsaved changes are settled. True when it was voided.
+    bool voidShown();
+    // The state of the cheque shown, as the window says it: 未打印, 已打印,
+    // 将逾期, 逾期, 已兑付(2026-12-18), 作废(reason); 未保存 for a new one.
+    const std::string& stateText() const { return stateText_; }
+    // The change history of the cheque shown (nothing for a new one).
+    std::vector<data::HistoryEntry> shownHistory();
     // "打印修改": opens the template that "打印" would use in the designer; a
     // missing file is offered to be made from the reference cheque form first.
     void printModify();
@@ -243,6 +286,26 @@ private:
     std::optional<Value> listedBankId() const;
     bool addPayee(const std::string& name);
     bool numberTakenByAnotherCheque(const std::string& number);
+    // The cheque's fields as the history and the lock compare them.
+    ChequeFieldTexts fieldTexts(const Shown& shown) const;
+    // Whether the number typed for a new or renumbered cheque may be used:
+    // not voided, not of another account's or type's book, and in none of
+    // the account's books only after the operator's yes.
+    bool numberMayBeUsed(const std::string& number, int bankId, int chequeType);
+    // A number taken meanwhile: the next blank number of the account's books
+    // is offered; true when the operator took it (it is in the number box).
+    bool offerNextNumber(const std::string& taken, int bankId, int chequeType);
+    // The next blank number of the chosen account's books of the chosen type
+    // into the number box of a new cheque, unless the operator typed one.
+    void proposeNumber();
+    std::optional<int> chosenBankId() const;
+    int chosenChequeType() const { return czplx_ == chequetext::kCash ? data::kCashCheque : data::kTransferCheque; }
+    // A printed cheque's locked fields changed: refused, 作废并重开 offered.
+    bool refuseLockedChange(const std::string& number, data::ChequeState state, const std::vector<std::string>& fields);
+    std::optional<std::string> askVoidReason(const char* caption, const std::string& number);
+    void reissue(const std::string& number, const std::string& reason);
+    void readShownState();
+    std::string operatorName() const;
     std::vector<std::string> missingReferences();
     void readListsAgain();
     // Reads ZPJE again and stands on the stored row `rowid` (the last row when it is gone).
@@ -282,6 +345,10 @@ private:
     ChequeJournal* journal_ = nullptr;
     Reprint reprint_ = Reprint::Ask;
     std::optional<Shown> shown_;   // as last shown, saved or started
+    std::string stateText_;
+    std::optional<std::string> proposedNumber_;   // the number the window put into the box
+    std::set<std::string> booksNoticed_;          // books already said to be near their end
+    std::optional<std::string> reissueOf_;        // the voided cheque a new one replaces
 };
 
 } // namespace pemvora::app

@@ -1,6 +1,7 @@
 #include "app/cheque/chequejournal.h"
 
 #include "app/cheque/printoffsets.h"
+#include "app/oldfile/oldimport.h"
 #include "report/printer/printing_context.h"
 
 #include <fmt/format.h>
@@ -11,6 +12,9 @@
 #include <filesystem>
 
 namespace pemvora::app {
+
+static_assert(std::string_view(journaltext::kFromImport) == oldfile::importtext::kJournalOrigin,
+              "the journal shows imported cheques by the origin the import records");
 
 namespace {
 
@@ -59,10 +63,15 @@ std::string printedValuesJson(const std::vector<std::pair<std::string, std::stri
     return object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::string printedWhen(const data::PrintEntry& entry) { return entry.printedAt.substr(0, 16); }
+std::string printedWhen(const data::PrintEntry& entry)
+{
+    const std::string when = entry.printedAt.substr(0, 16);
+    return entry.origin == journaltext::kFromImport ? fmt::format(journaltext::kBeforeImport, when) : when;
+}
 
 std::string printedWhere(const data::PrintEntry& entry)
 {
+    if (entry.origin == journaltext::kFromImport) return journaltext::kOldProgram;
     return PrintDestination{entry.printer, entry.pdfFile}.shown();
 }
 

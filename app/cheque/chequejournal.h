@@ -25,6 +25,11 @@ namespace journaltext {
 inline constexpr const char* kFromWindow = "打印";
 inline constexpr const char* kFromBatch = "批量打印";
 inline constexpr const char* kFromCommandLine = "命令行";
+// A cheque imported from the old program's file, printed by that program
+// before the import (the entry's time is the import's).
+inline constexpr const char* kFromImport = "导入";
+inline constexpr const char* kOldProgram = "旧版程序";
+inline constexpr const char* kBeforeImport = "{0} 导入之前";
 // {0}: the cheque number, {1}: when ("2026-12-13 10:15"), {2}: where ("PDF: /x/y.pdf", a printer's name).
 inline constexpr const char* kReprintQuestion = "支票“{0}”已于 {1} 打印到“{2}”,是否再次打印?";
 inline constexpr const char* kPrintedBefore = "支票“{0}”已于 {1} 打印到“{2}”,未再次打印!";
@@ -63,7 +68,8 @@ struct PrintOut {
 // kept with replacement characters.
 std::string printedValuesJson(const std::vector<std::pair<std::string, std::string>>& values);
 
-// "2026-12-13 10:15" of a journal entry, and where it went as the messages say it.
+// "2026-12-13 10:15" of a journal entry, and where it went as the messages say it
+// (an imported cheque's: "2026-12-13 10:15 导入之前", "旧版程序").
 std::string printedWhen(const data::PrintEntry& entry);
 std::string printedWhere(const data::PrintEntry& entry);
 std::string reprintQuestion(const data::PrintEntry& last);

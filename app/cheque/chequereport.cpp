@@ -1,5 +1,6 @@
 #include "app/cheque/chequereport.h"
 
+#include "app/cheque/jobtitle.h"
 #include "app/cheque/printoffsets.h"
 
 #include "platform/text/gbk.h"
@@ -10,13 +11,16 @@
 
 #include <fmt/format.h>
 
+#include <cctype>
+
 #include <algorithm>
 #include <filesystem>
+#include <utility>
 
 namespace pemvora::app {
 
 ChequeReport::ChequeReport(data::TData& data, ui::UiServices& ui)
-    : ui_(ui), chequeQuery_(data.ZPJE, "ZPJE")
+    : ui_(ui), cheques_(data.ZPJE), chequeQuery_(data.ZPJE, "ZPJE")
 {
     frDBDataSet1_.SetDataSet(&chequeQuery_);
     form_.add(&frDBDataSet1_);
@@ -81,7 +85,38 @@ void ChequeReport::ShowReport()
             ui_.error(fmt::format(journaltext::kNotRecorded, e.what()));
         }
     });
+    // A cheque saved as a PDF file from the preview is an output like a
+    // print: it is journaled as one, with no printer's offset.
+    const report::ScopedExportedListener exported(
+        [this](report::TfrReport& report, const std::string& fileName, const std::string& extension) {
+            if (&report != &bbdy_ || !printed_) return;
+            std::string lower = extension;
+            for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (lower != ".pdf") return;
+            try {
+                PrintOut out = printOut();
+                std::error_code ec;
+                const std::filesystem::path file = std::filesystem::absolute(text::gbkToUtf8(fileName), ec);
+                out.destination = {std::string(), ec ? text::gbkToUtf8(fileName) : file.lexically_normal().string()};
+                out.offset = {};
+                printed_(out);
+            } catch (const std::exception& e) {
+                ui_.error(fmt::format(journaltext::kNotRecorded, e.what()));
+            }
+        });
+    // The job says which cheque it is, in the printer's queue and in the name
+    // of a file a printer writes; the template keeps its own title.
+    struct Titled {
+        report::TfrReport& report;
+        std::string kept;
+        ~Titled() { report.Title = std::move(kept); }
+    } titled{bbdy_, std::exchange(bbdy_.Title, text::utf8ToGbkNamingTheRest(chequeJobTitle(currentNumber())))};
     report::ShowReport(bbdy_);
+}
+
+std::string ChequeReport::currentNumber() const
+{
+    return cheques_.isOpen() && !cheques_.isEmpty() ? cheques_.text("zphm") : std::string();
 }
 
 PrintOut ChequeReport::printOut() const

@@ -31,7 +31,8 @@ public:
 
     void SetVariable(const std::string& name, const std::string& value) override;
     Load LoadFromFile(const std::string& fileName) override;
-    // Prepares the loaded template and hands the pages to the program's preview.
+    // Prepares the loaded template and hands the pages to the program's
+    // preview; their print job is titled with the cheque's number ("支票 N").
     void ShowReport() override;
     // Whether the program installed a designer.
     bool CanDesign() const override;
@@ -50,7 +51,12 @@ public:
     void setOffsetOverride(std::optional<report::PageOffset> offset) { offsetOverride_ = offset; }
 
 private:
+    // The number of the cheque current in the cheques, or nothing.
+    std::string currentNumber() const;
+
     ui::UiServices& ui_;
+    // The cheques, the one printed current: its number titles the print job.
+    data::Dataset& cheques_;
     // The window the component sits on: templates find frDBDataSet1 by name.
     report::ComponentContainer form_{"Form1"};
     ReportDataSet chequeQuery_;

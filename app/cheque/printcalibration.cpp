@@ -1,15 +1,29 @@
 #include "app/cheque/printcalibration.h"
 
 #include "app/cheque/calibrationsheet.h"
+#include "app/cheque/jobtitle.h"
+#include "app/cheque/pdfinstead.h"
 #include "platform/text/gbk.h"
 #include "report/printer/page_offset.h"
 #include "report/printer/printing_context.h"
+
+#include <fmt/format.h>
+
+#include <QString>
+
+#include <memory>
 
 namespace pemvora::app {
 
 namespace {
 constexpr const char* kCaption = "提示";
-}
+constexpr const char* kNoPrinter = "没有安装打印机:测试打印把校准页打印到 PDF 文件。";
+// {0}: the family, {1}: the printer, {2}, {3}: the offsets.
+constexpr const char* kSaved = "已保存打印机“{1}”的{0}支票偏移:水平 {2} 毫米,垂直 {3} 毫米。";
+constexpr const char* kPrinted = "{0}支票校准页已送往打印机“{1}”(水平偏移 {2} 毫米,垂直偏移 {3} 毫米)。";
+// {0}: the family, {1}: the file.
+constexpr const char* kPrintedIntoPdf = "{0}支票校准页已打印到 {1}。";
+} // namespace
 
 PrintCalibration::PrintCalibration(ui::UiServices& ui, report::PrintingContext& printing, PrintOffsets& offsets)
     : ui_(ui), printing_(printing), offsets_(offsets)
@@ -24,6 +38,7 @@ PrintCalibration::PrintCalibration(ui::UiServices& ui, report::PrintingContext& 
             printers_.push_back(std::move(name));
     }
     choose(printers_.empty() ? std::string() : printers_.front(), FormFamily::Transfer);
+    if (printers_.empty()) status_ = kNoPrinter;
 }
 
 void PrintCalibration::choose(const std::string& printer, FormFamily family)
@@ -63,15 +78,13 @@ bool PrintCalibration::save()
         ui_.message("偏移量无法保存到设置中", kCaption, ui::Icon::Error);
         return false;
     }
+    status_ = fmt::format(kSaved, formFamilyName(family_), printer_, formatOffset(offset->x), formatOffset(offset->y));
     return true;
 }
 
 bool PrintCalibration::testPrint()
 {
-    if (printer_.empty()) {
-        ui_.message("没有可校准的打印机", kCaption, ui::Icon::Warning);
-        return false;
-    }
+    if (printer_.empty()) return testPrintIntoPdf();
     const std::optional<report::PageOffset> offset = typedOffset();
     if (!offset) return false;
     report::TfrPrinter& printer = printing_.printer();
@@ -103,6 +116,25 @@ bool PrintCalibration::testPrint()
         ui_.message("校准页打印失败：" + std::string(e.what()), kCaption, ui::Icon::Error);
         return false;
     }
+    status_ = fmt::format(kPrinted, formFamilyName(family_), printer_, formatOffset(offset->x), formatOffset(offset->y));
+    return true;
+}
+
+bool PrintCalibration::testPrintIntoPdf()
+{
+    const std::string sheet = calibrationJobTitle(formFamilyName(family_));
+    const std::optional<std::string> file = offerPdfInstead(ui_, sheet, sheet + ".pdf");
+    if (!file) return false;
+    try {
+        std::unique_ptr<report::PrinterBackend> pdf = report::makePdfPrinterBackend(QString::fromStdString(*file));
+        if (!pdf) throw report::PrinterError("no PDF file printer is installed");
+        report::PrintingContext intoPdf(std::move(pdf));
+        printCalibrationSheet(intoPdf, family_);
+    } catch (const std::exception& e) {
+        ui_.message("校准页打印失败：" + std::string(e.what()), kCaption, ui::Icon::Error);
+        return false;
+    }
+    status_ = fmt::format(kPrintedIntoPdf, formFamilyName(family_), *file);
     return true;
 }
 

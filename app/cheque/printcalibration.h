@@ -3,6 +3,8 @@
 // form family, sees the offsets stored for them, types new ones, prints the
 // calibration sheet with what is typed and stores it. Offsets typed out of
 // range or not as a number are refused with a message and change nothing.
+// What was done last is said in a status line. Without a printer there is
+// nothing to calibrate, and the test print offers the sheet as a PDF file.
 
 #include "app/cheque/printoffsets.h"
 #include "platform/ui/uiservices.h"
@@ -36,16 +38,22 @@ public:
     // message) when a text is refused or the settings cannot be written.
     bool save();
     // Prints the calibration sheet on the printer with the typed offsets
-    // (stored or not); false (with a message) when a text is refused, there is
-    // no printer or the printer fails. The printer selected for printing
-    // cheques stays selected.
+    // (stored or not); false (with a message) when a text is refused or the
+    // printer fails. The printer selected for printing cheques stays selected.
+    // Without a printer: says so and offers to print the sheet, unmoved, into
+    // a PDF file; false when declined.
     bool testPrint();
+
+    // What the window's status line says: what was done last (offsets saved,
+    // the sheet printed, and where), or that there is no printer.
+    const std::string& status() const { return status_; }
 
     // The window's explanation of how to read the sheet.
     static std::string advice();
 
 private:
     std::optional<report::PageOffset> typedOffset();
+    bool testPrintIntoPdf();
 
     ui::UiServices& ui_;
     report::PrintingContext& printing_;
@@ -53,6 +61,7 @@ private:
     std::vector<std::string> printers_;
     std::string printer_;
     FormFamily family_ = FormFamily::Transfer;
+    std::string status_;
 };
 
 } // namespace pemvora::app

@@ -1,7 +1,7 @@
 #include "app/data/backup.h"
 
 #include "app/data/connection.h"
-#include "app/data/pgengine.h"
+#include "app/data/file_driver.h"
 #include "app/data/schema.h"
 #include "app/data/tdata.h"
 
@@ -28,14 +28,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The tables every cheque database holds (names compared without regard to
-// case), and those its layout adds: the id counter from layout 2, the print
-// journal from layout 3.
+// The tables a cheque database of the layout holds (names compared without
+// regard to case).
 std::vector<std::string> requiredTables(int layout)
 {
-    std::vector<std::string> tables = {"ZPJE", "YT", "BANK", "skdw", "admin", "USE_DW"};
-    if (layout >= 2) tables.push_back("id_counter");
-    if (layout >= 3) tables.push_back("print_journal");
+    std::vector<std::string> tables;
+    for (const Table& t : schemaAtLayout(layout).tables) tables.push_back(t.name);
     return tables;
 }
 
@@ -157,8 +155,11 @@ fs::path publish(const fs::path& temporary, const fs::path& folder, const Backup
 // consistent state even while other programs write. Waits for their writes.
 void copyOnline(Connection& source, Connection& target, const std::string& what)
 {
-    sqlite3_backup* copy = sqlite3_backup_init(target.handle(), "main", source.handle(), "main");
-    if (!copy) target.raise(sqlite3_errcode(target.handle()), what);
+    // Files only: a server's backups are its own (refuseServer).
+    FileConnection& from = *asFile(&source.driver());
+    FileConnection& to = *asFile(&target.driver());
+    sqlite3_backup* copy = sqlite3_backup_init(to.handle(), "main", from.handle(), "main");
+    if (!copy) to.raise(sqlite3_errcode(to.handle()), what);
     const auto deadline = std::chrono::steady_clock::now() + kLockPatience;
     int rc = SQLITE_OK;
     for (;;) {
@@ -171,8 +172,8 @@ void copyOnline(Connection& source, Connection& target, const std::string& what)
         break;
     }
     const int finished = sqlite3_backup_finish(copy);
-    if (rc != SQLITE_DONE) target.raise(rc, what);
-    if (finished != SQLITE_OK) target.raise(finished, what);
+    if (rc != SQLITE_DONE) to.raise(rc, what);
+    if (finished != SQLITE_OK) to.raise(finished, what);
 }
 
 // A backup of the open database into `folder`; nothing named as a backup
@@ -242,6 +243,8 @@ public:
         rc_ = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
         if (rc_ == SQLITE_OK)
             rc_ = sqlite3_key(db_, kDatabasePassword, static_cast<int>(std::strlen(kDatabasePassword)));
+        // A file another program is writing is waited for as every connection waits.
+        if (rc_ == SQLITE_OK) sqlite3_busy_timeout(db_, kDefaultBusyTimeoutMs);
     }
     ~ReadOnlyFile() { sqlite3_close_v2(db_); }
     ReadOnlyFile(const ReadOnlyFile&) = delete;
@@ -250,15 +253,15 @@ public:
     bool opened() const { return rc_ == SQLITE_OK; }
     std::string error() const { return db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc_); }
 
-    // The first column of every row, or the error of SQLite.
-    bool rows(const char* sql, std::vector<std::string>& out, int& rc) const
+    // One column of every row (the first by default), or the error of SQLite.
+    bool rows(const char* sql, std::vector<std::string>& out, int& rc, int column = 0) const
     {
         sqlite3_stmt* stmt = nullptr;
         rc = sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr);
         while (rc == SQLITE_OK || rc == SQLITE_ROW) {
             rc = sqlite3_step(stmt);
             if (rc != SQLITE_ROW) break;
-            const unsigned char* text = sqlite3_column_text(stmt, 0);
+            const unsigned char* text = sqlite3_column_text(stmt, column);
             out.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
         }
         sqlite3_finalize(stmt);
@@ -269,6 +272,17 @@ private:
     sqlite3* db_ = nullptr;
     int rc_ = SQLITE_OK;
 };
+
+// Another program held the file locked for longer than the wait: the file is
+// busy, which says nothing of whether it is whole.
+void refuseIfLocked(int rc, const std::string& path)
+{
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        throw DatabaseError(DbErrorKind::Locked,
+                            fmt::format("The database file '{}' is locked by another program; try again when it is free",
+                                        path));
+}
 
 std::string lower(std::string s)
 {
@@ -353,6 +367,7 @@ CheckResult checkDatabase(const std::string& path)
     std::vector<std::string> tables;
     int rc = SQLITE_OK;
     if (!file.rows("SELECT name FROM sqlite_master WHERE type = 'table'", tables, rc)) {
+        refuseIfLocked(rc, path);
         if ((rc & 0xff) == SQLITE_NOTADB)
             result.problems.push_back(fmt::format(
                 "'{}' is not a cheque database or is protected by another password", path));
@@ -362,25 +377,31 @@ CheckResult checkDatabase(const std::string& path)
     }
     std::vector<std::string> findings;
     if (!file.rows("PRAGMA integrity_check", findings, rc)) {
+        refuseIfLocked(rc, path);
         result.problems.push_back(fmt::format("the integrity check of '{}' failed: {}", path, file.error()));
     } else {
         for (const std::string& finding : findings)
             if (finding != "ok") result.problems.push_back(finding);
     }
     std::vector<std::string> version;
-    if (file.rows("PRAGMA user_version", version, rc) && !version.empty())
+    if (!file.rows("PRAGMA user_version", version, rc)) refuseIfLocked(rc, path);
+    if (!version.empty())
         result.layout = static_cast<int>(std::clamp(std::strtoll(version.front().c_str(), nullptr, 10), 0LL, 1'000'000LL));
     std::vector<std::string> present;
     for (const std::string& t : tables) present.push_back(lower(t));
-    std::vector<std::string> missing;
     result.tables = requiredTables(result.layout);
-    for (const std::string& table : result.tables)
-        if (std::find(present.begin(), present.end(), lower(table)) == present.end()) missing.push_back(table);
-    if (!missing.empty()) {
-        std::string names;
-        for (const std::string& m : missing) names += (names.empty() ? "" : ", ") + m;
-        result.problems.push_back(fmt::format("the table(s) {} are missing", names));
-    }
+    // The tables and columns the file's layout holds: a file with every
+    // table's name but other columns is no cheque database either.
+    const std::vector<std::string> shortfalls =
+        layoutShortfalls(result.layout, [&](const std::string& table) {
+            std::optional<std::vector<std::string>> columns;
+            if (std::find(present.begin(), present.end(), lower(table)) == present.end()) return columns;
+            columns.emplace();
+            int columnsRc = SQLITE_OK;
+            file.rows(fmt::format("PRAGMA table_info('{}')", table).c_str(), *columns, columnsRc, 1);
+            return columns;
+        });
+    result.problems.insert(result.problems.end(), shortfalls.begin(), shortfalls.end());
     result.ok = result.problems.empty();
     return result;
 }

@@ -52,7 +52,9 @@ struct CheckResult {
 
 // Opens the file read-only with the key, runs SQLite's integrity check and
 // looks for the tables its layout version holds (the six tables of the cheque
-// application, and those the upgrades added). Never changes the file.
+// application, and those the upgrades added). Never changes the file. A file
+// that another program keeps locked for longer than a connection waits
+// (kDefaultBusyTimeoutMs) is busy, not damaged: DatabaseError (Locked).
 CheckResult checkDatabase(const std::string& path);
 
 struct RestoreResult {

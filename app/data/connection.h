@@ -2,16 +2,16 @@
 // A connection to the cheque database: one password-protected SQLCipher file,
 // or a database on a PostgreSQL server when the address is a libpq URI
 // ("postgresql://..." or "postgres://..."). Callers write one statement for
-// both, with "?" for each value; the server's side is in pgengine.h.
+// both, with "?" for each value; each engine is a driver behind the one
+// interface of driver.h (file_driver.h, server_driver.h).
 //
-// Opening a file keys the connection before any statement and then reads from
-// the file, because a wrong key only shows at the first read. An existing
-// database is opened read-write and never created: a missing file is an error,
-// so a mistyped path can never leave a new empty database behind. A server
-// database is never created either; its password comes from the address, the
-// caller, or libpq's own ~/.pgpass, and is never kept by us.
+// An existing database is opened and never created: a missing file is an
+// error, so a mistyped path can never leave a new empty database behind. A
+// server database is never created either; its password comes from the
+// address, the caller, or libpq's own ~/.pgpass, and is never kept by us.
 
 #include "app/data/databaseerror.h"
+#include "app/data/driver.h"
 #include "platform/value/value.h"
 
 #include <cstdint>
@@ -20,67 +20,54 @@
 #include <string_view>
 #include <vector>
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace pemvora::data {
 
 inline constexpr int kDefaultBusyTimeoutMs = 2000;
 
 class Connection;
-class PgSession;
-class PgStatement;
 
 enum class Engine { File, Server };
 
-// Deleters defined where the server's side is complete.
-struct PgStatementDeleter { void operator()(PgStatement* stmt) const; };
-struct PgSessionDeleter { void operator()(PgSession* session) const; };
-using PgStatementPtr = std::unique_ptr<PgStatement, PgStatementDeleter>;
-using PgSessionPtr = std::unique_ptr<PgSession, PgSessionDeleter>;
-
 // True for a libpq URI: the database is on a PostgreSQL server.
 bool isServerAddress(std::string_view address);
+
+// The address as it may be shown: the password of a URI left out.
+std::string addressWithoutPassword(std::string_view address);
 
 // One prepared statement; move-only, finalised on destruction.
 class Statement {
 public:
     Statement() = default;
-    Statement(Connection& connection, sqlite3_stmt* stmt) : connection_(&connection), stmt_(stmt) {}
-    Statement(Connection& connection, PgStatementPtr stmt);
-    Statement(Statement&& other) noexcept;
-    Statement& operator=(Statement&& other) noexcept;
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    ~Statement();
+    explicit Statement(std::unique_ptr<StatementDriver> driver) : driver_(std::move(driver)) {}
 
     // Binds the values to the parameters 1..n; too many values is an error.
-    void bind(const std::vector<Value>& params);
+    void bind(const std::vector<Value>& params) { driver_->bind(params); }
     // Runs to the next row: true while there is one.
-    bool step();
-    void reset();
+    bool step() { return driver_->step(); }
+    void reset() { driver_->reset(); }
 
-    int columnCount() const;
-    std::string columnName(int column) const;
-    const char* declType(int column) const;     // may be null (an expression)
-    const char* tableName(int column) const;    // the table a column comes from, or null
-    const char* originName(int column) const;   // its name in that table, or null
-    Value value(int column, bool dateColumn = false) const;
+    int columnCount() const { return driver_->columnCount(); }
+    std::string columnName(int column) const { return driver_->columnName(column); }
+    const char* declType(int column) const { return driver_->declType(column); }     // may be null (an expression)
+    const char* tableName(int column) const { return driver_->tableName(column); }   // or null
+    const char* originName(int column) const { return driver_->originName(column); } // or null
+    Value value(int column, bool dateColumn = false) const { return driver_->value(column, dateColumn); }
 
-    // The file's statement; null on a server.
-    sqlite3_stmt* handle() const { return stmt_; }
+    // The current row's cells by kind, for readers of many rows (driver.h).
+    CellKind kind(int column) const { return driver_->kind(column); }
+    std::int64_t integer(int column) const { return driver_->integer(column); }
+    double real(int column) const { return driver_->real(column); }
+    std::string_view text(int column) const { return driver_->text(column); }
 
 private:
-    Connection* connection_ = nullptr;
-    sqlite3_stmt* stmt_ = nullptr;
-    PgStatementPtr pg_;
+    std::unique_ptr<StatementDriver> driver_;
 };
 
 class Connection {
 public:
     enum class Mode { Existing, CreateNew };
 
-    Connection() = default;
+    Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
     ~Connection();
@@ -95,36 +82,34 @@ public:
     void open(const std::string& path, const std::string& password, Mode mode = Mode::Existing,
               int busyTimeoutMs = kDefaultBusyTimeoutMs, const std::string& serverPassword = {});
     void close();
-    bool isOpen() const { return db_ != nullptr || pg_ != nullptr; }
+    bool isOpen() const { return driver_ != nullptr; }
     // The file, or the server address without its password: for messages.
     const std::string& path() const { return path_; }
-    Engine engine() const { return pg_ ? Engine::Server : Engine::File; }
+    // Which engine: only for what is meant to differ between them and says
+    // so (a file's backup, a server's own tools).
+    Engine engine() const { return engine_; }
 
     // Prepares exactly one statement (trailing blanks and one ";" allowed).
-    Statement prepare(std::string_view sql);
+    Statement prepare(std::string_view sql) { return Statement(driver().prepare(sql)); }
     // Prepares, binds and runs one statement to its end.
-    void execute(std::string_view sql, const std::vector<Value>& params = {});
-
-    // Runs one INSERT and returns the rowid of the new row.
-    std::int64_t insert(std::string_view sql, const std::vector<Value>& params = {});
+    void execute(std::string_view sql, const std::vector<Value>& params = {}) { driver().execute(sql, params); }
+    // Runs one INSERT and returns the row identity of the new row.
+    std::int64_t insert(std::string_view sql, const std::vector<Value>& params = {})
+    {
+        return driver().insert(sql, params);
+    }
     // Whether the database has a table of that name (as the statement writes it).
-    bool tableExists(std::string_view table);
+    bool tableExists(std::string_view table) { return driver().tableExists(table); }
+    int changes() const { return driver().changes(); }
+    bool inTransaction() const { return driver_ && driver_->inTransaction(); }
 
-    std::int64_t lastInsertRowid() const;   // the file only
-    int changes() const;
-    bool inTransaction() const;
-
-    // Throws the DatabaseError for an SQLite result code, with `context` first.
-    [[noreturn]] void raise(int rc, std::string_view context) const;
-
-    // The file's connection; null on a server.
-    sqlite3* handle() const { return db_; }
-    PgSession* server() const { return pg_.get(); }
+    // The engine's driver: for the schema and the transactions.
+    ConnectionDriver& driver() const;
 
 private:
-    sqlite3* db_ = nullptr;
-    PgSessionPtr pg_;
+    std::unique_ptr<ConnectionDriver> driver_;
     std::string path_;
+    Engine engine_ = Engine::File;
 };
 
 // One transaction (or a savepoint inside an open one). Rolls back unless

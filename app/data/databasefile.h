@@ -3,13 +3,22 @@
 // of the cheque application and the first operator (admin / 579), optionally
 // with demo data. The program itself never creates tables.
 
+#include <functional>
 #include <string>
 
 namespace pemvora::data {
 
+class Connection;
+
 struct DatabaseFileOptions {
     bool demo = false;    // add banks, purposes, payees, the unit and cheques
     bool force = false;   // replace an existing file
+    // When set, writes the new file's rows instead of the first operator and
+    // the demo rows, in the transaction that makes the tables (an import).
+    std::function<void(Connection&)> rows;
+    // When set, called once the file is whole and closed, just before it is
+    // put in place (an import moves the file it replaces aside here).
+    std::function<void()> beforePublish;
 };
 
 // Writes the new encrypted file next to `path` under a temporary name and moves
@@ -26,25 +35,11 @@ void writeChequeDatabase(const std::string& path, const DatabaseFileOptions& opt
 // database that holds any of our tables is refused untouched; `force` is not
 // honoured there (nothing on a server is ever dropped by us).
 void writeServerDatabase(const std::string& address, const DatabaseFileOptions& options);
-class Connection;
-// The same inside the caller's transaction on an open server connection.
-void writeServerTables(Connection& db, const DatabaseFileOptions& options);
 
-// On a server: the id sequences of banks, purposes and payees, and the row
-// identities, moved past every id stored (after rows were copied in with
-// their ids).
 class Connection;
-void catchUpIdSequences(Connection& db);
-
-struct IdSequence {
-    const char* sequence;
-    const char* table;
-    const char* column;
-};
-inline constexpr IdSequence kIdSequences[] = {
-    {"bank_ids", "BANK", "bank_dh"},
-    {"purpose_ids", "YT", "ytdh"},
-    {"payee_ids", "skdw", "dw_dh"},
-};
+// The tables of the current layout, the first operator and the demo rows, in
+// an empty database inside the caller's transaction. A database that holds
+// any of the tables is refused untouched.
+void writeTables(Connection& db, const DatabaseFileOptions& options);
 
 } // namespace pemvora::data

@@ -188,15 +188,14 @@ void Dataset::open()
         }
         if (first == 0) stmt = connection_.prepare(sql);
         stmt.bind(params_);
-        // A server's tables have their row identity as a column "rowid"; it
-        // is the dataset's bookkeeping, not a field.
-        const bool hideRowid = connection_.engine() == Engine::Server;
+        // A table's row identity ("rowid", a column of its own on a server)
+        // and its row version are the dataset's bookkeeping, not fields.
         std::vector<int> read;   // the statement's column of each field
         int versionAt = -1;
         for (int i = first; i < stmt.columnCount(); ++i) {
             const char* origin = stmt.originName(i);
-            if (hideRowid && origin && equalNoCase(origin, "rowid")) continue;
-            if (hideRowid && origin && equalNoCase(origin, kRowVersionColumn)) {
+            if (origin && equalNoCase(origin, "rowid")) continue;
+            if (origin && equalNoCase(origin, kRowVersionColumn)) {
                 versionAt = i;
                 continue;
             }
@@ -543,7 +542,9 @@ void Dataset::throwChanged(std::int64_t rowid)
                           std::move(changes));
 }
 
-void Dataset::post()
+void Dataset::post() { post(PostSteps{}); }
+
+void Dataset::post(const PostSteps& steps)
 {
     requireOpen();
     notify([this](DatasetListener& l) { l.updateRecord(*this); });
@@ -555,6 +556,7 @@ void Dataset::post()
     Value version;
     try {
         Transaction tx(connection_);
+        if (steps.beforeWrite) steps.beforeWrite();
         const std::string& table = table_;
         if (state_ == DatasetState::Insert) {
             std::string names, marks;
@@ -598,6 +600,7 @@ void Dataset::post()
                 }
             }
         }
+        if (steps.afterWrite) steps.afterWrite(rowid);
         // Read back what the table holds now (its defaults, its conversions).
         stored = readStoredRow(rowid, &version);
         tx.commit();

@@ -11,9 +11,10 @@
 // one leaves both the table and the pending row as they were. Any other
 // statement gives a read-only dataset in the order the statement returns.
 //
-// On a server, where several seats write at once, a table's columns "rowid"
-// (the row identity) and "row_version" are the dataset's bookkeeping, not
-// fields. A table with a row version is written only where the row still has
+// Where several seats write at once (a server, or a file shared in a network
+// folder), a table's row identity ("rowid", a column of its own on a server)
+// and its column "row_version" are the dataset's bookkeeping, not fields. A
+// table with a row version is written only where the row still has
 // the version that was read, and the version is raised with each change: a
 // row another seat changed meanwhile is never written over; the post throws
 // RowChangedError naming what that seat changed.
@@ -22,6 +23,7 @@
 #include "platform/value/value.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -164,6 +166,15 @@ public:
     // Writes the pending row to the table in one transaction. On failure the
     // exception propagates, the table is unchanged and the row stays pending.
     void post();
+    // The same with steps of the caller's inside that transaction: checks
+    // before the row is written (which throw to refuse it), and rows that
+    // record the change after it, given the row's rowid. An exception of
+    // either undoes the whole post and leaves the row pending.
+    struct PostSteps {
+        std::function<void()> beforeWrite;
+        std::function<void(std::int64_t rowid)> afterWrite;
+    };
+    void post(const PostSteps& steps);
     // Drops the pending changes (a new row disappears).
     void cancel();
     // Deletes the current row from the table (a pending new row is cancelled).

@@ -1,13 +1,14 @@
 #include "app/data/idcounter.h"
 
+#include "app/data/schema.h"
+
 #include <fmt/format.h>
 
 namespace pemvora::data {
 
 void ensureIdCounterTable(Connection& db)
 {
-    db.execute(fmt::format("CREATE TABLE IF NOT EXISTS {} (table_name TEXT PRIMARY KEY, last_id INTEGER NOT NULL)",
-                           kIdCounterTable));
+    if (!db.tableExists(kIdCounterTable)) db.driver().createTable(*currentSchema().table(kIdCounterTable));
 }
 
 std::int64_t recordedHighestId(Connection& db, std::string_view table)

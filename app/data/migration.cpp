@@ -1,9 +1,12 @@
 #include "app/data/migration.h"
 
+#include "app/data/chequebook.h"
+
 #include "app/data/connection.h"
 #include "app/data/databasefile.h"
 #include "app/data/schema.h"
 #include "app/data/sqlvalue.h"
+#include "app/data/statementlines.h"
 #include "app/data/tdata.h"
 
 #include <fmt/format.h>
@@ -44,16 +47,40 @@ long long countRows(Connection& db, const std::string& table)
     return s.value(0).toInteger();
 }
 
-// The cheques' amounts summed in fen (amounts that are no number are not counted).
-std::int64_t amountSum(Connection& db)
+// The cheques' amounts: those that are a whole number of fen summed, the
+// others (12.345, infinity, 1e308, a text another program stored) kept as
+// they read, so that a copy is checked for every amount, whatever it holds.
+struct AmountTotal {
+    std::int64_t fen = 0;
+    std::vector<std::string> others;   // sorted
+    bool operator==(const AmountTotal&) const = default;
+};
+
+AmountTotal amountTotal(Connection& db)
 {
     Statement s = db.prepare("SELECT ZPJE FROM ZPJE");
-    std::int64_t fen = 0;
+    AmountTotal total;
     while (s.step()) {
         const Value v = s.value(0);
-        if (v.isNumber()) fen += std::llround(v.toNumber() * 100.0);
+        if (v.isNull() || v.isEmpty()) continue;
+        if (v.isNumber()) {
+            const double yuan = v.toNumber();
+            // Within the range a sum of fen holds exactly.
+            if (std::isfinite(yuan) && std::fabs(yuan) < 9e13) {
+                const auto fen = static_cast<std::int64_t>(std::llround(yuan * 100.0));
+                std::int64_t sum = 0;
+                if (static_cast<double>(fen) / 100.0 == yuan && !__builtin_add_overflow(total.fen, fen, &sum)) {
+                    total.fen = sum;
+                    continue;
+                }
+            }
+            total.others.push_back(fmt::format("{}", yuan));
+            continue;
+        }
+        total.others.push_back(v.toText());
     }
-    return fen;
+    std::sort(total.others.begin(), total.others.end());
+    return total;
 }
 
 // The columns of the source's table that the target has too.
@@ -199,12 +226,172 @@ long long appendTable(Connection& from, Connection& to, const AppendRule& rule, 
     return added;
 }
 
+// The life of the cheques added: their books, voided numbers and history.
+// A book's account and a row's cheque point at the target's; a book that
+// shares a number with one of the target's, or a number the target voided
+// already, stops the copy as a cheque number does. Returns the rows added by
+// table.
+std::map<std::string, long long> appendChequeLife(Connection& from, Connection& to,
+                                                  const std::map<std::string, IdMap>& ids)
+{
+    std::map<std::string, long long> added;
+    // The source's cheque rows to the target's, by their numbers (unique in
+    // the target once added).
+    IdMap chequeRows;
+    {
+        Statement source = from.prepare("SELECT rowid, zphm FROM ZPJE");
+        Statement target = to.prepare("SELECT rowid FROM ZPJE WHERE zphm = ? ORDER BY rowid DESC");
+        while (source.step()) {
+            target.reset();
+            target.bind({source.value(1)});
+            if (target.step()) chequeRows[source.value(0).toInteger()] = target.value(0).toInteger();
+        }
+    }
+    const auto mappedRow = [&](const Value& row) {
+        if (!row.isNumber()) return Value::null();
+        const auto found = chequeRows.find(row.toInteger());
+        return found == chequeRows.end() ? Value::null() : Value(static_cast<long long>(found->second));
+    };
+    const auto stop = [&](const std::string& what) {
+        throw DatabaseError(DbErrorKind::Constraint,
+                            fmt::format("{} of '{}' is in '{}' already. Nothing was copied", what, from.path(), to.path()));
+    };
+
+    const IdMap& banks = ids.at("BANK");
+    const std::vector<ChequeBook> held = readBooks(to);
+    std::int64_t bookId = 0;
+    for (const ChequeBook& b : held) bookId = std::max(bookId, b.id);
+    for (ChequeBook book : readBooks(from)) {
+        const auto bank = banks.find(book.bankId);
+        if (bank == banks.end())
+            throw DatabaseError(DbErrorKind::Constraint,
+                                fmt::format("Cheque book {} of '{}' is of an account it does not list. Nothing was copied",
+                                            book.id, from.path()));
+        for (const ChequeBook& other : held)
+            if (booksOverlap(book, other))
+                stop(fmt::format("Cheque book {}-{}", book.firstNumber, book.lastNumber()));
+        to.execute("INSERT INTO cheque_book (book_id, bank_dh, cheque_type, first_number, form_count, taken_on, taken_by, "
+                   "registered_at, registered_by) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                   {Value(static_cast<long long>(++bookId)), Value(static_cast<long long>(bank->second)),
+                    Value(book.chequeType), Value(book.firstNumber), Value(book.formCount),
+                    book.takenOn.empty() ? Value::null() : Value(*dateTimeFromSql(book.takenOn)),
+                    book.takenBy.empty() ? Value::null() : Value(book.takenBy), Value(book.registeredAt),
+                    Value(book.registeredBy)});
+        ++added["cheque_book"];
+    }
+
+    Statement voided = from.prepare(
+        "SELECT cheque_number, cheque_row, reason, voided_at, operator_name FROM voided_number ORDER BY rowid");
+    Statement heldVoid = to.prepare("SELECT 1 FROM voided_number WHERE cheque_number = ?");
+    while (voided.step()) {
+        heldVoid.reset();
+        heldVoid.bind({voided.value(0)});
+        if (heldVoid.step()) stop(fmt::format("Voided number {}", voided.value(0).toText()));
+        to.execute("INSERT INTO voided_number (cheque_number, cheque_row, reason, voided_at, operator_name) "
+                   "VALUES (?, ?, ?, ?, ?)",
+                   {voided.value(0), mappedRow(voided.value(1)), voided.value(2), voided.value(3), voided.value(4)});
+        ++added["voided_number"];
+    }
+
+    std::int64_t historyId = largestId(to, "cheque_history", "history_id");
+    Statement history = from.prepare("SELECT cheque_row, cheque_number, changed_at, operator_name, action, changes, "
+                                     "reason FROM cheque_history ORDER BY history_id");
+    while (history.step()) {
+        to.execute("INSERT INTO cheque_history (history_id, cheque_row, cheque_number, changed_at, operator_name, "
+                   "action, changes, reason) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+                   {Value(static_cast<long long>(++historyId)), mappedRow(history.value(0)), history.value(1),
+                    history.value(2), history.value(3), history.value(4), history.value(5), history.value(6)});
+        ++added["cheque_history"];
+    }
+    return added;
+}
+
+// The statement lines: numbered on after the target's, on the target's ids
+// of their accounts, their keys with them. A line the target holds already
+// (the same statement imported on both sides) is not added again; where only
+// the source's has a cheque, the target's line takes it. A line of an account
+// the source no longer lists belongs to no account there and is left out.
+// Lines keep the cheques they pay by number, as the cheques do.
+long long appendStatementLines(Connection& from, Connection& to, const IdMap& banks)
+{
+    const std::string table = kStatementLineTable;
+    const std::vector<std::string> columns = sharedColumns(from, to, table);
+    const std::size_t idAt = indexOf(columns, "line_id"), bankAt = indexOf(columns, "bank_dh"),
+                      keyAt = indexOf(columns, "line_key"), chequeAt = indexOf(columns, "cheque_number"),
+                      kindAt = indexOf(columns, "match_kind");
+    if (idAt == columns.size() || bankAt == columns.size() || keyAt == columns.size() || chequeAt == columns.size()
+        || kindAt == columns.size())
+        return 0;
+    std::string list, marks;
+    for (const std::string& c : columns) {
+        list += (list.empty() ? "" : ", ") + c;
+        marks += marks.empty() ? "?" : ", ?";
+    }
+    Statement rows = from.prepare(fmt::format("SELECT {} FROM {} ORDER BY line_id", list, table));
+    const std::vector<bool> dates = dateColumns(rows, 0, columns.size());
+    Statement insert = to.prepare(fmt::format("INSERT INTO {} ({}) VALUES ({})", table, list, marks));
+    Statement held = to.prepare(fmt::format("SELECT line_id, cheque_number FROM {} WHERE line_key = ?", table));
+    std::int64_t next = largestId(to, table, "line_id");
+    long long added = 0;
+    for (long long row = 1; rows.step(); ++row) {
+        std::vector<Value> values;
+        for (std::size_t i = 0; i < columns.size(); ++i) values.push_back(rows.value(static_cast<int>(i), dates[i]));
+        if (!values[bankAt].isNumber()) continue;
+        const auto bank = banks.find(values[bankAt].toInteger());
+        if (bank == banks.end()) continue;
+        values[bankAt] = Value(static_cast<long long>(bank->second));
+        values[keyAt] = Value(keyForAccount(values[keyAt].toText(), bank->second));
+        held.reset();
+        held.bind({values[keyAt]});
+        if (held.step()) {
+            const std::int64_t heldId = held.value(0).toInteger();
+            const bool heldWithout = held.kind(1) == CellKind::Null;
+            held.reset();
+            if (heldWithout && !values[chequeAt].isNull())
+                matchStoredLine(to, heldId, values[chequeAt].toText(), values[kindAt].toText().c_str());
+            continue;
+        }
+        values[idAt] = Value(static_cast<long long>(++next));
+        insert.reset();
+        insert.bind(values);
+        try {
+            insert.step();
+        } catch (const DatabaseError& e) {
+            throw DatabaseError(e.kind(), fmt::format("Cannot add row {} of table {} to '{}': {}. Nothing was "
+                                                      "copied",
+                                                      row, table, to.path(), e.what()));
+        }
+        ++added;
+    }
+    return added;
+}
+
+// The accounts' column mappings, on the target's ids; an account the target
+// has a mapping for keeps its own.
+long long appendStatementFormats(Connection& from, Connection& to, const IdMap& banks)
+{
+    Statement rows = from.prepare(fmt::format("SELECT bank_dh, mapping FROM {} ORDER BY rowid", kStatementFormatTable));
+    long long added = 0;
+    while (rows.step()) {
+        if (!rows.value(0).isNumber()) continue;
+        const auto bank = banks.find(rows.value(0).toInteger());
+        if (bank == banks.end() || statementFormat(to, bank->second)) continue;
+        setStatementFormat(to, bank->second, rows.value(1).toText());
+        ++added;
+    }
+    return added;
+}
+
 } // namespace
 
 const std::vector<std::string>& migratedTables()
 {
-    static const std::vector<std::string> tables = {"BANK", "YT", "skdw", "ZPJE", "admin", "USE_DW", "id_counter",
-                                                    "print_journal"};
+    // Every table of the layout, those that others refer to first.
+    static const std::vector<std::string> tables = [] {
+        std::vector<std::string> names;
+        for (const Table& t : currentSchema().tables) names.push_back(t.name);
+        return names;
+    }();
     return tables;
 }
 
@@ -235,14 +422,13 @@ MigrationResult migrateDatabase(const std::string& source, const std::string& ta
     if (isServerAddress(target)) {
         Connection probe;
         probe.open(target, {});
-        if (!probe.tableExists(kLayoutTable)) {
+        if (!holdsChequeTables(probe)) {
             probe.close();
             writeServerDatabase(target, {});
         }
     }
     Connection to;
     openAtCurrentLayout(to, target);
-    const bool server = to.engine() == Engine::Server;
 
     Transaction tx(to);
     const long long chequesBefore = countRows(to, "ZPJE");
@@ -251,7 +437,7 @@ MigrationResult migrateDatabase(const std::string& source, const std::string& ta
                             fmt::format("The target '{}' holds {} cheque(s) already; nothing was copied. Use "
                                         "--append to add the cheques of '{}' to them",
                                         to.path(), chequesBefore, from.path()));
-    const std::int64_t sumBefore = options.append ? amountSum(to) : 0;
+    const AmountTotal before = options.append ? amountTotal(to) : AmountTotal{};
 
     std::vector<long long> expected;
     if (!options.append) {
@@ -271,6 +457,14 @@ MigrationResult migrateDatabase(const std::string& source, const std::string& ta
             expected[static_cast<std::size_t>(t - migratedTables().begin())] += added;
             result.tables.push_back({rule.table, added});
         }
+        const auto addedTo = [&](const char* table, long long added) {
+            const auto t = std::find(migratedTables().begin(), migratedTables().end(), table);
+            expected[static_cast<std::size_t>(t - migratedTables().begin())] += added;
+            result.tables.push_back({table, added});
+        };
+        for (const auto& [table, added] : appendChequeLife(from, to, ids)) addedTo(table.c_str(), added);
+        addedTo(kStatementFormatTable, appendStatementFormats(from, to, ids["BANK"]));
+        addedTo(kStatementLineTable, appendStatementLines(from, to, ids["BANK"]));
     }
     for (std::size_t t = 0; t < migratedTables().size() && !options.append; ++t) {
         const std::string& table = migratedTables()[t];
@@ -290,9 +484,8 @@ MigrationResult migrateDatabase(const std::string& source, const std::string& ta
         std::string select = "SELECT rowid";
         for (const std::string& c : columns) select += ", " + c;
         Statement rows = from.prepare(fmt::format("{} FROM {} ORDER BY rowid", select, table));
-        const std::string insertSql =
-            fmt::format("INSERT INTO {} ({}){} VALUES ({})", table, list,
-                        keepRowid && server ? " OVERRIDING SYSTEM VALUE" : "", marks);
+        const std::string insertSql = keepRowid ? to.driver().insertKeepingRowIdentity(table, list, marks)
+                                                : fmt::format("INSERT INTO {} ({}) VALUES ({})", table, list, marks);
         long long copied = 0;
         const std::vector<bool> dates = dateColumns(rows, 1, columns.size());
         Statement insert = to.prepare(insertSql);
@@ -315,7 +508,7 @@ MigrationResult migrateDatabase(const std::string& source, const std::string& ta
         expected[t] += copied;
         result.tables.push_back({table, copied});
     }
-    if (server) catchUpIdSequences(to);
+    catchUpNumbering(to);
 
     // Counted again on both sides before the copy is made to stay.
     for (std::size_t t = 0; t < migratedTables().size(); ++t) {
@@ -327,15 +520,21 @@ MigrationResult migrateDatabase(const std::string& source, const std::string& ta
                                             "copied",
                                             table, to.path(), stored, expected[t]));
     }
-    const std::int64_t sourceSum = amountSum(from);
-    const std::int64_t targetSum = amountSum(to);
-    if (targetSum != sumBefore + sourceSum)
+    const AmountTotal copiedFrom = amountTotal(from);
+    const AmountTotal copied = amountTotal(to);
+    AmountTotal expectedTotal = before;
+    const bool sumFits = !__builtin_add_overflow(before.fen, copiedFrom.fen, &expectedTotal.fen);
+    expectedTotal.others.insert(expectedTotal.others.end(), copiedFrom.others.begin(), copiedFrom.others.end());
+    std::sort(expectedTotal.others.begin(), expectedTotal.others.end());
+    if (!sumFits || !(copied == expectedTotal))
         throw DatabaseError(DbErrorKind::Other,
-                            fmt::format("The amounts of '{}' would sum to {} fen, {} were expected. Nothing was "
-                                        "copied",
-                                        to.path(), targetSum, sumBefore + sourceSum));
+                            fmt::format("The amounts of '{}' would sum to {} fen (and {} other amount(s)), {} fen (and "
+                                        "{} other amount(s)) were expected. Nothing was copied",
+                                        to.path(), copied.fen, copied.others.size(), expectedTotal.fen,
+                                        expectedTotal.others.size()));
     result.chequeCount = countRows(to, "ZPJE");
-    result.amountFen = targetSum;
+    result.amountFen = copied.fen;
+    result.otherAmounts = static_cast<long long>(copied.others.size());
     tx.commit();
     made.keep = true;
     return result;

@@ -30,7 +30,8 @@ struct MigrationResult {
     };
     std::vector<Table> tables;
     long long chequeCount = 0;        // cheques in the target afterwards
-    std::int64_t amountFen = 0;       // their amounts summed, in fen
+    std::int64_t amountFen = 0;       // their amounts that are whole fen, summed
+    long long otherAmounts = 0;       // amounts that are no whole fen (12.345, infinity), not in the sum
 };
 
 // Copies `source` into `target` (a file or a server address each). A missing

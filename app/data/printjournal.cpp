@@ -44,39 +44,24 @@ Value textOrNull(const std::string& text) { return text.empty() ? Value::null() 
 
 } // namespace
 
-void createPrintJournalTable(Connection& db)
-{
-    // Offsets are whole tenths of a millimetre, so that no engine rounds them.
-    db.execute(fmt::format("CREATE TABLE {} ("
-                           "print_id INTEGER NOT NULL PRIMARY KEY, "
-                           "cheque_number TEXT NOT NULL, "
-                           "printed_at TEXT NOT NULL, "
-                           "operator_name TEXT NOT NULL, "
-                           "origin TEXT NOT NULL, "
-                           "printer_name TEXT, "
-                           "pdf_file TEXT, "
-                           "template_file TEXT NOT NULL, "
-                           "offset_x INTEGER NOT NULL, "
-                           "offset_y INTEGER NOT NULL, "
-                           "printed_values TEXT NOT NULL)",
-                           kPrintJournalTable));
-    db.execute(fmt::format("CREATE INDEX print_journal_cheque ON {} (cheque_number)", kPrintJournalTable));
-}
-
 void appendPrints(Connection& db, std::vector<PrintEntry>& entries)
 {
     if (entries.empty()) return;
     Transaction write(db);
-    // On a server another seat may number its prints at the same moment: the
-    // table is held until this transaction ends (a file is held already).
-    if (db.engine() == Engine::Server) db.execute(fmt::format("LOCK TABLE {} IN EXCLUSIVE MODE", kPrintJournalTable));
+    // Another seat may number its prints at the same moment.
+    db.driver().lockForNumbering(kPrintJournalTable);
     Statement last = db.prepare(fmt::format("SELECT MAX(print_id) FROM {}", kPrintJournalTable));
-    std::int64_t id = last.step() && !last.value(0).isNull() ? last.value(0).toInteger() : 0;
+    std::int64_t id = last.step() ? numberOr0(last.value(0)) : 0;
     last = Statement();
     Statement insert = db.prepare(fmt::format("INSERT INTO {} ({}) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                                               kPrintJournalTable, kColumns));
     std::vector<std::int64_t> ids;
     for (const PrintEntry& e : entries) {
+        // A journal another program numbered up to the end has no number left.
+        if (id >= INT64_MAX)
+            throw DatabaseError(DbErrorKind::Other, fmt::format("The print journal of '{}' has no free number left: "
+                                                                "its last print is numbered {}",
+                                                                db.path(), id));
         ids.push_back(++id);
         insert.reset();
         insert.bind({Value(static_cast<long long>(id)), Value(e.chequeNumber), Value(e.printedAt),

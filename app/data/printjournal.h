@@ -5,9 +5,8 @@
 // so the journal says who printed it, when, where, on which template, moved
 // by how much, and with which values.
 //
-// The table is made by the upgrade to layout 3 (schema.cpp). Its SQL keeps to
-// plain types and standard statements, so that any engine the data module
-// talks to can hold it; the ids are numbered here, not by the engine.
+// The table is made by the upgrade to layout 3 (schema.cpp); the ids are
+// numbered here, not by the engine.
 
 #include "app/data/connection.h"
 
@@ -21,9 +20,6 @@
 namespace pemvora::data {
 
 inline constexpr const char* kPrintJournalTable = "print_journal";
-
-// Makes the table and its index (the upgrade step; the table must not exist).
-void createPrintJournalTable(Connection& db);
 
 struct PrintEntry {
     std::int64_t id = 0;           // numbered in the order of the prints

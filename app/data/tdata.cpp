@@ -160,17 +160,16 @@ void TData::rereadLists()
 int TData::newId(Reference reference)
 {
     const ReferenceTable& t = tableOf(reference);
-    if (ADO1.engine() == Engine::Server) {
-        // Several seats number at once: the server's sequence gives each its
-        // own id, and never one given before.
-        for (const IdSequence& s : kIdSequences)
-            if (std::string_view(s.table) == t.table) {
-                const std::int64_t id = scalar(ADO1, fmt::format("SELECT nextval('{}')", s.sequence));
-                if (id >= std::numeric_limits<int>::max())
+    // Where several seats number at once, a sequence gives each its own id,
+    // and never one given before; elsewhere the id follows what is stored.
+    for (const IdSequence& s : currentSchema().sequences)
+        if (s.table == t.table) {
+            if (const std::optional<std::int64_t> id = ADO1.driver().nextSequenceValue(s)) {
+                if (*id >= std::numeric_limits<int>::max())
                     throw DatabaseError(DbErrorKind::Other, fmt::format("table {} has no free id left", t.table));
-                return static_cast<int>(id);
+                return static_cast<int>(*id);
             }
-    }
+        }
     std::int64_t largest = 0;
     switch (reference) {
     case Reference::Bank: rereadBanks(); largest = largestId(BANCK, t.idColumn); break;
@@ -179,13 +178,14 @@ int TData::newId(Reference reference)
     }
     largest = std::max(largest, recordedHighestId(ADO1, t.table));
     // Ids that cheques carry though no row holds them (rows deleted before
-    // the marks were kept) are not given to a new row either.
-    // (A file's column may hold text; a server's holds numbers only.)
-    largest = std::max(largest, scalar(ADO1, ADO1.engine() == Engine::Server
-                                                 ? fmt::format("SELECT max({0}) FROM ZPJE", t.chequeColumn)
-                                                 : fmt::format("SELECT max({0}) FROM ZPJE WHERE typeof({0}) IN "
-                                                               "('integer', 'real')",
-                                                               t.chequeColumn)));
+    // the marks were kept) are not given to a new row either. (A file's
+    // column may hold text, which is not an id.)
+    Statement carried = ADO1.prepare(fmt::format("SELECT DISTINCT {0} FROM ZPJE", t.chequeColumn));
+    while (carried.step()) {
+        const CellKind kind = carried.kind(0);
+        if (kind == CellKind::Integer) largest = std::max(largest, carried.integer(0));
+        else if (kind == CellKind::Real) largest = std::max(largest, Value(carried.real(0)).toInteger());
+    }
     if (largest >= std::numeric_limits<int>::max())
         throw DatabaseError(DbErrorKind::Other, fmt::format("table {} has no free id left", t.table));
     return static_cast<int>(std::max<std::int64_t>(largest, 0) + 1);

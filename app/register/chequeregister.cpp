@@ -1,10 +1,10 @@
 #include "app/register/chequeregister.h"
 
 #include "app/data/printjournal.h"
+#include "platform/text/collation.h"
 
 #include "platform/value/numbertext.h"
 
-#include <sqlcipher/sqlite3.h>
 
 #include <fmt/format.h>
 
@@ -57,6 +57,26 @@ std::string searchPattern(const std::string& s)
 
 RegisterDate nextDay(RegisterDate d);
 
+// Days since 1970-01-01 of a day of the proleptic Gregorian calendar (the
+// count of days from the civil date): a subtraction of two gives the days
+// between them, without a date library's checks at each of 100,000 rows.
+long long daysFromCivil(const RegisterDate& d)
+{
+    const int y = d.year - (d.month <= 2 ? 1 : 0);
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned mp = static_cast<unsigned>(d.month + (d.month > 2 ? -3 : 9));
+    const unsigned doy = (153 * mp + 2) / 5 + static_cast<unsigned>(d.day) - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return static_cast<long long>(era) * 146097 + static_cast<long long>(doe) - 719468;
+}
+
+RegisterDate dayOfCalendar(DateTime when)
+{
+    const DateParts p = decodeDate(when);
+    return {p.year, p.month, p.day};
+}
+
 FilterQuery filterQuery(const RegisterFilter& f)
 {
     FilterQuery q;
@@ -93,12 +113,12 @@ FilterQuery filterQuery(const RegisterFilter& f)
 }
 
 // An id column as a key of the reference maps; none for NULL or a text.
-std::optional<std::int64_t> idColumn(sqlite3_stmt* stmt, int column)
+std::optional<std::int64_t> idColumn(const data::Statement& stmt, int column)
 {
-    switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_INTEGER: return sqlite3_column_int64(stmt, column);
-    case SQLITE_FLOAT: {
-        const double d = sqlite3_column_double(stmt, column);
+    switch (stmt.kind(column)) {
+    case data::CellKind::Integer: return stmt.integer(column);
+    case data::CellKind::Real: {
+        const double d = stmt.real(column);
         if (d == std::floor(d) && std::fabs(d) < 9e15) return static_cast<std::int64_t>(d);
         return std::nullopt;
     }
@@ -164,20 +184,20 @@ std::string validUtf8(const unsigned char* s, int n)
     return out;
 }
 
-std::string textColumn(sqlite3_stmt* stmt, int column)
+std::string textColumn(const data::Statement& stmt, int column)
 {
-    const unsigned char* s = sqlite3_column_text(stmt, column);
-    if (!s) return {};
-    return validUtf8(s, sqlite3_column_bytes(stmt, column));
+    if (stmt.kind(column) == data::CellKind::Null) return {};
+    const std::string_view s = stmt.text(column);
+    return validUtf8(reinterpret_cast<const unsigned char*>(s.data()), static_cast<int>(s.size()));
 }
 
 // The day of a stored date: its text begins "YYYY-MM-DD".
-RegisterDate dateColumn(sqlite3_stmt* stmt, int column)
+RegisterDate dateColumn(const data::Statement& stmt, int column)
 {
-    if (sqlite3_column_type(stmt, column) != SQLITE_TEXT) return {};
-    const auto* s = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    const int n = sqlite3_column_bytes(stmt, column);
-    if (!s || n < 10) return {};
+    if (stmt.kind(column) != data::CellKind::Text) return {};
+    const std::string_view text = stmt.text(column);
+    const char* s = text.data();
+    if (text.size() < 10) return {};
     // The stored form, read straight: it is the date of every cheque read.
     auto digit = [&](int i) { return static_cast<unsigned>(s[i] - '0'); };
     bool digits = true;
@@ -193,20 +213,20 @@ RegisterDate dateColumn(sqlite3_stmt* stmt, int column)
     return d ? *d : RegisterDate{};
 }
 
-void readAmount(sqlite3_stmt* stmt, int column, RegisterRow& row)
+void readAmount(const data::Statement& stmt, int column, RegisterRow& row)
 {
-    switch (sqlite3_column_type(stmt, column)) {
-    case SQLITE_NULL: return;
-    case SQLITE_INTEGER: {
-        const sqlite3_int64 yuan = sqlite3_column_int64(stmt, column);
+    switch (stmt.kind(column)) {
+    case data::CellKind::Null: return;
+    case data::CellKind::Integer: {
+        const std::int64_t yuan = stmt.integer(column);
         if (yuan > INT64_MAX / 100 || yuan < INT64_MIN / 100) break;
         row.amount = Fen(yuan * 100);
         return;
     }
-    case SQLITE_FLOAT: {
+    case data::CellKind::Real: {
         // A real that is the nearest one to a whole number of fen is that
         // amount (the division is rounded correctly): 2045.67 is 204567 fen.
-        const double yuan = sqlite3_column_double(stmt, column);
+        const double yuan = stmt.real(column);
         if (std::fabs(yuan) < 9e13) {
             const auto fen = static_cast<std::int64_t>(std::llround(yuan * 100.0));
             if (static_cast<double>(fen) / 100.0 == yuan) {
@@ -225,45 +245,6 @@ void readAmount(sqlite3_stmt* stmt, int column, RegisterRow& row)
     const std::string text = textColumn(stmt, column);
     row.amount = Fen::read(text).fen;
     if (!row.amount) row.storedAmount = text;
-}
-
-// The same readers for a server's columns, which come typed.
-std::optional<std::int64_t> idValue(const Value& v)
-{
-    if (v.isInteger()) return v.integer();
-    if (v.isDouble() && v.dbl() == std::floor(v.dbl()) && std::fabs(v.dbl()) < 9e15)
-        return static_cast<std::int64_t>(v.dbl());
-    return std::nullopt;
-}
-
-void readAmountValue(const Value& v, RegisterRow& row)
-{
-    if (v.isNull() || v.isEmpty()) return;
-    if (v.isInteger() && v.integer() <= INT64_MAX / 100 && v.integer() >= INT64_MIN / 100) {
-        row.amount = Fen(v.integer() * 100);
-        return;
-    }
-    if (v.isDouble() && std::fabs(v.dbl()) < 9e13) {
-        const auto fen = static_cast<std::int64_t>(std::llround(v.dbl() * 100.0));
-        if (static_cast<double>(fen) / 100.0 == v.dbl()) {
-            row.amount = Fen(fen);
-            return;
-        }
-    }
-    const std::string text = v.isDouble() ? formatNumber(v.dbl()) : v.toText();
-    row.amount = Fen::read(text).fen;
-    if (!row.amount) row.storedAmount = text;
-}
-
-RegisterDate dateValue(const Value& v)
-{
-    if (v.isDateTime()) {
-        const DateParts d = decodeDate(v.dateTime());
-        return RegisterDate{d.year, d.month, d.day};
-    }
-    if (!v.isString() || v.string().size() < 10) return {};
-    const std::optional<RegisterDate> d = parseRegisterDate(std::string_view(v.string()).substr(0, 10));
-    return d ? *d : RegisterDate{};
 }
 
 } // namespace
@@ -304,8 +285,75 @@ const char* registerColumnTitle(RegisterColumn column)
     case RegisterColumn::Purpose: return "用途";
     case RegisterColumn::Amount: return "金额";
     case RegisterColumn::TimesPrinted: return "打印次数";
+    case RegisterColumn::State: return "状态";
     }
     return "";
+}
+
+const char* registerStateName(RegisterState state)
+{
+    switch (state) {
+    case RegisterState::Unprinted: return "未打印";
+    case RegisterState::Printed: return "已打印";
+    case RegisterState::Expired: return "逾期";
+    case RegisterState::Paid: return "已兑付";
+    case RegisterState::Voided: return "作废";
+    }
+    return "";
+}
+
+namespace {
+
+struct StateFilterWords {
+    StateFilter filter;
+    const char* word;
+    const char* name;
+};
+constexpr StateFilterWords kStateFilters[] = {
+    {StateFilter::Unprinted, "unprinted", "未打印"}, {StateFilter::Printed, "printed", "已打印"},
+    {StateFilter::Expired, "expired", "逾期"},       {StateFilter::Paid, "paid", "已兑付"},
+    {StateFilter::Voided, "void", "作废"},           {StateFilter::Outstanding, "outstanding", "未兑付"},
+};
+
+} // namespace
+
+std::optional<StateFilter> stateFilterFromWord(std::string_view word)
+{
+    for (const StateFilterWords& f : kStateFilters)
+        if (word == f.word) return f.filter;
+    return std::nullopt;
+}
+
+const char* stateFilterName(StateFilter filter)
+{
+    for (const StateFilterWords& f : kStateFilters)
+        if (f.filter == filter) return f.name;
+    return "";
+}
+
+bool stateFilterTakes(StateFilter filter, RegisterState state)
+{
+    switch (filter) {
+    case StateFilter::Unprinted: return state == RegisterState::Unprinted;
+    case StateFilter::Printed: return state == RegisterState::Printed;
+    case StateFilter::Expired: return state == RegisterState::Expired;
+    case StateFilter::Paid: return state == RegisterState::Paid;
+    case StateFilter::Voided: return state == RegisterState::Voided;
+    case StateFilter::Outstanding: return state == RegisterState::Printed || state == RegisterState::Expired;
+    }
+    return false;
+}
+
+RegisterState RegisterRow::registerState() const
+{
+    switch (state) {
+    case data::ChequeState::Unprinted: return RegisterState::Unprinted;
+    case data::ChequeState::Printed:
+        return presentment == data::Presentment::Expired ? RegisterState::Expired : RegisterState::Printed;
+    case data::ChequeState::Paid: return RegisterState::Paid;
+    case data::ChequeState::Voided: return RegisterState::Voided;
+    }
+    return RegisterState::Unprinted;
 }
 
 std::string RegisterRow::amountText() const { return amount ? amount->moneyText() : storedAmount; }
@@ -322,6 +370,7 @@ std::string ChequeRegister::cellText(const RegisterRow& row, RegisterColumn colu
     case RegisterColumn::Purpose: return std::string(row.purpose);
     case RegisterColumn::Amount: return row.amountText();
     case RegisterColumn::TimesPrinted: return std::to_string(row.timesPrinted);
+    case RegisterColumn::State: return row.stateText();
     }
     return {};
 }
@@ -378,7 +427,7 @@ public:
             }
         }
     }
-    Names find(sqlite3_stmt* stmt, int column) const { return find(idColumn(stmt, column)); }
+    Names find(const data::Statement& stmt, int column) const { return find(idColumn(stmt, column)); }
     Names find(const std::optional<std::int64_t>& id) const
     {
         if (!id) return {};
@@ -403,36 +452,18 @@ void ChequeRegister::setFilter(const RegisterFilter& filter)
 {
     const FilterQuery query = filterQuery(filter);
 
-    // A page cache that holds a large cheque file decrypted (64 MiB at most,
-    // taken only as pages are read), so that a change of filter does not
-    // decrypt the file again.
-    const bool file = db_.engine() == data::Engine::File;
-    if (file && !cacheSized_) {
-        db_.execute("PRAGMA cache_size = -65536");
-        cacheSized_ = true;
-    }
     auto readNames = [&](const char* sql, bool twoNames) {
         NameTable names;
         data::Statement ref = db_.prepare(sql);
-        sqlite3_stmt* r = ref.handle();
+        const auto text = [&](int column) {
+            if (ref.kind(column) == data::CellKind::Null) return std::string_view();
+            const std::string_view t = ref.text(column);
+            return pooled(reinterpret_cast<const unsigned char*>(t.data()), static_cast<int>(t.size()));
+        };
         while (ref.step()) {
-            if (!file) {
-                const std::optional<std::int64_t> id = idValue(ref.value(0));
-                if (!id) continue;
-                auto text = [&](int column) {
-                    const Value v = ref.value(column);
-                    if (!v.isString()) return std::string_view();
-                    return pooled(reinterpret_cast<const unsigned char*>(v.string().data()),
-                                  static_cast<int>(v.string().size()));
-                };
-                names.add(*id, {text(1), twoNames ? text(2) : std::string_view()});
-                continue;
-            }
-            const std::optional<std::int64_t> id = idColumn(r, 0);
+            const std::optional<std::int64_t> id = idColumn(ref, 0);
             if (!id) continue;
-            NameTable::Names n{pooled(sqlite3_column_text(r, 1), sqlite3_column_bytes(r, 1)), {}};
-            if (twoNames) n.second = pooled(sqlite3_column_text(r, 2), sqlite3_column_bytes(r, 2));
-            names.add(*id, n);
+            names.add(*id, {text(1), twoNames ? text(2) : std::string_view()});
         }
         names.index();
         return names;
@@ -447,6 +478,11 @@ void ChequeRegister::setFilter(const RegisterFilter& filter)
     }
     const data::PrintCounts& printed = printCounts_;
     std::size_t printedHint = 0;
+    const data::ChequeStates states = data::ChequeStates::readVoidedAndPaid(db_, true);
+    data::ChequeStates::Hints stateHints;
+    const std::optional<long long> today = calendarDay(now_());
+    const std::optional<RegisterDate> todayDate =
+        today ? std::optional<RegisterDate>(dayOfCalendar(now_())) : std::nullopt;
 
     data::Statement stmt = db_.prepare(query.sql);
     stmt.bind(query.params);
@@ -465,41 +501,36 @@ void ChequeRegister::setFilter(const RegisterFilter& filter)
     }
     rows.reserve(rows_.size());
     RegisterTotals totals;
-    sqlite3_stmt* s = stmt.handle();
     while (stmt.step()) {
         RegisterRow& row = rows.emplace_back();
-        if (!file) {
-            // A server's columns come typed.
-            row.rowid = stmt.value(0).toInteger();
-            const Value number = stmt.value(1);
-            row.number = number.isNull() ? std::string() : number.toText();
-            row.date = dateValue(stmt.value(2));
-            const Value lb = stmt.value(3);
-            row.type = lb.isNumber() && lb.toNumber() == 1.0 ? "现金" : "转帐";
-            const NameTable::Names bank = banks.find(idValue(stmt.value(4)));
-            row.bank = bank.first;
-            row.account = bank.second;
-            row.payee = payees.find(idValue(stmt.value(5))).first;
-            row.purpose = purposes.find(idValue(stmt.value(6))).first;
-            readAmountValue(stmt.value(7), row);
-        } else {
-            row.rowid = sqlite3_column_int64(s, 0);
-            row.number = textColumn(s, 1);
-            row.date = dateColumn(s, 2);
-            const bool cash = sqlite3_column_type(s, 3) != SQLITE_NULL && sqlite3_column_double(s, 3) == 1.0;
-            row.type = cash ? "现金" : "转帐";
-            const NameTable::Names bank = banks.find(s, 4);
-            row.bank = bank.first;
-            row.account = bank.second;
-            row.payee = payees.find(s, 5).first;
-            row.purpose = purposes.find(s, 6).first;
-            readAmount(s, 7, row);
-        }
+        row.rowid = stmt.integer(0);
+        row.number = textColumn(stmt, 1);
+        row.date = dateColumn(stmt, 2);
+        const bool cash = stmt.kind(3) != data::CellKind::Null && stmt.real(3) == 1.0;
+        row.type = cash ? "现金" : "转帐";
+        const NameTable::Names bank = banks.find(stmt, 4);
+        row.bank = bank.first;
+        row.account = bank.second;
+        row.payee = payees.find(stmt, 5).first;
+        row.purpose = purposes.find(stmt, 6).first;
+        readAmount(stmt, 7, row);
         if (!printed.empty()) row.timesPrinted = printed.of(row.number, printedHint);
+        row.state = states.stateOf(row.number, row.timesPrinted, stateHints);
+        if (row.state == data::ChequeState::Printed && todayDate && row.date.valid())
+            row.presentment = data::presentmentOn(daysFromCivil(row.date), daysFromCivil(*todayDate));
+        const RegisterState state = row.registerState();
+        if (filter.state && !stateFilterTakes(*filter.state, state)) {
+            rows.pop_back();
+            continue;
+        }
+        StateTally& tally = totals.byState[static_cast<int>(state)];
+        ++tally.count;
+        if (row.amount) tally.sum = Fen(tally.sum.count() + row.amount->count());
+        if (state == RegisterState::Voided) continue;
+        ++totals.count;
         if (row.amount) totals.sum = Fen(totals.sum.count() + row.amount->count());
         else ++totals.withoutAmount;
     }
-    totals.count = rows.size();
     filter_ = filter;
     rows_.swap(rows);
     totals_ = totals;
@@ -579,21 +610,25 @@ void ChequeRegister::applySort()
     if (!sortColumn_) return;
     const std::vector<RegisterRow>& r = rows_;
 
-    // Names are pooled: each distinct name is ranked once, and the rows sort
-    // by rank (twice the place in name order, so that a name could go between).
+    // Names are pooled: each distinct name is ranked once, in pinyin order
+    // (names that collate alike, by their bytes), and the rows sort by rank
+    // (twice the place in name order, so that a name could go between).
+    struct Ranked {
+        std::string key;
+        std::string_view name;
+        bool operator<(const Ranked& o) const { return key != o.key ? key < o.key : name < o.name; }
+    };
+    const auto ranked = [](std::string_view name) { return Ranked{text::chineseSortKey(name), name}; };
     auto byName = [&](std::string_view RegisterRow::*name) {
-        std::vector<std::string_view> distinct;
+        std::vector<Ranked> distinct;
         distinct.reserve(names_.size() + 1);
-        distinct.emplace_back();   // no name
-        for (const std::string& n : names_) distinct.emplace_back(n);
-        std::sort(distinct.begin(), distinct.end());
+        distinct.push_back({});   // no name, first
+        for (const std::string& n : names_) distinct.push_back(ranked(n));
+        std::sort(distinct.begin() + 1, distinct.end());
         std::unordered_map<const char*, std::uint32_t> rank;
         rank.reserve(distinct.size());
-        std::uint32_t place = 0;
-        for (std::size_t i = 0; i < distinct.size(); ++i) {
-            if (i == 0 || distinct[i] != distinct[i - 1]) place = static_cast<std::uint32_t>(2 * i);
-            rank.emplace(distinct[i].data(), place);
-        }
+        for (std::size_t i = 0; i < distinct.size(); ++i)
+            rank.emplace(distinct[i].name.data(), static_cast<std::uint32_t>(2 * i));
         radixSortByKey(order_, r, descending_, [&](const RegisterRow& x) -> std::int64_t {
             const std::string_view v = x.*name;
             if (v.empty()) return 0;
@@ -601,9 +636,10 @@ void ChequeRegister::applySort()
             if (found != rank.end()) return found->second;
             // Every name of a row is pooled; were one not, it would go between
             // the names around it (or with the name it equals).
-            const auto at = std::lower_bound(distinct.begin(), distinct.end(), v);
+            const Ranked wanted = ranked(v);
+            const auto at = std::lower_bound(distinct.begin() + 1, distinct.end(), wanted);
             const auto i = static_cast<std::uint32_t>(2 * (at - distinct.begin()));
-            return at != distinct.end() && *at == v ? i : i - 1;
+            return at != distinct.end() && at->name == v ? i : i - 1;
         });
     };
     switch (*sortColumn_) {
@@ -617,9 +653,15 @@ void ChequeRegister::applySort()
             std::stable_sort(order_.begin(), order_.end(),
                              [&](std::uint32_t a, std::uint32_t b) { return r[a].number < r[b].number; });
         break;
-    case RegisterColumn::Type:
-        sortByKey<std::string_view>(order_, r, descending_, [](const RegisterRow& x) { return x.type; });
+    case RegisterColumn::Type: {
+        // A few texts (转帐, 现金): each one's key is taken once.
+        std::unordered_map<std::string_view, std::string> keys;
+        for (const RegisterRow& x : r)
+            if (!keys.count(x.type)) keys.emplace(x.type, text::chineseSortKey(x.type));
+        sortByKey<std::string_view>(order_, r, descending_,
+                                    [&keys](const RegisterRow& x) { return std::string_view(keys.at(x.type)); });
         break;
+    }
     case RegisterColumn::Bank: byName(&RegisterRow::bank); break;
     case RegisterColumn::Account: byName(&RegisterRow::account); break;
     case RegisterColumn::Payee: byName(&RegisterRow::payee); break;
@@ -643,6 +685,12 @@ void ChequeRegister::applySort()
     case RegisterColumn::TimesPrinted:
         radixSortByKey(order_, r, descending_, [](const RegisterRow& x) -> std::int64_t { return x.timesPrinted; });
         break;
+    // In the order of a cheque's life, 将逾期 between 已打印 and 逾期.
+    case RegisterColumn::State:
+        radixSortByKey(order_, r, descending_, [](const RegisterRow& x) -> std::int64_t {
+            return static_cast<std::int64_t>(x.registerState()) * 4 + static_cast<std::int64_t>(x.presentment);
+        });
+        break;
     }
 }
 
@@ -650,6 +698,21 @@ std::string registerFooterText(const RegisterTotals& totals)
 {
     std::string text = fmt::format("共 {} 张  合计 {}", totals.count, totals.sum.moneyText());
     if (totals.withoutAmount > 0) text += fmt::format("（{} 张无金额或金额不足分，未计入）", totals.withoutAmount);
+    const StateTally& voided = totals.of(RegisterState::Voided);
+    if (voided.count > 0) text += fmt::format("（另作废 {} 张 {}，未计入）", voided.count, voided.sum.moneyText());
+    return text;
+}
+
+std::string registerStateTotalsText(const RegisterTotals& totals)
+{
+    std::string text;
+    for (int i = 0; i < kRegisterStateCount; ++i) {
+        const StateTally& tally = totals.byState[i];
+        if (tally.count == 0) continue;
+        if (!text.empty()) text += "；";
+        text += fmt::format("{} {} 张 {}", registerStateName(static_cast<RegisterState>(i)), tally.count,
+                            tally.sum.moneyText());
+    }
     return text;
 }
 

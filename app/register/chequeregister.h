@@ -15,7 +15,9 @@
 
 #include "app/capitals/fen.h"
 #include "app/data/connection.h"
+#include "app/data/chequestate.h"
 #include "app/data/printjournal.h"
+#include "platform/value/datetime.h"
 
 #include <cstdint>
 #include <functional>
@@ -41,6 +43,24 @@ struct RegisterDate {
 // not a day of the calendar.
 std::optional<RegisterDate> parseRegisterDate(std::string_view text);
 
+// The states the register filters by and totals apart, each cheque in one:
+// never printed, printed and still within its presentment period (将逾期
+// included), printed and past it (逾期), paid by the bank, voided.
+enum class RegisterState { Unprinted, Printed, Expired, Paid, Voided };
+inline constexpr int kRegisterStateCount = 5;
+// 未打印, 已打印, 逾期, 已兑付, 作废
+const char* registerStateName(RegisterState state);
+
+// A state filter: one state, or every printed cheque not yet paid (已打印
+// and 逾期, what is still out at the bank).
+enum class StateFilter { Unprinted, Printed, Expired, Paid, Voided, Outstanding };
+// "unprinted", "printed", "expired", "paid", "void", "outstanding" (the
+// command line's words), and back.
+std::optional<StateFilter> stateFilterFromWord(std::string_view word);
+// 未打印, 已打印, 逾期, 已兑付, 作废, 未兑付 (the window's and the printout's words).
+const char* stateFilterName(StateFilter filter);
+bool stateFilterTakes(StateFilter filter, RegisterState state);
+
 // What the register shows; every part left empty lets every cheque through.
 struct RegisterFilter {
     std::optional<RegisterDate> from;   // issued on or after this day
@@ -51,11 +71,12 @@ struct RegisterFilter {
     std::optional<Fen> minAmount;       // amount at least
     std::optional<Fen> maxAmount;       // amount at most
     std::string search;                 // part of the number, the payee or the purpose (Latin letters in any case)
+    std::optional<StateFilter> state;
 };
 
-enum class RegisterColumn { Number, Date, Type, Bank, Account, Payee, Purpose, Amount, TimesPrinted };
-inline constexpr int kRegisterColumnCount = 9;
-// 支票号码, 出票日期, 类型, 付款行, 帐号, 收款单位, 用途, 金额, 打印次数
+enum class RegisterColumn { Number, Date, Type, Bank, Account, Payee, Purpose, Amount, TimesPrinted, State };
+inline constexpr int kRegisterColumnCount = 10;
+// 支票号码, 出票日期, 类型, 付款行, 帐号, 收款单位, 用途, 金额, 打印次数, 状态
 const char* registerColumnTitle(RegisterColumn column);
 
 // A row's names point into the ChequeRegister that read it: they live as long
@@ -72,18 +93,37 @@ struct RegisterRow {
     std::optional<Fen> amount;     // none when empty or not a whole number of fen
     std::string storedAmount;      // the stored amount as text when it is not whole fen
     int timesPrinted = 0;          // its prints in the print journal
+    data::ChequeState state = data::ChequeState::Unprinted;
+    // For a printed cheque not yet paid: where it stands in its presentment period.
+    data::Presentment presentment = data::Presentment::Current;
     std::string amountText() const;   // #,##0.00, or what is stored when it is not an amount
+    RegisterState registerState() const;
+    // 未打印, 已打印, 将逾期, 逾期, 已兑付, 作废
+    const char* stateText() const { return data::shownStateName(state, presentment); }
+};
+
+struct StateTally {
+    std::size_t count = 0;
+    Fen sum;                       // of the amounts in whole fen
 };
 
 struct RegisterTotals {
-    std::size_t count = 0;         // the rows shown
+    // The cheques issued: the rows shown but the voided ones.
+    std::size_t count = 0;
     Fen sum;                       // of their amounts
-    std::size_t withoutAmount = 0; // rows whose amount is empty or not whole fen (not in the sum)
+    std::size_t withoutAmount = 0; // issued rows whose amount is empty or not whole fen (not in the sum)
+    // Every row shown by its state; the voided ones are counted only here.
+    StateTally byState[kRegisterStateCount];
+    const StateTally& of(RegisterState state) const { return byState[static_cast<int>(state)]; }
 };
 
 class ChequeRegister {
 public:
-    explicit ChequeRegister(data::Connection& connection) : db_(connection) {}
+    // `now` gives today for the presentment periods (the local time when empty).
+    explicit ChequeRegister(data::Connection& connection, std::function<DateTime()> now = {})
+        : db_(connection), now_(now ? std::move(now) : std::function<DateTime()>(localDateTimeNow))
+    {
+    }
 
     // Reads the rows that pass the filter (throws DatabaseError), sorted as
     // before. The totals follow.
@@ -116,6 +156,7 @@ private:
     };
 
     data::Connection& db_;
+    std::function<DateTime()> now_;
     RegisterFilter filter_;
     std::vector<RegisterRow> rows_;      // in stored order
     std::vector<RegisterRow> spareRows_; // the reading before: its memory takes the next one
@@ -129,10 +170,13 @@ private:
     std::optional<std::int64_t> printCountsThrough_;
     std::optional<RegisterColumn> sortColumn_;
     bool descending_ = false;
-    bool cacheSized_ = false;
 };
 
-// The footer: "共 7 张  合计 156,219.43".
+// The footer: "共 7 张  合计 156,219.43", and the voided ones apart:
+// "（另作废 1 张 500.00，未计入）".
 std::string registerFooterText(const RegisterTotals& totals);
+// The count and sum of each state that has rows:
+// "未打印 2 张 2,045.67；已打印 3 张 21,000.00；逾期 1 张 356.80；作废 1 张 500.00".
+std::string registerStateTotalsText(const RegisterTotals& totals);
 
 } // namespace pemvora::app

@@ -19,13 +19,15 @@ namespace pemvora::app {
 namespace {
 
 // The columns exported, in order: those of the window. The amount stays the
-// eighth (H), as spreadsheets made from earlier exports sum that column.
+// eighth (H), as spreadsheets made from earlier exports sum that column; the
+// state came later and is the last (J).
 constexpr std::array kExportColumns = {
     RegisterColumn::Number,  RegisterColumn::Date,    RegisterColumn::Type,   RegisterColumn::Bank,
     RegisterColumn::Account, RegisterColumn::Payee,   RegisterColumn::Purpose, RegisterColumn::Amount,
-    RegisterColumn::TimesPrinted,
+    RegisterColumn::TimesPrinted, RegisterColumn::State,
 };
 constexpr int kAmountColumn = 7;
+constexpr const char* kStateColumnLetter = "J";
 
 bool looksLikeFormula(const std::string& text)
 {
@@ -171,19 +173,29 @@ void exportRegisterXlsx(const std::vector<RegisterRow>& rows, const RegisterTota
         }
         ++r;
     }
-    // The totals row: its sum is a formula over the amounts above, with the
-    // value worked out in fen as its cached result.
-    check(worksheet_write_string(sheet, r, 0, "合计", header));
-    const std::string count = fmt::format("{} 张", totals.count);
-    check(worksheet_write_string(sheet, r, 1, count.c_str(), header));
-    const double sum = static_cast<double>(totals.sum.count()) / 100.0;
-    if (rows.empty()) {
-        check(worksheet_write_number(sheet, r, kAmountColumn, 0, moneyBold));
-    } else {
-        const std::string formula = fmt::format("=SUM(H2:H{})", r);
-        check(worksheet_write_formula_num(sheet, r, kAmountColumn, formula.c_str(), moneyBold, sum));
-    }
-    fit(kAmountColumn, displayWidth(totals.sum.moneyText()));
+    // The totals row: its sum is a formula over the amounts above of the
+    // cheques issued (voided ones left out), with the value worked out in
+    // fen as its cached result; the voided ones follow on a row of their own.
+    const lxw_row_t lastRow = r;
+    const auto totalsRow = [&](const char* title, std::size_t cheques, Fen amount, const char* stateCondition) {
+        check(worksheet_write_string(sheet, r, 0, title, header));
+        const std::string count = fmt::format("{} 张", cheques);
+        check(worksheet_write_string(sheet, r, 1, count.c_str(), header));
+        const double sum = static_cast<double>(amount.count()) / 100.0;
+        if (rows.empty()) {
+            check(worksheet_write_number(sheet, r, kAmountColumn, 0, moneyBold));
+        } else {
+            const std::string formula = fmt::format("=SUMIF({0}2:{0}{1},\"{2}\",H2:H{1})", kStateColumnLetter, lastRow,
+                                                    stateCondition);
+            check(worksheet_write_formula_num(sheet, r, kAmountColumn, formula.c_str(), moneyBold, sum));
+        }
+        fit(kAmountColumn, displayWidth(amount.moneyText()));
+        ++r;
+    };
+    const std::string notVoided = std::string("<>") + registerStateName(RegisterState::Voided);
+    totalsRow("合计", totals.count, totals.sum, notVoided.c_str());
+    const StateTally& voided = totals.of(RegisterState::Voided);
+    if (voided.count > 0) totalsRow("作废", voided.count, voided.sum, registerStateName(RegisterState::Voided));
     for (std::size_t c = 0; c < widths.size(); ++c)
         check(worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
                                    std::min(widths[c], 60.0) + 2, nullptr));

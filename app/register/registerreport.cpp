@@ -45,13 +45,15 @@ constexpr Column kColumns[] = {
     {"No", RegisterColumn::Number, 17, textalign::Left, true},
     {"Date", RegisterColumn::Date, 17, textalign::Center, false},
     {"Type", RegisterColumn::Type, 8, textalign::Center, false},
-    {"Bank", RegisterColumn::Bank, 24, textalign::Left, true},
-    {"Account", RegisterColumn::Account, 35, textalign::Left, true},
-    {"Payee", RegisterColumn::Payee, 34, textalign::Left, true},
+    {"Bank", RegisterColumn::Bank, 23, textalign::Left, true},
+    {"Account", RegisterColumn::Account, 30, textalign::Left, true},
+    {"Payee", RegisterColumn::Payee, 30, textalign::Left, true},
     {"Purpose", RegisterColumn::Purpose, 15, textalign::Left, true},
     {"Amount", RegisterColumn::Amount, 22, textalign::Right, false},
-    {"Times", RegisterColumn::TimesPrinted, 14, textalign::Center, false},
+    {"Times", RegisterColumn::TimesPrinted, 13, textalign::Center, false},
+    {"State", RegisterColumn::State, 11, textalign::Center, false},
 };
+constexpr std::size_t kAmountIndex = 7;
 constexpr double kTableWidth = 186;
 
 std::string gbk(std::string_view utf8) { return text::utf8ToGbk(utf8); }
@@ -153,6 +155,7 @@ std::string registerFilterText(const RegisterFilter& f)
     else if (f.minAmount) parts.push_back(fmt::format("金额不少于 {}", f.minAmount->moneyText()));
     else if (f.maxAmount) parts.push_back(fmt::format("金额不超过 {}", f.maxAmount->moneyText()));
     if (!f.search.empty()) parts.push_back(fmt::format("含“{}”", f.search));
+    if (f.state) parts.push_back(fmt::format("状态 {}", stateFilterName(*f.state)));
     if (parts.empty()) return "全部支票";
     std::string text;
     for (const std::string& p : parts) text += (text.empty() ? "" : "，") + p;
@@ -204,17 +207,19 @@ void buildRegisterTemplate(TfrReport& report)
     // The month's count and subtotal, added up in fen.
     y += 10;
     addBand(page, bandkind::GroupFooter, kMonthBands[1], y, 7);
-    const double amountLeft = kLeft + kTableWidth - kColumns[8].width - kColumns[7].width;
+    double amountLeft = kLeft;
+    for (std::size_t i = 0; i < kAmountIndex; ++i) amountLeft += kColumns[i].width;
     // Sums reach left over the purpose column: a total is wider than an amount.
-    const double sumLeft = amountLeft - 24, sumWidth = kColumns[7].width + 24;
-    addText(page, "MonthCount", kLeft, y, sumLeft - kLeft, 7, "[MonthOf] 小计  [COUNT(Rows)] 张", 9,
-            textalign::Right);
+    const double sumLeft = amountLeft - 24, sumWidth = kColumns[kAmountIndex].width + 24;
+    // Voided cheques are listed but neither counted nor summed as issued.
+    addText(page, "MonthCount", kLeft, y, sumLeft - kLeft, 7,
+            fmt::format("[MonthOf] 小计  [SUM([{}.Issued])] 张", kSourceName), 9, textalign::Right);
     showAsMoney(addText(page, "MonthSum", sumLeft, y, sumWidth, 7,
                         fmt::format("[SUM([{}.Fen]) / 100]", kSourceName), 9, textalign::Right));
 
     // The totals of every row shown, worked out in fen before the run.
     y += 12;
-    addBand(page, bandkind::ReportSummary, "Totals", y, 16);
+    addBand(page, bandkind::ReportSummary, "Totals", y, 22);
     TfrMemoView& total = addText(page, "TotalCount", kLeft, y + 1, sumLeft - kLeft, 7, "合计  [TotalCount] 张", 10,
                                  textalign::Right);
     total.Font.Style = fontstyle::Bold;
@@ -222,9 +227,10 @@ void buildRegisterTemplate(TfrReport& report)
     sum.Font.Style = fontstyle::Bold;
     sum.FrameTyp = frame::Top | frame::Bottom;
     addText(page, "TotalNote", kLeft, y + 8, kTableWidth, 7, "[TotalNote]", 9, textalign::Left);
+    addText(page, "StateTotals", kLeft, y + 14, kTableWidth, 7, "[StateTotals]", 9, textalign::Left);
 
     // The page count at the foot of every page.
-    y += 20;
+    y += 26;
     addBand(page, bandkind::PageFooter, "PageFooter", y, 8).Flags = flag::OnFirstPage | flag::OnLastPage;
     addText(page, "PageNumber", kLeft, y, kTableWidth, 8, "第 [PAGE#] 页 共 [TOTALPAGES] 页", 9, textalign::Center);
 }
@@ -258,6 +264,7 @@ RegisterReport::RegisterReport(const std::vector<RegisterRow>& rows, const Regis
     for (const Column& c : kColumns) fields.push_back({c.field, FieldKind::String});
     fields.push_back({"Fen", FieldKind::LargeInt});
     fields.push_back({"Month", FieldKind::String});
+    fields.push_back({"Issued", FieldKind::LargeInt});
     parts_->rows = std::make_unique<MemoryDataSet>(kSourceName, fields);
 
     // Months are groups only when the rows go in date order; equal dates keep
@@ -270,8 +277,10 @@ RegisterReport::RegisterReport(const std::vector<RegisterRow>& rows, const Regis
     for (const RegisterRow* r : order) {
         std::vector<Value> values;
         for (const Column& c : kColumns) values.emplace_back(engineCell(ChequeRegister::cellText(*r, c.column)));
-        values.push_back(r->amount ? Value(static_cast<long long>(r->amount->count())) : Value::null());
+        const bool issued = r->registerState() != RegisterState::Voided;
+        values.push_back(r->amount && issued ? Value(static_cast<long long>(r->amount->count())) : Value::null());
         values.push_back(Value(gbk(monthText(r->date))));
+        values.push_back(Value(issued ? 1LL : 0LL));
         parts_->rows->appendRow(std::move(values));
     }
     parts_->source.SetDataSet(parts_->rows.get());
@@ -308,6 +317,8 @@ void RegisterReport::loadTemplate(const std::filesystem::path& file)
     }
     if (!loaded || report.LoadFailed)
         throw RegisterPrintError(fmt::format("{} 不是可用的报表模板", file.string()));
+    // A template file keeps no title: the print job and the preview say what it is.
+    report.Title = gbk("支票登记簿");
 }
 
 bool RegisterReport::prepare()
@@ -322,10 +333,20 @@ bool RegisterReport::prepare()
     v.SetVariable("FilterText", Value(text::utf8ToGbkNamingTheRest(heading_.filterText)));
     v.SetVariable("TotalCount", Value(static_cast<long long>(totals_.count)));
     v.SetVariable("TotalSum", Value(gbk(totals_.sum.moneyText())));
+    std::size_t shown = 0;
+    for (const StateTally& tally : totals_.byState) shown += tally.count;
     std::string note;
-    if (totals_.count == 0) note = "没有符合条件的支票。";
-    else if (totals_.withoutAmount > 0)
-        note = fmt::format("其中 {} 张无金额或金额不足分，未计入合计。", totals_.withoutAmount);
+    if (shown == 0) {
+        note = "没有符合条件的支票。";
+    } else {
+        if (totals_.withoutAmount > 0)
+            note = fmt::format("其中 {} 张无金额或金额不足分，未计入合计。", totals_.withoutAmount);
+        const StateTally& voided = totals_.of(RegisterState::Voided);
+        if (voided.count > 0)
+            note += fmt::format("另作废 {} 张 {}，未计入合计。", voided.count, voided.sum.moneyText());
+    }
+    // Each state's count and sum.
+    v.SetVariable("StateTotals", Value(gbk(shown == 0 ? std::string() : "按状态：" + registerStateTotalsText(totals_))));
     v.SetVariable("TotalNote", Value(gbk(note)));
     v.SetVariable("PrintDate", Value(QDate::currentDate().toString(Qt::ISODate).toStdString()));
     // The month a footer closes: the engine prints the footer once the next

@@ -1,11 +1,7 @@
 #include "app/startup/firstsetup.h"
 
-#include "app/data/pgengine.h"
-#include "app/data/schema.h"
-
 #include "app/data/connection.h"
 #include "app/data/databasefile.h"
-#include "app/data/pgengine.h"
 #include "app/data/schema.h"
 #include "app/data/tdata.h"
 #include "app/templates/templatechoice.h"
@@ -231,11 +227,11 @@ void installOnServer(const fs::path& folder, const SetupAnswers& a,
 {
     data::Connection db;
     db.open(trimmed(a.databaseAddress), {});
-    if (!db.tableExists(data::kLayoutTable)) {
+    if (!data::holdsChequeTables(db)) {
         data::Transaction tx(db);
-        data::writeServerTables(db, {});
+        data::writeTables(db, {});
         storeAnswers(db, a);
-        data::catchUpIdSequences(db);
+        data::catchUpNumbering(db);
         tx.commit();
     }
     db.close();

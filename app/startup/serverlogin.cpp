@@ -1,7 +1,7 @@
+#include "app/data/connection.h"
 #include "app/startup/serverlogin.h"
 
 #include "app/data/databaseerror.h"
-#include "app/data/pgengine.h"
 
 #include <fmt/format.h>
 

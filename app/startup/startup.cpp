@@ -1,12 +1,14 @@
+#include "app/data/connection.h"
 #include "app/startup/startup.h"
 
 #include "app/data/tdata.h"
 #include "app/data/databasefile.h"
-#include "app/data/pgengine.h"
 #include "app/login/dataoperators.h"
 #include "app/lists/referencelists.h"
 #include "app/startup/datafolder.h"
 #include "app/startup/firstsetup.h"
+#include "app/oldfile/jetfile.h"
+#include "app/startup/oldfileoffer.h"
 #include "app/startup/serverlogin.h"
 #include "app/templates/chequeform.h"
 #include "app/windows/tadmin.h"
@@ -201,7 +203,9 @@ int runPemvora(int argc, char** argv)
     QApplication::setApplicationVersion(PEMVORA_VERSION);
     const std::optional<StartOptions> options = readCommandLine(app);
     if (!options) return 2;
-    ui::useQtServices();
+    // The cheque program's message boxes speak Chinese whatever the locale,
+    // their buttons too; those over the report engine's windows follow the locale.
+    ui::useQtServices(ui::ProgramLanguage::Chinese);
     // The report engine prints on the installed printers (a virtual one when there are none).
     report::installSystemPrinters();
     // "打印" prepares the cheque under the progress window and shows it in the
@@ -236,6 +240,19 @@ int runPemvora(int argc, char** argv)
     } catch (const std::exception& e) {
         ui::services().error(e.what());
         return 1;
+    }
+
+    // The old cheque program's banck.mdb (a Jet file) cannot be opened: its
+    // data is offered to be brought into a new file in its place.
+    if (const std::string address = databaseAddress(*options);
+        !data::isServerAddress(address) && oldfile::isJetFile(address)) {
+        std::error_code ec;
+        const fs::path file = fs::absolute(address, ec);
+        switch (offerOldFileImport(ec ? fs::path(address) : file, ui::services())) {
+        case OfferOutcome::Imported: break;
+        case OfferOutcome::Declined: return 0;
+        case OfferOutcome::Failed: return 1;
+        }
     }
 
     // The windows, hidden, in their order; the cheque window first, then the data module.

@@ -1,6 +1,7 @@
 #include "app/windows/batchprintwindow.h"
 
 #include "app/cheque/chequecontroller.h"
+#include "app/cheque/pdfinstead.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/uiservices.h"
 #include "report/engine/run_control.h"
@@ -26,7 +27,7 @@ constexpr const char* kNothingTicked = "请勾选要打印的支票!";
 constexpr const char* kTickedCount = "已选 {0} 张,共 {1} 张";
 // {0}: the print mode, {1}: the printer.
 constexpr const char* kWhere = "打印模式:{0}    打印机:{1}";
-constexpr const char* kNoPrinter = "（没有安装打印机）";
+constexpr const char* kNoPrinter = "（没有安装打印机:打印到 PDF 文件）";
 } // namespace
 
 BatchPrintWindow::BatchPrintWindow(data::TData& data, std::filesystem::path templateFolder, int printMode,
@@ -186,10 +187,18 @@ void BatchPrintWindow::print()
         ui::services().message(kNothingTicked, chequetext::kMessageCaption, ui::Icon::Information);
         return;
     }
+    // No printer: the batch goes into a PDF file, if the operator wants it.
+    std::optional<std::string> pdf;
+    if (report::noPrinterInstalled()) {
+        pdf = offerPdfInstead(ui::services(), fmt::format("选中的 {} 张支票", numbers.size()), "批量打印.pdf");
+        if (!pdf) return;
+    }
     try {
         ChequeJournal journal(data_.ADO1, [this] { return data_.loggedInOperatorName(); }, journaltext::kFromBatch);
         const std::optional<bool> printAgain = askToPrintAgain(ui::services(), journal, numbers);
         if (!printAgain) return;
+        std::optional<report::ScopedPdfPrinting> intoPdf;
+        if (pdf) intoPdf.emplace(QString::fromStdString(*pdf));
         BatchPrint batch(data_);
         batch.setTemplateFolder(templateFolder_);
         batch.setPrintMode(printMode_);
@@ -199,7 +208,8 @@ void BatchPrintWindow::print()
         const BatchResult result = batch.run(numbers, progress.get());
         progress.reset();
         const bool whole = result.printed.size() == numbers.size();
-        ui::services().message(result.summary(), chequetext::kMessageCaption, whole ? ui::Icon::Information : ui::Icon::Warning);
+        ui::services().message(result.summary() + (pdf && !result.printed.empty() ? "\n已打印到 " + *pdf : ""),
+                               chequetext::kMessageCaption, whole ? ui::Icon::Information : ui::Icon::Warning);
     } catch (const std::exception& e) {
         ui::services().error(e.what());
     }

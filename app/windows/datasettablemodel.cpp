@@ -55,7 +55,8 @@ int DatasetTableModel::columnCount(const QModelIndex& parent) const
 QVariant DatasetTableModel::data(const QModelIndex& index, int role) const
 {
     if (gone_ || !index.isValid() || !dataset_.isOpen()) return {};
-    if (role != Qt::DisplayRole && role != Qt::EditRole) return {};
+    // The whole text as a tip too, for a value wider than its column.
+    if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ToolTipRole) return {};
     const int column = dataset_.fieldIndex(columns_[static_cast<std::size_t>(index.column())].field);
     if (column < 0) return {};
     return display(dataset_.valueAt(index.row(), column));

@@ -3,6 +3,7 @@
 #include "app/windows/datasettablemodel.h"
 #include "app/windows/uifonts.h"
 
+#include <QAbstractItemDelegate>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -44,6 +45,7 @@ void ListWindow::keyPressEvent(QKeyEvent* event)
 
 void ListWindow::done(int result)
 {
+    commitOpenEdits(this);
     if (list_ && !list_->settle()) return;
     QDialog::done(result);
 }
@@ -52,7 +54,8 @@ widgets::Navigator* makeListNavigator(ListController& list, QWidget* parent)
 {
     using B = widgets::Navigator::Button;
     auto* nav = new widgets::Navigator({B::First, B::Prior, B::Next, B::Last, B::Insert, B::Delete, B::Post}, parent);
-    QObject::connect(nav, &widgets::Navigator::clicked, parent, [&list](B b) {
+    QObject::connect(nav, &widgets::Navigator::clicked, parent, [&list, parent](B b) {
+        commitOpenEdits(parent->window());
         switch (b) {
         case B::First: list.first(); break;
         case B::Prior: list.prior(); break;
@@ -66,6 +69,19 @@ widgets::Navigator* makeListNavigator(ListController& list, QWidget* parent)
     return nav;
 }
 
+void commitOpenEdits(QWidget* window)
+{
+    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+        const QModelIndex cell = view->currentIndex();
+        QWidget* editor = cell.isValid() ? view->indexWidget(cell) : nullptr;
+        if (!editor) continue;
+        // As the editor does when it loses the focus: its text to the model, then closed.
+        QAbstractItemDelegate* delegate = view->itemDelegateForIndex(cell);
+        emit delegate->commitData(editor);
+        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 void attachGrid(QTableView* grid, DatasetTableModel* model, ListController& list)
 {
     // Row changes go through the list controller, so that a row is written
@@ -75,6 +91,12 @@ void attachGrid(QTableView* grid, DatasetTableModel* model, ListController& list
     // One current row, one selection: a click on a column title then selects
     // no column (which would also move the current row to the top one).
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+int nameColumnWidth(const QTableView* grid)
+{
+    constexpr int kLongestName = 18;
+    return grid->fontMetrics().horizontalAdvance(QString(kLongestName, QChar(0x56FD))) + 12;
 }
 
 void styleGrid(QTableView* grid, const QColor& titleColour, std::initializer_list<int> widths)

@@ -32,8 +32,15 @@ private:
     ListController* list_ = nullptr;
 };
 
-// The seven buttons of the list windows' navigators.
+// The seven buttons of the list windows' navigators. Each hands the text of a
+// grid cell still being edited in `parent`'s window to its row first.
 widgets::Navigator* makeListNavigator(ListController& list, QWidget* parent);
+
+// Hands the text of every grid cell being edited in `window` to its row and
+// closes the editor: before a navigator button or the window's closing acts
+// on the row. (The navigator's buttons take no focus, so the editor would
+// stay open and the row be checked, and posted, without what it holds.)
+void commitOpenEdits(QWidget* window);
 
 // Shows `model` in `grid`, the grid's current row following the cursor. A row
 // change made in the grid moves the cursor through `list`, so that the row
@@ -41,6 +48,10 @@ widgets::Navigator* makeListNavigator(ListController& list, QWidget* parent);
 // back to the cursor's row. One cell or row is selected at a time; a click on
 // a column title selects nothing.
 void attachGrid(QTableView* grid, DatasetTableModel* model, ListController& list);
+
+// The width of a column that shows names whole: the longest name a cheque
+// form takes (18 Chinese characters) in the grid's font, with the cell's margins.
+int nameColumnWidth(const QTableView* grid);
 
 // Grid looks shared by the list windows: titles centred in `titleColour`,
 // the given column widths, rows one line high.

@@ -60,12 +60,19 @@ PrintCalibrationWindow::PrintCalibrationWindow(PrintCalibration& logic, QWidget*
     closeButton = new QPushButton(QString::fromUtf8("退出"), this);
     closeButton->setObjectName("BitBtn3");
     for (QPushButton* b : {testButton, saveButton, closeButton}) b->setAutoDefault(false);
+    // Without a printer there is nothing to calibrate; the test print still
+    // gives the sheet of the family chosen, as a PDF file.
     const bool anyPrinter = !logic_.printers().empty();
-    for (QWidget* w : {static_cast<QWidget*>(printerBox), static_cast<QWidget*>(familyBox),
-                       static_cast<QWidget*>(horizontalEdit), static_cast<QWidget*>(verticalEdit),
-                       static_cast<QWidget*>(testButton), static_cast<QWidget*>(saveButton)})
+    for (QWidget* w : {static_cast<QWidget*>(printerBox), static_cast<QWidget*>(horizontalEdit),
+                       static_cast<QWidget*>(verticalEdit), static_cast<QWidget*>(saveButton)})
         w->setEnabled(anyPrinter);
     if (!anyPrinter) printerBox->addItem(QString::fromUtf8("（没有安装打印机）"));
+
+    // What was done last, or why nothing can be.
+    statusLine = new QLabel(this);
+    statusLine->setObjectName("status");
+    statusLine->setWordWrap(true);
+    statusLine->setFixedWidth(430);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -76,6 +83,7 @@ PrintCalibrationWindow::PrintCalibrationWindow(PrintCalibration& logic, QWidget*
     layout->addLayout(form);
     layout->addWidget(advice);
     layout->addLayout(buttons);
+    layout->addWidget(statusLine);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     show_();
@@ -83,18 +91,26 @@ PrintCalibrationWindow::PrintCalibrationWindow(PrintCalibration& logic, QWidget*
     connect(familyBox, &QComboBox::activated, this, [this] { chosen(); });
     connect(horizontalEdit, &QLineEdit::textEdited, this, [this] { typed(); });
     connect(verticalEdit, &QLineEdit::textEdited, this, [this] { typed(); });
-    connect(testButton, &QPushButton::clicked, this, [this] { logic_.testPrint(); });
-    connect(saveButton, &QPushButton::clicked, this, [this] { logic_.save(); });
+    connect(testButton, &QPushButton::clicked, this, [this] {
+        logic_.testPrint();
+        showStatus();
+    });
+    connect(saveButton, &QPushButton::clicked, this, [this] {
+        logic_.save();
+        showStatus();
+    });
+    showStatus();
     connect(closeButton, &QPushButton::clicked, this, [this] { reject(); });
 }
 
 void PrintCalibrationWindow::chosen()
 {
-    if (logic_.printers().empty()) return;
-    logic_.choose(printerBox->currentText().toStdString(),
+    logic_.choose(logic_.printers().empty() ? std::string() : printerBox->currentText().toStdString(),
                   familyBox->currentIndex() == 1 ? FormFamily::Cash : FormFamily::Transfer);
     show_();
 }
+
+void PrintCalibrationWindow::showStatus() { statusLine->setText(QString::fromStdString(logic_.status())); }
 
 void PrintCalibrationWindow::typed()
 {

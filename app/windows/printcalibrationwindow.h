@@ -1,12 +1,14 @@
 #pragma once
 // The window "打印校准": a thin view over PrintCalibration (the printer, the
-// form family, the two offsets, a test print of the calibration sheet, save).
+// form family, the two offsets, a test print of the calibration sheet, save,
+// and a status line saying what was done last).
 
 #include "app/cheque/printcalibration.h"
 
 #include <QDialog>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -23,11 +25,13 @@ public:
     QPushButton* testButton = nullptr;
     QPushButton* saveButton = nullptr;
     QPushButton* closeButton = nullptr;
+    QLabel* statusLine = nullptr;
 
 private:
     void chosen();
     void typed();
     void show_();
+    void showStatus();
 
     PrintCalibration& logic_;
 };

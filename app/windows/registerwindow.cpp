@@ -1,25 +1,38 @@
 #include "app/windows/registerwindow.h"
 
+#include "app/cheque/pdfinstead.h"
+#include "app/data/chequehistory.h"
+#include "app/data/chequevoid.h"
+#include "app/data/sqlvalue.h"
+#include "app/windows/historydialog.h"
 #include "app/register/registerexport.h"
 #include "app/register/registerreport.h"
 #include "app/windows/uifonts.h"
 #include "platform/ui/uiservices.h"
 #include "report/engine/print_dialog_widgets.h"
+#include "report/printer/printing_context.h"
 
 #include <QCheckBox>
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <unordered_set>
 
 namespace pemvora::app {
 
@@ -37,6 +50,11 @@ std::optional<std::string> boxText(const QString& text)
 }
 
 const char* const kAll = "（全部）";
+
+// The columns' widths at least; each grows to its widest value shown.
+constexpr int kLeastWidths[kRegisterColumnCount] = {90, 82, 46, 150, 140, 180, 80, 110, 64, 60};
+// A column grows no wider than this: the tip shows the rest.
+constexpr int kWidestColumn = 420;
 
 } // namespace
 
@@ -56,7 +74,8 @@ QVariant RegisterTableModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || cleared_ || index.row() >= static_cast<int>(register_.size())) return {};
     const auto column = static_cast<RegisterColumn>(index.column());
-    if (role == Qt::DisplayRole)
+    // The whole text as a tip too, for a column the operator made narrower.
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
         return qs(ChequeRegister::cellText(register_.at(static_cast<std::size_t>(index.row())), column));
     if (role == Qt::TextAlignmentRole && (column == RegisterColumn::Amount || column == RegisterColumn::TimesPrinted))
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
@@ -108,7 +127,7 @@ RegisterWindow::RegisterWindow(data::Connection& db, std::function<void(const st
     setObjectName("RegisterWindow");
     setWindowTitle(qs("支票登记簿"));
     setFont(uiFont());
-    resize(980, 560);
+    resize(1040, 560);   // every column, the state last, without scrolling
 
     auto* filters = new QGridLayout;
     auto label = [&](const char* text, int row, int column) {
@@ -161,6 +180,14 @@ RegisterWindow::RegisterWindow(data::Connection& db, std::function<void(const st
     exportButton = new QPushButton(qs("导出..."), this);
     exportButton->setObjectName("exportButton");
     filters->addWidget(exportButton, 0, 8);
+    stateBox = choiceBox("stateBox", false);
+    stateBox->addItem(qs(kAll));
+    for (StateFilter f : {StateFilter::Unprinted, StateFilter::Printed, StateFilter::Expired, StateFilter::Outstanding,
+                          StateFilter::Paid, StateFilter::Voided})
+        stateBox->addItem(qs(stateFilterName(f)), static_cast<int>(f));
+    stateTotals = new QLabel(this);
+    stateTotals->setObjectName("stateTotals");
+    stateTotals->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     filters->setColumnStretch(7, 1);
 
     model_ = new RegisterTableModel(*register_, this);
@@ -180,8 +207,7 @@ RegisterWindow::RegisterWindow(data::Connection& db, std::function<void(const st
     grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     grid->horizontalHeader()->setSectionsClickable(true);
     grid->setSortingEnabled(true);
-    const int widths[kRegisterColumnCount] = {90, 82, 46, 150, 140, 180, 80, 110, 64};
-    for (int c = 0; c < kRegisterColumnCount; ++c) grid->setColumnWidth(c, widths[c]);
+    for (int c = 0; c < kRegisterColumnCount; ++c) grid->setColumnWidth(c, kLeastWidths[c]);
     grid->horizontalHeader()->setStretchLastSection(true);
 
     footer = new QLabel(this);
@@ -202,7 +228,23 @@ RegisterWindow::RegisterWindow(data::Connection& db, std::function<void(const st
     printing->addWidget(previewButton);
     printing->addWidget(printButton);
     printing->addWidget(pdfButton);
-    printing->addWidget(footer, 1);
+    voidButton = new QPushButton(qs("作废..."), this);
+    voidButton->setObjectName("voidButton");
+    historyButton = new QPushButton(qs("历史..."), this);
+    historyButton->setObjectName("historyButton");
+    printing->addWidget(voidButton);
+    printing->addWidget(historyButton);
+    reconcileButton = new QPushButton(qs("银行对账..."), this);
+    reconcileButton->setObjectName("reconcileButton");
+    reconcileButton->hide();
+    printing->addWidget(reconcileButton);
+    // The state filter below the table, so that the table stands where it always has.
+    printing->addWidget(new QLabel(qs("状态:"), this));
+    printing->addWidget(stateBox);
+    auto* totals = new QVBoxLayout;
+    totals->addWidget(footer);
+    totals->addWidget(stateTotals);
+    printing->addLayout(totals, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(filters);
@@ -219,12 +261,16 @@ RegisterWindow::RegisterWindow(data::Connection& db, std::function<void(const st
     for (QComboBox* box : {payeeBox, purposeBox})
         connect(box, &QComboBox::currentTextChanged, typing_, qOverload<>(&QTimer::start));
     connect(bankBox, &QComboBox::currentIndexChanged, this, [this] { applyFilter(); });
+    connect(stateBox, &QComboBox::currentIndexChanged, this, [this] { applyFilter(); });
+    connect(voidButton, &QPushButton::clicked, this, [this] { voidSelected(); });
+    connect(historyButton, &QPushButton::clicked, this, [this] { showSelectedHistory(); });
     connect(clearButton, &QPushButton::clicked, this, [this] {
         const QSignalBlocker blocks[] = {QSignalBlocker(fromBox), QSignalBlocker(toBox), QSignalBlocker(bankBox),
                                          QSignalBlocker(payeeBox), QSignalBlocker(purposeBox),
                                          QSignalBlocker(minAmountBox), QSignalBlocker(maxAmountBox),
-                                         QSignalBlocker(searchBox)};
+                                         QSignalBlocker(searchBox), QSignalBlocker(stateBox)};
         for (QLineEdit* box : {fromBox, toBox, minAmountBox, maxAmountBox, searchBox}) box->clear();
+        stateBox->setCurrentIndex(0);
         bankBox->setCurrentIndex(0);
         payeeBox->setCurrentIndex(0);
         purposeBox->setCurrentIndex(0);
@@ -234,6 +280,9 @@ RegisterWindow::RegisterWindow(data::Connection& db, std::function<void(const st
     connect(previewButton, &QPushButton::clicked, this, [this] { previewShown(); });
     connect(printButton, &QPushButton::clicked, this, [this] { printShown(); });
     connect(pdfButton, &QPushButton::clicked, this, [this] { pdfShown(); });
+    connect(reconcileButton, &QPushButton::clicked, this, [this] {
+        if (openReconcile_) openReconcile_();
+    });
     connect(grid, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         if (!index.isValid() || model_->cleared()) return;
         const auto row = static_cast<std::size_t>(index.row());
@@ -247,6 +296,43 @@ RegisterWindow::RegisterWindow(data::Connection& db, std::function<void(const st
 }
 
 RegisterWindow::~RegisterWindow() = default;
+
+void RegisterWindow::fitColumns()
+{
+    // Each distinct name is measured once (the rows share pooled names), and
+    // of the numbers and amounts only the longest texts.
+    const QFontMetrics metrics = grid->fontMetrics();
+    const int padding = 2 * grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 12;
+    std::array<int, kRegisterColumnCount> widest{};
+    std::array<std::string, kRegisterColumnCount> longest;
+    std::unordered_set<const char*> measured;
+    const auto measure = [&](RegisterColumn c, std::string_view name) {
+        if (!name.empty() && measured.insert(name.data()).second)
+            widest[std::size_t(c)] = std::max(widest[std::size_t(c)],
+                                               metrics.horizontalAdvance(QString::fromUtf8(name.data(), qsizetype(name.size()))));
+    };
+    const auto keepLongest = [&](RegisterColumn c, const std::string& text) {
+        std::string& kept = longest[std::size_t(c)];
+        if (text.size() > kept.size()) kept = text;
+    };
+    for (std::size_t i = 0; i < register_->size(); ++i) {
+        const RegisterRow& row = register_->at(i);
+        measure(RegisterColumn::Type, row.type);
+        measure(RegisterColumn::Bank, row.bank);
+        measure(RegisterColumn::Account, row.account);
+        measure(RegisterColumn::Payee, row.payee);
+        measure(RegisterColumn::Purpose, row.purpose);
+        keepLongest(RegisterColumn::Number, row.number);
+        // Amounts under 10,000.00 fit the column as it starts.
+        if (!row.amount || row.amount->count() >= 1'000'000 || row.amount->count() < 0)
+            keepLongest(RegisterColumn::Amount, row.amountText());
+    }
+    for (int c = 0; c < kRegisterColumnCount; ++c) {
+        int width = std::max(widest[std::size_t(c)], metrics.horizontalAdvance(qs(longest[std::size_t(c)])));
+        width = std::max(width, metrics.horizontalAdvance(qs(registerColumnTitle(static_cast<RegisterColumn>(c)))));
+        grid->setColumnWidth(c, std::clamp(width + padding, kLeastWidths[c], kWidestColumn));
+    }
+}
 
 void RegisterWindow::fillChoices()
 {
@@ -304,6 +390,7 @@ RegisterWindow::FilterReading RegisterWindow::readFilter() const
     filter.payee = choice(payeeBox);
     filter.purpose = choice(purposeBox);
     filter.search = boxText(searchBox->text()).value_or("");
+    if (stateBox->currentIndex() > 0) filter.state = static_cast<StateFilter>(stateBox->currentData().toInt());
     return {filter, {}};
 }
 
@@ -311,6 +398,7 @@ void RegisterWindow::applyFilter()
 {
     typing_->stop();
     const FilterReading reading = readFilter();
+    stateTotals->clear();
     if (!reading.filter) {
         model_->clear();
         footer->setText(qs(reading.error));
@@ -318,27 +406,84 @@ void RegisterWindow::applyFilter()
     }
     try {
         model_->setFilter(*reading.filter);
+        fitColumns();
         footer->setText(qs(registerFooterText(register_->totals())));
+        stateTotals->setText(qs(registerStateTotalsText(register_->totals())));
     } catch (const std::exception& e) {
         footer->setText(qs("无法读取支票"));
         ui::services().error(e.what());
     }
 }
 
-namespace {
-
-// The file name the operator gives, without the spaces around it; nothing
-// when the question was cancelled or left empty.
-std::optional<std::string> askFileName(const char* title, const char* prompt, const char* proposed)
+std::string RegisterWindow::selectedNumber() const
 {
-    const std::optional<std::string> answer = ui::services().input(title, prompt, proposed);
-    if (!answer) return std::nullopt;
-    std::string path = QString::fromStdString(*answer).trimmed().toStdString();
-    if (path.empty()) return std::nullopt;
-    return path;
+    const QModelIndex index = grid->currentIndex();
+    if (!index.isValid() || model_->cleared()) return {};
+    const auto row = static_cast<std::size_t>(index.row());
+    return row < register_->size() ? register_->at(row).number : std::string();
 }
 
-} // namespace
+void RegisterWindow::voidSelected()
+{
+    ui::UiServices& ui = ui::services();
+    const std::string number = selectedNumber();
+    if (number.empty()) {
+        ui.message("请先选择要作废的支票!", "提示", ui::Icon::Information);
+        return;
+    }
+    std::string reason;
+    for (;;) {
+        const std::optional<std::string> typed =
+            ui.input("作废支票", fmt::format("支票“{}”的作废原因(最多 100 个字):", number), reason);
+        if (!typed) return;
+        reason = *typed;
+        const std::optional<std::string> fault = data::reasonFault(reason);
+        if (!fault) break;
+        ui.message(*fault, "提示", ui::Icon::Information);
+    }
+    if (ui.question(fmt::format("支票“{}”作废后不能恢复,也不能再打印。确定作废吗?", number), "提示") != ui::Answer::Yes)
+        return;
+    try {
+        data::voidStoredCheque(db_, {number, reason, data::dateTimeToSql(localDateTimeNow()),
+                                     operatorName_ ? operatorName_() : std::string()});
+    } catch (const data::VoidError& e) {
+        ui.message(e.what(), "提示", ui::Icon::Information);
+        return;
+    } catch (const std::exception& e) {
+        ui.error(e.what());
+        return;
+    }
+    applyFilter();
+}
+
+void RegisterWindow::showSelectedHistory()
+{
+    const std::string number = selectedNumber();
+    if (number.empty()) {
+        ui::services().message("请先选择支票!", "提示", ui::Icon::Information);
+        return;
+    }
+    try {
+        HistoryDialog dialog(number, data::readHistory(db_, number), this);
+        dialog.exec();
+    } catch (const std::exception& e) {
+        ui::services().error(e.what());
+    }
+}
+
+std::optional<std::string> RegisterWindow::askFileToWrite(const char* caption, const char* name,
+                                                          const std::vector<std::string>& filters)
+{
+    // The folder chosen last, else the operator's home: never the data
+    // folder, where a bare name would have gone unnoticed.
+    const QString folder = lastFolder_.isEmpty() ? QDir::homePath() : lastFolder_;
+    std::optional<std::string> chosen =
+        ui::services().saveFileName(caption, QDir(folder).filePath(qs(name)).toStdString(), filters);
+    if (!chosen || chosen->empty()) return std::nullopt;
+    const QFileInfo file(qs(*chosen));
+    lastFolder_ = file.absolutePath();
+    return file.absoluteFilePath().toStdString();
+}
 
 void RegisterWindow::exportShown()
 {
@@ -346,10 +491,14 @@ void RegisterWindow::exportShown()
         ui::services().message(footer->text().toStdString(), "提示", ui::Icon::Information);
         return;
     }
-    const std::optional<std::string> answer = askFileName("导出", "导出到文件 (.xlsx 或 .csv):", "支票登记簿.xlsx");
+    std::optional<std::string> answer =
+        askFileToWrite("导出", "支票登记簿.xlsx", {"Excel 工作簿 (*.xlsx)", "CSV 文件 (*.csv)"});
     if (!answer) return;
-    const std::string& path = *answer;
-    const bool csv = QString::fromStdString(path).endsWith(".csv", Qt::CaseInsensitive);
+    std::string& path = *answer;
+    // A name without its kind is a workbook.
+    const QString suffix = QFileInfo(qs(path)).suffix().toLower();
+    const bool csv = suffix == "csv";
+    if (!csv && suffix != "xlsx") path += ".xlsx";
     try {
         const std::vector<RegisterRow> rows = register_->rows();
         if (csv) exportRegisterCsv(rows, path, CsvEncoding::Utf8);
@@ -389,6 +538,16 @@ void RegisterWindow::previewShown()
 
 void RegisterWindow::printShown()
 {
+    // No printer: the printed register goes into a PDF file, if the operator wants it.
+    if (report::noPrinterInstalled()) {
+        if (const FilterReading reading = readFilter(); !reading.filter) {
+            ui::services().message(reading.error, "提示", ui::Icon::Information);
+            return;
+        }
+        if (const std::optional<std::string> pdf = offerPdfInstead(ui::services(), "支票登记簿", "支票登记簿.pdf"))
+            writePdf(*pdf);
+        return;
+    }
     try {
         if (const auto printout = preparedPrintout()) {
             report::QtPrintDialog dialog(this);
@@ -407,9 +566,15 @@ void RegisterWindow::pdfShown()
         ui::services().message(reading.error, "提示", ui::Icon::Information);
         return;
     }
-    const std::optional<std::string> answer = askFileName("导出PDF", "导出到 PDF 文件:", "支票登记簿.pdf");
+    std::optional<std::string> answer = askFileToWrite("导出PDF", "支票登记簿.pdf", {"PDF 文件 (*.pdf)"});
     if (!answer) return;
-    const std::string& path = *answer;
+    std::string& path = *answer;
+    if (QFileInfo(qs(path)).suffix().toLower() != "pdf") path += ".pdf";
+    writePdf(path);
+}
+
+void RegisterWindow::writePdf(const std::string& path)
+{
     try {
         if (const auto printout = preparedPrintout()) {
             printout->writePdf(path);
@@ -431,6 +596,12 @@ void RegisterWindow::showEvent(QShowEvent* event)
     }
     applyFilter();
     if (!focusWidget()) fromBox->setFocus();
+}
+
+void RegisterWindow::setReconcileOpener(std::function<void()> open)
+{
+    openReconcile_ = std::move(open);
+    reconcileButton->setVisible(bool(openReconcile_));
 }
 
 } // namespace pemvora::app

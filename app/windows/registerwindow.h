@@ -14,6 +14,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -86,11 +89,24 @@ public:
     QPushButton* previewButton = nullptr;
     QPushButton* printButton = nullptr;
     QPushButton* pdfButton = nullptr;
+    QPushButton* reconcileButton = nullptr;   // 银行对账..., shown once it opens something
     QTableView* grid = nullptr;
     QLabel* footer = nullptr;
+    QComboBox* stateBox = nullptr;        // 全部, or one state (未兑付: printed, not yet paid)
+    QLabel* stateTotals = nullptr;        // the count and sum of each state shown
+    QPushButton* voidButton = nullptr;    // 作废...
+    QPushButton* historyButton = nullptr; // 历史...
 
-    // 导出: asks for a file name; .csv writes CSV (UTF-8), anything else XLSX,
-    // with the rows shown, in the order shown.
+    // Who voids a cheque from the register (the operator logged in).
+    void setOperatorName(std::function<std::string()> name) { operatorName_ = std::move(name); }
+    // 作废: the cheque of the selected row, with a reason asked for.
+    void voidSelected();
+    // 历史: the change history of the cheque of the selected row.
+    void showSelectedHistory();
+
+    // 导出: asks for the file in a file dialog; .csv writes CSV (UTF-8),
+    // anything else XLSX (.xlsx added to a name without it), with the rows
+    // shown, in the order shown, and says where (the full path).
     void exportShown();
 
     // The folder whose register.frf prints the register (the built-in
@@ -98,10 +114,14 @@ public:
     void setTemplateFolder(std::filesystem::path folder) { templateFolder_ = std::move(folder); }
     // 预览: the printed register in the preview, which prints and exports too.
     void previewShown();
-    // 打印: the print dialog, then the printer.
+    // 打印: the print dialog, then the printer; without a printer, says so
+    // and offers a PDF file instead.
     void printShown();
-    // 导出PDF: asks for a file name and writes the printed register there.
+    // 导出PDF: asks for the file in a file dialog and writes the printed
+    // register there (.pdf added to a name without it).
     void pdfShown();
+    // What 银行对账... opens (the window "银行对账"); the rows are read again after it.
+    void setReconcileOpener(std::function<void()> open);
 
 protected:
     // Each time it opens: the reference lists and the rows are read again.
@@ -109,17 +129,34 @@ protected:
 
 private:
     void fillChoices();
+    // Widens each column to its widest value shown (within bounds), so that
+    // names and accounts show whole.
+    void fitColumns();
+    // The full path of the file to write, asked in a file dialog that starts
+    // in the folder chosen last (at first the home folder) with `name`;
+    // nothing when the operator cancels.
+    std::optional<std::string> askFileToWrite(const char* caption, const char* name,
+                                              const std::vector<std::string>& filters);
     // The printed register of the rows shown, read again for the filter and
     // the sort shown, prepared; nullptr when the filter cannot be read or the
     // run was stopped (the operator has been told).
     std::unique_ptr<RegisterReport> preparedPrintout();
+    // Writes the printed register of the rows shown into the PDF file `path`
+    // and says so (the operator has been told when it cannot be).
+    void writePdf(const std::string& path);
+
+    // The number of the cheque on the selected row; empty when none.
+    std::string selectedNumber() const;
 
     data::Connection& db_;
     std::function<void(const std::string&)> openCheque_;
+    std::function<std::string()> operatorName_;
+    std::function<void()> openReconcile_;
     std::unique_ptr<ChequeRegister> register_;
     RegisterTableModel* model_ = nullptr;
     QTimer* typing_ = nullptr;
     std::filesystem::path templateFolder_;
+    QString lastFolder_;
 };
 
 } // namespace pemvora::app

@@ -70,6 +70,8 @@ public:
     QToolButton* ToolButton1 = nullptr;   // 人员管理
     QToolButton* ToolButton8 = nullptr;   // 打印校准
     QToolButton* ToolButton9 = nullptr;   // 支票登记簿
+    QToolButton* ToolButton10 = nullptr;  // 支票簿
+    QToolButton* ToolButton11 = nullptr;  // 银行对账
     QToolButton* ToolButton7 = nullptr;   // 退  出
     widgets::TitleLabel* AALabel1 = nullptr;
     QComboBox* czplx = nullptr;
@@ -89,6 +91,9 @@ public:
     amountgrid::TsncDBCurrencyEdit* snccy = nullptr;
     QPushButton* BitBtn4 = nullptr;   // 打印修改
     QPushButton* BitBtn5 = nullptr;   // 批量打印
+    QPushButton* BitBtn6 = nullptr;   // 作废
+    QPushButton* BitBtn7 = nullptr;   // 历史
+    QLabel* cstate = nullptr;         // the state of the cheque shown
     amountgrid::TsncCurrencyLabel* sncCurrencyLabel1 = nullptr;
     QLabel* cdx = nullptr;
     QLabel* sj = nullptr;
@@ -124,9 +129,15 @@ private:
     // The register window, made at its first opening; a double-click there
     // shows that cheque here.
     void openRegister();
+    // "银行对账": the bank's statement against the cheques, modal.
+    void openReconcile();
     // "批量打印": the cheque shown is settled first (the batch moves the cheque
     // query) and shown again afterwards.
     void openBatchPrint();
+    // 支票簿, on the account shown.
+    void openChequeBooks();
+    // 历史: the history of the cheque shown.
+    void showHistory();
 
     std::unique_ptr<ChequeController> controller_;
     std::unique_ptr<DatasetAmountLink> amountLink_;   // snccy on the ZPJE column

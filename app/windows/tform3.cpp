@@ -1,9 +1,12 @@
 #include "app/windows/tform3.h"
 
+#include "app/windows/chequebookwindow.h"
+
 #include "app/windows/datasettablemodel.h"
 #include "app/windows/fieldbinding.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -66,9 +69,26 @@ TForm3::TForm3(ReferenceLists& lists, QWidget* parent)
     fields->addWidget(DBComboBox1, 2, 1);
     DBNavigator1 = makeListNavigator(lists.banks, TabSheet1);
     DBNavigator1->setFixedHeight(25);
+    // The cheque books of the account shown.
+    ChequeBooks = new QPushButton(QString::fromUtf8("支票簿..."), TabSheet1);
+    ChequeBooks->setObjectName("ChequeBooks");
+    ChequeBooks->setAutoDefault(false);
+    connect(ChequeBooks, &QPushButton::clicked, this, [this, &lists] {
+        std::optional<int> bank;
+        const Value id = lists.AD_bank.isOpen() ? lists.AD_bank.value("bank_dh") : Value::null();
+        if (!id.isEmptyOrNull()) {
+            try {
+                bank = id.toInt32();
+            } catch (const ConversionError&) {
+            }
+        }
+        ChequeBookWindow window(lists.data, bank, this);
+        window.exec();
+    });
     auto* page1 = new QVBoxLayout(TabSheet1);
     page1->addSpacing(12);
     page1->addLayout(fields);
+    page1->addWidget(ChequeBooks, 0, Qt::AlignRight);
     page1->addStretch();
     page1->addWidget(DBNavigator1);
     PageControl1->addTab(TabSheet1, QString::fromUtf8("录入信息"));

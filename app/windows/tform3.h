@@ -8,6 +8,7 @@
 
 class QComboBox;
 class QLineEdit;
+class QPushButton;
 class QTabWidget;
 class QTableView;
 
@@ -26,6 +27,7 @@ public:
     QComboBox* DBComboBox1 = nullptr;  // bank_mb
     QTableView* DBGrid1 = nullptr;
     QComboBox* dbmb = nullptr;         // laid over the focused 打印模板 cell
+    QPushButton* ChequeBooks = nullptr; // 支票簿... of the account shown
     widgets::Navigator* DBNavigator1 = nullptr;
     widgets::Navigator* DBNavigator2 = nullptr;
 

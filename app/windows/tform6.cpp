@@ -2,6 +2,7 @@
 
 #include "app/login/operators.h"
 #include "app/windows/datasettablemodel.h"
+#include "app/windows/listwindow.h"
 #include "platform/ui/uiservices.h"
 
 #include <QGuiApplication>
@@ -58,10 +59,12 @@ TForm6::TForm6(data::TData& data, QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] {
+        commitOpenEdits(this);
         list_.insert();
         grid->setFocus();
     });
     connect(BitBtn2, &QPushButton::clicked, this, [this] {
+        commitOpenEdits(this);
         list_.remove();
         grid->setFocus();
     });
@@ -90,8 +93,10 @@ void TForm6::showEvent(QShowEvent* event)
 
 void TForm6::done(int result)
 {
-    // The row being edited is written after its checks; refused, the window
-    // stays open with the row, which Esc gives up.
+    // The row being edited is written after its checks, with the text of a
+    // cell still being edited; refused, the window stays open with the row,
+    // which Esc gives up.
+    commitOpenEdits(this);
     if (!list_.settle()) return;
     QDialog::done(result);
 }

@@ -18,7 +18,10 @@ TForm8::TForm8(ReferenceLists& lists, QWidget* parent)
     auto* model = new DatasetTableModel(
         lists.adskdw, {{"skdw", QString::fromUtf8("收款单位")}, {"dwjm", QString::fromUtf8("简码")}}, DBGrid1);
     attachGrid(DBGrid1, model, lists.payees);
-    styleGrid(DBGrid1, palette().color(QPalette::ButtonText), {157, 60});
+    // Names show whole, up to the longest a form takes; the window follows.
+    const int nameWidth = nameColumnWidth(DBGrid1);
+    styleGrid(DBGrid1, palette().color(QPalette::ButtonText), {nameWidth, 60});
+    setFixedSize(nameWidth + 60 + 12 + 30, height());
     QPalette rows = DBGrid1->palette();
     rows.setColor(QPalette::Base, QColor(0xEE, 0xEE, 0xEE));
     DBGrid1->setPalette(rows);

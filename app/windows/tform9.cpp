@@ -11,6 +11,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace pemvora::app {
 
 TForm9::TForm9(ReferenceLists& lists, PayeePicker::Choose choose, QWidget* parent)
@@ -24,7 +26,10 @@ TForm9::TForm9(ReferenceLists& lists, PayeePicker::Choose choose, QWidget* paren
     dwxz->setSelectionMode(QAbstractItemView::SingleSelection);
     auto* model = new DatasetTableModel(lists.adskdw, {{"skdw", QString::fromUtf8("收款单位列表"), true}}, dwxz);
     attachGrid(dwxz, model, lists.payees);
-    styleGrid(dwxz, QColor(0x00, 0x80, 0x00), {229});
+    // Names show whole, up to the longest a form takes; the window follows.
+    const int nameWidth = nameColumnWidth(dwxz);
+    styleGrid(dwxz, QColor(0x00, 0x80, 0x00), {nameWidth});
+    resize(std::max(width(), nameWidth + 12 + 36), height());
 
     cjm = new QLineEdit(this);
     cjm->setObjectName("cjm");

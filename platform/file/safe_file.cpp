@@ -1,5 +1,6 @@
 #include "platform/file/safe_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -7,9 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <random>
 
@@ -50,6 +54,35 @@ public:
     int remove(const std::string& path) override { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
 };
 
+struct FileIdentity {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> identityOf(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return FileIdentity{st.st_dev, st.st_ino};
+}
+
+struct Protection {
+    std::string database;       // as the data module opened it
+    std::string backupFolder;
+};
+
+std::mutex protectionsLock;
+std::map<std::size_t, Protection>& protections()
+{
+    static std::map<std::size_t, Protection> all;
+    return all;
+}
+std::size_t nextProtection = 1;
+
+// SQLite's companions of a database file, written while it is open.
+const char* const kDatabaseCompanions[] = {"-journal", "-wal", "-shm"};
+
 SystemFileLayer systemLayer;
 FileLayer* current = &systemLayer;
 
@@ -67,6 +100,17 @@ QString followLinks(const QString& path)
     if (!info.isSymLink()) return path;
     const QString target = info.canonicalFilePath();
     return target.isEmpty() ? info.symLinkTarget() : target;
+}
+
+// A name that stands for a device or for the program's own output
+// (/dev/stdout), or a target that exists and is not a regular file: written
+// into, never replaced.
+bool isSpecialTarget(const QString& given, const QString& followed)
+{
+    struct stat st {};
+    if (::stat(local(followed).c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return true;
+    const QString absolute = QFileInfo(given).absoluteFilePath();
+    return absolute.startsWith(QLatin1String("/dev/")) || absolute.startsWith(QLatin1String("/proc/"));
 }
 
 QString temporaryBeside(const QString& path)
@@ -99,6 +143,62 @@ void syncFolderOf(const QString& path)
 
 } // namespace
 
+int FileLayer::openTarget(const std::string& path, int& fd)
+{
+    // Not blocking at the open: a FIFO without a reader is refused (ENXIO)
+    // rather than waited for; the writes that follow block as usual.
+    fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return 0;
+}
+
+ProtectedFile::ProtectedFile(const std::string& databaseFile, const std::string& backupFolder)
+{
+    const std::lock_guard<std::mutex> lock(protectionsLock);
+    id_ = nextProtection++;
+    protections().emplace(id_, Protection{databaseFile, backupFolder});
+}
+
+ProtectedFile::~ProtectedFile()
+{
+    const std::lock_guard<std::mutex> lock(protectionsLock);
+    protections().erase(id_);
+}
+
+std::string protectedTargetReason(const QString& path)
+{
+    const QFileInfo target(QDir::cleanPath(QFileInfo(followLinks(path)).absoluteFilePath()));
+    const std::string targetName = local(target.absoluteFilePath());
+    const std::optional<FileIdentity> targetId = identityOf(targetName);
+    const std::optional<FileIdentity> targetFolderId = identityOf(local(target.absolutePath()));
+    const std::string fileName = local(target.fileName());
+
+    const std::lock_guard<std::mutex> lock(protectionsLock);
+    for (const auto& [id, p] : protections()) {
+        const QFileInfo database(QDir::cleanPath(QFileInfo(QFile::decodeName(p.database.c_str())).absoluteFilePath()));
+        const std::string shown = p.database;
+        if (targetId && targetId == identityOf(p.database))
+            return "it is the database \"" + shown + "\" that is open";
+        for (const char* suffix : kDatabaseCompanions) {
+            const std::string companion = local(database.absoluteFilePath()) + suffix;
+            if (targetName == companion || (targetId && targetId == identityOf(companion)))
+                return "it belongs to the database \"" + shown + "\" that is open";
+        }
+        if (targetFolderId && targetFolderId == identityOf(p.backupFolder))
+            return "it is in the folder of the backups of the database \"" + shown + "\"";
+        // A backup kept elsewhere: STEM-20261213-180502.mdb and the like.
+        const std::string stem = local(database.completeBaseName()) + "-";
+        const std::string suffix = database.suffix().isEmpty() ? std::string() : "." + local(database.suffix());
+        if (fileName.size() > stem.size() + suffix.size() && fileName.compare(0, stem.size(), stem) == 0
+            && fileName.compare(fileName.size() - suffix.size(), suffix.size(), suffix) == 0
+            && std::isdigit(static_cast<unsigned char>(fileName[stem.size()])))
+            return "it is named as a backup of the database \"" + shown + "\"";
+    }
+    return {};
+}
+
 FileLayer& systemFileLayer() { return systemLayer; }
 FileLayer& currentFileLayer() { return *current; }
 
@@ -112,13 +212,27 @@ std::string cannotWrite(const QString& path, const std::string& reason)
 
 SafeFile::SafeFile(const QString& path) : path_(followLinks(path)), layer_(current)
 {
-    const std::optional<unsigned> mode = modeOf(path_);
+    if (const std::string reason = protectedTargetReason(path); !reason.empty())
+        throw FileWriteError(cannotWrite(path, reason), EPERM);
+    const bool special = isSpecialTarget(path, path_);
+    if (special) {
+        // Opened first, so that a target that cannot be written fails before
+        // anything is prepared for it.
+        if (const int code = layer_->openTarget(local(path_), targetFd_); code != 0) {
+            targetFd_ = -1;
+            throw FileWriteError(cannotWrite(path, reasonOf(code)), code);
+        }
+    }
+    const QString besideOf = special ? QDir(QDir::tempPath()).filePath(QStringLiteral("pemvora-output")) : path_;
+    const std::optional<unsigned> mode = special ? std::nullopt : modeOf(path_);
     for (int attempt = 0;; ++attempt) {
-        temporary_ = temporaryBeside(path_);
-        const int code = layer_->create(local(temporary_), 0666, fd_);
+        temporary_ = temporaryBeside(besideOf);
+        const int code = layer_->create(local(temporary_), special ? 0600 : 0666, fd_);
         if (code == 0) break;
         if (code != EEXIST || attempt == 8) {
             fd_ = -1;
+            if (targetFd_ >= 0) layer_->close(targetFd_);
+            targetFd_ = -1;
             throw FileWriteError(cannotWrite(path, reasonOf(code)), code);
         }
     }
@@ -145,10 +259,11 @@ SafeFile SafeFile::adopt(const QString& temporary, const QString& path)
 
 SafeFile::SafeFile(SafeFile&& other) noexcept
     : path_(std::move(other.path_)), temporary_(std::move(other.temporary_)), layer_(other.layer_), fd_(other.fd_),
-      open_(other.open_), buffer_(std::move(other.buffer_))
+      targetFd_(other.targetFd_), open_(other.open_), buffer_(std::move(other.buffer_))
 {
     other.open_ = false;
     other.fd_ = -1;
+    other.targetFd_ = -1;
 }
 
 SafeFile::~SafeFile() { discard(); }
@@ -159,6 +274,8 @@ void SafeFile::discard() noexcept
     open_ = false;
     if (fd_ >= 0) layer_->close(fd_);
     fd_ = -1;
+    if (targetFd_ >= 0) layer_->close(targetFd_);
+    targetFd_ = -1;
     layer_->remove(local(temporary_));
     buffer_.clear();
 }
@@ -215,6 +332,15 @@ void SafeFile::commit(Publish publish)
     const int closed = layer_->close(fd_);
     fd_ = -1;
     if (closed != 0) failWith(closed);
+    if (targetFd_ >= 0) {
+        // A device or a FIFO exists already: it is written into, never
+        // replaced, and only when its writer may write over what is there.
+        if (publish == Publish::KeepExisting) failWith(EEXIST);
+        copyIntoTarget();
+        open_ = false;
+        layer_->remove(local(temporary_));
+        return;
+    }
     if (publish == Publish::Replace) {
         if (const int code = layer_->rename(local(temporary_), local(path_)); code != 0) failWith(code);
     } else {
@@ -224,6 +350,42 @@ void SafeFile::commit(Publish publish)
     }
     open_ = false;
     syncFolderOf(path_);
+}
+
+void SafeFile::copyIntoTarget()
+{
+    const int in = ::open(local(temporary_).c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) failWith(errno);
+    std::string chunk(kBufferSize, '\0');
+    for (;;) {
+        ssize_t n;
+        do n = ::read(in, chunk.data(), chunk.size());
+        while (n < 0 && errno == EINTR);
+        if (n < 0) {
+            const int code = errno;
+            ::close(in);
+            failWith(code);
+        }
+        if (n == 0) break;
+        std::size_t done = 0;
+        while (done < std::size_t(n)) {
+            std::size_t written = 0;
+            int code = layer_->write(targetFd_, chunk.data() + done, std::size_t(n) - done, written);
+            if (code == 0 && written == 0) code = EIO;
+            if (code != 0) {
+                ::close(in);
+                failWith(code);
+            }
+            done += written;
+        }
+    }
+    ::close(in);
+    // A terminal or a pipe has nothing to sync; a device that has says so.
+    if (const int code = layer_->sync(targetFd_); code != 0 && code != EINVAL && code != EROFS && code != ENOTSUP)
+        failWith(code);
+    const int closed = layer_->close(targetFd_);
+    targetFd_ = -1;
+    if (closed != 0) failWith(closed);
 }
 
 void writeWholeFile(const QString& path, std::string_view bytes, Publish publish)

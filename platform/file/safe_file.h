@@ -10,6 +10,15 @@
 // database engine) write into temporaryPath() and publish it with commit();
 // writers that take a device (QPdfWriter) write into a SafeFileDevice.
 //
+// A target that is not a regular file (a device such as /dev/full, a FIFO,
+// /dev/stdout) is never replaced: the temporary is then made in the system's
+// temporary folder and its bytes are written into the target at commit(),
+// every write, the sync and the close checked.
+//
+// No output is ever written over a file that a program of ours holds as its
+// database, nor over a backup of it: the data module names those files to
+// ProtectedFile while it has them open, and SafeFile refuses them.
+//
 // Every system call goes through a FileLayer, so that tests can make any one
 // of them fail.
 
@@ -50,6 +59,9 @@ public:
     // Gives `from` the name `to` as well; fails with EEXIST when `to` exists.
     virtual int link(const std::string& from, const std::string& to) = 0;
     virtual int remove(const std::string& path) = 0;
+    // Opens a target that is not a regular file (a device, a FIFO) to write
+    // into it, without waiting for a reader that is not there (ENXIO).
+    virtual int openTarget(const std::string& path, int& fd);
 };
 
 // The operating system's calls.
@@ -69,13 +81,34 @@ private:
     FileLayer* previous_;
 };
 
+// While it lives, no SafeFile writes over `databaseFile` (the same file by any
+// name, or SQLite's journal and write-ahead companions of it), over a file in
+// `backupFolder`, or over a file named as a backup of it ("banck-....mdb"
+// for banck.mdb) anywhere.
+class ProtectedFile {
+public:
+    ProtectedFile(const std::string& databaseFile, const std::string& backupFolder);
+    ~ProtectedFile();
+    ProtectedFile(const ProtectedFile&) = delete;
+    ProtectedFile& operator=(const ProtectedFile&) = delete;
+
+private:
+    std::size_t id_;
+};
+
+// Why no output may be written to `path` (it is an open database or a backup
+// of one), in words; empty when it may be.
+std::string protectedTargetReason(const QString& path);
+
 // Whether commit() may replace a file that exists at the target.
 enum class Publish { Replace, KeepExisting };
 
 class SafeFile {
 public:
     // Creates the temporary beside `path` (a link is followed to the file it
-    // names). Throws FileWriteError.
+    // names; a target that is not a regular file is opened at once and its
+    // temporary made in the temporary folder). Throws FileWriteError, also
+    // for a protected target.
     explicit SafeFile(const QString& path);
     // Takes over a temporary another writer made and wrote beside `path`:
     // commit() syncs and publishes it, a failure or discard() removes it.
@@ -104,12 +137,14 @@ public:
 private:
     SafeFile(const QString& path, const QString& temporary, FileLayer& layer, int fd);
     void flush();
+    void copyIntoTarget();
     [[noreturn]] void failWith(int code);
 
     QString path_;
     QString temporary_;
     FileLayer* layer_;
     int fd_ = -1;
+    int targetFd_ = -1;   // the device or FIFO written into; -1 for a regular file
     bool open_ = false;
     std::string buffer_;
 };

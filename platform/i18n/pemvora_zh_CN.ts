@@ -110,6 +110,21 @@
         <source>The template was not read whole from &quot;%1&quot;. Choose another file name: that file is left as it is.</source>
         <translation>模板没有从“%1”完整读出。请另选文件名：原文件保持不变。</translation>
     </message>
+    <message>
+        <source>Designer - %1</source>
+        <translation>报表设计器 - %1</translation>
+    </message>
+    <message>
+        <source>Untitled</source>
+        <translation>未命名</translation>
+    </message>
+</context>
+<context>
+    <name>ExportFilter</name>
+    <message>
+        <source>PDF file</source>
+        <translation>PDF 文件</translation>
+    </message>
 </context>
 <context>
     <name>RunText</name>
@@ -664,6 +679,32 @@
     <message>
         <source>Confirm</source>
         <translation>确认</translation>
+    </message>
+    <message>
+        <source>Print report: no printer is installed, the pages go into a PDF file</source>
+        <translation>打印报表：没有安装打印机，打印到 PDF 文件</translation>
+    </message>
+    <message>
+        <source>No printer is installed: the pages cannot be printed.
+Print them into a PDF file instead?</source>
+        <translation>没有安装打印机，无法打印。
+是否改为打印到 PDF 文件？</translation>
+    </message>
+    <message>
+        <source>Report</source>
+        <translation>报表</translation>
+    </message>
+    <message>
+        <source>Print into a PDF file</source>
+        <translation>打印到 PDF 文件</translation>
+    </message>
+    <message>
+        <source>PDF file (*.pdf)</source>
+        <translation>PDF 文件 (*.pdf)</translation>
+    </message>
+    <message>
+        <source>The pages were printed into %1.</source>
+        <translation>已打印到 %1。</translation>
     </message>
 </context>
 <context>
@@ -1460,6 +1501,10 @@
     <message>
         <source>Error</source>
         <translation>错误</translation>
+    </message>
+    <message>
+        <source>Virtual printer</source>
+        <translation>虚拟打印机</translation>
     </message>
 </context>
 <context>

@@ -8,7 +8,8 @@
 
 namespace pemvora::icons {
 
-// The icon of `name` ("document-open", "edit-cut", "pemvora-frame-top", ...).
+// The icon of `name` ("document-open", "edit-cut", "pemvora-frame-top", ...);
+// names of our own ("pemvora-...") are always our drawings.
 QIcon themeIcon(const QString& name);
 
 } // namespace pemvora::icons

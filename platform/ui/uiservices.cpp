@@ -1,6 +1,7 @@
 #include "platform/ui/uiservices.h"
 
 #include <iostream>
+#include <utility>
 
 namespace pemvora::ui {
 
@@ -16,7 +17,7 @@ UiServices& services()
     return programServices ? *programServices : headless;
 }
 
-void installServices(UiServices* replacement) { installed = replacement; }
+UiServices* installServices(UiServices* replacement) { return std::exchange(installed, replacement); }
 
 void setProgramServices(UiServices* program) { programServices = program; }
 

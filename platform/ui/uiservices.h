@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pemvora::ui {
 
@@ -43,6 +44,33 @@ public:
         return std::nullopt;
     }
 
+    // Asks for the file to write, in a file dialog that starts at `proposed`
+    // (a path: the folder shown and the name filled in) and offers `filters`
+    // ("PDF 文件 (*.pdf)", the first chosen at first), asking before a file
+    // that exists is replaced. The full path chosen, or nullopt when the user
+    // cancels. Services that cannot ask answer as a cancel.
+    virtual std::optional<std::string> saveFileName(const std::string& caption, const std::string& proposed,
+                                                    const std::vector<std::string>& filters)
+    {
+        (void)caption;
+        (void)proposed;
+        (void)filters;
+        return std::nullopt;
+    }
+
+    // Asks for a file to read, in a file dialog that starts in `folder` and
+    // offers `filters` ("对账单 (*.csv *.xlsx *.xls)", the first chosen at
+    // first). The full path chosen, or nullopt when the user cancels.
+    // Services that cannot ask answer as a cancel.
+    virtual std::optional<std::string> openFileName(const std::string& caption, const std::string& folder,
+                                                    const std::vector<std::string>& filters)
+    {
+        (void)caption;
+        (void)folder;
+        (void)filters;
+        return std::nullopt;
+    }
+
     Answer question(const std::string& text, const std::string& caption, Buttons buttons = Buttons::YesNo)
     {
         return message(text, caption, Icon::Question, buttons);
@@ -58,11 +86,18 @@ public:
     void error(const std::string& text) override;
 };
 
+// The Qt property (true) of a window of the report engine, which speaks the
+// locale's language: the buttons of a message box over it, or over a window
+// it owns, do too. Every other box speaks the program's language (the cheque
+// program's is Chinese whatever the locale).
+inline constexpr const char* kFollowsLocaleProperty = "pemvoraFollowsLocale";
+
 // The services in force: those a test installed, else the program's (the Qt
 // message boxes in the windowed program), else the headless services.
 UiServices& services();
-// Installs `replacement` (not owned) until it is uninstalled with nullptr.
-void installServices(UiServices* replacement);
+// Installs `replacement` (not owned) until it is uninstalled with nullptr;
+// returns the services installed before, for a caller that puts them back.
+UiServices* installServices(UiServices* replacement);
 // The program's own services (not owned), set once at start-up; nullptr: headless.
 void setProgramServices(UiServices* program);
 

@@ -3,8 +3,10 @@
 #include "platform/value/locale.h"
 #include "platform/value/numbertext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -15,6 +17,26 @@ namespace {
 [[noreturn]] void cannotConvert(ValueKind from, const char* to)
 {
     throw ConversionError(fmt::format("Could not convert variant of type ({}) into type ({})", kindName(from), to));
+}
+
+// A string as a message names it: in quotes, or, when it holds bytes no text
+// holds (a control character, or 0xFF, which neither UTF-8 nor GBK uses; a
+// blob in a database gives such), as its bytes in hex, x'00ff'. Quoted as they
+// are, a NUL would end the message where it stands.
+std::string named(std::string_view s)
+{
+    const auto binary = [](unsigned char c) {
+        return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F || c == 0xFF;
+    };
+    if (std::none_of(s.begin(), s.end(), [&](char c) { return binary(static_cast<unsigned char>(c)); }))
+        return fmt::format("'{}'", s);
+    constexpr std::size_t kMostShown = 32;
+    std::string hex = "x'";
+    for (std::size_t i = 0; i < s.size() && i < kMostShown; ++i)
+        hex += fmt::format("{:02x}", static_cast<unsigned char>(s[i]));
+    hex += '\'';
+    if (s.size() > kMostShown) hex += fmt::format(" (the first {} of {} bytes)", kMostShown, s.size());
+    return hex;
 }
 
 std::int64_t doubleToInteger(double d)
@@ -70,7 +92,7 @@ double Value::toNumber(const Locale& locale) const
     case ValueKind::DateTime: return dateTime().days;
     case ValueKind::String:
         if (const auto v = parseNumber(string(), locale.decimalSeparator)) return *v;
-        throw ConversionError(fmt::format("'{}' is not a valid floating point value", string()));
+        throw ConversionError(named(string()) + " is not a valid floating point value");
     case ValueKind::Null: break;
     }
     cannotConvert(kind(), "Double");
@@ -87,7 +109,7 @@ std::int64_t Value::toInteger() const
     case ValueKind::String:
         if (const auto v = parseInteger(string())) return *v;
         if (const auto v = parseNumber(string())) return doubleToInteger(*v);
-        throw ConversionError(fmt::format("'{}' is not a valid integer value", string()));
+        throw ConversionError(named(string()) + " is not a valid integer value");
     case ValueKind::Null: break;
     }
     cannotConvert(kind(), "Integer");
@@ -118,7 +140,7 @@ bool Value::toBoolean() const
             (s[3] | 0x20) == 's' && (s[4] | 0x20) == 'e')
             return false;
         if (const auto v = parseNumber(s)) return *v != 0;
-        throw ConversionError(fmt::format("'{}' is not a valid boolean value", s));
+        throw ConversionError(named(s) + " is not a valid boolean value");
     }
     case ValueKind::Null: break;
     }
@@ -136,7 +158,7 @@ DateTime Value::toDateTime(const Locale& locale) const
     case ValueKind::DateTime: return dateTime();
     case ValueKind::String:
         if (const auto v = parseDateTime(string(), locale)) return *v;
-        throw ConversionError(fmt::format("'{}' is not a valid date", string()));
+        throw ConversionError(named(string()) + " is not a valid date");
     case ValueKind::Boolean:
     case ValueKind::Null: break;
     }

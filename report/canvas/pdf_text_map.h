@@ -8,8 +8,10 @@
 // 角 and ⻆ U+2EC6), and the radicals come first: the file said "⼯" where "工"
 // was printed. A PainterCanvas given a map notes every glyph it draws with the
 // character it was drawn for; once Qt has written the file, rewrite() puts
-// those characters into the fonts' ToUnicode maps (through libqpdf). The
+// those characters into the fonts' ToUnicode maps (pdf_unicode_maps.h). The
 // pages themselves are not touched.
+
+#include "report/canvas/pdf_unicode_maps.h"
 
 #include <QByteArray>
 #include <QRawFont>
@@ -51,15 +53,14 @@ public:
     // The PostScript name of a font as Qt's PDF writer names it (BaseFont).
     static QByteArray postscriptNameOf(const QRawFont& font);
 
-    // Per font, as named in the file: the character Qt names a glyph by ->
-    // the character it was drawn for (only where they differ).
-    using Corrections = std::map<QByteArray, std::unordered_map<char16_t, char16_t>>;
-
 private:
     struct Face {
         QRawFont font;
         std::unordered_map<quint32, char16_t> drawn;   // glyph -> character
     };
+    // Per font, as named in the file: the character Qt names a glyph by ->
+    // the character it was drawn for (only where they differ).
+    using Corrections = pdfunicode::Corrections;
     const Corrections& corrections();
 
     std::uint64_t serial_;

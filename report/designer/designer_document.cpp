@@ -2,9 +2,13 @@
 
 #include "report/designer/designer_document.h"
 
+#include "platform/text/gbk.h"
 #include "report/designer/designer_geometry.h"
 #include "report/model/engine_context.h"
 #include "report/model/objects.h"
+
+#include <QCoreApplication>
+#include <QString>
 
 #include <algorithm>
 
@@ -107,7 +111,17 @@ void DesignerDocument::addObserver(DocumentObserver* observer) { observers_.push
 
 void DesignerDocument::removeObserver(DocumentObserver* observer) { std::erase(observers_, observer); }
 
-std::string DesignerDocument::caption() const { return "Designer - " + withoutFolder(documentName_); }
+std::string DesignerDocument::caption() const
+{
+    // In the locale's language: "设计器 - carry4.frf" under a Chinese one.
+    const QString name = text::toQString(withoutFolder(documentName_));
+    const QString caption = QCoreApplication::translate("DesignerDocument", "Designer - %1")
+                                .arg(documentName_ == "Untitled"
+                                         ? QCoreApplication::translate("DesignerDocument", "Untitled")
+                                         : name);
+    std::string gbk;
+    return text::tryUtf8ToGbk(caption.toStdString(), gbk) ? gbk : "Designer - " + withoutFolder(documentName_);
+}
 
 void DesignerDocument::setModified(bool modified)
 {

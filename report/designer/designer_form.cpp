@@ -143,6 +143,8 @@ TfrDesignerForm::TfrDesignerForm(TfrReport& report, TfrDesigner* component, QWid
     : QMainWindow(parent), report_(report), component_(component), doc_(report), mouse_(doc_)
 {
     setObjectName(QStringLiteral("TfrDesignerForm"));
+    // Its message boxes speak the locale's language, as it does.
+    setProperty(ui::kFollowsLocaleProperty, true);
     fileDialogs_ = std::make_unique<QtFileDialogs>(this);
     doc_.setFileDialogs(fileDialogs_.get());
     if (component_) {

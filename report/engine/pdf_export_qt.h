@@ -6,6 +6,8 @@
 
 #include "report/model/export_filter.h"
 
+#include <QtGlobal>
+
 #include <memory>
 
 namespace pemvora::report {
@@ -19,7 +21,8 @@ public:
     ~TfrPdfExportFilter() override;
 
     std::string Extension() const override { return ".pdf"; }
-    std::string Description() const override { return "PDF file"; }
+    // Translated where it is shown (the context "ExportFilter").
+    std::string Description() const override { return QT_TRANSLATE_NOOP("ExportFilter", "PDF file"); }
 
     void StartExport() override;
     void FinishExport() override;

@@ -62,6 +62,8 @@ TfrPrintForm::TfrPrintForm(TfrReport& report, int currentPage, QWidget* parent)
     : QDialog(parent), currentPage_(currentPage), printerAtOpen_(printing().printer().PrinterIndex)
 {
     setObjectName(QStringLiteral("TfrPrintForm"));
+    // Its message boxes speak the locale's language, as it does.
+    setProperty(ui::kFollowsLocaleProperty, true);
     setWindowTitle(tr("Print"));
 
     // Printer
@@ -69,7 +71,9 @@ TfrPrintForm::TfrPrintForm(TfrReport& report, int currentPage, QWidget* parent)
     printers_ = new QComboBox(printerBox);
     const QIcon icon = QIcon::fromTheme(QStringLiteral("printer"));
     const TfrPrinter& printer = printing().printer();
-    for (const std::string& name : printer.PrinterNames) printers_->addItem(icon, text::toQString(name));
+    for (int i = 0; i < int(printer.PrinterNames.size()); ++i)
+        printers_->addItem(icon, i == printer.VirtualPrinterIndex ? tr("Virtual printer")
+                                                                    : text::toQString(printer.PrinterNames[std::size_t(i)]));
     printers_->setCurrentIndex(printer.PrinterIndex);
     auto* properties = new QPushButton(tr("Properties"), printerBox);
     auto* nameLabel = new QLabel(tr("&Name:"), printerBox);

@@ -9,6 +9,7 @@
 // not throw.
 
 #include <functional>
+#include <string>
 
 namespace pemvora::report {
 
@@ -31,6 +32,26 @@ public:
 
 private:
     PrintedListener previous_;
+};
+
+// Who hears that a report's pages were exported into a file whole (the
+// preview's Save as PDF, say): a cheque saved as a PDF file is an output like
+// a print. `fileName` and `extension` are engine text (GBK), the extension
+// that of the filter (".pdf").
+using ExportedListener = std::function<void(TfrReport& report, const std::string& fileName, const std::string& extension)>;
+
+ExportedListener setExportedListener(ExportedListener listener);
+void notifyExported(TfrReport& report, const std::string& fileName, const std::string& extension);
+
+class ScopedExportedListener {
+public:
+    explicit ScopedExportedListener(ExportedListener listener) : previous_(setExportedListener(std::move(listener))) {}
+    ~ScopedExportedListener() { setExportedListener(std::move(previous_)); }
+    ScopedExportedListener(const ScopedExportedListener&) = delete;
+    ScopedExportedListener& operator=(const ScopedExportedListener&) = delete;
+
+private:
+    ExportedListener previous_;
 };
 
 } // namespace pemvora::report

@@ -1,6 +1,7 @@
 #include "report/engine/progress_window_widgets.h"
 
 #include "platform/text/gbk.h"
+#include "platform/ui/uiservices.h"
 #include "report/model/engine_context.h"
 #include "report/model/report.h"
 
@@ -18,6 +19,8 @@ TfrProgressForm::TfrProgressForm(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("TfrProgressForm"));
+    // Its message boxes speak the locale's language, as it does.
+    setProperty(ui::kFollowsLocaleProperty, true);
     setModal(true);
     label1_ = new QLabel(this);
     label2_ = new QLabel(this);

@@ -2,6 +2,7 @@
 // replaced only by a whole export.
 
 #include "report/engine/prepared_pages.h"
+#include "report/engine/printed_notice.h"
 #include "report/engine/run_control.h"
 #include "report/engine/run_messages.h"
 
@@ -114,6 +115,7 @@ bool ExportPreparedPages(TfrReport& report, TfrExportFilter& filter, const std::
         throw ExportError(e.what());
     }
     if (filter.OnAfterExport) filter.OnAfterExport(filter.FileName);
+    notifyExported(report, filter.FileName, filter.Extension());
     return true;
 }
 

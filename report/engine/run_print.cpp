@@ -212,6 +212,26 @@ void notifyPrinted(TfrReport& report)
     if (printedListener()) printedListener()(report);
 }
 
+namespace {
+ExportedListener& exportedListener()
+{
+    static ExportedListener listener;
+    return listener;
+}
+} // namespace
+
+ExportedListener setExportedListener(ExportedListener listener)
+{
+    ExportedListener previous = std::move(exportedListener());
+    exportedListener() = std::move(listener);
+    return previous;
+}
+
+void notifyExported(TfrReport& report, const std::string& fileName, const std::string& extension)
+{
+    if (exportedListener()) exportedListener()(report, fileName, extension);
+}
+
 std::vector<int> PrintSequence(std::string_view pageList, int pageCount, int copies, bool collate, int printPagesMode)
 {
     return OutputOrder(SelectedPages(pageList, pageCount, printPagesMode), std::clamp(copies, 1, kMaxCopies), collate,

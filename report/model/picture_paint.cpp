@@ -4,8 +4,8 @@
 #include "report/model/metafile.h"
 #include "report/model/objects.h"
 #include "report/model/picture_codec.h"
+#include "report/model/pixel_limits.h"
 
-#include "platform/value/numbertext.h"
 #include "report/data/dataset.h"
 
 #include <QImage>
@@ -24,8 +24,6 @@ struct DecodedPicture {
 };
 
 namespace {
-
-int roundi(double x) { return static_cast<int>(roundHalfEven(x)); }
 
 std::size_t keyOf(const TfrPicture& p)
 {
@@ -85,27 +83,26 @@ std::string_view skipBlobHeader(std::string_view bytes)
 
 Rect pictureTarget(const Rect& paintRect, int width, int height, Size picture, std::uint16_t flags, double sx, double sy)
 {
+    // A damaged record may give the object, or the device scale, any size:
+    // the sums are taken in 64 bits and held within the coordinate limit.
+    using pixels::clampToInt;
+    using pixels::roundi;
     Rect r = paintRect;
     if (flags & flag::Stretched) {
-        if ((flags & flag::KeepAspect) && picture.width > 0 && picture.height > 0) {
-            const double kx = double(width) / picture.width;
-            const double ky = double(height) / picture.height;
-            if (kx >= ky) r.right = r.left + roundi(picture.width * ky);
-            else r.bottom = r.top + roundi(picture.height * kx);
-            if (flags & flag::Center) {
-                const int dx = (paintRect.width() - r.width()) / 2;
-                const int dy = (paintRect.height() - r.height()) / 2;
-                r = {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
-            }
-        }
-        return r;
+        if (!(flags & flag::KeepAspect) || picture.width <= 0 || picture.height <= 0) return r;
+        const double kx = double(width) / picture.width;
+        const double ky = double(height) / picture.height;
+        if (kx >= ky) r.right = clampToInt(static_cast<long long>(r.left) + roundi(picture.width * ky));
+        else r.bottom = clampToInt(static_cast<long long>(r.top) + roundi(picture.height * kx));
+    } else {
+        r.right = clampToInt(static_cast<long long>(r.left) + roundi(picture.width * sx));
+        r.bottom = clampToInt(static_cast<long long>(r.top) + roundi(picture.height * sy));
     }
-    r.right = r.left + roundi(picture.width * sx);
-    r.bottom = r.top + roundi(picture.height * sy);
     if (flags & flag::Center) {
-        const int dx = (paintRect.width() - r.width()) / 2;
-        const int dy = (paintRect.height() - r.height()) / 2;
-        r = {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+        const auto extent = [](int from, int to) { return static_cast<long long>(to) - from; };
+        const long long dx = (extent(paintRect.left, paintRect.right) - extent(r.left, r.right)) / 2;
+        const long long dy = (extent(paintRect.top, paintRect.bottom) - extent(r.top, r.bottom)) / 2;
+        r = {clampToInt(r.left + dx), clampToInt(r.top + dy), clampToInt(r.right + dx), clampToInt(r.bottom + dy)};
     }
     return r;
 }

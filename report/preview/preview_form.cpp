@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGroupBox>
@@ -259,8 +260,9 @@ void PreviewCommands::ConfigureButtons()
     show("Help", help);
     show("Exit", (buttons & pbExit) && inWindow_);
     show("Separator3", (buttons & pbFind) || help);
-    Button("Print")->setEnabled(hasPrinters());
-    Button("PageSetup")->setEnabled(hasPrinters());
+    // Without a printer the pages print into a PDF file: the button says so.
+    Button("Print")->setToolTip(hasPrinters() ? tr("Print report")
+                                              : tr("Print report: no printer is installed, the pages go into a PDF file"));
     // Page setup needs the platform's page setup dialog over the printer
     // wrapper, which this system does not have yet: the button stays off.
     Button("PageSetup")->setEnabled(false);
@@ -326,7 +328,8 @@ void PreviewCommands::Save()
     for (const auto& make : ExportFilters) {
         filters.push_back(make());
         entries << QStringLiteral("%1 (*%2)")
-                       .arg(engineQString(filters.back()->Description()), engineQString(filters.back()->Extension()));
+                       .arg(QCoreApplication::translate("ExportFilter", filters.back()->Description().c_str()),
+                            engineQString(filters.back()->Extension()));
     }
     QString selected = entries.front();
     const QString name = QFileDialog::getSaveFileName(area_.window(), tr("Save"), QString(), entries.join(";;"),
@@ -352,7 +355,11 @@ void PreviewCommands::Save()
 
 void PreviewCommands::Print()
 {
-    if (!hasPrinters() || !session_.HasPages()) return;
+    if (!session_.HasPages()) return;
+    if (!hasPrinters()) {
+        PrintIntoPdf();
+        return;
+    }
     TfrReport& report = session_.Report();
     const int page = session_.CurrentPage();
     QtPrintDialog dialog(area_.window());
@@ -360,6 +367,38 @@ void PreviewCommands::Print()
         session_.RunOnReportPages([&] { PrintFromPreview(report, page, dialog); });
     } catch (const std::exception& e) {
         ui::services().error(text::gbkToUtf8(e.what()));
+    }
+    Refresh();
+}
+
+void PreviewCommands::PrintIntoPdf()
+{
+    ui::UiServices& ui = ui::services();
+    if (ui.question(tr("No printer is installed: the pages cannot be printed.\n"
+                       "Print them into a PDF file instead?").toStdString(),
+                    tr("Print").toStdString()) != ui::Answer::Yes)
+        return;
+    TfrReport& report = session_.Report();
+    const QString name = (report.Title.empty() ? tr("Report") : engineQString(report.Title)) + QStringLiteral(".pdf");
+    const std::optional<std::string> chosen =
+        ui.saveFileName(tr("Print into a PDF file").toStdString(), QDir::home().filePath(name).toStdString(),
+                        {tr("PDF file (*.pdf)").toStdString()});
+    if (!chosen) return;
+    QString file = QString::fromStdString(*chosen);
+    if (!file.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) file += QStringLiteral(".pdf");
+    try {
+        bool printed = false;
+        {
+            // The PDF file is the printer: what a print tells (a cheque
+            // program's journal) hears it went there.
+            const ScopedPdfPrinting pdf(file);
+            session_.RunOnReportPages([&] { printed = PrintPreparedReport(report, {}, 1, false); });
+        }
+        if (printed)
+            ui.message(tr("The pages were printed into %1.").arg(file).toStdString(), tr("Print").toStdString(),
+                       ui::Icon::Information);
+    } catch (const std::exception& e) {
+        ui.error(text::gbkToUtf8(e.what()));
     }
     Refresh();
 }
@@ -456,6 +495,8 @@ bool PreviewCommands::HandleKey(int key, Qt::KeyboardModifiers modifiers)
 TfrPreviewForm::TfrPreviewForm(TfrReport& report, QWidget* parent) : QDialog(parent), session_(report)
 {
     setObjectName(QStringLiteral("TfrPreviewForm"));
+    // Its message boxes speak the locale's language, as it does.
+    setProperty(ui::kFollowsLocaleProperty, true);
     setWindowTitle(previewCaption(report));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                    | Qt::WindowCloseButtonHint);

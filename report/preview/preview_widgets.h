@@ -143,6 +143,9 @@ public:
     void Open();
     void Save();
     void Print();
+    // Where no printer is installed: says so and offers to print the pages
+    // into a PDF file instead.
+    void PrintIntoPdf();
     void Find();
     void FindNext();
     void Help();

@@ -22,6 +22,12 @@ PrinterBackendFactory& defaultFactory()
     return factory;
 }
 
+PdfBackendFactory& pdfFactory()
+{
+    static PdfBackendFactory factory;
+    return factory;
+}
+
 // nullptr stands for the virtual printer (the context's constructor makes it).
 std::unique_ptr<PrinterBackend> makeDefaultBackend()
 {
@@ -42,5 +48,23 @@ void resetPrinting(std::unique_ptr<PrinterBackend> backend)
     current().reset();
     current() = std::make_unique<PrintingContext>(backend ? std::move(backend) : makeDefaultBackend());
 }
+
+bool noPrinterInstalled() { return printing().backend().printerNames().empty(); }
+
+void setPdfPrinterBackend(PdfBackendFactory factory) { pdfFactory() = std::move(factory); }
+
+std::unique_ptr<PrinterBackend> makePdfPrinterBackend(const QString& file)
+{
+    return pdfFactory() ? pdfFactory()(file) : nullptr;
+}
+
+ScopedPdfPrinting::ScopedPdfPrinting(const QString& file)
+{
+    std::unique_ptr<PrinterBackend> pdf = makePdfPrinterBackend(file);
+    if (!pdf) throw PrinterError("no PDF file printer is installed");
+    resetPrinting(std::move(pdf));
+}
+
+ScopedPdfPrinting::~ScopedPdfPrinting() { resetPrinting(nullptr); }
 
 } // namespace pemvora::report

@@ -39,4 +39,28 @@ void resetPrinting(std::unique_ptr<PrinterBackend> backend);
 using PrinterBackendFactory = std::function<std::unique_ptr<PrinterBackend>()>;
 void setDefaultPrinterBackend(PrinterBackendFactory factory);
 
+// Whether the printing state has no printer to print on, only the virtual
+// printer: a print then cannot go out, and a PDF file is offered instead.
+bool noPrinterInstalled();
+
+// What prints into a PDF file: programs that print install the PDF file
+// printer (installSystemPrinters in qt_printer.h). Without a factory nothing
+// can, and makePdfPrinterBackend gives nullptr.
+using PdfBackendFactory = std::function<std::unique_ptr<PrinterBackend>(const QString& file)>;
+void setPdfPrinterBackend(PdfBackendFactory factory);
+std::unique_ptr<PrinterBackend> makePdfPrinterBackend(const QString& file);
+
+// For the scope of the object every print goes into the PDF file `file`, as
+// onto the one printer there is; after it the printing state starts afresh
+// over the default backend (what was selected before is not kept: meant for
+// where no printer is installed). Throws PrinterError when no PDF file
+// printer is installed.
+class ScopedPdfPrinting {
+public:
+    explicit ScopedPdfPrinting(const QString& file);
+    ~ScopedPdfPrinting();
+    ScopedPdfPrinting(const ScopedPdfPrinting&) = delete;
+    ScopedPdfPrinting& operator=(const ScopedPdfPrinting&) = delete;
+};
+
 } // namespace pemvora::report

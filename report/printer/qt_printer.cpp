@@ -54,6 +54,16 @@ std::optional<QPrinter::PaperSource> sourceOf(int bin)
 
 int tenths(qreal millimetres) { return int(std::lround(millimetres * 10.0)); }
 
+// The printable area is all the printer can reach: Qt starts a page with
+// margins of its own (10 points), and nothing drawn in them would reach the
+// paper, though the printer's driver may print there (a calibration sheet's
+// rulers along the edges, a box up to the form's edge).
+void marginsOfTheDevice(QPrinter& printer)
+{
+    const QPageLayout layout = printer.pageLayout();
+    printer.setPageMargins(layout.minimumMargins(), layout.units());
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- common part
@@ -117,6 +127,7 @@ void QPrinterBackendBase::setSettings(const DeviceSettings& s)
                                                                                          : QPageLayout::Portrait;
     if (!printer_->setPageSize(size) || !printer_->setPageOrientation(orientation))
         throw PrinterError("the printer refused the paper");
+    marginsOfTheDevice(*printer_);
     if (s.has(DeviceSettings::kCopies) && s.copies > 0) printer_->setCopyCount(s.copies);
     if (s.has(DeviceSettings::kDefaultSource) && !isDefaultBin(s.defaultSource)) {
         if (auto source = sourceOf(s.defaultSource)) printer_->setPaperSource(*source);
@@ -219,6 +230,7 @@ void SystemPrinterBackend::setCurrentIndex(int index)
     if (index < 0 || index >= int(names_.size()) || index == current_ || isPrinting()) return;
     printer_ = std::make_unique<QPrinter>(QPrinterInfo::printerInfo(names_[std::size_t(index)]),
                                           QPrinter::HighResolution);
+    marginsOfTheDevice(*printer_);
     current_ = index;
 }
 
@@ -279,7 +291,11 @@ std::unique_ptr<PrinterBackend> makeSystemPrinterBackend()
     return std::make_unique<SystemPrinterBackend>();
 }
 
-void installSystemPrinters() { setDefaultPrinterBackend(makeSystemPrinterBackend); }
+void installSystemPrinters()
+{
+    setDefaultPrinterBackend(makeSystemPrinterBackend);
+    setPdfPrinterBackend([](const QString& file) { return std::make_unique<PdfPrinterBackend>(file); });
+}
 
 // ---------------------------------------------------------------- PDF file
 

@@ -115,8 +115,9 @@ private:
 // QGuiApplication (printing needs one).
 std::unique_ptr<PrinterBackend> makeSystemPrinterBackend();
 
-// Makes the system printers the backend printing() starts over (programs that
-// print call it once at start-up).
+// Makes the system printers the backend printing() starts over, and the PDF
+// file printer what prints into a PDF file where no printer is installed
+// (programs that print call it once at start-up).
 void installSystemPrinters();
 
 } // namespace pemvora::report

@@ -16,6 +16,7 @@
 
 #include <fmt/format.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -31,6 +32,7 @@ extern char** environ;
 using namespace pemvora::data;
 using namespace pemvora::data::testing;
 using ::testing::HasSubstr;
+using ::testing::Not;
 namespace fs = std::filesystem;
 
 namespace {
@@ -73,7 +75,106 @@ void writeBytes(const std::string& path, const std::string& bytes)
     out << bytes;
 }
 
+// The sqlcipher client holding the database in a write transaction under an
+// exclusive lock, as another program does while it saves, until released.
+class LockHolder {
+public:
+    explicit LockHolder(const std::string& db)
+    {
+        int in[2];
+        if (::pipe(in) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_addclose(&actions, in[1]);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        std::string program = "sqlcipher", file = db;
+        char* argv[] = {program.data(), file.data(), nullptr};
+        if (posix_spawnp(&pid_, "sqlcipher", &actions, nullptr, argv, environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(in[0]);
+        input_ = in[1];
+        // It waits for readers to finish, holds() among them, as a program does.
+        say(fmt::format(".timeout 20000\nPRAGMA key='{}';\nBEGIN EXCLUSIVE;\n", kDatabasePassword));
+    }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+    ~LockHolder() { release(); }
+
+    // Whether the lock is held: a reader that does not wait is turned away.
+    bool holds(const std::string& db) const
+    {
+        for (int tries = 0; pid_ > 0 && tries < 500; ++tries) {
+            try {
+                Connection reader;
+                reader.open(db, kDatabasePassword, Connection::Mode::Existing, 0);
+            } catch (const DatabaseError& e) {
+                if (e.kind() == DbErrorKind::Locked) return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    // Ends the transaction and the client.
+    void release()
+    {
+        if (input_ >= 0) {
+            say("COMMIT;\n");
+            ::close(input_);
+            input_ = -1;
+        }
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    void say(const std::string& lines) const
+    {
+        // A client that took nothing in shows in holds().
+        const ssize_t written = input_ >= 0 ? ::write(input_, lines.data(), lines.size()) : 0;
+        (void)written;
+    }
+
+    pid_t pid_ = -1;
+    int input_ = -1;
+};
+
 } // namespace
+
+TEST(Check, WaitsForADatabaseAnotherProgramHoldsThenSaysItIsLockedNotDamaged)
+{
+    TempDir dir;
+    const std::string db = makeDatabase(dir);
+    {
+        LockHolder other(db);
+        ASSERT_TRUE(other.holds(db)) << "the sqlcipher client did not lock the database";
+        const auto started = std::chrono::steady_clock::now();
+        const CliRun busy = cli(dir, "check");
+        const auto waited = std::chrono::steady_clock::now() - started;
+        EXPECT_EQ(busy.exitCode, 1);
+        EXPECT_THAT(busy.err, HasSubstr("The database file 'banck.mdb' is locked by another program; "
+                                        "try again when it is free"));
+        EXPECT_THAT(busy.err, Not(HasSubstr("damaged")));
+        EXPECT_EQ(busy.out, "");
+        // It waited as every connection waits before it gave up.
+        EXPECT_GE(waited, std::chrono::milliseconds(kDefaultBusyTimeoutMs));
+    }
+    {
+        // Released while the check waits: the check goes on and finds it whole.
+        LockHolder other(db);
+        ASSERT_TRUE(other.holds(db)) << "the sqlcipher client did not lock the database";
+        std::thread releaser([&other] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kDefaultBusyTimeoutMs / 4));
+            other.release();
+        });
+        const CliRun check = cli(dir, "check");
+        releaser.join();
+        EXPECT_EQ(check.exitCode, 0) << check.err;
+        EXPECT_THAT(check.out, HasSubstr("banck.mdb: ok"));
+    }
+}
 
 TEST(Backup, CopyTakenWhileAnotherProcessSavesHoldsAPrefixOfItsCheques)
 {
@@ -387,6 +488,9 @@ TEST(Restore, ReplacesADatabaseThatNoLongerOpensAndKeepsItsBytes)
     const CliRun after = cli(dir, "check");
     EXPECT_EQ(after.exitCode, 0) << after.err;
     EXPECT_THAT(after.out, HasSubstr("banck.mdb: ok"));
+    // The tables of a cheque's life are looked for and listed.
+    for (const char* table : {"\n  cheque_book\n", "\n  voided_number\n", "\n  cheque_history\n"})
+        EXPECT_THAT(after.out, HasSubstr(table));
 
     std::vector<std::string> keptDamaged;
     for (const std::string& name : filesIn(backupFolderFor(db)))

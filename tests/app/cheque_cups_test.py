@@ -17,7 +17,10 @@ as test_cheque_pdf shows):
     way without --offset, --offset 0,0 prints over them unmoved, and a PDF
     file gets none of them;
   * the calibration sheet on the queue has its box outlines moved by the
-    stored offsets;
+    stored offsets, and unmoved shows every box edge, ruler tick and cross
+    that the PDF file shows;
+  * each print job is titled with what it is (支票 N, 批量打印 N 张, 现金支票校准页),
+    so two cheques printed one after the other are two files on the queue;
   * the print journal has a line for each of these prints, naming the queue
     or the file and the offsets applied, and a print of a cheque printed
     before is refused without --reprint.
@@ -25,6 +28,7 @@ as test_cheque_pdf shows):
 
 import glob
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -32,11 +36,13 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import calibration_marks  # noqa: E402
 import pdf_marks  # noqa: E402
 
 TOLERANCE = 0.3
 
 CLI = os.path.realpath(sys.argv[1])
+SOURCE = os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 QUEUE = os.environ["PEMVORA_CUPS_QUEUE"]
 OUT = os.environ["PEMVORA_CUPS_OUT"]
 
@@ -61,20 +67,36 @@ def cli(work, *args):
     return run.stdout
 
 
-def print_on_queue(work, *args):
-    """Prints through the queue; the PDF cups-pdf wrote, once the job is done."""
-    for old in glob.glob(os.path.join(OUT, "*")):
-        os.remove(old)
+def print_on_queue(work, *args, keep=False):
+    """Prints through the queue; the PDF cups-pdf wrote, once the job is done.
+    With `keep`, the files of earlier jobs stay: the newest is returned."""
+    if not keep:
+        for old in glob.glob(os.path.join(OUT, "*")):
+            os.remove(old)
+    jobs_before = len(job_titles())
     cli(work, *args, "--printer", QUEUE)
     deadline = time.monotonic() + 90
     while time.monotonic() < deadline:
-        jobs = subprocess.run(["lpstat", "-o", QUEUE], capture_output=True, text=True).stdout.strip()
+        busy = subprocess.run(["lpstat", "-o", QUEUE], capture_output=True, text=True).stdout.strip()
         written = glob.glob(os.path.join(OUT, "*.pdf"))
-        if not jobs and written:
-            return written[0]
+        if not busy and len(job_titles()) > jobs_before and written:
+            return max(written, key=os.path.getmtime)
         time.sleep(0.2)
     raise RuntimeError("the queue wrote no PDF for %s; log: %s" % (" ".join(args),
                                                                    open(os.environ["PEMVORA_CUPS_LOG"]).read()))
+
+
+def job_titles():
+    """The titles of the queue's jobs so far, oldest first, from the server's
+    page log (a line per page: queue, user, job, time, page, copies, billing,
+    host, the job's title, media, sides)."""
+    log = os.path.join(os.path.dirname(os.environ["PEMVORA_CUPS_LOG"]), "page_log")
+    titles = {}
+    for line in open(log, encoding="utf-8") if os.path.exists(log) else []:
+        m = re.match(r"^\S+ \S+ (\d+) \[[^\]]*\] \S+ \S+ \S+ \S+ (.*) \S+ \S+$", line.rstrip("\n"))
+        if m:
+            titles[int(m.group(1))] = m.group(2)
+    return [titles[job] for job in sorted(titles)]
 
 
 def compare(what, reference, printed, dx, dy):
@@ -114,8 +136,9 @@ def main():
                                             "--reprint"))
             compare(what + " on the queue, --offset 1.5,-0.8", reference, moved, 1.5, -0.8)
 
-        # Stored offsets: the queue's, per form family (another printer's are not its).
-        config = os.path.join(work, "config", "Vorlentrix")
+        # Stored offsets: the queue's, per form family (another printer's are
+        # not its), where the windowed program keeps them.
+        config = os.path.join(work, "config", "pemvora", "Vorlentrix")
         os.makedirs(config)
         with open(os.path.join(config, "Pemvora.conf"), "w") as f:
             f.write("[PrintOffsets]\n%s\\transfer\\x=15\n%s\\transfer\\y=-8\n%s\\cash\\x=-7\n%s\\cash\\y=12\n"
@@ -153,6 +176,21 @@ def main():
                   "a second print without --reprint: %d %s" % (refused.returncode, refused.stderr))
         print("journal: every print of both cheques recorded with its queue or file and its offsets")
 
+        # Each job says what it is: two cheques printed one after the other are
+        # two files on the queue (which names them after the jobs' titles), a
+        # batch and the calibration sheet say so.
+        first = print_on_queue(work, "print-cheque", "10203301", "--reprint")
+        second = print_on_queue(work, "print-cheque", "10203302", "--reprint", keep=True)
+        check(first != second and os.path.exists(first) and os.path.exists(second),
+              "two cheques printed one after the other left %s" % os.listdir(OUT))
+        print_on_queue(work, "print-cheque", "10203301", "10203302", "--reprint", keep=True)
+        print_on_queue(work, "calibration-sheet", "--family", "现金", keep=True)
+        titles = job_titles()[-4:]
+        expected = ["支票 10203301", "支票 10203302", "批量打印 2 张", "现金支票校准页"]
+        check(titles == expected and len(os.listdir(OUT)) == 4,
+              "the jobs are titled %s, not %s; the queue wrote %s" % (titles, expected, os.listdir(OUT)))
+        print("job titles: %s, each job a file of its own" % titles)
+
         # The calibration sheet through the queue, moved by the stored cash offsets.
         sheet = pdf_marks.pages_of(print_on_queue(work, "calibration-sheet", "--family", "现金"))
         check(len(sheet) == 1, "calibration sheet: %d pages" % len(sheet))
@@ -162,9 +200,14 @@ def main():
                     if pdf_marks.has_horizontal(sheet[0], top + dy, left + dx, right + dx, TOLERANCE)
                     and pdf_marks.has_vertical(sheet[0], left + dx, top + dy, bottom + dy, TOLERANCE)]
         check(len(outlined) == 4, "calibration sheet on the queue: boxes outlined at %s only" % outlined)
-        # (Ghostscript joins the ruler's ticks into paths of many strokes: they
-        # are read in calibration_sheet_test.py, from the PDF file.)
         print("calibration sheet 现金 on the queue: boxes moved by (%.1f, %.1f) mm" % (dx, dy))
+        # Unmoved, it shows all that the PDF file shows: every ruler tick along
+        # the paper's edges and every box edge up to the form's right edge.
+        for fault in calibration_marks.sheet_faults(
+                print_on_queue(work, "calibration-sheet", "--family", "转帐", "--offset", "0,0"), SOURCE,
+                read_words=False):
+            check(False, "calibration sheet 转帐 on the queue: " + fault)
+        print("calibration sheet 转帐 on the queue: every box, ruler tick and cross")
     finally:
         shutil.rmtree(work, ignore_errors=True)
     if failures:

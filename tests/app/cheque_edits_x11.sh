@@ -38,7 +38,7 @@ print_button
 message=$(window "提示") || fail "打印 of a cheque without its payee said nothing"
 sleep 0.5
 shot payee-gone-print
-no_window "Preview" || fail "a cheque without its payee was previewed"
+no_window "Preview - 支票 20451121" || fail "a cheque without its payee was previewed"
 focus "$message"
 key Return
 gone "提示" || fail "the message did not close"

@@ -1,7 +1,8 @@
 #!/bin/bash
 # The cheque window's "打印" in the real program on a real X display, driven
 # with xdotool like an operator: a new cheque is saved and previewed; a stored
-# cheque is previewed as shown and nothing is saved; with its template file
+# cheque changed on the screen is stored first after the update question (否
+# shows nothing); with its template file
 # removed the operator is told which file is missing and nothing is shown;
 # once the cheque was printed (by print-cheque), 打印 asks first: 否 shows
 # nothing, 是 shows the preview.
@@ -23,7 +24,7 @@ before=$(stored)
 new_cheque 2045.67 中关村科技园物业管理有限公司 90000001 建设银行北京朝阳支行 房租
 shot new-filled
 print_button            # 打印
-preview=$(window "Preview") || fail "打印 on a new cheque showed no preview"
+preview=$(window "Preview - 支票 90000001") || fail "打印 on a new cheque showed no preview"
 sleep 1
 shot new-preview
 [ "$(stored)" -eq $((before + 1)) ] || fail "打印 did not save the new cheque"
@@ -31,22 +32,37 @@ shot new-preview
 [ "$(bank_of 90000001)" = 建设银行北京朝阳支行 ] || fail "the saved cheque has another bank"
 focus "$preview"
 key Escape
-gone "Preview" || fail "the preview did not close"
+gone "Preview - 支票 90000001" || fail "the preview did not close"
 
-# ---- The stored cheque, its payee changed on the screen: printed as shown, nothing saved.
+# ---- The stored cheque, its payee changed on the screen: 打印 asks the update
+# question first; 否 shows nothing and stores nothing, 是 stores the change and
+# previews what is stored.
 focus "$form"
 click_at "$form" 360 147   # the payee box
 key ctrl+a
 paste_text 北京华联商厦有限公司
 print_button
-preview=$(window "Preview") || fail "打印 on a stored cheque showed no preview"
+question=$(window "提示") || fail "打印 on a changed stored cheque asked nothing"
+sleep 0.5
+shot stored-changed-question
+focus "$question"
+key n                      # 否
+gone "提示" || fail "the question did not close"
+no_window "Preview - 支票 90000001" || fail "否 still showed the preview"
+[ "$(payee_of 90000001)" = 中关村科技园物业管理有限公司 ] || fail "否 changed the stored cheque"
+focus "$form"
+print_button
+question=$(window "提示") || fail "the second 打印 asked nothing"
+focus "$question"
+key y                      # 是
+preview=$(window "Preview - 支票 90000001") || fail "是 showed no preview"
 sleep 1
 shot stored-preview
-[ "$(stored)" -eq $((before + 1)) ] || fail "打印 on a stored cheque saved a row"
-[ "$(payee_of 90000001)" = 中关村科技园物业管理有限公司 ] || fail "打印 on a stored cheque changed it"
+[ "$(stored)" -eq $((before + 1)) ] || fail "打印 on a stored cheque added a row"
+[ "$(payee_of 90000001)" = 北京华联商厦有限公司 ] || fail "是 did not store the change before the print"
 focus "$preview"
 key Escape
-gone "Preview" || fail "the preview did not close"
+gone "Preview - 支票 90000001" || fail "the preview did not close"
 
 # ---- Its template file removed: the operator is told, nothing is shown.
 mv carry1.frf carry1.frf.away
@@ -58,7 +74,7 @@ shot missing-template
 focus "$message"
 key Return
 gone "提示" || fail "the message did not close"
-no_window "Preview" || fail "a preview was shown without the template"
+no_window "Preview - 支票 90000001" || fail "a preview was shown without the template"
 [ "$(stored)" -eq $((before + 1)) ] || fail "a row was saved"
 mv carry1.frf.away carry1.frf
 
@@ -73,16 +89,16 @@ shot reprint-question
 focus "$question"
 key n                   # 否
 gone "提示" || fail "the question did not close"
-no_window "Preview" || fail "否 still showed the preview"
+no_window "Preview - 支票 90000001" || fail "否 still showed the preview"
 focus "$form"
 print_button
 question=$(window "提示") || fail "打印 asked nothing the second time"
 focus "$question"
 key y                   # 是
-preview=$(window "Preview") || fail "是 showed no preview"
+preview=$(window "Preview - 支票 90000001") || fail "是 showed no preview"
 focus "$preview"
 key Escape
-gone "Preview" || fail "the preview did not close"
+gone "Preview - 支票 90000001" || fail "the preview did not close"
 # Only what went out is recorded: a preview closed without printing is not.
 [ "$("$cli" journal --cheque 90000001 | tail -n +2 | wc -l)" -eq 1 ] || fail "a preview was recorded as a print"
 

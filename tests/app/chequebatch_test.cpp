@@ -11,6 +11,7 @@
 #include "app/cheque/batchprint.h"
 #include "app/cheque/batchselection.h"
 #include "app/cheque/chequejournal.h"
+#include "app/windows/batchprintwindow.h"
 #include "app/data/printjournal.h"
 #include "report/canvas/fontmap.h"
 #include "report/engine/run_control.h"
@@ -24,6 +25,7 @@
 
 #include <fmt/format.h>
 
+#include <QPushButton>
 #include <QString>
 
 #include <filesystem>
@@ -260,6 +262,29 @@ TEST_F(ChequeBatchFixture, ABatchNeedsNumbersOrRealDates)
     EXPECT_FALSE(std::filesystem::exists(dir->file("none.pdf")));
 }
 
+TEST_F(ChequeBatchFixture, AChequeNamedTwiceIsRefusedAndNothingPrintsOrIsJournaled)
+{
+    const std::string journalBefore = cli(*dir, "journal").out;
+    const struct {
+        const char* arguments;
+        const char* twice;
+    } cases[] = {
+        {"7008 7008", "7008"},
+        {"7003 7008 7004 7008 7003 --reprint", "7008"},
+        {"7002 7002 --from-date 2026-12-01 --to-date 2026-12-31", "7002"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const CliRun run = cli(*dir, fmt::format("print-cheque {} --pdf twice.pdf", c.arguments));
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.err.find(fmt::format("cheque {} is named more than once", c.twice)), std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(std::filesystem::exists(dir->file("twice.pdf")));
+    }
+    EXPECT_EQ(cli(*dir, "journal").out, journalBefore);
+}
+
 TEST_F(ChequeBatchFixture, TheWindowsListTicksAndOrder)
 {
     pemvora::data::TData data(dir->file("banck.mdb"));
@@ -390,6 +415,7 @@ TEST_F(ChequeBatchFixture, ATemplateOnOtherPaperGetsItsPaperANewJobOnAPrinterThe
     std::vector<std::vector<int>> widths;   // per job, the paper width of each page
     for (const auto& job : printer.jobs()) {
         EXPECT_TRUE(job.ended);
+        EXPECT_EQ(job.title.toStdString(), "批量打印 4 张");
         widths.emplace_back();
         for (const auto& page : job.pages) widths.back().push_back(page.settings.paperWidth);
     }
@@ -425,13 +451,18 @@ TEST_F(ChequeBatchFixture, TheJournalRecordsWholeChequesOnceTheirJobEndedAndOneQ
 {
     pemvora::testsupport::testApplication();
     report::loadFontConfiguration();
-    const std::string db = dir->file("banck.mdb");
-    runSql(db, {"DELETE FROM print_journal"});
+    // A database of its own with an empty journal: the fixture's other tests
+    // print into the shared one, whose journal rows no one may delete (here
+    // the rows' protection is dropped on purpose, on the copy only).
+    const std::string db = dir->file("journal-test.mdb");
+    std::filesystem::copy_file(dir->file("banck.mdb"), db, std::filesystem::copy_options::overwrite_existing);
+    runSql(db, {"DROP TRIGGER print_journal_no_delete", "DELETE FROM print_journal"});
     struct Cleanup {
         std::string db;
         ~Cleanup()
         {
-            runSql(db, {"DROP TRIGGER IF EXISTS journal_fails", "DELETE FROM print_journal"});
+            std::error_code ignored;
+            std::filesystem::remove(db, ignored);
             report::resetPrinting(nullptr);
             report::resetEngine();
         }
@@ -514,6 +545,56 @@ TEST_F(ChequeBatchFixture, TheJournalRecordsWholeChequesOnceTheirJobEndedAndOneQ
     EXPECT_NE(unrecorded.journalFailure.find("the disk is full"), std::string::npos) << unrecorded.journalFailure;
     EXPECT_NE(unrecorded.summary().find("支票已打印,但打印记录未能写入数据库:"), std::string::npos);
     EXPECT_EQ(recorded(), (Numbers{"7000", "7001", "7002", "7004", "7001"}));
+}
+
+} // namespace
+
+namespace {
+
+// 批量打印 where no printer is installed: the window says so and offers a PDF
+// file; taken, the batch prints into it, and the journal names the file.
+TEST_F(ChequeBatchFixture, WithoutAPrinterTheWindowOffersAPdfFile)
+{
+    pemvora::testsupport::testApplication();
+    report::loadFontConfiguration();
+    const std::string db = dir->file("banck.mdb");
+    report::setPdfPrinterBackend([](const QString& file) { return std::make_unique<report::PdfPrinterBackend>(file); });
+    struct Cleanup {
+        ~Cleanup()
+        {
+            report::setPdfPrinterBackend(nullptr);
+            report::resetPrinting(nullptr);
+            report::resetEngine();
+        }
+    } cleanup;
+    report::resetPrinting(nullptr);   // no factory here: the virtual printer alone
+    pemvora::testsupport::ScopedRecordingUi ui;
+    pemvora::data::TData data(db);
+    app::BatchPrintWindow window(data, dir->path(), 0);
+    window.selection().setRange("2026-12-01", "2026-12-03");
+    window.allButton->click();
+    // The journal keeps every print: what this test adds comes after what is there.
+    const std::size_t before = pemvora::data::readPrints(data.ADO1).size();
+
+    ui.answers = {pemvora::ui::Answer::No};
+    window.printButton->click();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, "没有安装打印机,选中的 3 张支票无法打印。\n是否改为打印到 PDF 文件?");
+    EXPECT_TRUE(ui.fileAsked.empty());
+    EXPECT_EQ(pemvora::data::readPrints(data.ADO1).size(), before);
+
+    // Yes to the PDF file, and to printing again what an earlier print put out.
+    const std::string pdf = dir->file("batch.pdf");
+    ui.answers = {pemvora::ui::Answer::Yes, pemvora::ui::Answer::Yes};
+    ui.files = {dir->file("batch")};
+    window.printButton->click();
+    ASSERT_TRUE(ui.errors.empty()) << ui.errors.front();
+    expectPages(pdf, {0, 1, 2});
+    EXPECT_EQ(ui.shown.back().text, "共 3 张支票,已打印 3 张。\n已打印到 " + pdf);
+    const std::vector<pemvora::data::PrintEntry> rows = pemvora::data::readPrints(data.ADO1);
+    ASSERT_EQ(rows.size(), before + 3);
+    for (std::size_t i = before; i < rows.size(); ++i) EXPECT_EQ(rows[i].pdfFile, pdf);
+    EXPECT_TRUE(report::noPrinterInstalled());
 }
 
 } // namespace

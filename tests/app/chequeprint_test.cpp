@@ -118,6 +118,22 @@ struct PrintFixture : ::testing::Test {
         ui.shown.clear();
         form->print();
     }
+    // 打印 on a stored cheque changed in the window: 是 to the update
+    // question, which is asked first and then left out of what was shown.
+    void printChanged()
+    {
+        ui.answers = {ui::Answer::Yes};
+        printAndForget();
+        ui.answers.clear();
+        ASSERT_FALSE(ui.shown.empty());
+        EXPECT_NE(ui.shown.front().text.find("已经保存,是否用修改后的内容更新它?"), std::string::npos);
+        ui.shown.erase(ui.shown.begin());
+    }
+    void printStoringChanges()
+    {
+        if (form->hasUnsavedChanges()) printChanged();
+        else printAndForget();
+    }
 };
 
 using Calls = std::vector<std::string>;
@@ -137,7 +153,7 @@ TEST_F(PrintFixture, EachBankTypeAndModePicksItsTemplate)
         {"北京市清河农村信用合作社", "carry3.frf", "acarry3.frf", "cash3.frf"},
         {"招商银行北京分行营业部", "carry4.frf", "acarry4.frf", "cash4.frf"},
     };
-    // A stored cheque: printing neither saves nor needs the boxes to be valid.
+    // A stored cheque changed in the window is stored first, then printed as stored.
     for (const Case& c : cases) {
         form->bankTyped(c.bank);
         const struct {
@@ -149,7 +165,7 @@ TEST_F(PrintFixture, EachBankTypeAndModePicksItsTemplate)
             SCOPED_TRACE(std::string(c.bank) + " " + combo.type + " " + std::to_string(combo.mode));
             form->typeTyped(combo.type);
             form->setPrintMode(combo.mode);
-            printAndForget();
+            printStoringChanges();
             EXPECT_EQ(runner.calls, (Calls{std::string("load ") + combo.file, "show"}));
             EXPECT_TRUE(ui.shown.empty());
         }
@@ -161,24 +177,32 @@ TEST_F(PrintFixture, AnEmptyOrOtherTypePrintsATransferTemplate)
 {
     form->bankTyped("农业银行北京丰台支行");
     form->setPrintMode(1);
-    for (const char* type : {"", "支票"}) {
-        form->typeTyped(type);
-        printAndForget();
-        EXPECT_EQ(runner.calls, (Calls{"load acarry2.frf", "show"})) << type;
-    }
+    // An empty type is not stored, so not printed; another type is stored as 转帐.
+    form->typeTyped("");
+    printChanged();
+    EXPECT_EQ(messages(), std::vector<std::string>{chequetext::kTypeRequired});
+    EXPECT_TRUE(runner.calls.empty());
+    form->typeTyped("支票");
+    printChanged();
+    EXPECT_EQ(runner.calls, (Calls{"load acarry2.frf", "show"}));
 }
 
 TEST_F(PrintFixture, ABankNameNotInTheListKeepsTheLastTemplateBank)
 {
     form->bankTyped("建设银行北京朝阳支行");
     form->setPrintMode(1);
-    printAndForget();
+    printChanged();
     EXPECT_EQ(form->lastBankMb(), "建设银行");
 
+    // Not stored, so not printed; the designer opens the template looked up last.
     form->bankTyped("交通银行北京分行");
-    printAndForget();
+    printChanged();
+    EXPECT_EQ(messages(), std::vector<std::string>{"付款行“交通银行北京分行”帐号“11001028600056012345”不在帐号列表中,请从列表中选择或在“帐号设置”中增加!"});
+    EXPECT_TRUE(runner.calls.empty());
+    ui.shown.clear();
+    form->printModify();
     EXPECT_EQ(form->lastBankMb(), "建设银行");
-    EXPECT_EQ(runner.calls, (Calls{"load acarry1.frf", "show"}));
+    EXPECT_EQ(runner.calls, (Calls{"load acarry1.frf", "design"}));
     EXPECT_TRUE(ui.shown.empty());
 }
 
@@ -186,7 +210,7 @@ TEST_F(PrintFixture, AnAccountWithoutTemplateBankIsToldAndNothingPrints)
 {
     // Unknown at start: no earlier look-up found a template bank.
     form->bankTyped("交通银行北京分行");
-    printAndForget();
+    form->printModify();
     EXPECT_EQ(messages(), std::vector<std::string>{chequetext::kNoTemplateBank});
     EXPECT_EQ(ui.shown.at(0).caption, "提示");
     EXPECT_TRUE(runner.calls.empty());
@@ -197,7 +221,7 @@ TEST_F(PrintFixture, AnAccountWithoutTemplateBankIsToldAndNothingPrints)
         runSql(path, {std::string("UPDATE BANK SET bank_mb = '") + form_bank + "' WHERE bank_dh = 2"});
         restart();
         form->bankTyped("建设银行北京朝阳支行");
-        printAndForget();
+        printStoringChanges();
         EXPECT_EQ(form->lastBankMb(), form_bank);
         EXPECT_EQ(messages(), std::vector<std::string>{chequetext::kNoTemplateBank});
         EXPECT_TRUE(runner.calls.empty());
@@ -207,13 +231,13 @@ TEST_F(PrintFixture, AnAccountWithoutTemplateBankIsToldAndNothingPrints)
 TEST_F(PrintFixture, TheNineVariablesAndTheStubAmountInTheirOrder)
 {
     form->navigate(ChequeController::Move::First);   // 10203301: 2045.67 on 5 March 2008
-    form->setPayee("北京华联商厦有限公司采购部");       // shown, not saved: printed as shown
-    printAndForget();
+    form->setPayee("北京宏达办公设备有限公司");         // stored first, then printed
+    printChanged();
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"dskyt", "货款"},
         {"dkhh", "工商银行北京海淀支行"},
         {"dyhzh", "0200004909020112345"},
-        {"dskdw", "北京华联商厦有限公司采购部"},
+        {"dskdw", "北京宏达办公设备有限公司"},
         {"dx", "贰仟零肆拾伍元陆角柒分"},
         {"year", "贰零零捌"},
         {"month", "零叁"},
@@ -348,14 +372,21 @@ TEST_F(PrintFixture, PrintingANewChequeSavesItFirst)
     EXPECT_EQ(runner.calls, (Calls{"load acarry1.frf", "show"}));
 }
 
-TEST_F(PrintFixture, AStoredChequeIsPrintedAsShownWithoutSaving)
+// What is printed is what is stored: a stored cheque changed in the window is
+// never printed as shown; 否 to the update question prints nothing, and a
+// change that cannot be stored is not printed either.
+TEST_F(PrintFixture, AStoredChequeWithUnsavedChangesIsNeverPrintedAsShown)
 {
     form->navigate(ChequeController::Move::First);
-    form->setPayee("别的单位");
+    form->setPayee("北京宏达办公设备有限公司");
     form->purposeTyped("");   // would fail a save
+    ui.answers = {ui::Answer::No};
     printAndForget();
-    EXPECT_TRUE(ui.shown.empty());
-    EXPECT_EQ(runner.calls, (Calls{"load carry.frf", "show"}));
+    EXPECT_EQ(messages(), std::vector<std::string>{"支票“10203301”已经保存,是否用修改后的内容更新它?"});
+    EXPECT_TRUE(runner.calls.empty());
+    printChanged();
+    EXPECT_EQ(messages(), std::vector<std::string>{chequetext::kPurposeRequired});
+    EXPECT_TRUE(runner.calls.empty());
     restart();
     form->navigate(ChequeController::Move::First);
     EXPECT_EQ(form->payee(), "北京华联商厦有限公司");

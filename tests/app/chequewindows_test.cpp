@@ -148,7 +148,10 @@ TEST_F(WindowsFixture, ChequeWindowLayoutAndToolbar)
         {form->ToolButton6, {"收款单位", "新增收款单位"}}, {form->ToolButton4, {"用  途", "用途"}},
         {form->ToolButton2, {"帐号设置", "帐号设置"}},     {form->ToolButton3, {"使用单位", "使用单位信息"}},
         {form->ToolButton1, {"人员管理", "人员管理"}},     {form->ToolButton8, {"打印校准", "打印机偏移与校准页"}},
-        {form->ToolButton9, {"支票登记簿", "支票登记簿"}}, {form->ToolButton7, {"退  出", "退出"}},
+        {form->ToolButton9, {"支票登记簿", "支票登记簿"}},
+        {form->ToolButton10, {"支票簿", "支票簿:领用、使用和作废的支票号码"}},
+        {form->ToolButton11, {"银行对账", "用银行对账单核对已兑付和未兑付的支票"}},
+        {form->ToolButton7, {"退  出", "退出"}},
     };
     int previousX = -1;
     for (const auto& [button, texts] : tools) {
@@ -656,6 +659,100 @@ TEST_F(WindowsFixture, EscGivesUpARefusedRowInTheListWindows)
     data->rereadPayeesForPost();
     EXPECT_EQ(data->dwh.recordCount(), 7);
     EXPECT_TRUE(ui.errors.empty());
+}
+
+// A cell still being edited when a navigator button is clicked, or when the
+// window closes, is the row's: the row is checked and stored with what the
+// cell holds (the buttons take no focus, so the editor is still open then).
+TEST_F(WindowsFixture, ACellStillBeingEditedIsTakenBeforeTheNavigatorOrTheClosing)
+{
+    TForm3 banks(*lists);
+    banks.PageControl1->setCurrentWidget(banks.TabSheet2);
+    TForm5 purposes(*lists);
+    TForm8 payees(*lists);
+    TForm6 operators(*data);
+    using B = widgets::Navigator::Button;
+    const auto clickOn = [](widgets::Navigator* nav, B b) {
+        return [nav, b] { QTest::mouseClick(nav->button(b), Qt::LeftButton); };
+    };
+    struct Case {
+        const char* what;
+        QDialog* window;
+        QTableView* grid;
+        std::function<void()> insert;
+        int column;                  // the cell typed into, left open
+        QString typed;
+        std::function<void()> act;   // what comes while the cell is still open
+        const char* sql;             // the stored rows holding what was typed
+        QString otherCell = {};      // column 0 of a bank row, set before
+    };
+    const Case cases[] = {
+        {"payee, √", &payees, payees.DBGrid1, clickOn(payees.DBNavigator1, B::Insert), 0, u("北京新华书店"),
+         clickOn(payees.DBNavigator1, B::Post), "SELECT count(*) FROM skdw WHERE skdw = '北京新华书店'"},
+        {"payee, ▶|", &payees, payees.DBGrid1, clickOn(payees.DBNavigator1, B::Insert), 0, u("上海大众出租汽车公司"),
+         clickOn(payees.DBNavigator1, B::Last), "SELECT count(*) FROM skdw WHERE skdw = '上海大众出租汽车公司'"},
+        {"payee, closed", &payees, payees.DBGrid1, clickOn(payees.DBNavigator1, B::Insert), 0, u("天津港务局"),
+         [&] { payees.close(); }, "SELECT count(*) FROM skdw WHERE skdw = '天津港务局'"},
+        {"purpose, √", &purposes, purposes.DBGrid1, clickOn(purposes.DBNavigator1, B::Insert), 0, u("设备维修费"),
+         clickOn(purposes.DBNavigator1, B::Post), "SELECT count(*) FROM yt WHERE ytmc = '设备维修费'"},
+        {"bank, √", &banks, banks.DBGrid1, clickOn(banks.DBNavigator2, B::Insert), 1, u("0200049519200112233"),
+         clickOn(banks.DBNavigator2, B::Post),
+         "SELECT count(*) FROM bank WHERE bank_zh = '0200049519200112233' AND bank_name = '工商银行北京海淀支行'",
+         u("工商银行北京海淀支行")},
+        {"operator, closed", &operators, operators.grid, [&] { QTest::mouseClick(operators.BitBtn1, Qt::LeftButton); },
+         0, u("zhang"), [&] { operators.close(); }, "SELECT count(*) FROM admin WHERE user_name = 'zhang'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.shown.clear();
+        showActive(*c.window);
+        c.grid->setFocus();
+        c.insert();
+        QAbstractItemModel* model = c.grid->model();
+        const int row = c.grid->currentIndex().row();
+        ASSERT_EQ(row, model->rowCount() - 1);
+        if (!c.otherCell.isEmpty()) ASSERT_TRUE(model->setData(model->index(row, 0), c.otherCell));
+        const QModelIndex cell = model->index(row, c.column);
+        c.grid->setCurrentIndex(cell);
+        c.grid->edit(cell);
+        QWidget* editor = c.grid->indexWidget(cell);
+        ASSERT_NE(editor, nullptr);
+        typeText(editor, c.typed);
+        c.act();
+        EXPECT_TRUE(ui.shown.empty()) << ui.shown.front().text;
+        EXPECT_EQ(c.grid->indexWidget(cell), nullptr);
+        data::Dataset stored(data->ADO1);
+        stored.setSql({c.sql});
+        stored.open();
+        EXPECT_EQ(stored.value(0).toText(), "1");
+        c.window->hide();
+    }
+    EXPECT_TRUE(ui.errors.empty());
+}
+
+// Payee names show whole in the payee window and the picker: every demo name
+// and the longest a form takes (18 characters), in columns that lie within
+// the windows; the tip of a cell holds its whole text.
+TEST_F(WindowsFixture, PayeeNamesShowWholeInThePayeeWindowAndThePicker)
+{
+    TForm8 payees(*lists);
+    TForm9 picker(*lists, [](const std::string&) {});
+    for (QTableView* grid : {payees.DBGrid1, picker.dwxz}) {
+        QWidget* window = grid->window();
+        SCOPED_TRACE(window->objectName().toStdString());
+        showActive(*window);
+        QAbstractItemModel* model = grid->model();
+        const QFontMetrics metrics = grid->fontMetrics();
+        QStringList names = {QString(18, QChar(0x56FD))};
+        for (int row = 0; row < model->rowCount(); ++row) names << model->data(model->index(row, 0)).toString();
+        for (const QString& name : names)
+            EXPECT_LE(metrics.horizontalAdvance(name) + 6, grid->columnWidth(0)) << name.toStdString();
+        int columns = 0;
+        for (int c = 0; c < model->columnCount(); ++c) columns += grid->columnWidth(c);
+        EXPECT_LE(columns, grid->viewport()->width());
+        EXPECT_EQ(model->data(model->index(1, 0), Qt::ToolTipRole), model->data(model->index(1, 0)));
+        window->hide();
+    }
 }
 
 // The payee window shows the short code beside the name, and a code typed

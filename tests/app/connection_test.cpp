@@ -153,7 +153,9 @@ TEST(Opening, FailuresAreNamedAndCreateNothing)
         {rekeyed, kDatabasePassword, DbErrorKind::NotADatabase, DbErrorKind::NotADatabase, "password is wrong"},
         {plain, kDatabasePassword, DbErrorKind::NotADatabase, DbErrorKind::NotADatabase, "password is wrong"},
         {text, kDatabasePassword, DbErrorKind::NotADatabase, DbErrorKind::NotADatabase, "password is wrong"},
-        {noTables, kDatabasePassword, std::nullopt, DbErrorKind::Other, "no such table: ZPJE"},
+        // Refused before any upgrade step, and so without a backup of it.
+        {noTables, kDatabasePassword, std::nullopt, DbErrorKind::NotADatabase,
+         "the table(s) BANK, YT, skdw, ZPJE, admin, USE_DW are missing"},
         {locked, kDatabasePassword, DbErrorKind::Locked, DbErrorKind::Locked, "locked"},
     };
     for (const Case& c : cases) {
@@ -196,5 +198,6 @@ TEST(Opening, FailuresAreNamedAndCreateNothing)
     }
     EXPECT_FALSE(std::filesystem::exists(dir.file("missing.mdb")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("no-such-folder")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("backup")));
     EXPECT_EQ(readFile(good), goodBytes);
 }

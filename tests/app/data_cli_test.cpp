@@ -173,6 +173,19 @@ TEST(CliCheques, DatabaseErrorsExitOneWithAMessage)
     EXPECT_TRUE(wrong.out.empty());
 }
 
+TEST(CliCheques, AnIdStoredAsBytesIsNamedInHex)
+{
+    // Another program stored a blob where the bank id belongs: the message
+    // names its bytes in hex rather than ending at the NUL among them.
+    TempDir dir;
+    ASSERT_EQ(cli(dir, "make-db banck.mdb --demo").exitCode, 0);
+    runSql(dir.file("banck.mdb"), {"UPDATE ZPJE SET yh_h = x'00ff' WHERE zphm = '20451121'"});
+    const CliRun run = cli(dir, "cheques");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "x'00ff' is not a valid integer value\n");
+    EXPECT_TRUE(run.out.empty());
+}
+
 // A process id that no process has any more: a child that has ended.
 static pid_t endedProcess()
 {

@@ -5,6 +5,7 @@
 
 #include "app/data/connection.h"
 #include "app/data/databasefile.h"
+#include "app/data/schema.h"
 #include "app/data/tdata.h"
 
 #include <gtest/gtest.h>
@@ -127,7 +128,7 @@ public:
         Connection db;
         db.open(address_, kDatabasePassword);
         for (const std::string& s : statements) db.execute(s);
-        if (engine_ == TestEngine::Server) catchUpIdSequences(db);
+        if (engine_ == TestEngine::Server) catchUpNumbering(db);
     }
 
     // The address of another database on the private server.

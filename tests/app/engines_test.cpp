@@ -17,6 +17,7 @@
 #include <fmt/format.h>
 
 #include <filesystem>
+#include <limits>
 #include <functional>
 
 #include <algorithm>
@@ -195,8 +196,95 @@ TEST_P(Engines, ARegisterAddedToAnotherKeepsEveryChequesNames)
     EXPECT_EQ(contents(target.address()), after);
 }
 
+// The life of the cheques added goes with them: books under new numbers and
+// the target's id of their account, voided numbers and history rows pointing
+// at the target's rows of their cheques; a book that shares a number with one
+// of the target's, or a number the target voided already, stops the copy.
+TEST_P(Engines, ARegisterAddedToAnotherBringsItsBooksVoidsAndHistory)
+{
+    TestDatabase source(TestEngine::File, {.demo = true});
+    source.run({
+        "INSERT INTO cheque_book (book_id, bank_dh, cheque_type, first_number, form_count, registered_at, "
+        "registered_by) VALUES (1, 2, 2, '20451101', 50, '2026-12-01 09:00:00', 'admin')",
+        "INSERT INTO voided_number (cheque_number, cheque_row, reason, voided_at, operator_name) "
+        "VALUES ('20451121', 4, '写错', '2026-12-02 09:00:00', 'admin')",
+        "INSERT INTO voided_number (cheque_number, reason, voided_at, operator_name) "
+        "VALUES ('20451122', '卡纸', '2026-12-02 09:05:00', 'admin')",
+        "INSERT INTO cheque_history (history_id, cheque_row, cheque_number, changed_at, operator_name, action, "
+        "changes, reason) VALUES (1, 4, '20451121', '2026-12-02 09:00:00', 'admin', '作废', '[]', '写错')",
+    });
+    TestDatabase target(GetParam(), {.demo = true});
+    target.run({
+        "DELETE FROM ZPJE",
+        "UPDATE BANK SET bank_dh = bank_dh + 10",
+        "INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h) VALUES (1, '2026-12-01', 'T1', 2, 11, 1, 1)",
+        "INSERT INTO cheque_book (book_id, bank_dh, cheque_type, first_number, form_count, registered_at, "
+        "registered_by) VALUES (1, 11, 1, '90000001', 25, '2026-12-01 09:00:00', 'admin')",
+        "INSERT INTO cheque_history (history_id, cheque_row, cheque_number, changed_at, operator_name, action, "
+        "changes) VALUES (1, 1, 'T1', '2026-12-01 09:00:00', 'admin', '新增', '[]')",
+    });
+    migrateDatabase(source.address(), target.address(), {.append = true});
+    EXPECT_EQ(rowsOf(target.address(), "SELECT count(*) FROM cheque_book"), 2);
+    EXPECT_EQ(rowsOf(target.address(), "SELECT bank_dh FROM cheque_book WHERE first_number = '20451101'"), 12);
+    EXPECT_EQ(rowsOf(target.address(), "SELECT book_id FROM cheque_book WHERE first_number = '20451101'"), 2);
+    EXPECT_EQ(rowsOf(target.address(), "SELECT history_id FROM cheque_history WHERE cheque_number = '20451121'"), 2);
+    const std::int64_t row = rowsOf(target.address(), "SELECT rowid FROM ZPJE WHERE zphm = '20451121'");
+    EXPECT_EQ(rowsOf(target.address(), "SELECT cheque_row FROM cheque_history WHERE cheque_number = '20451121'"), row);
+    EXPECT_EQ(rowsOf(target.address(), "SELECT cheque_row FROM voided_number WHERE cheque_number = '20451121'"), row);
+    EXPECT_EQ(rowsOf(target.address(), "SELECT count(*) FROM voided_number WHERE cheque_row IS NULL"), 1);
+
+    // A second register whose book or voided number the target holds already.
+    for (const char* sql : {"INSERT INTO cheque_book (book_id, bank_dh, cheque_type, first_number, form_count, "
+                            "registered_at, registered_by) VALUES (1, 1, 1, '90000020', 10, '2026-12-01', 'admin')",
+                            "INSERT INTO voided_number (cheque_number, reason, voided_at, operator_name) "
+                            "VALUES ('20451122', '卡纸', '2026-12-02', 'admin')"}) {
+        SCOPED_TRACE(sql);
+        TestDatabase other(TestEngine::File);
+        other.run({"INSERT INTO BANK (bank_name, bank_zh, bank_mb, bank_dh) VALUES ('其他银行', '1', '其他', 1)",
+                   "INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h) VALUES (1, '2026-12-01', 'O1', 2, 1, 1, 1)",
+                   sql});
+        const std::vector<std::string> before = contents(target.address());
+        try {
+            migrateDatabase(other.address(), target.address(), {.append = true});
+            ADD_FAILURE() << "copied";
+        } catch (const DatabaseError& e) {
+            EXPECT_THAT(e.what(), ::testing::HasSubstr("is in '"));
+        }
+        EXPECT_EQ(contents(target.address()), before);
+    }
+}
+
 // A new file written for a copy that then fails (the source lacks a table
 // its layout has) is removed: the target is left as it was, not there.
+// Amounts another program stored that are no whole number of fen (infinity,
+// a number beyond any sum, three decimals) travel as they are and are
+// counted, not left out of the check nor added into an overflowing sum.
+TEST_P(Engines, AmountsThatAreNoFenAreCopiedAndCountedApart)
+{
+    TestDatabase source(TestEngine::File, {.demo = true});
+    source.run({
+        "INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h) VALUES (1e999, NULL, '00000001', 2, 1, 1, 1)",
+        "INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h) VALUES (-1e999, NULL, '00000002', 2, 1, 1, 1)",
+        "INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h) VALUES (-1e308, NULL, '00000003', 2, 1, 1, 1)",
+        "INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h) VALUES (12.345, NULL, '00000004', 2, 1, 1, 1)",
+    });
+    TestDatabase target(GetParam());
+    const MigrationResult copied = migrateDatabase(source.address(), target.address());
+    EXPECT_EQ(copied.chequeCount, 11);
+    EXPECT_EQ(copied.amountFen, 15625543);
+    EXPECT_EQ(copied.otherAmounts, 4);
+    Connection db;
+    db.open(target.address(), kDatabasePassword);
+    Statement s = db.prepare("SELECT ZPJE FROM ZPJE WHERE zphm < '1' ORDER BY zphm");
+    std::vector<double> amounts;
+    while (s.step()) amounts.push_back(s.value(0).toNumber());
+    ASSERT_EQ(amounts.size(), 4u);
+    EXPECT_EQ(amounts[0], std::numeric_limits<double>::infinity());
+    EXPECT_EQ(amounts[1], -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(amounts[2], -1e308);
+    EXPECT_EQ(amounts[3], 12.345);
+}
+
 TEST(Migration, AFileWrittenForACopyThatFailsIsRemoved)
 {
     TestDatabase source(TestEngine::File, {.demo = true});
@@ -259,12 +347,13 @@ TEST_P(ServerDatabase, HasTheFilesTablesAndColumnsAtTheSameLayoutVersion)
     EXPECT_THROW(writeChequeDatabase(server.address(), {.demo = true}), DatabaseError);
 }
 
-// Two seats read the same cheque; the second one's change, made from what it
-// read before the first one saved, is refused naming the change, and the
-// first one's stays. Read again, it can be changed.
-TEST_P(ServerDatabase, AChangeFromAStaleReadingIsRefusedNamingTheChange)
+// Two seats read the same cheque (on a server, or in a file that they share
+// in a network folder); the second one's change, made from what it read
+// before the first one saved, is refused naming the change, and the first
+// one's stays. Read again, it can be changed.
+void aChangeFromAStaleReadingIsRefused(TestEngine engine)
 {
-    TestDatabase server(TestEngine::Server, {.demo = true});
+    TestDatabase server(engine, {.demo = true});
     TData first(server.address(), 50), second(server.address(), 50);
     for (TData* seat : {&first, &second}) ASSERT_TRUE(seat->ZPJE.locate("zphm", Value("20451120")));
     first.ZPJE.edit();
@@ -297,6 +386,16 @@ TEST_P(ServerDatabase, AChangeFromAStaleReadingIsRefusedNamingTheChange)
     second.ZPJE.setValue("yt_h", Value(1));
     second.ZPJE.post();
     EXPECT_EQ(second.ZPJE.value("ZPJE"), Value(120000.0));
+}
+
+TEST_P(ServerDatabase, AChangeFromAStaleReadingIsRefusedNamingTheChange)
+{
+    aChangeFromAStaleReadingIsRefused(TestEngine::Server);
+}
+
+TEST(FileSeats, AChangeFromAStaleReadingIsRefusedNamingTheChange)
+{
+    aChangeFromAStaleReadingIsRefused(TestEngine::File);
 }
 
 // A payee that a cheque of another seat uses is never deleted: the check

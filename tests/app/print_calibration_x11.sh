@@ -11,6 +11,7 @@
 set -euo pipefail
 source "$(dirname "$0")/../support/x11.sh"
 x11_begin calibration "$@"
+source=$(cd "$x11_support/../.." && pwd)
 
 settings=$XDG_CONFIG_HOME/pemvora/Vorlentrix/Pemvora.conf
 stored_offsets() { cat "$settings" 2>/dev/null | grep -c "^${PEMVORA_CUPS_QUEUE,,}\\\\transfer\\\\" || true; }
@@ -45,6 +46,34 @@ for bad in 한 25 1.55; do
 done
 [ "$(stored_offsets)" = 0 ] || fail "a refused offset was stored"
 ls "$PEMVORA_CUPS_OUT"/*.pdf >/dev/null 2>&1 && fail "a refused offset printed"
+
+# 0 and 0: the test print through the queue shows all that `calibration-sheet
+# --pdf` draws, every ruler tick along the paper's edges and every box edge up
+# to the form's right edge (the queue's driver prints to the paper's edge).
+key Tab Tab
+key ctrl+a
+type_text 0
+key Tab
+key ctrl+a
+type_text 0
+key Tab
+key space              # 测试打印
+queue_done || fail "测试打印 wrote nothing on the queue"
+sleep 0.3
+shot printed
+"$cli" calibration-sheet --family 转帐 --pdf reference.pdf >/dev/null
+sheet=$(ls "$PEMVORA_CUPS_OUT"/*.pdf | head -1)
+/usr/bin/python3 - "$sheet" reference.pdf "$support" "$source" <<'PY' || fail "the sheet on the queue lacks what the PDF shows"
+import sys
+sys.path.insert(0, sys.argv[3])
+import calibration_marks
+for what, pdf, words in (("the queue's sheet", sys.argv[1], False), ("calibration-sheet --pdf", sys.argv[2], True)):
+    faults = calibration_marks.sheet_faults(pdf, sys.argv[4], read_words=words)
+    assert not faults, "%s: %s" % (what, "; ".join(faults))
+PY
+rm -f "$PEMVORA_CUPS_OUT"/*.pdf
+focus "$dialog"
+key shift+Tab shift+Tab shift+Tab shift+Tab
 
 # 1.5 and -0.8: the test print goes through the queue, moved by them.
 key Tab Tab

@@ -9,6 +9,8 @@
 #include "tests/app/datafixture.h"
 #include "tests/support/recording_ui.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 using namespace pemvora;
@@ -80,7 +82,10 @@ TEST_F(PrintCalibrationTest, SavesTheTypedOffsetsAndPrintsTheSheetOnTheChosenPri
     logic.horizontal = "-2.0";
     logic.vertical = " +0.5 ";
     ASSERT_TRUE(logic.testPrint());
+    // The status line says what was done, and with what.
+    EXPECT_EQ(logic.status(), "现金支票校准页已送往打印机“Office”(水平偏移 -2.0 毫米,垂直偏移 0.5 毫米)。");
     ASSERT_TRUE(logic.save());
+    EXPECT_EQ(logic.status(), "已保存打印机“Office”的现金支票偏移:水平 -2.0 毫米,垂直 0.5 毫米。");
     EXPECT_TRUE(ui.shown.empty());
     EXPECT_EQ(offsets.offset("Office", FormFamily::Cash), (PageOffset{-20, 5}));
     EXPECT_EQ(offsets.offset("柜台", FormFamily::Cash), (PageOffset{}));
@@ -88,6 +93,7 @@ TEST_F(PrintCalibrationTest, SavesTheTypedOffsetsAndPrintsTheSheetOnTheChosenPri
     ASSERT_EQ(device->jobs().size(), 1u);
     const auto& job = device->jobs()[0];
     EXPECT_EQ(job.printer, QString("Office"));
+    EXPECT_EQ(job.title.toStdString(), "现金支票校准页");
     EXPECT_TRUE(job.ended);
     ASSERT_EQ(job.pages.size(), 1u);
     EXPECT_EQ(job.pages[0].settings.paperSize, report::kCustomPaper);
@@ -98,14 +104,67 @@ TEST_F(PrintCalibrationTest, SavesTheTypedOffsetsAndPrintsTheSheetOnTheChosenPri
     EXPECT_EQ(printing->printer().PrinterIndex, 1) << "cheques still print on the printer selected before";
 }
 
-TEST_F(PrintCalibrationTest, WithoutPrintersThereIsNothingToCalibrate)
+// Without a printer there is nothing to calibrate: the window says so, and
+// the test print offers the sheet as a PDF file (here a printer in memory
+// stands for the PDF file printer).
+TEST_F(PrintCalibrationTest, WithoutPrintersTheTestPrintOffersAPdfFile)
 {
+    // What went into the "PDF file", noted as its printer goes with the print.
+    struct Printed {
+        std::string file, title;
+        bool ended = false;
+        std::size_t pages = 0, lines = 0;
+    };
+    std::vector<Printed> pdfFiles;
+    struct PdfFile : report::RecordingPrinterBackend {
+        PdfFile(std::vector<Printed>& into, const QString& file)
+            : RecordingPrinterBackend({{.name = "PDF file"}}, 0), into(into), file(file.toStdString()) {}
+        ~PdfFile() override
+        {
+            for (const Job& job : jobs())
+                into.push_back({file, job.title.toStdString(), job.ended, job.pages.size(),
+                                job.pages.empty() ? 0 : job.pages[0].canvas->lines().size()});
+        }
+        std::vector<Printed>& into;
+        std::string file;
+    };
+    report::setPdfPrinterBackend([&](const QString& file) { return std::make_unique<PdfFile>(pdfFiles, file); });
+    struct Uninstall {
+        ~Uninstall() { report::setPdfPrinterBackend(nullptr); }
+    } uninstall;
     report::PrintingContext none(std::make_unique<report::VirtualPrinterBackend>());
     app::PrintCalibration logic(ui, none, offsets);
     EXPECT_TRUE(logic.printers().empty());
+    EXPECT_EQ(logic.status(), "没有安装打印机:测试打印把校准页打印到 PDF 文件。");
     EXPECT_FALSE(logic.save());
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, "没有可校准的打印机");
+
+    // Declined: nothing asked further, nothing printed.
+    ui.answers = {ui::Answer::No};
     EXPECT_FALSE(logic.testPrint());
-    EXPECT_EQ(ui.shown.size(), 2u);
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.shown[1].text, "没有安装打印机,转帐支票校准页无法打印。\n是否改为打印到 PDF 文件?");
+    EXPECT_TRUE(ui.fileAsked.empty());
+    EXPECT_TRUE(pdfFiles.empty());
+
+    // Taken: the file is asked for (in the home folder), the sheet of the
+    // family chosen printed into it, and the status line names it.
+    logic.choose({}, FormFamily::Cash);
+    ui.answers = {ui::Answer::Yes};
+    ui.files = {dir.file("sheet")};
+    ASSERT_TRUE(logic.testPrint());
+    ASSERT_EQ(ui.fileAsked.size(), 1u);
+    EXPECT_EQ(ui.fileAsked[0].filters, std::vector<std::string>{"PDF 文件 (*.pdf)"});
+    EXPECT_EQ(ui.fileAsked[0].proposed, QDir::home().filePath(QString::fromUtf8("现金支票校准页.pdf")).toStdString());
+    ASSERT_EQ(pdfFiles.size(), 1u);
+    EXPECT_EQ(pdfFiles[0].file, dir.file("sheet.pdf"));
+    EXPECT_EQ(pdfFiles[0].title, "现金支票校准页");
+    EXPECT_TRUE(pdfFiles[0].ended);
+    EXPECT_EQ(pdfFiles[0].pages, 1u);
+    EXPECT_EQ(pdfFiles[0].lines, 22u * 4 + 224 + 79 + 4 * 2);
+    EXPECT_EQ(logic.status(), "现金支票校准页已打印到 " + dir.file("sheet.pdf") + "。");
+    EXPECT_TRUE(none.printer().isVirtual());
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "app/data/printjournal.h"
 #include "app/templates/chequeform.h"
 #include "report/canvas/fontmap.h"
+#include "report/engine/pdf_export_qt.h"
 #include "report/engine/run_control.h"
 #include "report/model/engine_context.h"
 #include "report/printer/printing_context.h"
@@ -184,6 +185,27 @@ TEST(PrintJournalTable, WhatAnotherProgramStoredReadsWithoutFailing)
     EXPECT_EQ(next[0].id, 6);
 }
 
+// A journal another program numbered up to the last number: the next print
+// is refused and nothing is recorded, rather than numbered below the others
+// (where the reprint question would name another print as the last one).
+TEST(PrintJournalTable, AJournalNumberedToTheEndTakesNoMorePrints)
+{
+    TempDir dir;
+    data::Connection db;
+    db.open(makeDatabase(dir), data::kDatabasePassword);
+    db.execute("INSERT INTO print_journal VALUES (9223372036854775807, '7000', '2026-12-13 10:00:00', '王', '打印', "
+               "NULL, 'a.pdf', 'carry.frf', 0, 0, '{}')");
+    std::vector<PrintEntry> next = {entry("7000", "Office")};
+    try {
+        data::appendPrints(db, next);
+        ADD_FAILURE() << "a print was numbered past the last number";
+    } catch (const data::DatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("no free number left"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(data::readPrints(db).size(), 1u);
+    EXPECT_EQ(data::lastPrints(db, {"7000"}).at("7000").id, INT64_MAX);
+}
+
 TEST(PrintJournalText, ABatchsQuestionNamesFifteenAndCountsTheRest)
 {
     TempDir dir;
@@ -219,6 +241,7 @@ struct WindowPrintFixture : ::testing::Test {
     std::unique_ptr<ChequeReport> bbdy;
     std::unique_ptr<ChequeJournal> journal;
     bool previewPrints = true;
+    std::string previewSavesPdf;   // the preview's Save as PDF into this file, instead of printing
 
     void SetUp() override
     {
@@ -231,7 +254,12 @@ struct WindowPrintFixture : ::testing::Test {
             templates::writeTemplate(templates::referenceDescription(), family,
                                      dir.path() / *templateFileName("工商银行", family));
         report::engine().Presenters.Preview = [this](report::TfrReport& report, const std::string&) {
-            if (previewPrints) report::PrintPreparedReport(report, "", 1, true);
+            if (!previewSavesPdf.empty()) {
+                report::TfrPdfExportFilter pdf;
+                report::ExportPreparedPages(report, pdf, previewSavesPdf);
+            } else if (previewPrints) {
+                report::PrintPreparedReport(report, "", 1, true);
+            }
         };
         data = std::make_unique<data::TData>(path);
         ASSERT_TRUE(data->login("admin", "579"));
@@ -304,6 +332,27 @@ TEST_F(WindowPrintFixture, APrintThatWentOutIsRecordedWithWhatItPrinted)
     EXPECT_EQ(std::make_pair(rows[1].offsetX, rows[1].offsetY), std::make_pair(0, 0));
     EXPECT_THAT(rows[1].templateFile, HasSubstr("cash.frf"));
     EXPECT_TRUE(std::filesystem::exists(pdf));
+}
+
+// A cheque saved as a PDF file from its preview is an output like a print:
+// it is journaled, with the file and no printer's offset.
+TEST_F(WindowPrintFixture, APdfSavedFromThePreviewIsJournaledAsAPrint)
+{
+    onPrinter({.name = "Office"});
+    bbdy->setOffsetOverride(report::PageOffset{15, -8});
+    previewSavesPdf = dir.file("saved 10203301.pdf");
+    print("10203301");
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_TRUE(std::filesystem::exists(previewSavesPdf));
+    const std::vector<PrintEntry> rows = journalRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].chequeNumber, "10203301");
+    EXPECT_EQ(rows[0].pdfFile, previewSavesPdf);
+    EXPECT_EQ(rows[0].printer, "");
+    EXPECT_EQ(std::make_pair(rows[0].offsetX, rows[0].offsetY), std::make_pair(0, 0));
+    EXPECT_EQ(nlohmann::ordered_json::parse(rows[0].values)["mm"], "￥204567");
+    // Printed now: the window says so.
+    EXPECT_EQ(form->stateText(), "逾期");
 }
 
 TEST_F(WindowPrintFixture, WhatDidNotGoOutIsNotRecorded)

@@ -42,7 +42,7 @@ struct Shown {
 };
 
 const std::vector<std::string> kHeader = {"支票号码", "出票日期", "类型", "付款行",
-                                         "帐号",     "收款单位", "用途", "金额", "打印次数"};
+                                         "帐号",     "收款单位", "用途", "金额", "打印次数", "状态"};
 
 // Prints of two cheques in the journal, one of them printed twice.
 void addPrints(const std::string& path)
@@ -107,7 +107,7 @@ TEST(RegisterCli, XlsxReadBackHasTheRowsWithNumbersAndDatesAndATotalsFormula)
     const json& totals = sheet.back();
     EXPECT_EQ(totals[0], json({"text", "合计"}));
     EXPECT_EQ(totals[1], json({"text", "8 张"}));
-    EXPECT_EQ(totals[7], json({"formula", "=SUM(H2:H9) #,##0.00"}));
+    EXPECT_EQ(totals[7], json({"formula", "=SUMIF(J2:J9,\"<>作废\",H2:H9) #,##0.00"}));
     // The payee column is as wide as its widest name (a wide character counts two).
     EXPECT_GE(back["widths"][5].get<double>(), 20.0);
     EXPECT_LE(back["widths"][2].get<double>(), 8.0);
@@ -154,7 +154,8 @@ TEST(RegisterCli, CsvReadBackHasTheRowsInUtf8OrGbk)
             EXPECT_EQ(texts(records[i + 1]), (std::vector<std::string>{r.number, r.date.text(), std::string(r.type), std::string(r.bank),
                                                                         std::string(r.account), payee,
                                                                         std::string(r.purpose), amount,
-                                                                        std::to_string(r.timesPrinted)}));
+                                                                        std::to_string(r.timesPrinted),
+                                                                        r.stateText()}));
         }
     }
 }

@@ -112,7 +112,7 @@ TEST(RegisterPrint, TwoThousandChequesOnNumberedPagesWithTheirTotals)
             const std::string& page = pages[i];
             EXPECT_THAT(page, HasSubstr("北京瑞丰科技有限公司支票登记簿"));
             EXPECT_THAT(page, HasSubstr("出票日期2007-12-15起"));
-            EXPECT_THAT(page, HasSubstr("支票号码出票日期类型付款行帐号收款单位用途金额打印次数"));
+            EXPECT_THAT(page, HasSubstr("支票号码出票日期类型付款行帐号收款单位用途金额打印次数状态"));
             EXPECT_EQ(occurrences(page, fmt::format("第{}页共{}页", i + 1, pages.size())), 1u);
             EXPECT_EQ(occurrences(page, "页共"), 1u);
             everything += page;

@@ -5,11 +5,13 @@
 #include "app/data/printjournal.h"
 #include "app/register/chequeregister.h"
 #include "app/register/registerexport.h"
+#include "platform/text/collation.h"
 #include "tests/app/register_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace pemvora::app {
 namespace {
@@ -264,15 +266,27 @@ TEST(ChequeRegister, SortsByEveryColumnStablyAndKeepsTheSortThroughAFilterChange
             for (std::size_t i = 1; i < rows.size(); ++i) {
                 const RegisterRow& a = rows[i - 1];
                 const RegisterRow& b = rows[i];
+                // Names and other texts in pinyin order, numbers and dates as written.
                 auto key = [&](const RegisterRow& r) {
-                    return column == RegisterColumn::Amount ? fmt::format("{:020}", r.amount ? r.amount->count() + 1 : 0)
-                                                            : ChequeRegister::cellText(r, column);
+                    if (column == RegisterColumn::Amount)
+                        return fmt::format("{:020}", r.amount ? r.amount->count() + 1 : 0);
+                    const std::string cell = ChequeRegister::cellText(r, column);
+                    const bool text = column == RegisterColumn::Type || column == RegisterColumn::Bank ||
+                                      column == RegisterColumn::Account || column == RegisterColumn::Payee ||
+                                      column == RegisterColumn::Purpose;
+                    return text ? text::chineseSortKey(cell) : cell;
                 };
                 if (key(a) == key(b)) EXPECT_LT(a.rowid, b.rowid) << "equal keys keep the stored order";
                 else EXPECT_EQ(key(a) < key(b), !descending) << key(a) << " before " << key(b);
             }
         }
     }
+    // By pinyin: 房租 (fáng), 工资 (gōng), 货款 (huò); by character code 工 would come first.
+    reg.sortBy(RegisterColumn::Purpose, false);
+    std::vector<std::string> purposes;
+    for (const RegisterRow& row : reg.rows())
+        if (purposes.empty() || purposes.back() != row.purpose) purposes.emplace_back(row.purpose);
+    EXPECT_EQ(purposes, (std::vector<std::string>{"", "房租", "工资", "货款"}));
     reg.sortBy(RegisterColumn::Amount, true);
     reg.setFilter({.purpose = "货款"});
     std::vector<std::string> shown;
@@ -318,12 +332,12 @@ TEST(RegisterExport, CsvQuotesAsRfc4180AndDefusesFormulas)
         return out;
     }();
     ASSERT_EQ(lines.size(), 8u);   // the header and seven cheques (a line break within a field is no record end)
-    EXPECT_EQ(lines[0], "支票号码,出票日期,类型,付款行,帐号,收款单位,用途,金额,打印次数");
-    EXPECT_EQ(lines[1], "10000001,2008-03-01,转帐,工商银行北京海淀支行,0200004909020112345,北京华联商厦有限公司,货款,2045.67,0");
-    EXPECT_EQ(lines[2], "10000002,2008-03-10,现金,工商银行北京海淀支行,0200004909020112345,\"He said \"\"hi\"\", twice\",工资,8000.00,0");
-    EXPECT_EQ(lines[3], "10000003,2008-03-10,转帐,建设银行北京朝阳支行,11001028600056012345,\"第一行\n第二行\",房租,120034.56,0");
-    EXPECT_EQ(lines[5], "X-ab0005,2008-04-30,转帐,工商银行北京海淀支行,0200004909020112345,'=1+1,工资,0.01,0");
-    EXPECT_EQ(lines[6], "10000006,2008-05-01,现金,建设银行北京朝阳支行,11001028600056012345,'-2+3,房租,9999999.99,0");
+    EXPECT_EQ(lines[0], "支票号码,出票日期,类型,付款行,帐号,收款单位,用途,金额,打印次数,状态");
+    EXPECT_EQ(lines[1], "10000001,2008-03-01,转帐,工商银行北京海淀支行,0200004909020112345,北京华联商厦有限公司,货款,2045.67,0,未打印");
+    EXPECT_EQ(lines[2], "10000002,2008-03-10,现金,工商银行北京海淀支行,0200004909020112345,\"He said \"\"hi\"\", twice\",工资,8000.00,0,未打印");
+    EXPECT_EQ(lines[3], "10000003,2008-03-10,转帐,建设银行北京朝阳支行,11001028600056012345,\"第一行\n第二行\",房租,120034.56,0,未打印");
+    EXPECT_EQ(lines[5], "X-ab0005,2008-04-30,转帐,工商银行北京海淀支行,0200004909020112345,'=1+1,工资,0.01,0,未打印");
+    EXPECT_EQ(lines[6], "10000006,2008-05-01,现金,建设银行北京朝阳支行,11001028600056012345,'-2+3,房租,9999999.99,0,未打印");
 
     try {
         registerCsv(reg.rows(), CsvEncoding::Gbk);
@@ -349,6 +363,138 @@ TEST(RegisterExport, AFailedWriteLeavesTheFileAsItWas)
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
     EXPECT_EQ(files, 2u) << "no temporary file is left beside it";
+}
+
+} // namespace
+} // namespace pemvora::app
+
+namespace pemvora::app {
+namespace {
+
+using namespace testing;
+using data::testing::TempDir;
+
+// Each cheque's state worked out by hand from what was recorded of it, and the
+// days since its issue from the calendar: the register must count and sum
+// every state as this does, with the presentment period's last day
+// (issue date + 10) on both sides.
+TEST(ChequeRegister, CountsAndSumsEachStateAsAPlainCountDoes)
+{
+    using namespace std::chrono;
+    TempDir dir;
+    const std::string path = makeRegisterDatabase(dir);
+    const sys_days today = sys_days(year{2009} / 3 / 1);
+    struct Life {
+        std::string number;
+        int daysBeforeToday;
+        std::int64_t fen;
+        bool printed, paid, voided;
+    };
+    const std::vector<Life> lives = {
+        {"20000001", 11, 100, true, false, false},    // the day after the last: 逾期
+        {"20000002", 10, 200, true, false, false},    // the last day: 将逾期
+        {"20000003", 8, 400, true, false, false},     // the first warned day: 将逾期
+        {"20000004", 7, 800, true, false, false},     // 已打印
+        {"20000005", 30, 1600, true, true, false},    // paid: never overdue
+        {"20000006", 30, 3200, true, false, true},    // printed, then voided
+        {"20000007", 3, 6400, false, false, false},   // 未打印
+        {"20000008", 40, 12800, false, false, false}, // never printed, never overdue
+        {"20000009", 2, 25600, false, false, true},   // voided before it was printed
+        {"20000010", -3, 51200, true, false, false},  // dated ahead
+    };
+    {
+        data::Connection db;
+        db.open(path, data::kDatabasePassword);
+        std::vector<data::PrintEntry> prints;
+        int line = 0;
+        for (const Life& l : lives) {
+            const year_month_day day{today - days{l.daysBeforeToday}};
+            db.execute("INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h) VALUES (?, ?, ?, 2, 1, 1, 1)",
+                       {Value(static_cast<double>(l.fen) / 100.0),
+                        Value(fmt::format("{:04}-{:02}-{:02} 09:00:00", int(day.year()), unsigned(day.month()),
+                                          unsigned(day.day()))),
+                        Value(l.number)});
+            if (l.printed) prints.push_back({0, l.number, "2009-01-01 00:00:00", "admin", "打印", "", "", "carry.frf", 0, 0, "{}"});
+            if (l.paid)
+                db.execute("INSERT INTO statement_line (line_id, bank_dh, line_key, booked_on, debit_fen, imported_at, "
+                           "operator_name, cheque_number) VALUES (?, 1, ?, '2009-02-20 00:00:00', ?, "
+                           "'2009-02-21 10:00:00', 'admin', ?)",
+                           {Value(++line), Value(l.number), Value(static_cast<long long>(l.fen)), Value(l.number)});
+            if (l.voided)
+                db.execute("INSERT INTO voided_number (cheque_number, reason, voided_at, operator_name) "
+                           "VALUES (?, '写错', '2009-02-21 10:00:00', 'admin')",
+                           {Value(l.number)});
+        }
+        // The fixture's cheques of 2008: the first printed long ago.
+        prints.push_back({0, "10000001", "2008-03-01 10:00:00", "admin", "打印", "", "", "carry.frf", 0, 0, "{}"});
+        data::appendPrints(db, prints);
+    }
+
+    // The plain count: every cheque of the file by hand.
+    struct Plain {
+        std::string number;
+        RegisterState state;
+        const char* text;
+        std::optional<std::int64_t> fen;
+    };
+    std::vector<Plain> plain;
+    for (const PlainCheque& c : kCheques)
+        plain.push_back({c.number, c.number == "10000001" ? RegisterState::Expired : RegisterState::Unprinted,
+                         c.number == "10000001" ? "逾期" : "未打印", c.fen});
+    for (const Life& l : lives) {
+        Plain p{l.number, RegisterState::Unprinted, "未打印", l.fen};
+        if (l.voided) p = {l.number, RegisterState::Voided, "作废", l.fen};
+        else if (l.paid) p = {l.number, RegisterState::Paid, "已兑付", l.fen};
+        else if (l.printed && l.daysBeforeToday > 10) p = {l.number, RegisterState::Expired, "逾期", l.fen};
+        else if (l.printed && l.daysBeforeToday >= 8) p = {l.number, RegisterState::Printed, "将逾期", l.fen};
+        else if (l.printed) p = {l.number, RegisterState::Printed, "已打印", l.fen};
+        plain.push_back(p);
+    }
+
+    data::Connection db;
+    db.open(path, data::kDatabasePassword);
+    ChequeRegister reg(db, [&] { return encodeDate(2009, 3, 1); });
+    const std::optional<StateFilter> filters[] = {std::nullopt,       StateFilter::Unprinted, StateFilter::Printed,
+                                                  StateFilter::Expired, StateFilter::Paid,    StateFilter::Voided,
+                                                  StateFilter::Outstanding};
+    for (const std::optional<StateFilter>& filter : filters) {
+        SCOPED_TRACE(filter ? stateFilterName(*filter) : "全部");
+        reg.setFilter({.state = filter});
+        std::vector<std::string> expected;
+        std::size_t issued = 0, withoutAmount = 0;
+        std::int64_t issuedSum = 0;
+        StateTally byState[kRegisterStateCount];
+        for (const Plain& p : plain) {
+            if (filter && !stateFilterTakes(*filter, p.state)) continue;
+            expected.push_back(p.number + " " + p.text);
+            StateTally& tally = byState[static_cast<int>(p.state)];
+            ++tally.count;
+            tally.sum = Fen(tally.sum.count() + p.fen.value_or(0));
+            if (p.state == RegisterState::Voided) continue;
+            ++issued;
+            if (p.fen) issuedSum += *p.fen;
+            else ++withoutAmount;
+        }
+        std::vector<std::string> shown;
+        for (std::size_t i = 0; i < reg.size(); ++i) shown.push_back(reg.at(i).number + " " + reg.at(i).stateText());
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(reg.totals().count, issued);
+        EXPECT_EQ(reg.totals().sum.count(), issuedSum);
+        EXPECT_EQ(reg.totals().withoutAmount, withoutAmount);
+        for (int s = 0; s < kRegisterStateCount; ++s) {
+            SCOPED_TRACE(registerStateName(static_cast<RegisterState>(s)));
+            EXPECT_EQ(reg.totals().byState[s].count, byState[s].count);
+            EXPECT_EQ(reg.totals().byState[s].sum.count(), byState[s].sum.count());
+        }
+    }
+    reg.setFilter({});
+    EXPECT_EQ(registerStateTotalsText(reg.totals()),
+              "未打印 11 张 10,136,634.59；已打印 4 张 526.00；逾期 2 张 2,046.67；已兑付 1 张 16.00；作废 2 张 288.00");
+    EXPECT_NE(registerFooterText(reg.totals()).find("（另作废 2 张 288.00，未计入）"), std::string::npos);
+    // Sorted by state, in the order of a cheque's life.
+    reg.sortBy(RegisterColumn::State, false);
+    EXPECT_EQ(reg.at(0).stateText(), std::string("未打印"));
+    EXPECT_EQ(reg.at(reg.size() - 1).stateText(), std::string("作废"));
 }
 
 } // namespace

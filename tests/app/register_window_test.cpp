@@ -14,11 +14,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 
 #include <gtest/gtest.h>
+
+#include <fmt/format.h>
 
 #include <filesystem>
 
@@ -51,17 +55,33 @@ TEST(RegisterWindow, FiltersFromItsBoxesExportsWhatIsShownAndOpensTheChequeDoubl
     EXPECT_EQ(window.model().rowCount(), 2);
     EXPECT_EQ(window.footer->text().toStdString(), "共 2 张  合计 10,045.67");
 
-    // Sorted by amount, the larger first; the export keeps that order.
+    // Sorted by amount, the larger first; the export keeps that order. The
+    // file is asked for in a file dialog starting in the home folder, and the
+    // message says where it went, in full.
     window.model().sort(static_cast<int>(RegisterColumn::Amount), Qt::DescendingOrder);
     const std::string out = dir.file("shown.csv");
-    ui.inputs.push_back(out);
+    ui.files.push_back(out);
     window.exportShown();
     ASSERT_TRUE(ui.errors.empty()) << ui.errors.front();
+    ASSERT_EQ(ui.fileAsked.size(), 1u);
+    EXPECT_EQ(ui.fileAsked[0].caption, "导出");
+    EXPECT_EQ(ui.fileAsked[0].proposed, QDir::home().filePath(QString::fromUtf8("支票登记簿.xlsx")).toStdString());
+    EXPECT_EQ(ui.fileAsked[0].filters, (std::vector<std::string>{"Excel 工作簿 (*.xlsx)", "CSV 文件 (*.csv)"}));
+    ASSERT_FALSE(ui.shown.empty());
+    EXPECT_EQ(ui.shown.back().text, "已导出 2 张支票到 " + out);
     const std::string csv = data::testing::readFile(out);
     const std::size_t first = csv.find("10000007"), second = csv.find("10000001");
     EXPECT_NE(first, std::string::npos);
     EXPECT_LT(first, second);
     EXPECT_EQ(csv.find("10000002"), std::string::npos);
+
+    // Every value shows whole in its column (names and accounts, most of all).
+    const QFontMetrics metrics = window.grid->fontMetrics();
+    for (int row = 0; row < window.model().rowCount(); ++row)
+        for (int c = 0; c < kRegisterColumnCount; ++c) {
+            const QString text = window.model().data(window.model().index(row, c), Qt::DisplayRole).toString();
+            EXPECT_LE(metrics.horizontalAdvance(text) + 6, window.grid->columnWidth(c)) << text.toStdString();
+        }
 
     emit window.grid->doubleClicked(window.model().index(1, 0));
     EXPECT_EQ(opened, std::vector<std::string>{"10000001"});
@@ -72,14 +92,24 @@ TEST(RegisterWindow, FiltersFromItsBoxesExportsWhatIsShownAndOpensTheChequeDoubl
     EXPECT_EQ(window.model().rowCount(), 0);
     EXPECT_EQ(window.footer->text().toStdString(), "截止日期“2008-02-30”不是有效日期 (YYYY-MM-DD)");
     window.exportShown();
-    EXPECT_EQ(ui.asked.size(), 1u);
+    EXPECT_EQ(ui.fileAsked.size(), 1u);
     ASSERT_FALSE(ui.shown.empty());
     EXPECT_EQ(ui.shown.back().text, window.footer->text().toStdString());
 
-    // An export that cannot be written goes to the error box; the window goes on.
+    // A name without its kind is a workbook; the dialog starts where the last
+    // file went.
     window.toBox->clear();
     window.applyFilter();
-    ui.inputs.push_back(dir.file("no/such/folder/x.xlsx"));
+    ui.files.push_back(dir.file("全部"));
+    window.exportShown();
+    ASSERT_TRUE(ui.errors.empty()) << ui.errors.front();
+    ASSERT_EQ(ui.fileAsked.size(), 2u);
+    EXPECT_EQ(ui.fileAsked[1].proposed, dir.file("支票登记簿.xlsx"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("全部.xlsx")));
+    EXPECT_EQ(ui.shown.back().text, fmt::format("已导出 {} 张支票到 {}", window.model().rowCount(), dir.file("全部.xlsx")));
+
+    // An export that cannot be written goes to the error box; the window goes on.
+    ui.files.push_back(dir.file("no/such/folder/x.xlsx"));
     window.exportShown();
     ASSERT_EQ(ui.errors.size(), 1u);
     EXPECT_NE(ui.errors[0].find("x.xlsx"), std::string::npos) << ui.errors[0];
@@ -119,9 +149,11 @@ TEST(RegisterWindow, PrintsTheRowsAndTheFilterShown)
         SCOPED_TRACE(months ? "按月小计" : "as shown");
         window.monthTotalsBox->setChecked(months);
         const std::string pdf = dir.file(months ? "months.pdf" : "shown.pdf");
-        ui.inputs.push_back(pdf);
+        ui.files.push_back(pdf);
         window.pdfShown();
         ASSERT_TRUE(ui.errors.empty()) << ui.errors.front();
+        EXPECT_EQ(ui.fileAsked.back().filters, std::vector<std::string>{"PDF 文件 (*.pdf)"});
+        EXPECT_EQ(ui.shown.back().text, "已将支票登记簿 (1 页) 导出到 " + pdf);
         const std::string text = pdfText(dir, pdf);
         EXPECT_NE(text.find("北京瑞丰科技有限公司支票登记簿"), std::string::npos) << text;
         EXPECT_NE(text.find("收款单位北京华联商厦有限公司"), std::string::npos) << text;
@@ -144,19 +176,29 @@ TEST(RegisterWindow, PrintsTheRowsAndTheFilterShown)
     EXPECT_EQ(previewed, 1);
     EXPECT_TRUE(ui.errors.empty());
 
+    // 打印 where no printer is installed: said so, and a PDF file offered instead.
+    ui.answers = {ui::Answer::Yes};
+    ui.files.push_back(dir.file("printed"));
+    window.printShown();
+    ASSERT_TRUE(ui.errors.empty()) << ui.errors.front();
+    ASSERT_GE(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.shown[ui.shown.size() - 2].text, "没有安装打印机,支票登记簿无法打印。\n是否改为打印到 PDF 文件?");
+    EXPECT_EQ(ui.shown.back().text, "已将支票登记簿 (1 页) 导出到 " + dir.file("printed.pdf"));
+    EXPECT_NE(pdfText(dir, dir.file("printed.pdf")).find("合计3张10,045.67"), std::string::npos);
+
     // A filter that cannot be read is named instead of printed; a file that
     // cannot be written goes to the error box and leaves nothing.
     window.fromBox->setText("2008-13-01");
     window.applyFilter();
-    const std::size_t asked = ui.asked.size();
+    const std::size_t asked = ui.fileAsked.size();
     window.pdfShown();
     window.previewShown();
-    EXPECT_EQ(ui.asked.size(), asked);
+    EXPECT_EQ(ui.fileAsked.size(), asked);
     ASSERT_GE(ui.shown.size(), 2u);
     EXPECT_EQ(ui.shown.back().text, window.footer->text().toStdString());
     window.fromBox->clear();
     window.applyFilter();
-    ui.inputs.push_back(dir.file("no/such/folder/r.pdf"));
+    ui.files.push_back(dir.file("no/such/folder/r.pdf"));
     window.pdfShown();
     ASSERT_EQ(ui.errors.size(), 1u);
     EXPECT_NE(ui.errors[0].find("r.pdf"), std::string::npos) << ui.errors[0];

@@ -6,8 +6,9 @@
 # the amount is changed and saved: the changed row is the smaller of the two
 # cheques of that payee, so the filter, the sort and the double-click all
 # worked. Then, with 按月小计 ticked, 预览 shows the printed register in the
-# preview, 打印 opens the print dialog, and 导出PDF writes the rows shown with
-# the filter in words and the amount just saved. Screen grabs go to
+# preview, 打印 says that no printer is installed and offers a PDF file, and
+# 导出PDF, in a file dialog, writes the rows shown with the filter in words and
+# the amount just saved. Screen grabs go to
 # $PEMVORA_TEST_PICTURES (when set) as register-*.png.
 #
 #   xvfb-run -a -s "-screen 0 1280x1024x24" register_x11.sh PEMVORA PEMVORA_CLI SCREEN_GRAB
@@ -59,19 +60,20 @@ to_register() { xdotool windowraise "$register"; focus "$register"; sleep 0.3; }
 to_register
 click_at "$register" 18 535    # 按月小计
 click_at "$register" 130 535   # 预览
-preview=$(window Preview) || fail "预览 showed no preview"
+preview=$(window "Preview - 支票登记簿") || fail "预览 showed no preview"
 sleep 1
 shot preview
 focus "$preview"
 key Escape
-gone Preview || fail "the preview did not close"
+gone "Preview - 支票登记簿" || fail "the preview did not close"
 to_register
-click_at "$register" 216 535   # 打印
-dialog=$(window Print) || fail "打印 opened no print dialog"
-shot print-dialog
-focus "$dialog"
-key Escape
-gone Print || fail "the print dialog did not close"
+click_at "$register" 216 535   # 打印, with no printer installed
+told=$(window 提示) || fail "打印 without a printer said nothing"
+shot no-printer
+focus "$told"
+key n                          # 否: no PDF file instead
+gone 提示 || fail "the question did not close"
+no_window "打印到 PDF 文件" || fail "否 still asked for a file"
 to_register
 click_at "$register" 302 535   # 导出PDF...
 asked=$(window 导出PDF) || fail "导出PDF asked for no file"

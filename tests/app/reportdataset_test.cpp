@@ -35,7 +35,8 @@ TEST_F(ReportDataSetFixture, FieldsHaveKindsAndEngineText)
     } expected[] = {{"ZPJE", report::FieldKind::Float},   {"date", report::FieldKind::DateTime},
                     {"zphm", report::FieldKind::String},  {"lb", report::FieldKind::Integer},
                     {"yh_h", report::FieldKind::Integer}, {"yt_h", report::FieldKind::Integer},
-                    {"dw_h", report::FieldKind::Integer}};
+                    {"dw_h", report::FieldKind::Integer}, {"zfmm", report::FieldKind::String},
+                    {"fjxx", report::FieldKind::String}};
     ASSERT_EQ(zpje.fields().size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         EXPECT_EQ(zpje.fields()[i].name, expected[i].name);

@@ -47,23 +47,26 @@ TEST(TData, OpensItsQueriesOnTheirTables)
     const std::string path = makeDatabase(dir, {
         "INSERT INTO YT VALUES ('货款', 1)",
         "INSERT INTO YT VALUES ('工资', 2)",
-        "INSERT INTO BANK VALUES ('工商银行海淀支行', '0200004909020112345', '工商银行', 1)",
-        "INSERT INTO skdw VALUES ('国网北京市电力公司', 3, 'dlgs')",
+        "INSERT INTO BANK (bank_name, bank_zh, bank_mb, bank_dh) VALUES ('工商银行海淀支行', '0200004909020112345', '工商银行', 1)",
+        "INSERT INTO skdw (skdw, dw_dh, dwjm) VALUES ('国网北京市电力公司', 3, 'dlgs')",
         "INSERT INTO USE_DW (uses_dwmc) VALUES ('北京瑞丰科技有限公司')",
         "INSERT INTO ZPJE (ZPJE, zphm) VALUES (2045.67, '10203301')",
     });
     TData data(path);
     using Names = std::vector<std::string>;
-    const Names cheques{"ZPJE", "date", "zphm", "lb", "yh_h", "yt_h", "dw_h"};
+    // The columns the program has always read, then those later layouts
+    // added at the end (the payment password and stub note; the bank code;
+    // the payee's account and bank). The row version is no field.
+    const Names cheques{"ZPJE", "date", "zphm", "lb", "yh_h", "yt_h", "dw_h", "zfmm", "fjxx"};
     const Names operators{"id", "user_name", "password"};
-    const Names payees{"skdw", "dw_dh", "dwjm"};
+    const Names payees{"skdw", "dw_dh", "dwjm", "dw_zh", "dw_yh"};
     struct Query { const Dataset& q; const char* name; Names columns; int column; Value first; };
     const Query queries[] = {
         {data.ZPJE, "ZPJE", cheques, 2, "10203301"},
         {data.ZPYT, "ZPYT", {"ytmc", "ytdh"}, 0, "货款"},
         {data.SYDW, "SYDW", {"uses_dwmc", "uses_dwfr", "uses_dwdh", "uses_addrs", "uses_lxr", "uses_yb", "E_MAIL"},
          0, "北京瑞丰科技有限公司"},
-        {data.BANCK, "BANCK", {"bank_name", "bank_zh", "bank_mb", "bank_dh"}, 1, "0200004909020112345"},
+        {data.BANCK, "BANCK", {"bank_name", "bank_zh", "bank_mb", "bank_dh", "bank_hh"}, 1, "0200004909020112345"},
         {data.zphm, "zphm", {"zphm"}, 0, "10203301"},
         {data.users, "users", operators, 1, "admin"},
         {data.yh, "yh", operators, 2, "579"},
@@ -87,8 +90,8 @@ TEST(TData, NumbersBanksAndPurposesByCount)
 {
     TempDir dir;
     const std::string path = makeDatabase(dir, {
-        "INSERT INTO BANK VALUES ('工商银行海淀支行', '0200004909020112345', '工商银行', 1)",
-        "INSERT INTO BANK VALUES ('建设银行朝阳支行', '11001028600056012345', '建设银行', 2)",
+        "INSERT INTO BANK (bank_name, bank_zh, bank_mb, bank_dh) VALUES ('工商银行海淀支行', '0200004909020112345', '工商银行', 1)",
+        "INSERT INTO BANK (bank_name, bank_zh, bank_mb, bank_dh) VALUES ('建设银行朝阳支行', '11001028600056012345', '建设银行', 2)",
     });
     TData data(path);
     EXPECT_EQ(data.newBankId(), 3);
@@ -122,20 +125,20 @@ TEST(TData, NewIdsAreOneMoreThanTheLargestIdEverHeld)
     };
     const Case cases[] = {
         {"two banks, none deleted", Reference::Bank,
-         {"INSERT INTO BANK VALUES ('工商银行', '0200001', '工商银行', 1)",
-          "INSERT INTO BANK VALUES ('建设银行', '1100102', '建设银行', 2)"}, 3},
+         {"INSERT INTO BANK (bank_name, bank_zh, bank_mb, bank_dh) VALUES ('工商银行', '0200001', '工商银行', 1)",
+          "INSERT INTO BANK (bank_name, bank_zh, bank_mb, bank_dh) VALUES ('建设银行', '1100102', '建设银行', 2)"}, 3},
         {"payees whose last row is not the largest", Reference::Payee,
-         {"INSERT INTO skdw VALUES ('北京华联商厦有限公司', 9, 'hlsx')",
-          "INSERT INTO skdw VALUES ('国网北京市电力公司', 7, 'dlgs')"}, 10},
+         {"INSERT INTO skdw (skdw, dw_dh, dwjm) VALUES ('北京华联商厦有限公司', 9, 'hlsx')",
+          "INSERT INTO skdw (skdw, dw_dh, dwjm) VALUES ('国网北京市电力公司', 7, 'dlgs')"}, 10},
         {"no payees at all", Reference::Payee, {}, 1},
         {"a last payee without an id", Reference::Payee,
-         {"INSERT INTO skdw VALUES ('国网北京市电力公司', 4, 'dlgs')", "INSERT INTO skdw (skdw) VALUES ('无编号单位')"}, 5},
+         {"INSERT INTO skdw (skdw, dw_dh, dwjm) VALUES ('国网北京市电力公司', 4, 'dlgs')", "INSERT INTO skdw (skdw) VALUES ('无编号单位')"}, 5},
         {"purposes with a gap: the count is free but was held", Reference::Purpose,
          {"INSERT INTO YT VALUES ('货款', 1)", "INSERT INTO YT VALUES ('工资', 5)"}, 6},
         {"a cheque carries the id of a purpose deleted long ago", Reference::Purpose,
          {"INSERT INTO YT VALUES ('货款', 1)", "INSERT INTO ZPJE (zphm, yt_h) VALUES ('10203301', 4)"}, 5},
         {"the mark of deleted banks", Reference::Bank,
-         {"INSERT INTO BANK VALUES ('工商银行', '0200001', '工商银行', 1)",
+         {"INSERT INTO BANK (bank_name, bank_zh, bank_mb, bank_dh) VALUES ('工商银行', '0200001', '工商银行', 1)",
           "CREATE TABLE IF NOT EXISTS id_counter (table_name TEXT PRIMARY KEY, last_id INTEGER NOT NULL)",
           "INSERT INTO id_counter VALUES ('BANK', 8)", "INSERT INTO id_counter VALUES ('YT', 20)"}, 9},
     };
@@ -159,8 +162,8 @@ TEST(TData, NewRowCarriesItsIdAndIsGivenUpUntouched)
 {
     TempDir dir;
     const std::string path = makeDatabase(dir, {
-        "INSERT INTO skdw VALUES ('北京华联商厦有限公司', 9, 'hlsx')",
-        "INSERT INTO skdw VALUES ('国网北京市电力公司', 7, 'dlgs')",
+        "INSERT INTO skdw (skdw, dw_dh, dwjm) VALUES ('北京华联商厦有限公司', 9, 'hlsx')",
+        "INSERT INTO skdw (skdw, dw_dh, dwjm) VALUES ('国网北京市电力公司', 7, 'dlgs')",
     });
     TData data(path);
     auto cursor = cursorOver(data, "skdw");
@@ -323,12 +326,12 @@ TEST(ChequeList, ShowsNamesAndLeavesUnknownReferencesEmpty)
 {
     TempDir dir;
     TData data(makeDatabase(dir, {
-        "INSERT INTO BANK VALUES ('建设银行朝阳支行', '11001028600056012345', '建设银行', 1)",
+        "INSERT INTO BANK (bank_name, bank_zh, bank_mb, bank_dh) VALUES ('建设银行朝阳支行', '11001028600056012345', '建设银行', 1)",
         "INSERT INTO YT VALUES ('货款', 1)",
-        "INSERT INTO skdw VALUES ('国网北京市电力公司', 1, 'dlgs')",
-        "INSERT INTO ZPJE VALUES (2045.67, '2008-03-05 09:12:00', '10203301', 2, 1, 1, 1)",
-        "INSERT INTO ZPJE VALUES (8000, '2008-03-10 00:00:00', '10203302', 1, NULL, NULL, NULL)",
-        "INSERT INTO ZPJE VALUES (NULL, NULL, NULL, NULL, 9, 1, 9)",
+        "INSERT INTO skdw (skdw, dw_dh, dwjm) VALUES ('国网北京市电力公司', 1, 'dlgs')",
+        "INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h) VALUES (2045.67, '2008-03-05 09:12:00', '10203301', 2, 1, 1, 1)",
+        "INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h) VALUES (8000, '2008-03-10 00:00:00', '10203302', 1, NULL, NULL, NULL)",
+        "INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h) VALUES (NULL, NULL, NULL, NULL, 9, 1, 9)",
     }));
     data.ZPJE.last();
     const auto lines = listCheques(data);

@@ -17,6 +17,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include "app/data/chequebook.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -142,6 +144,54 @@ TEST_F(TwoSeats, EachCollisionIsToldToExactlyOneSeatAndEveryChequeIsStoredOnce)
         EXPECT_EQ(found == stored.end() ? 0 : found->second, 1);
     }
     EXPECT_EQ(stored.size(), 1800u + 7u);   // and the demo's seven
+}
+
+// Two seats saving from one cheque book at once, each under the number its
+// window proposes: they cannot both take a blank number; the second is told
+// and offered the next, and every number of the book is stored once.
+TEST_F(TwoSeats, TwoSeatsNeverTakeTheSameBlankNumberOfABook)
+{
+    {
+        Connection db;
+        db.open(database->address(), kDatabasePassword);
+        ChequeBook book;
+        book.bankId = 1;   // 工商银行北京海淀支行
+        book.firstNumber = "30000001";
+        book.formCount = 100;
+        book.registeredAt = "2026-12-13 09:00:00";
+        book.registeredBy = "admin";
+        registerBook(db, book);
+        book.firstNumber = "30000101";
+        registerBook(db, book);
+    }
+    Seat a(database->address(), {"book:100"}, outputs.file("a.txt"));
+    Seat b(database->address(), {"book:100"}, outputs.file("b.txt"));
+    ASSERT_TRUE(a.started() && b.started());
+    EXPECT_EQ(a.wait(), 0);
+    EXPECT_EQ(b.wait(), 0);
+    std::map<std::string, int> saved;
+    int offers = 0;
+    for (const std::vector<std::string>& lines : {a.lines(), b.lines()}) {
+        for (const std::string& line : lines) {
+            std::istringstream in(line);
+            std::string what, n;
+            in >> what >> n;
+            if (what == "saved") ++saved[n];
+            else if (what == "offered") ++offers;
+            else ADD_FAILURE() << line;
+        }
+    }
+    const std::map<std::string, int> stored = storedNumbers(database->address());
+    for (long n = 30000001; n <= 30000200; ++n) {
+        SCOPED_TRACE(number(n));
+        EXPECT_EQ(saved[number(n)], 1);
+        const auto found = stored.find(number(n));
+        EXPECT_EQ(found == stored.end() ? 0 : found->second, 1);
+    }
+    EXPECT_EQ(stored.size(), 200u + 7u);
+    // Both seats propose the lowest blank number: they meet on most of them.
+    EXPECT_GT(offers, 0);
+    std::printf("numbers taken by the other seat first and the next one offered: %d\n", offers);
 }
 
 TEST_F(TwoSeats, ASeatKilledInTheMiddleLosesNothingItReportedSaved)

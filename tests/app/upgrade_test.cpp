@@ -4,6 +4,11 @@
 // leaves the file as it was; a file of a newer layout is refused untouched.
 
 #include "app/data/backup.h"
+#include "app/data/chequebook.h"
+#include "app/data/chequehistory.h"
+#include "app/data/chequestate.h"
+#include "app/data/chequevoid.h"
+#include "app/data/dataset.h"
 #include "app/data/idcounter.h"
 #include "app/data/printjournal.h"
 #include "app/data/schema.h"
@@ -24,14 +29,17 @@ namespace {
 
 const char* const kTables[] = {"ZPJE", "YT", "BANK", "skdw", "admin", "USE_DW"};
 
-// Every row of the six tables as text, table by table, in table order.
+// Every row of the six tables as text, table by table, in table order: the
+// columns of the first layout (later layouts add columns at the end).
 std::vector<std::string> allRows(const std::string& path)
 {
     Connection db;
     db.open(path, kDatabasePassword);
     std::vector<std::string> rows;
     for (const char* table : kTables) {
-        Statement select = db.prepare(fmt::format("SELECT * FROM {}", table));
+        std::string columns;
+        for (const Column& c : firstLayout().table(table)->columns) columns += (columns.empty() ? "" : ", ") + c.name;
+        Statement select = db.prepare(fmt::format("SELECT {} FROM {}", columns, table));
         while (select.step()) {
             std::string row = table;
             for (int c = 0; c < select.columnCount(); ++c) row += "|" + select.value(c).toText();
@@ -122,7 +130,7 @@ TEST(Upgrade, AFileOfLayoutTwoGetsAnEmptyPrintJournalAndKeepsItsRows)
         printed[0].values = "{}";
         appendPrints(data.ADO1, printed);
     }
-    EXPECT_EQ(versionOf(path), 3);
+    EXPECT_EQ(versionOf(path), currentLayoutVersion());
     EXPECT_EQ(allRows(path), before);
     Connection db;
     db.open(path, kDatabasePassword);
@@ -154,10 +162,7 @@ TEST(Upgrade, StepsRunInOrderInOneTransaction)
     }
     EXPECT_TRUE(hasColumn(path, "journal", "what"));
     EXPECT_TRUE(hasColumn(path, "ZPJE", "note"));
-    std::vector<std::string> after = allRows(path);
-    for (std::string& row : after)   // the new column is empty in every cheque
-        if (row.rfind("ZPJE|", 0) == 0) row.resize(row.rfind('|'));
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(allRows(path), before);   // the first layout's columns, the new one aside
 
     // A step that fails: the steps before it are undone too, nothing changes.
     TempDir dir2;
@@ -203,4 +208,48 @@ TEST(Upgrade, FileOfANewerLayoutIsRefusedUnchanged)
     EXPECT_THAT(run.err, HasSubstr(versions));
     EXPECT_EQ(readFile(path), bytes);
     EXPECT_FALSE(fs::exists(backupFolderFor(path)));
+}
+
+// A file of layout 4 (before cheque books, voids and history) opens upgraded
+// with every row: a cheque its journal printed is 已打印, the others 未打印,
+// and the new tables take a book and a void at once.
+TEST(Upgrade, AFileOfLayoutFourKeepsItsRowsAndItsChequesTheirStates)
+{
+    TempDir dir;
+    const std::string path = firstLayoutFile(dir);
+    {
+        Connection db;
+        db.open(path, kDatabasePassword);
+        const std::vector<UpgradeStep> layoutFour(upgradeSteps().begin(), upgradeSteps().begin() + 4);
+        ASSERT_TRUE(upgradeDatabase(db, layoutFour).has_value());
+        std::vector<PrintEntry> printed(1);
+        printed[0].chequeNumber = "20451120";
+        printed[0].printedAt = "2026-12-13 10:15:07";
+        printed[0].values = "{}";
+        appendPrints(db, printed);
+        ASSERT_EQ(layoutVersion(db), 4);
+        ASSERT_FALSE(db.tableExists("cheque_history"));
+    }
+    const std::vector<std::string> before = allRows(path);
+    {
+        TData data(path);
+        EXPECT_EQ(chequeStatus(data.ADO1, "20451120").state, ChequeState::Printed);
+        data.ZPJE.open();
+        int unprinted = 0;
+        for (data.ZPJE.first(); !data.ZPJE.eof(); data.ZPJE.next())
+            if (chequeStatus(data.ADO1, data.ZPJE.text("zphm")).state == ChequeState::Unprinted) ++unprinted;
+        EXPECT_EQ(unprinted, 7);
+        ChequeBook book;
+        book.bankId = 2;
+        book.firstNumber = "20451101";
+        book.formCount = 50;
+        book.registeredAt = "2026-12-13 10:20:00";
+        book.registeredBy = "admin";
+        registerBook(data.ADO1, book);
+        voidStoredCheque(data.ADO1, {"20451121", "写错", "2026-12-13 10:21:00", "admin"});
+        EXPECT_EQ(proposeNumber(data.ADO1, 2, kTransferCheque)->number, "20451101");
+        EXPECT_EQ(readHistory(data.ADO1, "20451121").size(), 1u);
+    }
+    EXPECT_EQ(versionOf(path), currentLayoutVersion());
+    EXPECT_EQ(allRows(path), before);
 }

@@ -2,6 +2,7 @@
 // calls, writer by writer, are in tests/tools/full_disk_test.cpp.
 
 #include "platform/file/safe_file.h"
+#include "tests/support/device_nodes.h"
 #include "tests/support/faulty_file_layer.h"
 
 #include <QDir>
@@ -10,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <thread>
 
 namespace pemvora::file {
 namespace {
@@ -126,6 +131,124 @@ TEST_F(SafeFileTest, AnIncompleteFileIsExplainedByTheDisk)
         EXPECT_EQ(contentsOf(at("cheque.pdf")), "old");
         EXPECT_EQ(names(), QStringList{"cheque.pdf"});
     }
+}
+
+// A target that is not a regular file is written into and stays what it is;
+// every failure of it is reported, and no temporary is left anywhere.
+TEST_F(SafeFileTest, ADeviceOrAFifoIsWrittenIntoNeverReplaced)
+{
+    const QStringList tempBefore = QDir(QDir::tempPath()).entryList({"pemvora-output*"}, QDir::Files);
+
+    QTemporaryDir devices;
+    const QString null = pemvora::test::nullDevice(devices.path());
+    const QString full = pemvora::test::fullDevice(devices.path());
+    writeWholeFile(null, "bytes nobody keeps");
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(null).constData(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+
+    try {
+        writeWholeFile(full, std::string(200 * 1024, 'x'));
+        FAIL() << "a write to the full device was reported done";
+    } catch (const FileWriteError& e) {
+        EXPECT_EQ(e.code(), ENOSPC) << e.what();
+        EXPECT_EQ(std::string(e.what()), "Cannot write \"" + full.toStdString() + "\": No space left on device");
+    }
+    ASSERT_EQ(::stat(QFile::encodeName(full).constData(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+
+    // A FIFO with a reader gets every byte; without one the write is refused
+    // at once rather than waiting for a reader forever.
+    const std::string fifo = QFile::encodeName(at("out.csv")).toStdString();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    try {
+        writeWholeFile(at("out.csv"), "nobody reads");
+        FAIL() << "a FIFO without a reader was written";
+    } catch (const FileWriteError& e) {
+        EXPECT_EQ(e.code(), ENXIO) << e.what();
+    }
+    std::string received;
+    std::thread reader([&] {
+        const int fd = ::open(fifo.c_str(), O_RDONLY);
+        char chunk[4096];
+        for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;) received.append(chunk, std::size_t(n));
+        ::close(fd);
+    });
+    const std::string csv = "支票号码,金额\r\n" + std::string(300 * 1024, '9');
+    for (int waited = 0; waited < 500; ++waited) {   // until the reader has opened its end
+        try {
+            writeWholeFile(at("out.csv"), csv);
+            break;
+        } catch (const FileWriteError& e) {
+            ASSERT_EQ(e.code(), ENXIO) << e.what();
+            ::usleep(10000);
+        }
+    }
+    reader.join();
+    EXPECT_EQ(received, csv);
+    ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+    // A folder named as the target is said to be one.
+    try {
+        writeWholeFile(dir.path(), "x");
+        FAIL() << "a folder was written";
+    } catch (const FileWriteError& e) {
+        EXPECT_EQ(e.code(), EISDIR) << e.what();
+    }
+    EXPECT_EQ(names(), QStringList{"out.csv"});
+    EXPECT_EQ(QDir(QDir::tempPath()).entryList({"pemvora-output*"}, QDir::Files), tempBefore);
+}
+
+// While a database is open, no output replaces it, its companions or its
+// backups, by any name; once it is closed the files are ordinary files again.
+TEST_F(SafeFileTest, TheOpenDatabaseAndItsBackupsAreNeverOverwritten)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath("backup"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("elsewhere"));
+    const QStringList kept{"banck.mdb", "banck.mdb-journal", "backup/banck-20261213-180502.mdb",
+                           "backup/notes.txt", "elsewhere/banck-20261201-080000.mdb"};
+    for (const QString& name : kept) put(at(name.toUtf8().constData()), "kept " + name.toUtf8());
+    ASSERT_TRUE(QFile::link(at("banck.mdb"), at("link.csv")));
+    ASSERT_EQ(::link(QFile::encodeName(at("banck.mdb")).constData(), QFile::encodeName(at("hard.pdf")).constData()), 0);
+
+    struct Case {
+        const char* target;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"banck.mdb", "that is open"},
+        {"./backup/../banck.mdb", "that is open"},
+        {"link.csv", "that is open"},
+        {"hard.pdf", "that is open"},
+        {"banck.mdb-journal", "belongs to the database"},
+        {"banck.mdb-wal", "belongs to the database"},
+        {"backup/banck-20261213-180502.mdb", "folder of the backups"},
+        {"backup/notes.txt", "folder of the backups"},
+        {"backup/new.csv", "folder of the backups"},
+        {"elsewhere/banck-20261201-080000.mdb", "named as a backup"},
+    };
+    {
+        const ProtectedFile database(QFile::encodeName(at("banck.mdb")).toStdString(),
+                                     QFile::encodeName(at("backup")).toStdString());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.target);
+            try {
+                writeWholeFile(at(c.target), "a CSV");
+                ADD_FAILURE() << "written over";
+            } catch (const FileWriteError& e) {
+                EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+                EXPECT_NE(std::string(e.what()).find("banck.mdb"), std::string::npos) << e.what();
+            }
+            for (const QString& name : kept) EXPECT_EQ(contentsOf(at(name.toUtf8().constData())), "kept " + name.toUtf8());
+        }
+        EXPECT_FALSE(QFile::exists(at("backup/new.csv")));
+        EXPECT_FALSE(QFile::exists(at("banck.mdb-wal")));
+        writeWholeFile(at("banck.csv"), "beside it is fine");
+        writeWholeFile(at("elsewhere/other-20261201.mdb"), "another database's name is fine");
+    }
+    writeWholeFile(at("banck.mdb"), "closed: an ordinary file");
+    EXPECT_EQ(contentsOf(at("banck.mdb")), "closed: an ordinary file");
 }
 
 } // namespace

@@ -46,6 +46,12 @@ TEST(Translations, AChineseLocaleTranslatesTheEngineQtAndTheCalendar)
         {"RunText", "Preparing report", "正在生成报表"},
         {"BandKind", "Page header", "页眉"},
         {"DesignerDocument", "Save changes to %1?", "保存对 %1 的修改吗？"},
+        // No English left in a Chinese window: the designer's title, the
+        // file type of a PDF, the virtual printer, a print without a printer.
+        {"DesignerDocument", "Designer - %1", "报表设计器 - %1"},
+        {"ExportFilter", "PDF file", "PDF 文件"},
+        {"pemvora::report::PreviewCommands", "PDF file (*.pdf)", "PDF 文件 (*.pdf)"},
+        {"pemvora::report::TfrPrintForm", "Virtual printer", "虚拟打印机"},
         // Qt's own, from its translations.
         {"QPlatformTheme", "Cancel", "取消"},
     };

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 
 using namespace pemvora;
 
@@ -110,6 +112,40 @@ TEST(ValueConversions, ToNumbersAndTheirErrors)
         FAIL();
     } catch (const ConversionError& e) {
         EXPECT_STREQ(e.what(), "'x1' is not a valid integer value");
+    }
+}
+
+TEST(ValueConversions, BytesNoTextHoldsAreNamedInHex)
+{
+    // A message is read up to its first NUL: bytes that no text holds (a blob
+    // from a database) are named in hex, text as it is.
+    const std::string blob("\0\xff", 2);
+    const std::string control("1\x01" "2");
+    const std::string long_(40, '\0');
+    const struct {
+        const char* name;
+        std::function<void()> convert;
+        std::string message;
+    } cases[] = {
+        {"integer", [&] { Value(blob).toInteger(); }, "x'00ff' is not a valid integer value"},
+        {"32-bit integer", [&] { Value(control).toInt32(); }, "x'310132' is not a valid integer value"},
+        {"number", [&] { Value(blob).toNumber(); }, "x'00ff' is not a valid floating point value"},
+        {"boolean", [&] { Value(blob).toBoolean(); }, "x'00ff' is not a valid boolean value"},
+        {"date", [&] { Value(blob).toDateTime(); }, "x'00ff' is not a valid date"},
+        {"the first 32 of many bytes", [&] { Value(long_).toInteger(); },
+         "x'" + std::string(64, '0') + "' (the first 32 of 40 bytes) is not a valid integer value"},
+        {"text in UTF-8", [] { Value("12元").toInteger(); }, "'12元' is not a valid integer value"},
+        {"text in GBK", [] { Value("12\xd4\xaa").toInteger(); }, "'12\xd4\xaa' is not a valid integer value"},
+        {"text of two lines", [] { Value("1\t2\n3").toNumber(); }, "'1\t2\n3' is not a valid floating point value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.convert();
+            ADD_FAILURE() << "converted";
+        } catch (const ConversionError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
     }
 }
 

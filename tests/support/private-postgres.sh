@@ -8,16 +8,28 @@
 # database "pemvora", runs COMMAND with
 #   PEMVORA_PG_URI     a libpq URI of that database (user "pemvora", trusted)
 #   PEMVORA_PG_SOCKET  the socket's folder
+#   PEMVORA_PG_BIN     the folder of the server's programs (psql among them)
 # then stops the server (pg_ctl stop -m fast) and removes the folder, and exits
 # with COMMAND's status. The server refuses to run as root: when this script
 # runs as root the server runs as the user "postgres", which owns the folder.
 # Nothing stays running, also when COMMAND fails or the script is interrupted.
 #
-# Exits 77 with one line on stderr when the server's programs are missing.
+# Exits 77 with one line on stderr when the server's programs are missing,
+# so that the tests that need it are skipped; with PEMVORA_REQUIRE_POSTGRES
+# set (./test sets it: it installs the server) a server that cannot run fails
+# them instead, as the tests that catch a stale update accepted on save are
+# among them.
 
 set -u
 
-skip() { echo "private-postgres: skipped: $*" >&2; exit 77; }
+skip() {
+  if [ -n "${PEMVORA_REQUIRE_POSTGRES:-}" ]; then
+    echo "private-postgres: cannot run the server: $*" >&2
+    exit 1
+  fi
+  echo "private-postgres: skipped: $*" >&2
+  exit 77
+}
 
 [ $# -ge 1 ] || { echo "usage: private-postgres.sh COMMAND [ARG...]" >&2; exit 2; }
 
@@ -76,6 +88,7 @@ if ! as_server "$BIN/createdb" -h "$ROOT" -U pemvora pemvora; then
 fi
 
 export PEMVORA_PG_SOCKET="$ROOT"
+export PEMVORA_PG_BIN="$BIN"
 export PEMVORA_PG_URI="postgresql://pemvora@/pemvora?host=$ROOT"
 "$@"
 status=$?

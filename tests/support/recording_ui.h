@@ -47,8 +47,22 @@ public:
         return a;
     }
 
+    std::optional<std::string> saveFileName(const std::string& caption, const std::string& proposed,
+                                            const std::vector<std::string>& filters) override
+    {
+        fileAsked.push_back({caption, proposed, filters});
+        if (files.empty()) return std::nullopt;
+        std::optional<std::string> a = files.front();
+        files.pop_front();
+        return a;
+    }
+
     struct Asked {
         std::string caption, prompt, initial;
+    };
+    struct FileAsked {
+        std::string caption, proposed;
+        std::vector<std::string> filters;
     };
 
     std::vector<Shown> shown;
@@ -58,6 +72,8 @@ public:
     std::deque<std::optional<std::string>> inputs;    // what is typed into them (nullopt: cancel)
     std::vector<Asked> secretAsked;                   // password entries shown (initial stays empty)
     std::deque<std::optional<std::string>> passwords; // what is typed into them (nullopt: cancel)
+    std::vector<FileAsked> fileAsked;                 // file dialogs shown
+    std::deque<std::optional<std::string>> files;     // the files chosen in them (nullopt: cancel)
 };
 
 // Installs a RecordingUi as the program's services for the lifetime of the object.

@@ -2,7 +2,8 @@
 // the database in its backup folder, the oldest beyond N removed.
 // pemvora-cli restore FILE [--db FILE]: a checked backup in the database's
 // place, the replaced database kept as a backup.
-// pemvora-cli check [--db FILE]: the integrity check; exit 1 on damage.
+// pemvora-cli check [--db FILE]: the integrity check; exit 1 on damage, and
+// on a file another program keeps locked (said as such).
 
 #include "app/data/backup.h"
 #include "app/data/tdata.h"
@@ -76,10 +77,17 @@ pemvora::cli::Registration checkCommand{[](CLI::App& root) {
         "check", "Run the integrity check of the database and look for its tables (exit 1 on damage)");
     cmd->add_option("--db", *db, "database file")->capture_default_str();
     cmd->callback([db] {
-        const data::CheckResult result = data::checkDatabase(*db);
+        data::CheckResult result;
+        try {
+            result = data::checkDatabase(*db);
+        } catch (const std::exception& e) {
+            throw pemvora::cli::CommandFailure(e.what());
+        }
         if (result.ok) {
             std::cout << *db << ": ok (integrity check passed, layout " << result.layout << ", all "
                       << result.tables.size() << " tables present)\n";
+            // The tables looked for, one a line: what a layout holds can be read off.
+            for (const std::string& table : result.tables) std::cout << "  " << table << '\n';
             return;
         }
         std::string message = *db + ": damaged or not a cheque database";

@@ -34,7 +34,12 @@ pemvora::cli::Registration reg{[](CLI::App& root) {
         }
         for (const auto& t : result.tables) std::cout << t.name << '\t' << t.copied << '\n';
         std::cout << "Copied; the target holds " << result.chequeCount << " cheque(s) of "
-                  << pemvora::app::Fen(result.amountFen).moneyText() << " in all\n";
+                  << pemvora::app::Fen(result.amountFen).moneyText() << " in all";
+        // Amounts that are no whole number of fen are copied as they are but
+        // cannot be added up: they are counted instead of left out unsaid.
+        if (result.otherAmounts > 0)
+            std::cout << ", and " << result.otherAmounts << " amount(s) that are no whole number of fen";
+        std::cout << '\n';
     });
 }};
 

@@ -14,7 +14,8 @@
 // does: in the order given (a date range alone: by date), each cheque on its
 // own template, in one print job or PDF file. A refused cheque is named on
 // stderr with the reason and the others still print; the last line says how
-// many printed, and the command fails when any was not printed.
+// many printed, and the command fails when any was not printed. A number
+// named twice is refused, as a wrong date is, before anything prints.
 //
 // Every print that goes out is recorded in the print journal (pemvora-cli
 // journal) under the system user's name. A cheque printed before is printed
@@ -22,6 +23,7 @@
 // it was printed.
 
 #include "tools/pemvora-cli/command.h"
+#include "tools/pemvora-cli/system_user.h"
 #include "tools/pemvora-cli/gui_session.h"
 #include "tools/pemvora-cli/template_session.h"
 
@@ -50,6 +52,8 @@
 
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -68,14 +72,6 @@ struct PrintChequeOptions {
     std::string offset;   // "X,Y" in millimetres; empty: the printer's stored offsets
     bool reprint = false;
 };
-
-// The operator a print from the command line is recorded under: the system user.
-std::string systemUser()
-{
-    if (const passwd* user = getpwuid(geteuid()); user && user->pw_name) return user->pw_name;
-    const char* name = std::getenv("USER");
-    return name ? name : "";
-}
 
 // Makes the printer the pages go to the engine's current printer.
 void choosePrinter(const PrintChequeOptions& o)
@@ -177,6 +173,15 @@ std::string checkedDate(const std::string& value)
     return {};
 }
 
+// The first number that the list names a second time.
+std::optional<std::string> namedTwice(const std::vector<std::string>& numbers)
+{
+    std::set<std::string> seen;
+    for (const std::string& n : numbers)
+        if (!seen.insert(n).second) return n;
+    return std::nullopt;
+}
+
 void printBatch(const PrintChequeOptions& o)
 {
     const std::optional<PageOffset> offset = o.offset.empty() ? std::nullopt : app::parseOffsetPair(o.offset);
@@ -260,6 +265,11 @@ Registration printChequeCommand{[](CLI::App& root) {
     cmd->callback([o] {
         const bool batch = o->numbers.size() > 1 || !o->fromDate.empty() || !o->toDate.empty();
         if (o->numbers.empty() && !batch) throw CLI::ValidationError("NUMBER", "a cheque number or a date range is required");
+        // A cheque named twice would print twice in one job, and be journaled
+        // twice, without --reprint ever being asked.
+        if (const std::optional<std::string> twice = namedTwice(o->numbers))
+            throw CLI::ValidationError("NUMBER", "cheque " + *twice + " is named more than once; a batch prints each "
+                                                 "cheque once");
         if (batch) printBatch(*o);
         else printCheque(*o);
     });

@@ -1,5 +1,5 @@
 // pemvora-cli register [--from DATE] [--to DATE] [--bank NAME] [--payee NAME]
-//   [--purpose NAME] (--csv | --xlsx | --pdf) OUT [--encoding utf-8|gbk]
+//   [--purpose NAME] [--status STATE] (--csv | --xlsx | --pdf) OUT [--encoding utf-8|gbk]
 //   [--month-totals] [--db FILE]:
 // exports the cheque register, filtered as the register window filters it.
 // --pdf prints it through the register template (register.frf beside the
@@ -31,7 +31,7 @@ namespace {
 
 struct RegisterArgs {
     std::string db = pemvora::data::kDatabaseFileName;
-    std::string from, to, bank, payee, purpose, search;
+    std::string from, to, bank, payee, purpose, search, status;
     std::string csv, xlsx, pdf;
     std::string encoding = "utf-8";
     bool monthTotals = false;
@@ -93,6 +93,10 @@ pemvora::cli::Registration reg{[](CLI::App& root) {
     cmd->add_option("--payee", a->payee, "payee name");
     cmd->add_option("--purpose", a->purpose, "purpose name");
     cmd->add_option("--search", a->search, "part of the number, payee or purpose");
+    cmd->add_option("--status", a->status,
+                    "only cheques in this state: unprinted, printed (within the ten days to present it), expired "
+                    "(printed, unpaid, past them), outstanding (printed and unpaid, expired included), paid, void")
+        ->check(CLI::IsMember({"unprinted", "printed", "void", "paid", "outstanding", "expired"}));
     auto* csv = cmd->add_option("--csv", a->csv, "write CSV to this file");
     auto* xlsx = cmd->add_option("--xlsx", a->xlsx, "write XLSX to this file");
     auto* pdf = cmd->add_option("--pdf", a->pdf, "write PDF to this file");
@@ -115,6 +119,7 @@ pemvora::cli::Registration reg{[](CLI::App& root) {
         if (!a->payee.empty()) filter.payee = a->payee;
         if (!a->purpose.empty()) filter.purpose = a->purpose;
         filter.search = a->search;
+        if (!a->status.empty()) filter.state = stateFilterFromWord(a->status);
         try {
             pemvora::data::Connection db;
             pemvora::data::openAtCurrentLayout(db, a->db);
@@ -127,6 +132,8 @@ pemvora::cli::Registration reg{[](CLI::App& root) {
             else
                 exportRegisterXlsx(reg.rows(), reg.totals(), a->xlsx);
             std::cout << registerFooterText(reg.totals()) << '\n';
+            if (const std::string states = registerStateTotalsText(reg.totals()); !states.empty())
+                std::cout << states << '\n';
         } catch (const pemvora::cli::CommandFailure&) {
             throw;
         } catch (const std::exception& e) {

@@ -3,6 +3,10 @@
 
 #include "tools/pemvora-cli/command.h"
 
+#include "app/startup/datafolder.h"
+
+#include <QSettings>
+
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -31,6 +35,21 @@ std::vector<std::string> withTextArguments(std::vector<std::string> args)
     return args;
 }
 
+// The settings the windowed program keeps (the offsets stored per printer in
+// 打印校准) are read where it keeps them, below $XDG_CONFIG_HOME/pemvora.
+void useTheProgramsSettings()
+{
+    try {
+        const std::filesystem::path folder = app::chooseDataFolder(app::inputsOfThisProcess({})).settingsFolder;
+        if (folder.empty()) return;
+        const QString path = QString::fromStdString(folder.string());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path);
+    } catch (const std::exception&) {
+        // No current folder: the settings stay where Qt keeps them.
+    }
+}
+
 } // namespace pemvora::cli
 
 int main(int argc, char** argv)
@@ -41,6 +60,7 @@ int main(int argc, char** argv)
     app.fallthrough(false);
     app.set_version_flag("--version", std::string("pemvora-cli ") + PEMVORA_VERSION);
     for (const AttachFn& attach : registeredCommands()) attach(app);
+    useTheProgramsSettings();
 
     std::vector<std::string> args = withTextArguments(std::vector<std::string>(argv, argv + argc));
     std::vector<char*> pointers;

@@ -12,9 +12,7 @@
 #include "report/canvas/pdf_text_map.h"
 
 #include "platform/text/gbk.h"
-
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFWriter.hh>
+#include "tests/report/canvas/pdf_structure.h"
 
 #include <QFile>
 #include <QPageLayout>
@@ -66,15 +64,7 @@ TEST(PdfTextMap, TheTextLayerReadsAsPrintedWhereverTheFileKeepsItsFonts)
             canvas.setBackgroundMode(BackgroundMode::Transparent);
             canvas.textOut(100, 100, text::utf8ToGbk(kPrinted));
         }
-        if (c.objectStreams) {
-            QPDF pdf;
-            pdf.processFile(QFile::encodeName(path).constData());
-            QPDFWriter writer(pdf, QFile::encodeName(dir.path() + "/packed.pdf").constData());
-            writer.setObjectStreamMode(qpdf_o_generate);
-            writer.write();
-            QFile::remove(path);
-            QFile::rename(dir.path() + "/packed.pdf", path);
-        }
+        if (c.objectStreams) testing::packIntoObjectStreams(path);
         ASSERT_TRUE(map.needsRewrite()) << "Qt named every glyph by its character: nothing is left to test";
         const QByteArray written = contentsOf(path);
         map.rewriteFile(path);
@@ -84,15 +74,11 @@ TEST(PdfTextMap, TheTextLayerReadsAsPrintedWhereverTheFileKeepsItsFonts)
         ASSERT_TRUE(read.waitForFinished(30000));
         EXPECT_EQ(QString::fromUtf8(read.readAllStandardOutput()).trimmed().toStdString(), kPrinted);
         const QByteArray rewritten = contentsOf(path);
-        if (!c.objectStreams) EXPECT_TRUE(rewritten.startsWith(written)) << "Qt's own bytes were written again";
+        if (!c.objectStreams) {
+            EXPECT_TRUE(rewritten.startsWith(written)) << "Qt's own bytes were written again";
+        }
         EXPECT_EQ(rewritten.contains("/Prev"), !c.objectStreams);
-        // Its cross-references are right (a reader that finds them wrong
-        // looks for the objects itself, and says so).
-        QPDF check;
-        check.setSuppressWarnings(true);
-        check.processFile(QFile::encodeName(path).constData());
-        check.getAllObjects();
-        EXPECT_FALSE(check.anyWarnings());
+        EXPECT_TRUE(testing::crossReferencesRight(path)) << "the file's cross-references are wrong";
     }
 }
 

@@ -3,12 +3,16 @@
 #include "report/model/engine_context.h"
 #include "report/model/objects.h"
 #include "report/model/page.h"
+#include "report/model/pixel_limits.h"
 
 #include "tests/report/model/fixture.h"
 #include "tests/support/pixels.h"
 
 #include <QBuffer>
 #include <QImage>
+
+#include <cstdlib>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +76,48 @@ TEST_F(ObjectsPaintTest, PictureStretchedCentredAndInProportion)
         image.saveSample((std::string("picture_") + std::to_string(c.flags)).c_str());
         EXPECT_EQ(image.row(5, 0, 24), std::string(c.row5).substr(0, 24));
         EXPECT_EQ(image.column(7, 0, 14), c.col7);
+    }
+}
+
+TEST_F(ObjectsPaintTest, PictureOfAnySizeAFileGivesStaysWithinTheCoordinateLimit)
+{
+    // Object sizes and device scales a damaged file may hold: scaled, they lie
+    // beyond the int range. The place is held within the coordinate limit; a
+    // picture that grows stays the right way round, one that shrinks below
+    // nothing is empty.
+    constexpr int kMost = std::numeric_limits<int>::max();
+    constexpr int kLeast = std::numeric_limits<int>::min();
+    struct Case {
+        const char* name;
+        int width, height;
+        Size picture;
+        std::uint16_t flags;
+        double scale;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"in proportion to an object of a negative height", -1, kLeast, {3, 1}, flag::Stretched | flag::KeepAspect, 1,
+         false},
+        {"in proportion to an object of a negative width", kLeast, -1, {1, 3}, flag::Stretched | flag::KeepAspect, 1,
+         false},
+        {"in proportion and centred in a huge object", kMost, kMost, {1, 1},
+         flag::Stretched | flag::KeepAspect | flag::Center, 1, true},
+        {"own size at a huge device scale", 20, 10, {10, 10}, 0, 1e12, true},
+        {"own size centred at a huge device scale", 20, 10, {10, 10}, flag::Center, 1e12, true},
+        {"own size at a huge negative device scale", 20, 10, {10, 10}, 0, -1e12, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Rect paintRect{0, 0, 20, 10};
+        const Rect r = pictureTarget(paintRect, c.width, c.height, c.picture, c.flags, c.scale, c.scale);
+        for (const int edge : {r.left, r.top, r.right, r.bottom})
+            EXPECT_LE(std::abs(static_cast<long long>(edge)), pixels::kCoordinateLimit);
+        if (c.drawn) {
+            EXPECT_GT(r.width(), paintRect.width());
+            EXPECT_GE(r.height(), paintRect.height());
+        } else {
+            EXPECT_TRUE(r.isEmpty());
+        }
     }
 }
 

@@ -9,9 +9,14 @@
 
 #include "report/engine/run_control.h"
 #include "report/preview/preview_widgets.h"
+#include "report/engine/printed_notice.h"
+#include "report/printer/qt_printer.h"
 #include "report/printer/recording_printer.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -164,14 +169,52 @@ TEST_F(PreviewWindow, ThePageButtonsAndTheBarMoveBetweenPages)
     EXPECT_EQ(pageLabel(), QStringLiteral("Page 1/3"));
 }
 
+// Where no printer is installed, Print says so and offers a PDF file: the
+// pages print into it as onto a printer (what listens to prints hears it,
+// the PDF file printer being the printer), and the printing state is the
+// virtual printer's again after.
+TEST_F(PreviewPages, WithoutAPrinterPrintOffersAPdfFile)
+{
+    setPdfPrinterBackend([](const QString& file) { return std::make_unique<PdfPrinterBackend>(file); });
+    struct Uninstall {
+        ~Uninstall() { setPdfPrinterBackend(nullptr); }
+    } uninstall;
+    QTemporaryDir dir;
+    std::vector<QString> heardOn;
+    const ScopedPrintedListener listener(
+        [&](TfrReport&) { heardOn.push_back(printing().backend().identity().port); });
+    QPointer<TfrPreviewForm> form = new TfrPreviewForm(report);
+    form->Show();
+    QToolButton* print = form->Commands().Button("Print");
+    ASSERT_TRUE(print->isEnabled());
+    EXPECT_NE(print->toolTip().indexOf(QStringLiteral("PDF")), -1) << print->toolTip().toStdString();
+
+    ui.answers = {ui::Answer::No};
+    print->click();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, "No printer is installed: the pages cannot be printed.\nPrint them into a PDF file instead?");
+    EXPECT_TRUE(ui.fileAsked.empty());
+
+    const QString chosen = dir.filePath(QStringLiteral("pages"));
+    ui.answers = {ui::Answer::Yes};
+    ui.files = {chosen.toStdString()};
+    print->click();
+    ASSERT_EQ(ui.fileAsked.size(), 1u);
+    EXPECT_EQ(ui.fileAsked[0].proposed, QDir::home().filePath(QStringLiteral("Cheque.pdf")).toStdString());
+    EXPECT_EQ(ui.fileAsked[0].filters, std::vector<std::string>{"PDF file (*.pdf)"});
+    ASSERT_TRUE(ui.errors.empty()) << ui.errors.front();
+    QFile pdf(chosen + QStringLiteral(".pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.readAll().contains("/Count 3"));
+    ASSERT_EQ(heardOn.size(), 1u);
+    EXPECT_EQ(heardOn[0].toStdString(), pdf.fileName().toStdString());
+    EXPECT_EQ(ui.shown.back().text, "The pages were printed into " + pdf.fileName().toStdString() + ".");
+    EXPECT_TRUE(noPrinterInstalled());
+    delete form.data();
+}
+
 TEST_F(PreviewPages, PrintSendsThePagesShownToThePrinterAndKeepsThemShown)
 {
-    // Without a printer the button is off.
-    {
-        TfrPreviewForm form(report);
-        form.Commands().ConfigureButtons();
-        EXPECT_FALSE(form.Commands().Button("Print")->isEnabled());
-    }
     resetPrinting(std::make_unique<RecordingPrinterBackend>(std::vector<FakePrinter>{{"Office"}}));
     auto& printer = dynamic_cast<RecordingPrinterBackend&>(printing().backend());
     report.ShowPrintDialog = false;   // the cheque program's setting: print at once

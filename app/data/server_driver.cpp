@@ -1,4 +1,8 @@
-#include "app/data/pgengine.h"
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/data/server_driver.h"
+
+#include "app/data/connection.h"
 
 #include "app/data/databaseerror.h"
 #include "app/data/sqlvalue.h"
@@ -13,7 +17,6 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <regex>
 
 namespace pemvora::data {
 
@@ -88,19 +91,6 @@ std::string numberPlaceholders(std::string_view sql)
     return out;
 }
 
-std::string addressWithoutPassword(std::string_view address)
-{
-    // scheme://user:password@host... -> scheme://user@host...
-    static const std::regex userinfo(R"(^([A-Za-z]+://[^:@/?]*):[^@/?]*@)");
-    std::string shown = std::regex_replace(std::string(address), userinfo, "$1@",
-                                           std::regex_constants::format_first_only);
-    // ...?password=... among the parameters.
-    static const std::regex parameter(R"(([?&])password=[^&]*&?)", std::regex::icase);
-    shown = std::regex_replace(shown, parameter, "$1");
-    while (!shown.empty() && (shown.back() == '&' || shown.back() == '?')) shown.pop_back();
-    return shown;
-}
-
 std::optional<std::string> valueAsServerText(const Value& value)
 {
     switch (value.kind()) {
@@ -115,9 +105,6 @@ std::optional<std::string> valueAsServerText(const Value& value)
     return std::nullopt;
 }
 
-void PgStatementDeleter::operator()(PgStatement* stmt) const { delete stmt; }
-void PgSessionDeleter::operator()(PgSession* session) const { delete session; }
-
 namespace {
 
 bool namesThePassword(std::string_view message)
@@ -130,9 +117,9 @@ bool namesThePassword(std::string_view message)
 
 } // namespace
 
-// ---- PgSession ----
+// ---- ServerConnection ----
 
-PgSession::PgSession(const std::string& address, const std::string& password, int lockTimeoutMs)
+ServerConnection::ServerConnection(const std::string& address, const std::string& password, int lockTimeoutMs)
     : shown_(addressWithoutPassword(address))
 {
     const std::string options =
@@ -167,12 +154,12 @@ PgSession::PgSession(const std::string& address, const std::string& password, in
     PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
 }
 
-PgSession::~PgSession()
+ServerConnection::~ServerConnection()
 {
     PQfinish(conn_);
 }
 
-bool PgSession::inTransaction() const
+bool ServerConnection::inTransaction() const
 {
     if (transactionLost_) return true;   // so that it is rolled back
     if (PQstatus(conn_) != CONNECTION_OK) return transactionOpen_;
@@ -180,7 +167,7 @@ bool PgSession::inTransaction() const
     return status == PQTRANS_INTRANS || status == PQTRANS_INERROR || status == PQTRANS_ACTIVE;
 }
 
-void PgSession::noteTransaction()
+void ServerConnection::noteTransaction()
 {
     if (PQstatus(conn_) == CONNECTION_OK) transactionOpen_ = PQtransactionStatus(conn_) != PQTRANS_IDLE;
 }
@@ -208,7 +195,7 @@ bool failed(const PGresult* result)
 
 } // namespace
 
-bool PgSession::isDrop(const pg_result* result) const
+bool ServerConnection::isDrop(const pg_result* result) const
 {
     if (PQstatus(conn_) != CONNECTION_OK) return true;
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
@@ -218,14 +205,14 @@ bool PgSession::isDrop(const pg_result* result) const
     return code.starts_with("08") || code == "57P01" || code == "57P02" || code == "57P03";
 }
 
-bool PgSession::mayRetryAfterDrop(const pg_result* result)
+bool ServerConnection::mayRetryAfterDrop(const pg_result* result)
 {
     if (!isDrop(result)) return false;
     dropped_ = true;
     return !transactionOpen_;
 }
 
-void PgSession::reconnectIfDropped(std::string_view sql)
+void ServerConnection::reconnectIfDropped(std::string_view sql)
 {
     const bool dropped = dropped_ || PQstatus(conn_) != CONNECTION_OK;
     if (!dropped && !transactionLost_) return;
@@ -252,7 +239,7 @@ void PgSession::reconnectIfDropped(std::string_view sql)
     toRelease_.clear();
 }
 
-void PgSession::raise(pg_result* result, std::string_view context)
+void ServerConnection::raise(pg_result* result, std::string_view context)
 {
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     const std::string code = state ? state : "";
@@ -280,13 +267,13 @@ void PgSession::raise(pg_result* result, std::string_view context)
     throw DatabaseError(DbErrorKind::Other, fmt::format("{}: {}", context, detail));
 }
 
-void PgSession::noteChanges(pg_result* result)
+void ServerConnection::noteChanges(pg_result* result)
 {
     const char* tuples = PQcmdTuples(result);
     changes_ = tuples && *tuples ? std::atoi(tuples) : 0;
 }
 
-pg_result* PgSession::run(const std::string& sql, const std::vector<std::optional<std::string>>& params,
+pg_result* ServerConnection::run(const std::string& sql, const std::vector<std::optional<std::string>>& params,
                           std::string_view context)
 {
     reconnectIfDropped(sql);
@@ -308,7 +295,7 @@ pg_result* PgSession::run(const std::string& sql, const std::vector<std::optiona
     return result;
 }
 
-void PgSession::release(const std::string& statementName, unsigned connection)
+void ServerConnection::release(const std::string& statementName, unsigned connection)
 {
     if (connection != connection_) return;
     // A statement of a failed transaction cannot be released until it ends.
@@ -320,7 +307,7 @@ void PgSession::release(const std::string& statementName, unsigned connection)
     PQclear(PQexec(conn_, sql.c_str()));
 }
 
-PgStatementPtr PgSession::prepare(std::string_view sql)
+std::unique_ptr<StatementDriver> ServerConnection::prepare(std::string_view sql)
 {
     const std::string text = numberPlaceholders(sql);
     reconnectIfDropped(sql);
@@ -339,10 +326,10 @@ PgStatementPtr PgSession::prepare(std::string_view sql)
         release(name, connection_);
         raise(description, fmt::format("Cannot run the statement ({})", sql));
     }
-    return PgStatementPtr(new PgStatement(*this, name, description, std::string(sql), text));
+    return std::make_unique<ServerStatement>(*this, name, description, std::string(sql), text);
 }
 
-void PgSession::execute(std::string_view sql, const std::vector<Value>& params)
+void ServerConnection::execute(std::string_view sql, const std::vector<Value>& params)
 {
     std::vector<std::optional<std::string>> texts;
     for (const Value& v : params) texts.push_back(valueAsServerText(v));
@@ -351,7 +338,7 @@ void PgSession::execute(std::string_view sql, const std::vector<Value>& params)
     PQclear(result);
 }
 
-void PgSession::readTable(unsigned table)
+void ServerConnection::readTable(unsigned table)
 {
     PGresult* result = run("SELECT c.relname, a.attnum, a.attname FROM pg_catalog.pg_class c "
                            "JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid "
@@ -364,7 +351,7 @@ void PgSession::readTable(unsigned table)
     PQclear(result);
 }
 
-const std::string* PgSession::tableName(unsigned table)
+const std::string* ServerConnection::tableName(unsigned table)
 {
     if (table == 0) return nullptr;
     if (!tables_.count(table)) readTable(table);
@@ -372,7 +359,7 @@ const std::string* PgSession::tableName(unsigned table)
     return found == tables_.end() ? nullptr : &found->second;
 }
 
-const std::string* PgSession::columnName(unsigned table, int column)
+const std::string* ServerConnection::columnName(unsigned table, int column)
 {
     if (table == 0 || column <= 0) return nullptr;
     if (!tables_.count(table)) readTable(table);
@@ -380,9 +367,9 @@ const std::string* PgSession::columnName(unsigned table, int column)
     return found == columns_.end() ? nullptr : &found->second;
 }
 
-// ---- PgStatement ----
+// ---- ServerStatement ----
 
-PgStatement::PgStatement(PgSession& session, std::string name, pg_result* description, std::string sql,
+ServerStatement::ServerStatement(ServerConnection& session, std::string name, pg_result* description, std::string sql,
                          std::string serverSql)
     : session_(session), name_(std::move(name)), sql_(std::move(sql)), serverSql_(std::move(serverSql)),
       connection_(session.connection()), description_(description)
@@ -391,14 +378,14 @@ PgStatement::PgStatement(PgSession& session, std::string name, pg_result* descri
     params_.assign(static_cast<std::size_t>(parameterCount_), std::nullopt);
 }
 
-PgStatement::~PgStatement()
+ServerStatement::~ServerStatement()
 {
     PQclear(result_);
     PQclear(description_);
     session_.release(name_, connection_);
 }
 
-void PgStatement::bind(const std::vector<Value>& params)
+void ServerStatement::bind(const std::vector<Value>& params)
 {
     if (static_cast<int>(params.size()) > parameterCount_)
         throw DatabaseError(DbErrorKind::Usage,
@@ -407,7 +394,7 @@ void PgStatement::bind(const std::vector<Value>& params)
     for (std::size_t i = 0; i < params.size(); ++i) params_[i] = valueAsServerText(params[i]);
 }
 
-bool PgStatement::step()
+bool ServerStatement::step()
 {
     if (!result_) {
         std::vector<const char*> values;
@@ -440,22 +427,22 @@ bool PgStatement::step()
     return row_ < PQntuples(result_);
 }
 
-void PgStatement::reset()
+void ServerStatement::reset()
 {
     PQclear(result_);
     result_ = nullptr;
     row_ = -1;
 }
 
-int PgStatement::columnCount() const { return PQnfields(description_); }
+int ServerStatement::columnCount() const { return PQnfields(description_); }
 
-std::string PgStatement::columnName(int column) const
+std::string ServerStatement::columnName(int column) const
 {
     const char* name = PQfname(description_, column);
     return name ? name : "";
 }
 
-const char* PgStatement::declType(int column) const
+const char* ServerStatement::declType(int column) const
 {
     if (PQftable(description_, column) == InvalidOid) return nullptr;
     switch (PQftype(description_, column)) {
@@ -474,23 +461,26 @@ const char* PgStatement::declType(int column) const
     }
 }
 
-const char* PgStatement::tableName(int column) const
+const char* ServerStatement::tableName(int column) const
 {
     const std::string* name = session_.tableName(PQftable(description_, column));
     return name ? name->c_str() : nullptr;
 }
 
-const char* PgStatement::originName(int column) const
+const char* ServerStatement::originName(int column) const
 {
     const std::string* name = session_.columnName(PQftable(description_, column), PQftablecol(description_, column));
     return name ? name->c_str() : nullptr;
 }
 
-Value PgStatement::value(int column) const
+bool ServerStatement::onRow(int column) const
 {
-    if (!result_ || row_ < 0 || row_ >= PQntuples(result_) || column < 0 || column >= PQnfields(result_))
-        return Value::null();
-    if (PQgetisnull(result_, row_, column)) return Value::null();
+    return result_ && row_ >= 0 && row_ < PQntuples(result_) && column >= 0 && column < PQnfields(result_);
+}
+
+Value ServerStatement::value(int column, bool) const
+{
+    if (!onRow(column) || PQgetisnull(result_, row_, column)) return Value::null();
     const char* text = PQgetvalue(result_, row_, column);
     const std::string_view view(text, static_cast<std::size_t>(PQgetlength(result_, row_, column)));
     switch (PQftype(result_, column)) {
@@ -526,6 +516,321 @@ Value PgStatement::value(int column) const
     }
     default: return Value(view);
     }
+}
+
+CellKind ServerStatement::kind(int column) const
+{
+    if (!onRow(column) || PQgetisnull(result_, row_, column)) return CellKind::Null;
+    switch (PQftype(result_, column)) {
+    case kBool:
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid: return CellKind::Integer;
+    case kFloat4:
+    case kFloat8:
+    case kNumeric: return CellKind::Real;
+    default: return CellKind::Text;
+    }
+}
+
+std::int64_t ServerStatement::integer(int column) const
+{
+    const Value v = value(column, false);
+    return v.isNumber() ? v.toInteger() : 0;
+}
+
+double ServerStatement::real(int column) const
+{
+    const Value v = value(column, false);
+    return v.isNumber() ? v.toNumber() : 0.0;
+}
+
+std::string_view ServerStatement::text(int column) const
+{
+    if (!onRow(column) || PQgetisnull(result_, row_, column)) return {};
+    return {PQgetvalue(result_, row_, column), static_cast<std::size_t>(PQgetlength(result_, row_, column))};
+}
+
+// ---- The connection's schema and transactions ----
+
+namespace {
+
+// The table of one row that records the layout version.
+constexpr const char* kLayoutTable = "pemvora_layout";
+
+class ServerDialect final : public SqlDialect {
+public:
+    std::string typeName(ColumnType type) const override
+    {
+        switch (type) {
+        case ColumnType::Text: return "text";
+        case ColumnType::SmallInt: return "smallint";
+        case ColumnType::Integer: return "integer";
+        case ColumnType::BigInt: return "bigint";
+        case ColumnType::Real:
+        case ColumnType::Amount: return "double precision";
+        case ColumnType::DateTime: return "timestamp(0)";
+        // The rows' identity is "rowid"; this one numbers a column of its own.
+        case ColumnType::Identity: return "bigint GENERATED BY DEFAULT AS IDENTITY UNIQUE";
+        }
+        return "text";
+    }
+    std::string rowIdentityColumn() const override { return "rowid bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY"; }
+    std::string keyClause() const override { return "UNIQUE"; }
+    bool enforces(Enforcement) const override { return true; }
+};
+
+} // namespace
+
+const SqlDialect& ServerConnection::dialect()
+{
+    static const ServerDialect dialect;
+    return dialect;
+}
+
+std::string ServerConnection::reportedType(ColumnType type)
+{
+    switch (type) {
+    case ColumnType::DateTime: return "timestamp(0) without time zone";
+    case ColumnType::Identity: return "bigint";
+    default: return dialect().typeName(type);
+    }
+}
+
+std::int64_t ServerConnection::insert(std::string_view sql, const std::vector<Value>& params)
+{
+    // Every table has its identity column "rowid".
+    std::unique_ptr<StatementDriver> stmt = prepare(std::string(sql) + " RETURNING rowid");
+    stmt->bind(params);
+    if (!stmt->step()) throw DatabaseError(DbErrorKind::Other, fmt::format("The row was not stored ({})", sql));
+    return stmt->integer(0);
+}
+
+void ServerConnection::begin() { execute("BEGIN", {}); }
+void ServerConnection::commit() { execute("COMMIT", {}); }
+void ServerConnection::rollback() { execute("ROLLBACK", {}); }
+void ServerConnection::savepoint(std::string_view name) { execute(fmt::format("SAVEPOINT {}", name), {}); }
+void ServerConnection::releaseSavepoint(std::string_view name) { execute(fmt::format("RELEASE {}", name), {}); }
+void ServerConnection::rollbackToSavepoint(std::string_view name)
+{
+    execute(fmt::format("ROLLBACK TO {}", name), {});
+}
+
+// Another seat may number rows of the table at the same moment: it is held
+// until the transaction ends.
+void ServerConnection::lockForNumbering(std::string_view table)
+{
+    execute(fmt::format("LOCK TABLE {} IN EXCLUSIVE MODE", table), {});
+}
+
+bool ServerConnection::tableExists(std::string_view table)
+{
+    // A server folds unquoted names to small letters.
+    std::unique_ptr<StatementDriver> s = prepare("SELECT 1 FROM pg_catalog.pg_tables WHERE schemaname = "
+                                                 "current_schema() AND tablename = lower(?)");
+    s->bind({Value(table)});
+    return s->step();
+}
+
+bool ServerConnection::columnExists(std::string_view table, std::string_view column)
+{
+    std::unique_ptr<StatementDriver> s = prepare("SELECT 1 FROM information_schema.columns WHERE table_schema = "
+                                                 "current_schema() AND table_name = lower(?) AND column_name = lower(?)");
+    s->bind({Value(table), Value(column)});
+    return s->step();
+}
+
+void ServerConnection::createTable(const Table& table) { execute(createTableSql(table, dialect()), {}); }
+
+void ServerConnection::addColumn(const Table& table, const Column& column)
+{
+    execute(addColumnSql(table, column, dialect()), {});
+}
+
+void ServerConnection::createIndex(const Index& index) { execute(createIndexSql(index), {}); }
+
+void ServerConnection::protectRows(std::string_view table)
+{
+    // Raised as "insufficient privilege": the owner of the table is refused too.
+    execute("CREATE OR REPLACE FUNCTION pemvora_refuse_change() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
+            "RAISE EXCEPTION 'the rows of % are never changed or deleted', TG_TABLE_NAME USING ERRCODE = '42501'; "
+            "END $body$",
+            {});
+    execute(fmt::format("CREATE TRIGGER {0}_no_change BEFORE UPDATE OR DELETE ON {0} FOR EACH ROW EXECUTE FUNCTION "
+                        "pemvora_refuse_change()",
+                        table),
+            {});
+    execute(fmt::format("CREATE TRIGGER {0}_no_truncate BEFORE TRUNCATE ON {0} FOR EACH STATEMENT EXECUTE FUNCTION "
+                        "pemvora_refuse_change()",
+                        table),
+            {});
+}
+
+void ServerConnection::createSequence(const IdSequence& sequence)
+{
+    execute(fmt::format("CREATE SEQUENCE {}", sequence.name), {});
+}
+
+std::optional<std::int64_t> ServerConnection::nextSequenceValue(const IdSequence& sequence)
+{
+    std::unique_ptr<StatementDriver> s = prepare("SELECT nextval(?)");
+    s->bind({Value(sequence.name)});
+    s->step();
+    return s->integer(0);
+}
+
+std::int64_t ServerConnection::largest(const std::string& sql, const std::vector<Value>& params)
+{
+    std::unique_ptr<StatementDriver> s = prepare(sql);
+    s->bind(params);
+    return s->step() && s->kind(0) != CellKind::Null ? s->integer(0) : 0;
+}
+
+void ServerConnection::catchUpNumbering(const std::vector<Table>& tables, const std::vector<IdSequence>& sequences)
+{
+    // Moves the sequence so that its next value is one more than `highest`
+    // (or than what it gave already).
+    const auto catchUp = [&](const std::string& sequence, std::int64_t highest) {
+        highest = std::max(highest, largest(fmt::format("SELECT CASE WHEN is_called THEN last_value ELSE "
+                                                        "last_value - 1 END FROM {}",
+                                                        sequence)));
+        execute("SELECT setval(?, ?, ?)", {Value(sequence), Value(static_cast<long long>(std::max<std::int64_t>(highest, 1))),
+                                            Value(highest > 0)});
+    };
+    for (const IdSequence& s : sequences) {
+        // Past the ids stored, and past those deleted rows left as marks.
+        std::int64_t highest = largest(fmt::format("SELECT max({}) FROM {}", s.column, s.table));
+        if (tableExists("id_counter"))
+            highest = std::max(highest, largest("SELECT max(last_id) FROM id_counter WHERE lower(table_name) = lower(?)",
+                                                {Value(s.table)}));
+        catchUp(s.name, highest);
+    }
+    for (const Table& t : tables) {
+        std::vector<std::string> numbered = {"rowid"};
+        for (const Column& c : t.columns)
+            if (c.type == ColumnType::Identity) numbered.push_back(c.name);
+        for (const std::string& column : numbered) {
+            std::unique_ptr<StatementDriver> name = prepare("SELECT pg_get_serial_sequence(?, ?)");
+            name->bind({Value(lowerName(t.name)), Value(column)});
+            if (!name->step() || name->kind(0) == CellKind::Null) continue;
+            catchUp(std::string(name->text(0)), largest(fmt::format("SELECT max({}) FROM {}", column, t.name)));
+        }
+    }
+}
+
+std::string ServerConnection::insertKeepingRowIdentity(std::string_view table, std::string_view columns,
+                                                       std::string_view marks) const
+{
+    return fmt::format("INSERT INTO {} ({}) OVERRIDING SYSTEM VALUE VALUES ({})", table, columns, marks);
+}
+
+int ServerConnection::layoutVersion()
+{
+    // Without the table the database holds no layout of ours.
+    if (!tableExists(kLayoutTable)) return 0;
+    return static_cast<int>(largest(fmt::format("SELECT version FROM {}", kLayoutTable)));
+}
+
+void ServerConnection::recordLayoutVersion(int version)
+{
+    if (!tableExists(kLayoutTable)) {
+        Column version;
+        version.name = "version";
+        version.type = ColumnType::Integer;
+        version.notNull = true;
+        createTable(Table{kLayoutTable, {version}});
+    }
+    execute(fmt::format("DELETE FROM {}", kLayoutTable), {});
+    execute(fmt::format("INSERT INTO {} (version) VALUES (?)", kLayoutTable), {Value(version)});
+}
+
+bool ServerConnection::holdsALayout() { return tableExists(kLayoutTable); }
+
+Catalogue ServerConnection::readCatalogue()
+{
+    const auto rows = [&](const std::string& sql) {
+        std::vector<std::vector<std::string>> out;
+        std::unique_ptr<StatementDriver> s = prepare(sql);
+        while (s->step()) {
+            std::vector<std::string> row;
+            for (int i = 0; i < s->columnCount(); ++i) row.emplace_back(s->text(i));
+            out.push_back(std::move(row));
+        }
+        return out;
+    };
+    Catalogue catalogue;
+    // The layout's own record is not a table of the schema.
+    for (const auto& t : rows(fmt::format("SELECT tablename FROM pg_catalog.pg_tables WHERE schemaname = "
+                                          "current_schema() AND tablename <> '{}' ORDER BY tablename",
+                                          kLayoutTable))) {
+        CatalogueTable table{lowerName(t[0]), {}};
+        for (const auto& c : rows(fmt::format(
+                 "SELECT a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
+                 "coalesce(pg_get_expr(d.adbin, d.adrelid), '') FROM pg_catalog.pg_attribute a "
+                 "LEFT JOIN pg_catalog.pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
+                 "WHERE a.attrelid = '{}'::regclass AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum",
+                 table.name))) {
+            CatalogueColumn column;
+            column.name = lowerName(c[0]);
+            column.type = lowerName(c[1]);
+            column.notNull = c[2] == "t";
+            // "1" for 1, "'x'::text" for 'x': the value as it was written.
+            column.defaultValue = c[3].substr(0, c[3].find("::"));
+            table.columns.push_back(column);
+        }
+        // The one-column keys, unique constraints and references.
+        for (const auto& k : rows(fmt::format(
+                 "SELECT c.contype, a.attname, coalesce(r.relname, ''), coalesce(ra.attname, '') "
+                 "FROM pg_catalog.pg_constraint c "
+                 "JOIN pg_catalog.pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = c.conkey[1] "
+                 "LEFT JOIN pg_catalog.pg_class r ON r.oid = c.confrelid "
+                 "LEFT JOIN pg_catalog.pg_attribute ra ON ra.attrelid = c.confrelid AND ra.attnum = c.confkey[1] "
+                 "WHERE c.conrelid = '{}'::regclass AND array_length(c.conkey, 1) = 1",
+                 table.name))) {
+            for (CatalogueColumn& column : table.columns) {
+                if (column.name != lowerName(k[1])) continue;
+                if (k[0] == "p") column.primaryKey = true;
+                if (k[0] == "u") column.unique = true;
+                if (k[0] == "f") column.references = lowerName(k[2] + "." + k[3]);
+            }
+        }
+        catalogue.tables.push_back(std::move(table));
+    }
+    // Indexes made on purpose: not those behind a constraint.
+    for (const auto& i : rows("SELECT ic.relname, t.relname, ix.indisunique, "
+                              "(SELECT string_agg(a.attname, ',' ORDER BY k.n) FROM unnest(ix.indkey) WITH "
+                              "ORDINALITY AS k(attnum, n) JOIN pg_catalog.pg_attribute a ON a.attrelid = t.oid AND "
+                              "a.attnum = k.attnum) "
+                              "FROM pg_catalog.pg_index ix JOIN pg_catalog.pg_class ic ON ic.oid = ix.indexrelid "
+                              "JOIN pg_catalog.pg_class t ON t.oid = ix.indrelid "
+                              "JOIN pg_catalog.pg_namespace n ON n.oid = t.relnamespace "
+                              "WHERE n.nspname = current_schema() AND NOT EXISTS (SELECT 1 FROM "
+                              "pg_catalog.pg_constraint c WHERE c.conindid = ix.indexrelid)")) {
+        CatalogueIndex index{lowerName(i[0]), lowerName(i[1]), {}, i[2] == "t"};
+        for (std::size_t start = 0; start <= i[3].size();) {
+            const std::size_t comma = std::min(i[3].find(',', start), i[3].size());
+            index.columns.push_back(lowerName(i[3].substr(start, comma - start)));
+            start = comma + 1;
+        }
+        catalogue.indexes.push_back(std::move(index));
+    }
+    // Sequences of our own, not those that number identity columns.
+    for (const auto& q : rows("SELECT c.relname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON "
+                              "n.oid = c.relnamespace WHERE c.relkind = 'S' AND n.nspname = current_schema() AND "
+                              "NOT EXISTS (SELECT 1 FROM pg_catalog.pg_depend d WHERE d.objid = c.oid AND "
+                              "d.deptype = 'i') ORDER BY c.relname"))
+        catalogue.sequences.push_back(lowerName(q[0]));
+    // Tables whose changes a trigger refuses, row by row and as a whole.
+    for (const auto& t : rows("SELECT c.relname FROM pg_catalog.pg_trigger g JOIN pg_catalog.pg_class c ON c.oid = "
+                              "g.tgrelid JOIN pg_catalog.pg_proc p ON p.oid = g.tgfoid JOIN pg_catalog.pg_namespace n "
+                              "ON n.oid = c.relnamespace WHERE n.nspname = current_schema() AND p.proname = "
+                              "'pemvora_refuse_change' GROUP BY c.relname HAVING count(*) >= 2 ORDER BY c.relname"))
+        catalogue.protectedTables.push_back(lowerName(t[0]));
+    const auto byName = [](const auto& a, const auto& b) { return a.name < b.name; };
+    std::sort(catalogue.tables.begin(), catalogue.tables.end(), byName);
+    std::sort(catalogue.indexes.begin(), catalogue.indexes.end(), byName);
+    return catalogue;
 }
 
 } // namespace pemvora::data

@@ -1,0 +1,99 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/data/chequehistory.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <climits>
+
+namespace pemvora::data {
+
+namespace {
+
+constexpr const char* kColumns =
+    "history_id, cheque_row, cheque_number, changed_at, operator_name, action, changes, reason";
+
+Value textOrNull(const std::string& text) { return text.empty() ? Value::null() : Value(text); }
+
+HistoryEntry entryOf(const Statement& row)
+{
+    HistoryEntry e;
+    e.id = row.value(0).toInteger();
+    if (row.kind(1) != CellKind::Null) e.chequeRow = row.value(1).toInteger();
+    e.chequeNumber = row.value(2).toText();
+    e.changedAt = row.value(3).toText();
+    e.operatorName = row.value(4).toText();
+    e.action = row.value(5).toText();
+    e.changes = changesFromJson(row.value(6).toText());
+    e.reason = row.value(7).toText();
+    return e;
+}
+
+} // namespace
+
+std::string changesJson(const std::vector<FieldChange>& changes)
+{
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const FieldChange& c : changes) list.push_back({{"field", c.field}, {"from", c.from}, {"to", c.to}});
+    return list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::vector<FieldChange> changesFromJson(std::string_view json)
+{
+    std::vector<FieldChange> changes;
+    const nlohmann::json list = nlohmann::json::parse(json, nullptr, false);
+    const auto text = [](const nlohmann::json& item, const char* key) {
+        const auto found = item.find(key);
+        return found != item.end() && found->is_string() ? found->get<std::string>() : std::string();
+    };
+    if (!list.is_array()) return {{"", "", std::string(json)}};
+    for (const nlohmann::json& item : list)
+        if (item.is_object()) changes.push_back({text(item, "field"), text(item, "from"), text(item, "to")});
+    return changes;
+}
+
+std::string describeChanges(const std::vector<FieldChange>& changes)
+{
+    std::string text;
+    for (const FieldChange& c : changes) {
+        if (!text.empty()) text += "；";
+        text += c.from.empty() ? fmt::format("{} {}", c.field, c.to) : fmt::format("{} {} → {}", c.field, c.from, c.to);
+    }
+    return text;
+}
+
+void appendHistory(Connection& db, HistoryEntry& entry)
+{
+    Transaction write(db);
+    // Another seat may record a change at the same moment.
+    db.driver().lockForNumbering(kChequeHistoryTable);
+    Statement last = db.prepare(fmt::format("SELECT MAX(history_id) FROM {}", kChequeHistoryTable));
+    const std::int64_t id = last.step() && last.kind(0) != CellKind::Null ? last.value(0).toInteger() : 0;
+    last = Statement();
+    if (id >= INT64_MAX)
+        throw DatabaseError(DbErrorKind::Other,
+                            fmt::format("The change history of '{}' has no free number left", db.path()));
+    db.execute(fmt::format("INSERT INTO {} ({}) VALUES (?, ?, ?, ?, ?, ?, ?, ?)", kChequeHistoryTable, kColumns),
+               {Value(static_cast<long long>(id + 1)),
+                entry.chequeRow ? Value(static_cast<long long>(*entry.chequeRow)) : Value::null(),
+                Value(entry.chequeNumber), Value(entry.changedAt), Value(entry.operatorName), Value(entry.action),
+                Value(changesJson(entry.changes)), textOrNull(entry.reason)});
+    write.commit();
+    entry.id = id + 1;
+}
+
+std::vector<HistoryEntry> readHistory(Connection& db, std::string_view number)
+{
+    Statement select = db.prepare(fmt::format(
+        "SELECT {} FROM {} WHERE cheque_number = ?1 OR cheque_row IN (SELECT rowid FROM ZPJE WHERE zphm = ?1) "
+        "ORDER BY history_id",
+        kColumns, kChequeHistoryTable));
+    select.bind({Value(number)});
+    std::vector<HistoryEntry> entries;
+    while (select.step()) entries.push_back(entryOf(select));
+    return entries;
+}
+
+} // namespace pemvora::data

@@ -1,0 +1,119 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/data/chequevoid.h"
+
+#include "app/data/chequebook.h"
+#include "app/data/chequehistory.h"
+#include "app/data/chequestate.h"
+#include "platform/text/gbkrefusal.h"
+
+#include <fmt/format.h>
+
+namespace pemvora::data {
+
+namespace {
+
+std::size_t characterCount(std::string_view utf8)
+{
+    std::size_t n = 0;
+    for (char c : utf8)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+// Spaces, tabs and ideographic spaces (U+3000) say nothing.
+bool onlyBlanks(std::string_view text)
+{
+    constexpr std::string_view kIdeographicSpace = "\u3000";
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == ' ' || text[i] == '\t') ++i;
+        else if (text.substr(i, kIdeographicSpace.size()) == kIdeographicSpace) i += kIdeographicSpace.size();
+        else return false;
+    }
+    return true;
+}
+
+void refuseReason(std::string_view reason)
+{
+    if (const std::optional<std::string> fault = reasonFault(reason)) throw VoidError(*fault);
+}
+
+void writeVoid(Connection& db, const VoidRecord& record, std::optional<std::int64_t> row, const char* stateBefore)
+{
+    db.execute(fmt::format("INSERT INTO {} (cheque_number, cheque_row, reason, voided_at, operator_name) "
+                           "VALUES (?, ?, ?, ?, ?)",
+                           kVoidedNumberTable),
+               {Value(record.number), row ? Value(static_cast<long long>(*row)) : Value::null(), Value(record.reason),
+                Value(record.at), Value(record.operatorName)});
+    HistoryEntry entry;
+    entry.chequeRow = row;
+    entry.chequeNumber = record.number;
+    entry.changedAt = record.at;
+    entry.operatorName = record.operatorName;
+    entry.action = historyaction::kVoided;
+    entry.changes = {{"状态", stateBefore, stateName(ChequeState::Voided)}};
+    entry.reason = record.reason;
+    appendHistory(db, entry);
+}
+
+} // namespace
+
+std::optional<std::string> reasonFault(std::string_view reason)
+{
+    if (onlyBlanks(reason)) return std::string("请输入作废原因!");
+    if (characterCount(reason) > kMostReasonCharacters)
+        return fmt::format("作废原因最多 {} 个字!", kMostReasonCharacters);
+    if (const std::optional<char32_t> c = text::firstCharacterGbkCannotHold(reason))
+        return text::gbkCannotHoldMessage(*c);
+    for (char c : reason)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return fmt::format("作废原因中的字符{}不能输入!", text::characterName(static_cast<char32_t>(c)));
+    return std::nullopt;
+}
+
+bool isVoided(Connection& db, std::string_view number)
+{
+    Statement s = db.prepare(fmt::format("SELECT 1 FROM {} WHERE cheque_number = ?", kVoidedNumberTable));
+    s.bind({Value(number)});
+    return s.step();
+}
+
+std::int64_t voidStoredCheque(Connection& db, const VoidRecord& record)
+{
+    refuseReason(record.reason);
+    Transaction write(db);
+    // A seat that saves a cheque holds the cheques until it ends.
+    db.driver().lockForNumbering("ZPJE");
+    Statement cheque = db.prepare("SELECT rowid FROM ZPJE WHERE zphm = ? ORDER BY rowid");
+    cheque.bind({Value(record.number)});
+    if (!cheque.step()) throw VoidError(fmt::format("没有号码为“{}”的支票!", record.number));
+    const std::int64_t row = cheque.value(0).toInteger();
+    cheque = Statement();
+    if (isVoided(db, record.number)) throw VoidError(fmt::format("支票“{}”已经作废!", record.number));
+    const ChequeStatus before = chequeStatus(db, record.number);
+    // A seat that read the cheque before is told that it changed.
+    db.execute("UPDATE ZPJE SET row_version = row_version + 1 WHERE rowid = ?", {Value(static_cast<long long>(row))});
+    writeVoid(db, record, row, stateName(before.state));
+    write.commit();
+    return row;
+}
+
+void voidBlankForm(Connection& db, const VoidRecord& record)
+{
+    refuseReason(record.reason);
+    Transaction write(db);
+    db.driver().lockForNumbering("ZPJE");
+    if (!bookOf(db, record.number))
+        throw VoidError(fmt::format("号码“{}”不在任何支票簿中,请先登记支票簿!", record.number));
+    Statement cheque = db.prepare("SELECT 1 FROM ZPJE WHERE zphm = ?");
+    cheque.bind({Value(record.number)});
+    if (cheque.step())
+        throw VoidError(fmt::format("号码“{}”已有支票,请作废该支票,而不是空白支票!", record.number));
+    cheque = Statement();
+    if (isVoided(db, record.number)) throw VoidError(fmt::format("号码“{}”已经作废!", record.number));
+    writeVoid(db, record, std::nullopt, "空白");
+    write.commit();
+}
+
+} // namespace pemvora::data

@@ -1,0 +1,55 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Voiding (作废): a stored cheque, or a blank form spoiled in the printer
+// (jammed, torn), by its number and with a reason. A voided number is used
+// up: it is never printed, stored or offered again, and the voided cheque is
+// never deleted. The voided number and its history row are written in one
+// transaction; a stored cheque's row version is raised with them, so that a
+// seat that read it before is told it changed.
+
+#include "app/data/connection.h"
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace pemvora::data {
+
+inline constexpr const char* kVoidedNumberTable = "voided_number";
+// The longest reason, in characters.
+inline constexpr std::size_t kMostReasonCharacters = 100;
+
+// A void refused; the message is the operator's (Chinese).
+class VoidError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Why a reason cannot be taken (empty, longer than 100 characters, a
+// character GBK cannot hold or a control character), or nothing.
+std::optional<std::string> reasonFault(std::string_view reason);
+
+struct VoidRecord {
+    std::string number;
+    std::string reason;
+    std::string at;             // "2026-12-13 10:15:07"
+    std::string operatorName;
+};
+
+// Voids the stored cheque with that number. Refused (VoidError) when there
+// is none, it is voided already, or the reason is not taken. Returns the
+// cheque's row.
+std::int64_t voidStoredCheque(Connection& db, const VoidRecord& record);
+
+// Voids a blank form of a cheque book by its number. Refused when no book
+// holds the number, a stored cheque has it (void that cheque instead), it is
+// voided already, or the reason is not taken.
+void voidBlankForm(Connection& db, const VoidRecord& record);
+
+// Whether the number is among the voided ones.
+bool isVoided(Connection& db, std::string_view number);
+
+} // namespace pemvora::data

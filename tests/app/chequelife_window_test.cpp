@@ -1,0 +1,461 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// A cheque's life through the cheque window's logic, on both engines: the
+// numbers the window offers from the cheque books, what is printed being what
+// is stored, the lock of a printed cheque and 作废并重开, voiding, and the
+// history rows each change leaves.
+
+#include "app/cheque/chequecontroller.h"
+#include "app/data/chequebook.h"
+#include "app/data/chequehistory.h"
+#include "app/data/chequevoid.h"
+#include "app/data/printjournal.h"
+#include "app/register/chequeregister.h"
+#include "tests/app/datafixture.h"
+#include "platform/value/numbertext.h"
+#include "tests/support/recording_ui.h"
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+
+using namespace pemvora;
+using namespace pemvora::app;
+using namespace pemvora::data::testing;
+using pemvora::testsupport::RecordingUi;
+using ui::Answer;
+
+namespace {
+
+const DateTime kNow = encodeDateTime({2026, 12, 10}, {9, 30, 0, 0});
+
+// A report component that prints at once what it is shown, as the operator
+// pressing 打印 in the preview would: the journal hears of it.
+class PrintingRunner : public ReportRunner {
+public:
+    int prints = 0;
+    std::vector<std::pair<std::string, std::string>> lastVariables;
+
+    void SetVariable(const std::string& name, const std::string& value) override { variables_.emplace_back(name, value); }
+    Load LoadFromFile(const std::string&) override { return Load::Loaded; }
+    void ShowReport() override
+    {
+        ++prints;
+        lastVariables = std::exchange(variables_, {});
+        if (!handler_) return;
+        PrintOut out;
+        out.destination.pdfFile = "/tmp/cheque.pdf";
+        out.templateFile = "carry4.frf";
+        out.values = lastVariables;
+        handler_(out);
+    }
+    bool CanDesign() const override { return false; }
+    void DesignReport() override {}
+    void setPrintedHandler(PrintedHandler handler) override { handler_ = std::move(handler); }
+
+private:
+    std::vector<std::pair<std::string, std::string>> variables_;
+    PrintedHandler handler_;
+};
+
+// The demo database on one engine, with a book of the 招商银行 account's
+// transfer cheques around the demo's cheque 50336019, and the window shown
+// after the login.
+class ChequeLife : public ::testing::TestWithParam<TestEngine> {
+protected:
+    void SetUp() override
+    {
+        database = std::make_unique<TestDatabase>(GetParam(), data::DatabaseFileOptions{.demo = true});
+        data = std::make_unique<data::TData>(database->address());
+        ASSERT_TRUE(data->login("admin", "579"));
+        registerBook("50336001", 50);
+        journal = std::make_unique<ChequeJournal>(data->ADO1, [] { return std::string("admin"); },
+                                                  journaltext::kFromWindow, [] { return kNow; });
+        form = std::make_unique<ChequeController>(ui, [this] { return now; });
+        form->attachData(*data);
+        form->setReportRunner(&runner);
+        form->setJournal(journal.get(), ChequeController::Reprint::Allow);
+        form->show();
+    }
+    void registerBook(const char* first, int count, int bank = 5, int type = data::kTransferCheque)
+    {
+        data::ChequeBook book;
+        book.bankId = bank;
+        book.chequeType = type;
+        book.firstNumber = first;
+        book.formCount = count;
+        book.registeredAt = "2026-12-01 09:00:00";
+        book.registeredBy = "admin";
+        data::registerBook(data->ADO1, book);
+    }
+    // 增加 with the 招商银行 account (or another) and every box but the number.
+    void startNewCheque(const char* bank = "招商银行北京分行营业部", const char* type = "转帐")
+    {
+        form->newCheque();
+        form->typeTyped(type);
+        form->purposeTyped("工资");
+        form->bankTyped(bank);
+        form->amountTyped(3200.5);
+        form->setPayee("北京瑞丰科技有限公司");
+    }
+    std::vector<std::string> messages()
+    {
+        std::vector<std::string> texts;
+        for (const auto& m : ui.shown) texts.push_back(m.text);
+        ui.shown.clear();
+        return texts;
+    }
+    std::vector<data::HistoryEntry> history(const std::string& number) { return data::readHistory(data->ADO1, number); }
+    std::string storedAmount(const std::string& number)
+    {
+        data::Statement s = data->ADO1.prepare("SELECT ZPJE FROM ZPJE WHERE zphm = ?");
+        s.bind({Value(number)});
+        return s.step() ? Fen::read(formatNumber(s.value(0).toNumber())).fen->moneyText() : "(none)";
+    }
+    void printShown()
+    {
+        ui.shown.clear();
+        form->print();
+    }
+
+    std::unique_ptr<TestDatabase> database;
+    std::unique_ptr<data::TData> data;
+    std::unique_ptr<ChequeJournal> journal;
+    RecordingUi ui;
+    PrintingRunner runner;
+    DateTime now = kNow;
+    std::unique_ptr<ChequeController> form;
+};
+
+TEST_P(ChequeLife, TheWindowOffersEachBooksLowestBlankNumberAndSaysOnceWhenABookRunsLow)
+{
+    // A second, smaller book of the same account, and a cash book of it.
+    registerBook("77000001", 7);
+    registerBook("0880001", 3, 5, data::kCashCheque);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* proposed;
+        std::vector<std::string> notices;
+    };
+    const auto saveAs = [this](const char* number) {
+        return [this, number] {
+            startNewCheque();
+            if (number) form->chequeNumberTyped(number);
+            ASSERT_TRUE(form->save()) << (messages().empty() ? "" : ui.shown.front().text);
+        };
+    };
+    const auto voidBlank = [this](const char* number) {
+        return [this, number] { data::voidBlankForm(data->ADO1, {number, "卡纸", "2026-12-10 09:00:00", "admin"}); };
+    };
+    const std::vector<Step> steps = {
+        {"the first book's first number", [] {}, "50336001", {}},
+        {"saved as offered", saveAs(nullptr), "50336002", {}},
+        {"a number typed out of order", saveAs("50336003"), "50336002", {}},
+        {"the offered one spoiled in the printer", voidBlank("50336002"), "50336004", {}},
+        {"the first book used up but its last form",
+         [&] {
+             for (int n = 4; n <= 49; ++n) {
+                 const std::string number = fmt::format("{}", 50336000 + n);
+                 if (number != "50336019") data->ADO1.execute(
+                     "INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h) VALUES (1, '2026-12-01', ?, 2, 5, 1, 1)",
+                     {Value(number)});
+             }
+         },
+         "50336050", {"第 1 本 招商银行北京分行营业部 转帐 50336001-50336050只剩 1 张空白支票,请及时领用新的支票簿!"}},
+        {"the first book's last form saved: nothing said again", saveAs(nullptr), "77000001", {}},
+        {"the second book's first saved", saveAs(nullptr), "77000002", {}},
+        {"its second saved: 5 blanks left, said once", saveAs(nullptr), "77000003",
+         {"第 2 本 招商银行北京分行营业部 转帐 77000001-77000007只剩 5 张空白支票,请及时领用新的支票簿!"}},
+        {"its third saved: 4 left, not said again", saveAs(nullptr), "77000004", {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        ui.shown.clear();
+        startNewCheque();
+        EXPECT_EQ(form->chequeNumber(), step.proposed);
+        EXPECT_EQ(messages(), step.notices);
+        // The cash book of the account, chosen instead: its own number, and back.
+        form->typeTyped("现金");
+        EXPECT_EQ(form->chequeNumber(), "0880001");
+        messages();
+        form->typeTyped("转帐");
+        EXPECT_EQ(form->chequeNumber(), step.proposed);
+        ui.answers = {Answer::No};
+        form->askToSettle();   // gives the new cheque up
+        ui.shown.clear();
+    }
+    // An account without books offers nothing; a number typed stays when the account changes.
+    startNewCheque("工商银行北京海淀支行");
+    EXPECT_EQ(form->chequeNumber(), "");
+    form->chequeNumberTyped("12345678");
+    form->bankTyped("招商银行北京分行营业部");
+    EXPECT_EQ(form->chequeNumber(), "12345678");
+}
+
+TEST_P(ChequeLife, ANumberTypedIsCheckedAgainstTheBooksAndTheVoidedNumbers)
+{
+    registerBook("0990001", 5, 2);   // 建设银行北京朝阳支行's transfer book
+    data::voidBlankForm(data->ADO1, {"50336005", "撕坏", "2026-12-10 09:00:00", "admin"});
+    struct Case {
+        const char* what;
+        const char* bank;
+        const char* type;
+        const char* number;
+        std::vector<Answer> answers;
+        bool stored;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"a voided number", "招商银行北京分行营业部", "转帐", "50336005", {}, false, {"支票号码“50336005”已作废,不能再使用!"}},
+        {"another account's book", "招商银行北京分行营业部", "转帐", "0990003", {}, false,
+         {"支票号码“0990003”属于第 2 本 建设银行北京朝阳支行 转帐 0990001-0990005,与所选的帐号或支票类型不符!"}},
+        {"the account's book of the other type", "招商银行北京分行营业部", "现金", "50336007", {}, false,
+         {"支票号码“50336007”属于第 1 本 招商银行北京分行营业部 转帐 50336001-50336050,与所选的帐号或支票类型不符!"}},
+        {"in no book, not taken", "招商银行北京分行营业部", "转帐", "60000001", {Answer::No}, false,
+         {"支票号码“60000001”不在该帐号的转帐支票簿中,是否仍然使用这个号码?"}},
+        {"in no book, taken", "招商银行北京分行营业部", "转帐", "60000001", {Answer::Yes}, true,
+         {"支票号码“60000001”不在该帐号的转帐支票簿中,是否仍然使用这个号码?"}},
+        {"an account that keeps no books: no question", "工商银行北京海淀支行", "转帐", "60000002", {}, true, {}},
+        {"a number stored already, with books: the next blank offered", "招商银行北京分行营业部", "转帐", "50336019",
+         {Answer::Yes}, true, {"支票号码“50336019”已被使用(可能是其他操作员刚刚保存的支票)!是否改用支票簿中下一个空白号码“50336001”?"}},
+        {"a number stored already, without books: as before", "工商银行北京海淀支行", "转帐", "10203301", {}, false,
+         {chequetext::kNumberDuplicate}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startNewCheque(c.bank, c.type);
+        form->chequeNumberTyped(c.number);
+        ui.shown.clear();
+        ui.answers.assign(c.answers.begin(), c.answers.end());
+        EXPECT_EQ(form->save(), c.stored);
+        EXPECT_EQ(messages(), c.messages);
+        if (!c.stored) {
+            ui.answers = {Answer::No};
+            form->askToSettle();
+            ui.shown.clear();
+        }
+    }
+    EXPECT_EQ(storedAmount("50336001"), "3,200.50");
+    EXPECT_EQ(storedAmount("60000001"), "3,200.50");
+}
+
+// What is printed is what is stored: 打印 on a stored, unprinted cheque whose
+// amount was changed asks the update question first; 否 prints nothing; 是
+// stores, then prints the stored values, which the journal records.
+TEST_P(ChequeLife, PrintWithUnsavedChangesAsksFirstAndPrintsWhatIsStored)
+{
+    ASSERT_EQ(form->chequeNumber(), "50336019");
+    form->amountTyped(12345.67);
+    ui.answers = {Answer::No};
+    printShown();
+    EXPECT_EQ(messages(), std::vector<std::string>{"支票“50336019”已经保存,是否用修改后的内容更新它?"});
+    EXPECT_EQ(runner.prints, 0);
+    EXPECT_TRUE(data::readPrints(data->ADO1).empty());
+    EXPECT_EQ(storedAmount("50336019"), "19,850.00");
+
+    ui.answers = {Answer::Yes};
+    printShown();
+    EXPECT_EQ(messages(), std::vector<std::string>{"支票“50336019”已经保存,是否用修改后的内容更新它?"});
+    ASSERT_EQ(runner.prints, 1);
+    EXPECT_EQ(storedAmount("50336019"), "12,345.67");
+    const std::vector<data::PrintEntry> prints = data::readPrints(data->ADO1);
+    ASSERT_EQ(prints.size(), 1u);
+    const nlohmann::json printed = nlohmann::json::parse(prints[0].values);
+    EXPECT_EQ(printed["dx"], "壹万贰仟叁佰肆拾伍元陆角柒分");
+    // The journal's values are the register's.
+    ChequeRegister reg(data->ADO1, [] { return kNow; });
+    reg.setFilter({.search = "50336019"});
+    ASSERT_EQ(reg.size(), 1u);
+    EXPECT_EQ(printed["cgje"], "￥" + reg.at(0).amountText());
+    EXPECT_EQ(printed["dskdw"], std::string(reg.at(0).payee));
+    EXPECT_EQ(printed["dyhzh"], std::string(reg.at(0).account));
+    EXPECT_EQ(reg.at(0).stateText(), std::string("逾期"));   // issued in 2008
+    // Its history: the update, from what to what.
+    const std::vector<data::HistoryEntry> h = history("50336019");
+    ASSERT_EQ(h.size(), 1u);
+    EXPECT_EQ(h[0].action, data::historyaction::kUpdated);
+    EXPECT_EQ(h[0].changes, (std::vector<data::FieldChange>{{"金额", "19,850.00", "12,345.67"}}));
+    EXPECT_EQ(h[0].operatorName, "admin");
+}
+
+// Every field of a printed cheque is locked: changed, 保存 is refused and
+// offers 作废并重开; 否 leaves everything as it was.
+TEST_P(ChequeLife, EveryFieldOfAPrintedChequeIsLocked)
+{
+    printShown();
+    ASSERT_EQ(runner.prints, 1);
+    EXPECT_EQ(form->stateText(), "逾期");
+    struct Case {
+        const char* field;
+        std::function<void(ChequeController&)> change;
+    };
+    const Case cases[] = {
+        {"支票号码", [](ChequeController& f) { f.chequeNumberTyped("50336020"); }},
+        {"出票日期", [](ChequeController& f) { f.dateTyped(encodeDate(2026, 12, 9)); }},
+        {"类型", [](ChequeController& f) { f.typeTyped("现金"); }},
+        {"付款行、帐号", [](ChequeController& f) { f.bankTyped("建设银行北京朝阳支行"); }},
+        {"收款单位", [](ChequeController& f) { f.setPayee("北京瑞丰科技有限公司"); }},
+        {"用途", [](ChequeController& f) { f.purposeTyped("工资"); }},
+        {"金额", [](ChequeController& f) { f.amountTyped(12345.67); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        c.change(*form);
+        ui.answers = {Answer::No};
+        EXPECT_FALSE(form->save());
+        const std::vector<std::string> shown = messages();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0], fmt::format("支票“50336019”已打印,{}不能再修改!\n如需更正,请将此支票作废并重开一张:原支票作废并"
+                                        "记录原因,新支票取支票簿中下一个空白号码,内容与修改后相同。\n是否现在作废并重开?",
+                                        c.field));
+        // Printing it as changed is refused the same way.
+        ui.answers = {Answer::No};
+        printShown();
+        EXPECT_EQ(messages().size(), 1u);
+        EXPECT_EQ(runner.prints, 1);
+        ui.answers = {Answer::No};
+        form->refresh();   // gives the change up
+        ui.shown.clear();
+        EXPECT_EQ(form->chequeNumber(), "50336019");
+    }
+    EXPECT_EQ(storedAmount("50336019"), "19,850.00");
+    EXPECT_EQ(storedAmount("50336020"), "(none)");
+    EXPECT_TRUE(history("50336019").empty());
+}
+
+TEST_P(ChequeLife, VoidAndReissueVoidsThePrintedChequeAndOpensTheCorrectedOneUnderTheNextNumber)
+{
+    printShown();
+    form->amountTyped(12345.67);
+    form->purposeTyped("工资");
+    // 是 to 作废并重开; a reason refused, then one taken.
+    ui.answers = {Answer::Yes};
+    ui.inputs = {std::string(""), std::string("金额写错")};
+    EXPECT_FALSE(form->save());
+    EXPECT_EQ(messages(), (std::vector<std::string>{
+                              "支票“50336019”已打印,用途、金额不能再修改!\n如需更正,请将此支票作废并重开一张:原支票作废并"
+                              "记录原因,新支票取支票簿中下一个空白号码,内容与修改后相同。\n是否现在作废并重开?",
+                              "请输入作废原因!"}));
+    ASSERT_EQ(ui.asked.size(), 2u);
+    EXPECT_EQ(ui.asked[0].caption, "作废并重开");
+    EXPECT_EQ(ui.asked[0].prompt, "支票“50336019”的作废原因(最多 100 个字):");
+    // The printed one is voided, unchanged; the new one is open with the corrected values.
+    EXPECT_EQ(data::chequeStatus(data->ADO1, "50336019").state, data::ChequeState::Voided);
+    EXPECT_EQ(data::chequeStatus(data->ADO1, "50336019").voidReason, "金额写错");
+    EXPECT_EQ(storedAmount("50336019"), "19,850.00");
+    EXPECT_TRUE(form->adding());
+    EXPECT_EQ(form->chequeNumber(), "50336001");
+    EXPECT_EQ(form->amount(), 12345.67);
+    EXPECT_EQ(form->purpose(), "工资");
+    EXPECT_EQ(form->payee(), "北京顺通货运有限公司");
+    EXPECT_EQ(form->account(), "110902345610801");
+    EXPECT_EQ(form->stateText(), "未保存");
+    EXPECT_EQ(storedAmount("50336001"), "(none)");   // not stored until 保存
+
+    ASSERT_TRUE(form->save());
+    EXPECT_EQ(storedAmount("50336001"), "12,345.67");
+    EXPECT_EQ(form->stateText(), "未打印");
+    const std::vector<data::HistoryEntry> old = history("50336019");
+    ASSERT_EQ(old.size(), 1u);
+    EXPECT_EQ(old[0].action, data::historyaction::kVoided);
+    EXPECT_EQ(old[0].reason, "金额写错");
+    const std::vector<data::HistoryEntry> reissued = history("50336001");
+    ASSERT_EQ(reissued.size(), 1u);
+    EXPECT_EQ(reissued[0].action, data::historyaction::kReissued);
+    EXPECT_EQ(reissued[0].reason, "重开作废支票“50336019”");
+    EXPECT_EQ(reissued[0].changes.size(), kChequeFields.size());
+    EXPECT_EQ(reissued[0].changes.back(), (data::FieldChange{"金额", "", "12,345.67"}));
+    // The voided cheque is shown as such and never printed again.
+    ASSERT_TRUE(form->showCheque("50336019"));
+    EXPECT_EQ(form->stateText(), "作废(金额写错)");
+    printShown();
+    EXPECT_EQ(messages(), std::vector<std::string>{"支票“50336019”已作废,不能打印!"});
+    EXPECT_EQ(runner.prints, 1);
+    form->amountTyped(1);
+    EXPECT_FALSE(form->save());
+    EXPECT_EQ(messages(), std::vector<std::string>{"支票“50336019”已作废,不能修改!"});
+}
+
+TEST_P(ChequeLife, EveryChangeLeavesExactlyItsHistoryRows)
+{
+    // A new cheque: one row with every field.
+    startNewCheque();
+    ASSERT_TRUE(form->save());
+    std::vector<data::HistoryEntry> h = history("50336001");
+    ASSERT_EQ(h.size(), 1u);
+    EXPECT_EQ(h[0].action, data::historyaction::kCreated);
+    EXPECT_EQ(h[0].changedAt, "2026-12-10 09:30:00");
+    EXPECT_EQ(h[0].changes[0], (data::FieldChange{"支票号码", "", "50336001"}));
+    EXPECT_EQ(h[0].changes[1], (data::FieldChange{"出票日期", "", "2026-12-10"}));
+    // An update of the unprinted cheque: the fields changed only, its number's too.
+    form->purposeTyped("房租");
+    form->chequeNumberTyped("50336002");
+    ui.answers = {Answer::Yes};
+    ASSERT_TRUE(form->save());
+    h = history("50336002");
+    ASSERT_EQ(h.size(), 2u);
+    EXPECT_EQ(h[1].action, data::historyaction::kUpdated);
+    EXPECT_EQ(h[1].changes, (std::vector<data::FieldChange>{{"支票号码", "50336001", "50336002"}, {"用途", "工资", "房租"}}));
+    // Saving nothing changes nothing.
+    EXPECT_FALSE(form->save());
+    // A void from the window: a reason asked, then a question.
+    ui.inputs = {std::string("重复开具")};
+    ui.answers = {Answer::No};
+    EXPECT_FALSE(form->voidShown());
+    EXPECT_EQ(history("50336002").size(), 2u);
+    ui.inputs = {std::string("重复开具")};
+    ui.answers = {Answer::Yes};
+    ASSERT_TRUE(form->voidShown());
+    h = history("50336002");
+    ASSERT_EQ(h.size(), 3u);
+    EXPECT_EQ(h[2].action, data::historyaction::kVoided);
+    EXPECT_EQ(h[2].changes, (std::vector<data::FieldChange>{{"状态", "未打印", "作废"}}));
+    EXPECT_EQ(form->stateText(), "作废(重复开具)");
+    EXPECT_EQ(form->shownHistory().size(), 3u);
+    // Voided: never voided again, never printed.
+    ui.inputs = {std::string("再次")};
+    EXPECT_FALSE(form->voidShown());
+    EXPECT_EQ(messages().back(), "支票“50336002”已经作废!");
+    // A failed save leaves no row: a payee not listed, with no payee list.
+    startNewCheque();
+    form->setPayee("无此单位");
+    EXPECT_FALSE(form->save());
+    EXPECT_TRUE(history("50336003").empty());
+    // Every row in order, numbered on.
+    data::Statement count = data->ADO1.prepare("SELECT count(*), max(history_id) FROM cheque_history");
+    ASSERT_TRUE(count.step());
+    EXPECT_EQ(count.value(0).toInteger(), 3);
+    EXPECT_EQ(count.value(1).toInteger(), 3);
+}
+
+// The state shown follows the presentment period: 已打印, 将逾期 from day 8
+// to day 10 (the last day), 逾期 after it.
+TEST_P(ChequeLife, TheStateShownFollowsThePresentmentPeriod)
+{
+    startNewCheque();
+    form->dateTyped(encodeDate(2026, 12, 1));
+    ASSERT_TRUE(form->save());
+    EXPECT_EQ(form->stateText(), "未打印");
+    printShown();
+    ASSERT_EQ(runner.prints, 1);
+    const struct {
+        int day;
+        const char* state;
+    } days[] = {{8, "已打印"}, {9, "将逾期"}, {11, "将逾期"}, {12, "逾期"}};
+    for (const auto& d : days) {
+        SCOPED_TRACE(d.day);
+        now = encodeDate(2026, 12, d.day);
+        form->refresh();
+        EXPECT_EQ(form->stateText(), d.state);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ChequeLife, ::testing::ValuesIn(enginesUnderTest()), engineName);
+
+} // namespace

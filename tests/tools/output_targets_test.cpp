@@ -1,0 +1,179 @@
+// Where the commands may put their output. None writes over the database it
+// has open or over a backup of it, by any name; a target that is not a
+// regular file (a device, a FIFO) is written into, with its failures
+// reported, and never replaced by a file.
+
+#include "tests/support/cli_process.h"
+#include "tests/support/device_nodes.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+
+namespace pemvora {
+namespace {
+
+using Files = std::map<QString, QByteArray>;
+
+Files filesIn(const QString& folder)
+{
+    Files files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        files[QDir(folder).relativeFilePath(path)] = f.readAll();
+    }
+    return files;
+}
+
+// Runs pemvora-cli in `folder`, where the database and the templates are.
+clitest::CliRun cliIn(const QString& folder, const QStringList& args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("PEMVORA_PRINTERS", "none");
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(folder);
+    p.start(QStringLiteral(PEMVORA_CLI), args);
+    p.waitForFinished(120000);
+    return {p.exitCode(), p.exitStatus() == QProcess::CrashExit, p.readAllStandardOutput().toStdString(),
+            p.readAllStandardError().toStdString()};
+}
+
+class OutputTargets : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(cliIn(folder(), {"make-db", "banck.mdb", "--demo"}).exitCode, 0);
+        ASSERT_EQ(cliIn(folder(), {"make-templates", "."}).exitCode, 0);
+        const clitest::CliRun backup = cliIn(folder(), {"backup"});
+        ASSERT_EQ(backup.exitCode, 0) << backup.err;
+        backupName = QDir(folder() + "/backup").entryList(QDir::Files).value(0);
+        ASSERT_FALSE(backupName.isEmpty());
+    }
+    QString folder() const { return work.path(); }
+    std::string journal() { return cliIn(folder(), {"journal"}).out; }
+
+    QTemporaryDir work;
+    QString backupName;
+};
+
+TEST_F(OutputTargets, NoCommandWritesOverItsOpenDatabaseOrABackupOfIt)
+{
+    ASSERT_TRUE(QFile::link(folder() + "/banck.mdb", folder() + "/register.csv"));
+    const QString backup = "backup/" + backupName;
+    struct Case {
+        const char* what;
+        QStringList args;
+    };
+    const Case cases[] = {
+        {"register --csv over the database", {"register", "--csv", "banck.mdb"}},
+        {"register --xlsx over the database by its full name", {"register", "--xlsx", folder() + "/banck.mdb"}},
+        {"register --pdf over the database", {"register", "--pdf", "banck.mdb"}},
+        {"register --csv through a link to the database", {"register", "--csv", "register.csv"}},
+        {"register --csv over a backup", {"register", "--csv", backup}},
+        {"register --csv into the backup folder", {"register", "--csv", "backup/register.csv"}},
+        {"register --csv over the database's journal", {"register", "--csv", "banck.mdb-journal"}},
+        {"print-cheque --pdf over the database", {"print-cheque", "10203301", "--pdf", "banck.mdb"}},
+        {"print-cheque --pdf over a backup", {"print-cheque", "10203301", "--pdf", backup}},
+        {"a batch --pdf over the database", {"print-cheque", "10203301", "20451120", "--pdf", "./banck.mdb"}},
+    };
+    const Files before = filesIn(folder());
+    const std::string journalBefore = journal();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const clitest::CliRun run = cliIn(folder(), c.args);
+        EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+        EXPECT_NE(run.err.find("banck.mdb"), std::string::npos) << run.err;
+        EXPECT_TRUE(filesIn(folder()) == before) << "a file changed";
+        EXPECT_EQ(journal(), journalBefore) << "a print was journaled";
+    }
+    EXPECT_EQ(cliIn(folder(), {"check"}).exitCode, 0);
+}
+
+TEST_F(OutputTargets, ADeviceIsWrittenIntoWithItsFailuresReported)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PEMVORA_SOURCE_DIR "/fuzz/corpus/template_loader/empty_page.frf"),
+                            folder() + "/page.frf"));
+    ASSERT_EQ(cliIn(folder(), {"prepare", "page.frf", "-o", "pages.frp"}).exitCode, 0);
+    QTemporaryDir devices;
+    const QString full = test::fullDevice(devices.path());
+    const QString null = test::nullDevice(devices.path());
+    ASSERT_TRUE(QFile::link(full, folder() + "/full.frf"));
+    struct Case {
+        const char* what;
+        QStringList args;
+    };
+    const Case cases[] = {
+        {"register --csv", {"register", "--csv", full}},
+        {"register --xlsx", {"register", "--xlsx", full}},
+        {"register --pdf", {"register", "--pdf", full}},
+        {"print-cheque --pdf", {"print-cheque", "10203301", "--pdf", full}},
+        {"print --pdf", {"print", "pages.frp", "--pdf", full}},
+        {"prepare -o", {"prepare", "page.frf", "-o", full}},
+        {"render --png", {"render", "pages.frp", "--png", full}},
+        {"resave through a link to the device", {"resave", "carry.frf", "full.frf"}},
+        {"calibration-sheet --pdf", {"calibration-sheet", "--pdf", full}},
+    };
+    const std::string journalBefore = journal();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const clitest::CliRun run = cliIn(folder(), c.args);
+        EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+        EXPECT_NE(run.err.find(full.toStdString()), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("No space left on device"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(journal(), journalBefore) << "a print that did not go out was journaled";
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(full).constData(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+
+    // The same output into the null device goes out whole; it stays a device.
+    const clitest::CliRun toNull = cliIn(folder(), {"register", "--csv", null});
+    EXPECT_EQ(toNull.exitCode, 0) << toNull.err;
+    ASSERT_EQ(::stat(QFile::encodeName(null).constData(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+TEST_F(OutputTargets, AFifoGetsTheWholeExportAndStaysAFifo)
+{
+    const QString fifo = folder() + "/register.csv";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // Without a reader the command fails at once instead of waiting.
+    const clitest::CliRun alone = cliIn(folder(), {"register", "--csv", "register.csv"});
+    EXPECT_EQ(alone.exitCode, 1);
+    EXPECT_NE(alone.err.find("register.csv"), std::string::npos) << alone.err;
+
+    // The reading end held open (read and write, so that it never waits):
+    // the export is small enough for the pipe's buffer and is read once the
+    // command has ended.
+    const int fd = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    const clitest::CliRun run = cliIn(folder(), {"register", "--csv", "register.csv"});
+    QByteArray received;
+    char chunk[4096];
+    for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;) received.append(chunk, n);
+    ::close(fd);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(received.contains("10203301")) << received.toStdString();
+    EXPECT_TRUE(received.contains("50336019")) << received.toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+} // namespace
+} // namespace pemvora
