@@ -40,4 +40,15 @@ std::string halfWidthForm(std::string_view s, Blanks blanks)
     return out;
 }
 
+HeaderForms headerForms(std::string_view text)
+{
+    HeaderForms forms{halfWidthForm(text, Blanks::Drop), {}};
+    forms.withoutUnit = forms.whole;
+    if (forms.whole.ends_with(')')) {
+        const std::size_t open = forms.whole.rfind('(');
+        if (open != std::string::npos && open > 0) forms.withoutUnit.resize(open);
+    }
+    return forms;
+}
+
 } // namespace pemvora::app

@@ -30,22 +30,6 @@ constexpr std::array<const char*, kStatementFieldCount> kFieldNames{"date", "ref
 constexpr std::array<const char*, kStatementFieldCount> kFieldWords{"date", "reference", "debit", "credit",
                                                                     "counterparty", "memo"};
 
-// A header as it compares, and the same without a unit in brackets after it.
-struct HeaderForms {
-    std::string whole, withoutUnit;
-};
-
-HeaderForms headerForms(std::string_view text)
-{
-    HeaderForms forms{halfWidthForm(text, Blanks::Drop), {}};
-    forms.withoutUnit = forms.whole;
-    if (forms.whole.ends_with(')')) {
-        const std::size_t open = forms.whole.rfind('(');
-        if (open != std::string::npos && open > 0) forms.withoutUnit.resize(open);
-    }
-    return forms;
-}
-
 // For each field, its names in order of preference: the mapping's where it
 // names the field, the defaults otherwise.
 std::array<std::vector<std::string>, kStatementFieldCount> namesFor(const StatementMapping& mapping)
