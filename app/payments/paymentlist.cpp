@@ -112,6 +112,8 @@ void judgeOwnCells(PaymentRow& row, const sheets::Cell& amountCell, const sheets
     const WrittenAmount amount = readAmountCell(amountCell);
     const std::string& written = row.text(PaymentField::Amount);
     if (amount.fault == AmountFault::Blank) refuse(RowFault::Amount, "没有金额");
+    else if (amount.fault != AmountFault::None && written.empty())
+        refuse(RowFault::Amount, fmt::format("金额{}", amountFaultCaption(amount.fault)));
     else if (amount.fault != AmountFault::None)
         refuse(RowFault::Amount, fmt::format("金额“{}”{}", written, amountFaultCaption(amount.fault)));
     else if (amount.fen->count() == 0) refuse(RowFault::Amount, fmt::format("金额“{}”为零", written));
@@ -306,9 +308,18 @@ PaymentList readPaymentList(const sheets::Sheet& sheet, const std::string& file)
     }
     // A header of two rows: cells merged down from the first, the names of
     // the second beneath a cell merged across ("收款人" over 开户银行 and 账号).
+    // (An XLS file reports no merged cells: there the second row is one
+    // that names a column the first does not, and has no payee or amount.)
     std::size_t headerEnd = header;
     for (const sheets::CellRange& m : sheet.merged)
         if (m.firstRow == header) headerEnd = std::max(headerEnd, m.lastRow);
+    if (headerEnd == header && header + 1 < sheet.rows.size()) {
+        const auto below = columnsOf(sheet, header + 1, header + 1);
+        bool namesMore = false;
+        for (std::size_t f = 0; f < kPaymentFieldCount; ++f) namesMore = namesMore || (below[f] && !list.columns[f]);
+        const auto blank = [&](PaymentField f) { return sheet.cell(header + 1, *list.columns[std::size_t(f)]).empty(); };
+        if (namesMore && blank(PaymentField::Payee) && blank(PaymentField::Amount)) headerEnd = header + 1;
+    }
     if (headerEnd > header) list.columns = columnsOf(sheet, header, headerEnd);
     list.headerRow = header + 1;
 
