@@ -433,6 +433,119 @@ TEST_P(Payments, TenThousandRowsAreReadReviewedAndStoredInOneTransaction)
     EXPECT_EQ(countRows(database.address(), "SELECT count(*) FROM cheque_history"), 10'000);
 }
 
+TEST_P(Payments, TwoSeatsImportingAtOnceTakeNoNumberTwiceAndStoreNoListByHalves)
+{
+    if (GetParam() == TestEngine::File) GTEST_SKIP() << "seats share a server";
+    data::Connection db;
+    db.open(database.address(), data::kDatabasePassword);
+    data::ChequeBook book{0, 3, data::kTransferCheque, "70000001", 100, "", "", "2026-12-01 09:00:00", "admin"};
+    data::registerBook(db, book);
+    // Each seat imports two lists of 20 rows, its amounts its own; a third
+    // list has a refused row at its end and stores nothing without --partial.
+    const auto writeList = [&](const std::string& name, int seat, int list, bool refusedRow) {
+        std::string csv = "收款单位,金额,用途\n";
+        for (int i = 0; i < 20; ++i)
+            csv += fmt::format("北京华联商厦有限公司,{}.{:02},货款\n", (seat + 1) * 1000 + list * 100 + i, seat);
+        if (refusedRow) csv += "北京华联商厦有限公司,12.345,货款\n";
+        std::ofstream(database.dir().file(name), std::ios::binary) << csv;
+    };
+    const std::string account = "--account 11250101040012345 --type transfer --date 2026-12-14 --db '" + database.address() + "'";
+    std::vector<CliRun> runs(5);
+    const auto seat = [&](int n) {
+        for (int list = 0; list < 2; ++list) {
+            const std::string name = fmt::format("seat{}-{}.csv", n, list);
+            writeList(name, n, list, false);
+            runs[n * 2 + list] = cli(database.dir(), "import-payments " + name + " " + account);
+        }
+    };
+    writeList("half.csv", 9, 0, true);
+    std::thread first(seat, 0), second(seat, 1);
+    runs[4] = cli(database.dir(), "import-payments half.csv " + account);
+    first.join();
+    second.join();
+
+    std::set<std::string> numbers;
+    for (int r = 0; r < 4; ++r) {
+        SCOPED_TRACE(r);
+        ASSERT_EQ(runs[r].exitCode, 0) << runs[r].err;
+        const std::vector<std::string> out = lines(runs[r].out);
+        ASSERT_EQ(out.size(), 21u);
+        // One import's numbers follow each other: no other seat stored between them.
+        const std::string first = out[0].substr(6, 8), last = out[19].substr(6, 8);
+        EXPECT_EQ(std::stol(last) - std::stol(first), 19);
+        EXPECT_EQ(out[20], fmt::format("stored 20 cheque(s) of 20 rows: {} to {}", first, last));
+        for (int i = 0; i < 20; ++i) numbers.insert(out[i].substr(6, 8));
+    }
+    EXPECT_EQ(numbers.size(), 80u);
+    EXPECT_EQ(*numbers.begin(), "70000001");
+    EXPECT_EQ(*numbers.rbegin(), "70000080");
+    EXPECT_EQ(runs[4].exitCode, 1);
+    EXPECT_THAT(runs[4].err, HasSubstr("1 of 21 rows are not ready; nothing was stored"));
+    EXPECT_EQ(countRows(database.address(), "SELECT count(DISTINCT zphm) FROM ZPJE WHERE zphm >= '70000001'"), 80);
+    EXPECT_EQ(countRows(database.address(), "SELECT count(*) FROM ZPJE WHERE zphm >= '70000001'"), 80);
+    EXPECT_EQ(countRows(database.address(), "SELECT count(*) FROM cheque_history WHERE cheque_number >= '70000001'"), 80);
+    EXPECT_EQ(countRows(database.address(), "SELECT count(*) FROM ZPJE WHERE ZPJE >= 10000 AND ZPJE < 11000"), 0);
+}
+
+TEST(PaymentsCli, VerdictsDryRunPartialAndTheRefusedRowsAsTheUserRunsIt)
+{
+    TempDir dir;
+    ASSERT_EQ(cli(dir, "make-db banck.mdb --demo").exitCode, 0);
+    ASSERT_EQ(cli(dir, "cheque-book add --account 110902345610801 --type transfer --first 50336001 --count 50").exitCode, 0);
+    const std::string list = "'" + fixture("payments.xlsx") + "'";
+    const std::string args = "import-payments " + list + " --account 110902345610801 --type transfer --date 2026-12-14";
+
+    const CliRun dry = cli(dir, args + " --dry-run");
+    ASSERT_EQ(dry.exitCode, 0) << dry.err;
+    std::vector<std::string> out = lines(dry.out);
+    ASSERT_EQ(out.size(), 18u);
+    EXPECT_EQ(out[0], "ready 50336001\trow 4\t北京华联商厦有限公司\t1,234.50\t货款\t2026-12-20\t");
+    EXPECT_EQ(out[3], "question unknown-payee\trow 7\t上海新客户有限公司\t300.00\t货款\t2026-12-14\t"
+                      "收款单位“上海新客户有限公司”不在收款单位列表中,是否增加?");
+    EXPECT_EQ(out[5], "refused amount\trow 9\t中关村科技园物业管理有限公司\t12.345\t房租\t2026-12-14\t"
+                      "金额“12.345”超过两位小数");
+    EXPECT_EQ(out[17], "dry run: nothing stored (3 ready, 4 to be asked, 10 refused of 17 rows)");
+
+    const CliRun refused = cli(dir, args);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_THAT(refused.err, HasSubstr("14 of 17 rows are not ready; nothing was stored (--partial stores the ready rows)"));
+    EXPECT_EQ(countRows(dir.file("banck.mdb"), "SELECT count(*) FROM ZPJE"), 7);
+
+    const CliRun partial = cli(dir, args + " --partial --add-payees --keep-duplicates --refused-csv refused.csv");
+    ASSERT_EQ(partial.exitCode, 0) << partial.err;
+    out = lines(partial.out);
+    EXPECT_EQ(out.back(), "stored 6 cheque(s) of 17 rows: 50336001 to 50336005; payees added: 上海新客户有限公司");
+    EXPECT_EQ(countRows(dir.file("banck.mdb"), "SELECT count(*) FROM ZPJE"), 13);
+    const std::vector<std::string> csv = lines(readFile(dir.file("refused.csv")));
+    ASSERT_EQ(csv.size(), 12u);
+    EXPECT_EQ(csv[0], "\xEF\xBB\xBF行号,收款单位,金额,用途,日期,支票号码,附加信息,开户银行,账号,原因\r");
+    EXPECT_EQ(csv[1], "8,北京顺通货运有限公司,500,运费,,,,,,\"用途“运费”不在用途列表中,请从列表中选择\"\r");
+
+    const struct {
+        std::string args;
+        int exitCode;
+        const char* message;
+    } failures[] = {
+        {args + " --type cheque", 2, "--type"},
+        {"import-payments " + list + " --account 110902345610801 --type transfer --date 2026-02-30", 2, "--date"},
+        {"import-payments " + list + " --type transfer", 2, "--account"},
+        {"import-payments " + list + " --account 无此帐号 --type cash", 1, "No bank account"},
+        {"import-payments '" + std::string(PEMVORA_SOURCE) +
+             "/tests/app/fixtures/statements/hostile/statement-cut.xlsx' --account 110902345610801 --type cash",
+         1, "statement-cut.xlsx"},
+        {"import-payments '" + fixture("only-header.csv") + "' --account 110902345610801 --type cash", 1,
+         "lists no payment"},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.args);
+        const CliRun run = cli(dir, f.args);
+        EXPECT_EQ(run.exitCode, f.exitCode);
+        EXPECT_THAT(run.err, HasSubstr(f.message));
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(countRows(dir.file("banck.mdb"), "SELECT count(*) FROM ZPJE"), 13);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Payments, ::testing::ValuesIn(enginesUnderTest()), engineName);
 
 } // namespace
