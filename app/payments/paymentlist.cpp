@@ -590,6 +590,28 @@ StoredPayments PaymentImporter::importAtOnce(const BankAccount& account, int che
 
 // ---- The rows not stored ----
 
+PaymentList rowsNotReady(const PaymentReview& review)
+{
+    PaymentList left = review.list;
+    left.rows.clear();
+    std::map<std::size_t, std::size_t> moved;
+    for (std::size_t i = 0; i < review.list.rows.size(); ++i)
+        if (review.list.rows[i].verdict() != Verdict::Ready) {
+            moved[i] = left.rows.size();
+            left.rows.push_back(review.list.rows[i]);
+        }
+    for (PaymentRow& row : left.rows) {
+        std::vector<std::size_t> same;
+        for (const std::size_t o : row.sameAs)
+            if (const auto m = moved.find(o); m != moved.end()) same.push_back(m->second);
+        // A row whose twin was stored keeps its question: it would pay the
+        // same payee the same amount once more.
+        row.sameAs = same;
+        row.findings = row.ownFindings;
+    }
+    return left;
+}
+
 std::string refusedRowsCsv(const PaymentReview& review)
 {
     std::string csv = "\xEF\xBB\xBF行号";

@@ -200,6 +200,10 @@ private:
     std::function<DateTime()> now_;
 };
 
+// The list without its ready rows (once they are stored): what is left to
+// mend, each row as it was read (a duplicate still asked, its twin maybe stored).
+PaymentList rowsNotReady(const PaymentReview& review);
+
 // The rows that are not ready, with their reasons, as CSV (UTF-8 with a
 // byte-order mark, so that a spreadsheet program reads the Chinese): 行号,
 // the eight fields as written, 原因. The same file read as a list again gives
