@@ -45,19 +45,6 @@ constexpr std::array<const char*, kPaymentFieldCount> kCaptions{"收款单位", 
 // Texts in the payee column that mark a row of totals, not a payment.
 const std::array<std::string, 3> kTotals{"合计", "总计", "小计"};
 
-// The cells' text without blanks at its ends (the ideographic space too).
-std::string trimmed(std::string_view s)
-{
-    for (bool more = true; more;) {
-        more = false;
-        for (const std::string_view blank : {" ", "\t", "\r", "\n", "\u3000"}) {
-            while (s.starts_with(blank)) s.remove_prefix(blank.size()), more = true;
-            while (s.ends_with(blank)) s.remove_suffix(blank.size()), more = true;
-        }
-    }
-    return std::string(s);
-}
-
 // The columns that the rows from `first` to `last` name; a field's most
 // usual name wins, then the leftmost column (a merged header cell names
 // every column it spans: the first is taken).
@@ -334,7 +321,7 @@ PaymentList readPaymentList(const sheets::Sheet& sheet, const std::string& file)
         row.row = r + 1;
         bool any = false;
         for (std::size_t f = 0; f < kPaymentFieldCount; ++f) {
-            row.texts[f] = trimmed(cellOf(r, PaymentField(f)).text);
+            row.texts[f] = withoutEndBlanks(cellOf(r, PaymentField(f)).text);
             any = any || !row.texts[f].empty() || cellOf(r, PaymentField(f)).kind == sheets::CellKind::FormulaWithoutValue;
         }
         if (!any) continue;

@@ -23,17 +23,16 @@ again only to change them.
 """
 
 import datetime
-import io
 import os
-import re
 import sys
-import zipfile
 
 import openpyxl
 import xlwt
 
-LICENSE = ("SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>\n"
-           "SPDX-License-Identifier: GPL-3.0-or-later\n")
+# The statements' script, beside this one: the licence sidecar's text, CSV
+# quoting and XLSX files written the same at every run.
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_statement_fixtures import LICENSE, csv_field, save_xlsx  # noqa: E402
 
 TITLE = "2026年12月付款清单"
 # The header of the CSV files; the spreadsheets put 开户银行 and 账号 in a
@@ -83,13 +82,6 @@ def money_text(value):
     return "{:,.2f}".format(value)
 
 
-def csv_field(text):
-    text = str(text)
-    if any(c in text for c in ',"\r\n'):
-        return '"' + text.replace('"', '""') + '"'
-    return text
-
-
 def csv_rows(skip_korean):
     rows = [[TITLE], HEADER]
     for n, row in enumerate(ROWS, start=1):
@@ -110,28 +102,6 @@ def write_csv(path, encoding, bom=False, newline="\n"):
     text = "".join(",".join(csv_field(f) for f in row) + newline for row in rows)
     with open(path, "wb") as f:
         f.write((b"\xef\xbb\xbf" if bom else b"") + text.encode(encoding))
-
-
-def fixed_zip_dates(data):
-    """The same XLSX bytes at every run: every member dated 2024-01-01."""
-    source = zipfile.ZipFile(io.BytesIO(data))
-    out = io.BytesIO()
-    with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as target:
-        for info in source.infolist():
-            fixed = zipfile.ZipInfo(info.filename, date_time=(2024, 1, 1, 0, 0, 0))
-            fixed.compress_type = zipfile.ZIP_DEFLATED
-            content = source.read(info.filename)
-            if info.filename == "docProps/core.xml":
-                content = re.sub(rb"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ", b"2024-01-01T00:00:00Z", content)
-            target.writestr(fixed, content)
-    return out.getvalue()
-
-
-def save_xlsx(book, path):
-    buffer = io.BytesIO()
-    book.save(buffer)
-    with open(path, "wb") as f:
-        f.write(fixed_zip_dates(buffer.getvalue()))
 
 
 # The two header rows of the spreadsheets: (row, first column, last column, text), from 0.

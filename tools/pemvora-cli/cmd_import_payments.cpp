@@ -18,6 +18,7 @@
 #include "app/payments/paymentlist.h"
 #include "app/statement/statement.h"
 #include "tools/pemvora-cli/command.h"
+#include "tools/pemvora-cli/line_fields.h"
 #include "tools/pemvora-cli/system_user.h"
 
 #include <fmt/format.h>
@@ -44,14 +45,6 @@ struct ImportArgs {
     bool keepDuplicates = false;
 };
 
-// A field of an output line: on one line and without control characters.
-std::string field(std::string text)
-{
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
-    return text;
-}
-
 std::string verdictWord(const PaymentRow& row)
 {
     switch (row.verdict()) {
@@ -71,16 +64,9 @@ std::string verdictWord(const PaymentRow& row)
 void printRows(const PaymentReview& review)
 {
     for (const PaymentRow& row : review.list.rows)
-        std::cout << fmt::format("{}\trow {}\t{}\t{}\t{}\t{}\t{}\n", verdictWord(row), row.row, field(row.payee),
-                                 row.amount ? row.amount->moneyText() : field(row.text(PaymentField::Amount)),
-                                 field(row.purpose), isoDate(row.date.value_or(review.date)), field(row.reasons()));
-}
-
-std::chrono::year_month_day dayArgument(const std::string& text)
-{
-    const std::optional<std::chrono::year_month_day> day = readStatementDate({sheets::CellKind::Text, false, text, {}});
-    if (!day || text.size() != 10) throw CLI::ValidationError("--date", "not a day of the calendar (YYYY-MM-DD): " + text);
-    return *day;
+        std::cout << fmt::format("{}\trow {}\t{}\t{}\t{}\t{}\t{}\n", verdictWord(row), row.row, cli::lineField(row.payee),
+                                 row.amount ? row.amount->moneyText() : cli::lineField(row.text(PaymentField::Amount)),
+                                 cli::lineField(row.purpose), isoDate(row.date.value_or(review.date)), cli::lineField(row.reasons()));
 }
 
 pemvora::cli::Registration reg{[](CLI::App& root) {
@@ -101,7 +87,7 @@ pemvora::cli::Registration reg{[](CLI::App& root) {
     cmd->add_option("--db", a->db, "database file")->capture_default_str();
     cmd->callback([a] {
         const std::optional<std::chrono::year_month_day> givenDay =
-            a->date.empty() ? std::nullopt : std::optional(dayArgument(a->date));
+            a->date.empty() ? std::nullopt : std::optional(cli::dayOption("--date", a->date));
         const int type = a->type == "cash" ? data::kCashCheque : data::kTransferCheque;
         try {
             PaymentList list = readPaymentFile(a->file, a->sheet.empty() ? std::nullopt : std::optional(a->sheet));
@@ -130,7 +116,7 @@ pemvora::cli::Registration reg{[](CLI::App& root) {
                     "'{}': {} of {} rows are not ready; nothing was stored{}", a->file, rows - ready, rows,
                     ready == 0 ? std::string() : std::string(" (--partial stores the ready rows)")));
             std::string added;
-            for (const std::string& p : stored.payeesAdded) added += (added.empty() ? "" : ", ") + field(p);
+            for (const std::string& p : stored.payeesAdded) added += (added.empty() ? "" : ", ") + cli::lineField(p);
             std::cout << fmt::format("stored {} cheque(s) of {} rows: {} to {}{}\n", stored.numbers.size(), rows,
                                      stored.numbers.front(), stored.numbers.back(),
                                      added.empty() ? std::string() : "; payees added: " + added);
