@@ -15,6 +15,7 @@
 #include "app/payments/paymentlist.h"
 #include "tests/app/clirun.h"
 #include "tests/app/datafixture.h"
+#include "tests/support/device_nodes.h"
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -406,6 +407,31 @@ TEST_P(Payments, AReviewAnotherSeatOvertookStoresNothingAndTheOperatorsChoicesHo
     EXPECT_EQ(importer.store(again).numbers, (std::vector<std::string>{"50336002", "50336003"}));
 }
 
+TEST_P(Payments, TheRowsLeftAfterAStoreAreThoseNotReadyAndAStoredTwinStillAsks)
+{
+    data::TData data(database.address());
+    PaymentImporter importer(data, [] { return std::string("admin"); }, fixedNow);
+    const BankAccount account = findBankAccount(data.ADO1, kAccount);
+    const sheets::Sheet sheet = sheetOf({{"收款单位", "金额", "用途"},
+                                         {"北京华联商厦有限公司", "100", "货款"},
+                                         {"北京华联商厦有限公司", "100.00", "货款"},
+                                         {"北京宏达办公设备有限公司", "200", "运费"}});
+    PaymentChoices choices;
+    choices.duplicatesKept.insert(0);   // the first of the two is paid, the second still asked
+    const PaymentReview review =
+        importer.review(account, data::kTransferCheque, kListDate, readPaymentList(sheet, "清单.csv"), choices);
+    ASSERT_EQ(importer.store(review).numbers, std::vector<std::string>{"50336001"});
+
+    const PaymentList left = rowsNotReady(review);
+    ASSERT_EQ(left.rows.size(), 2u);
+    EXPECT_EQ(left.rows[0].row, 3u);
+    EXPECT_EQ(left.rows[1].row, 4u);
+    const PaymentReview again = importer.review(account, data::kTransferCheque, kListDate, left);
+    EXPECT_EQ(faultWords(again.list.rows[0]), "duplicate");
+    EXPECT_EQ(faultWords(again.list.rows[1]), "unknown-purpose");
+    EXPECT_EQ(again.count(Verdict::Ready), 0u);
+}
+
 TEST_P(Payments, TenThousandRowsAreReadReviewedAndStoredInOneTransaction)
 {
     if (GetParam() == TestEngine::Server) GTEST_SKIP() << "the file engine is enough for the count";
@@ -521,6 +547,16 @@ TEST(PaymentsCli, VerdictsDryRunPartialAndTheRefusedRowsAsTheUserRunsIt)
     EXPECT_EQ(csv[0], "\xEF\xBB\xBF行号,收款单位,金额,用途,日期,支票号码,附加信息,开户银行,账号,原因\r");
     EXPECT_EQ(csv[1], "8,北京顺通货运有限公司,500,运费,,,,,,\"用途“运费”不在用途列表中,请从列表中选择\"\r");
 
+    // A full disk under the refused rows: the cheques stored are said, and the
+    // failure (上海新客户有限公司 is a payee now).
+    const std::string full = pemvora::test::fullDevice(QString::fromStdString(dir.path().string())).toStdString();
+    const CliRun diskFull = cli(dir, "import-payments '" + fixture("payments-utf8.csv") +
+                                         "' --account 110902345610801 --type transfer --partial --refused-csv '" + full + "'");
+    EXPECT_EQ(diskFull.exitCode, 1);
+    EXPECT_THAT(diskFull.out, HasSubstr("stored 3 cheque(s) of 17 rows: 50336006 to 50336008"));
+    EXPECT_THAT(diskFull.err, HasSubstr("3 cheque(s) were stored; the rows not stored were not written: Cannot write"));
+    EXPECT_EQ(countRows(dir.file("banck.mdb"), "SELECT count(*) FROM ZPJE"), 16);
+
     const struct {
         std::string args;
         int exitCode;
@@ -543,7 +579,7 @@ TEST(PaymentsCli, VerdictsDryRunPartialAndTheRefusedRowsAsTheUserRunsIt)
         EXPECT_THAT(run.err, HasSubstr(f.message));
         EXPECT_EQ(run.out, "");
     }
-    EXPECT_EQ(countRows(dir.file("banck.mdb"), "SELECT count(*) FROM ZPJE"), 13);
+    EXPECT_EQ(countRows(dir.file("banck.mdb"), "SELECT count(*) FROM ZPJE"), 16);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Payments, ::testing::ValuesIn(enginesUnderTest()), engineName);

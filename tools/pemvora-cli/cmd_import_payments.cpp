@@ -103,23 +103,36 @@ pemvora::cli::Registration reg{[](CLI::App& root) {
             if (a->dryRun) review = importer.review(account, type, day, std::move(list), choices);
             else stored = importer.importAtOnce(account, type, day, std::move(list), choices, a->partial, review);
             printRows(review);
-            if (!a->refusedCsv.empty() && review.count(Verdict::Ready) != review.list.rows.size())
-                exportRefusedRows(review, a->refusedCsv);
             const std::size_t ready = review.count(Verdict::Ready), rows = review.list.rows.size();
+            // The rows not stored, once what was stored (or not) is said.
+            const auto writeRefused = [&](const std::string& done) {
+                if (a->refusedCsv.empty() || ready == rows) return;
+                try {
+                    exportRefusedRows(review, a->refusedCsv);
+                } catch (const std::exception& e) {
+                    throw cli::CommandFailure(fmt::format("{}; the rows not stored were not written: {}", done, e.what()));
+                }
+            };
             if (a->dryRun) {
                 std::cout << fmt::format("dry run: nothing stored ({} ready, {} to be asked, {} refused of {} rows)\n",
                                          ready, review.count(Verdict::Question), review.count(Verdict::Refused), rows);
+                writeRefused("dry run: nothing stored");
                 return;
             }
-            if (stored.numbers.empty())
-                throw cli::CommandFailure(fmt::format(
-                    "'{}': {} of {} rows are not ready; nothing was stored{}", a->file, rows - ready, rows,
-                    ready == 0 ? std::string() : std::string(" (--partial stores the ready rows)")));
+            if (stored.numbers.empty()) {
+                const std::string failure =
+                    fmt::format("'{}': {} of {} rows are not ready; nothing was stored{}", a->file, rows - ready, rows,
+                                ready == 0 ? std::string() : std::string(" (--partial stores the ready rows)"));
+                writeRefused(failure);
+                throw cli::CommandFailure(failure);
+            }
             std::string added;
             for (const std::string& p : stored.payeesAdded) added += (added.empty() ? "" : ", ") + cli::lineField(p);
             std::cout << fmt::format("stored {} cheque(s) of {} rows: {} to {}{}\n", stored.numbers.size(), rows,
                                      stored.numbers.front(), stored.numbers.back(),
                                      added.empty() ? std::string() : "; payees added: " + added);
+            std::cout.flush();
+            writeRefused(fmt::format("{} cheque(s) were stored", stored.numbers.size()));
         } catch (const pemvora::cli::CommandFailure&) {
             throw;
         } catch (const std::exception& e) {
