@@ -509,6 +509,7 @@ StoredPayments PaymentImporter::write(const PaymentReview& r)
     }
     const auto purposes = readListed(db, "SELECT ytmc, ytdh FROM YT ORDER BY rowid");
 
+    std::vector<data::HistoryEntry> history;
     for (const std::size_t i : r.readyRows()) {
         const PaymentRow& row = r.list.rows[i];
         const year_month_day day = row.date.value_or(r.date);
@@ -526,7 +527,7 @@ StoredPayments PaymentImporter::write(const PaymentReview& r)
         const ChequeFieldTexts fields{row.number,          isoDate(day), data::chequeTypeName(r.chequeType),
                                       r.account.bank,      r.account.number, row.payee,
                                       row.purpose,         amount.moneyText()};
-        data::HistoryEntry entry;
+        data::HistoryEntry& entry = history.emplace_back();
         entry.chequeRow = rowid;
         entry.chequeNumber = row.number;
         entry.changedAt = at;
@@ -534,9 +535,9 @@ StoredPayments PaymentImporter::write(const PaymentReview& r)
         entry.action = data::historyaction::kCreated;
         for (std::size_t f = 0; f < kChequeFields.size(); ++f)
             if (!fields[f].empty()) entry.changes.push_back({kChequeFields[f].caption, "", fields[f]});
-        data::appendHistory(db, entry);
         result.numbers.push_back(row.number);
     }
+    data::appendHistory(db, std::span<data::HistoryEntry>(history));
     return result;
 }
 

@@ -564,7 +564,7 @@ AppliedReconciliation Reconciler::store(const Reconciliation& now, std::span<con
         applied.paid.push_back(number);
     }
     data::appendStatementLines(db_, added);
-    for (data::HistoryEntry& h : history) data::appendHistory(db_, h);
+    data::appendHistory(db_, std::span<data::HistoryEntry>(history));
     if (now.mappingIsNew) {
         data::setStatementFormat(db_, now.account.id, mappingToJson(now.mapping));
         applied.mappingStored = true;
