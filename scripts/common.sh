@@ -18,6 +18,7 @@ PEMVORA_PACKAGES=(
   libxlsxwriter-dev python3-openpyxl
   libzip-dev libfreexl-dev python3-xlwt
   postgresql libpq-dev
+  libsodium-dev libssl-dev
   clang libclang-rt-14-dev
   mdbtools mdbtools-dev
 )

@@ -1,6 +1,7 @@
 #include "app/data/databasefile.h"
 
 #include "app/data/connection.h"
+#include "app/data/operatorpasswords.h"
 #include "app/data/schema.h"
 #include "app/data/tdata.h"
 #include "platform/file/safe_file.h"
@@ -164,7 +165,7 @@ void writeTables(Connection& db, const DatabaseFileOptions& options)
     if (options.rows) {
         options.rows(db);
     } else {
-        db.execute("INSERT INTO admin (user_name, password) VALUES (?, ?)", {"admin", "579"});
+        db.execute("INSERT INTO admin (user_name, password) VALUES (?, ?)", {"admin", hashPassword("579")});
         if (options.demo) insertDemoData(db);
     }
     catchUpNumbering(db);

@@ -1,7 +1,8 @@
 #pragma once
 // Writes the database file that is supplied beside the program: the six tables
-// of the cheque application and the first operator (admin / 579), optionally
-// with demo data. The program itself never creates tables.
+// of the cheque application and the first operator (admin / 579, the password
+// stored hashed), optionally with demo data. The program itself never creates
+// tables.
 
 #include <functional>
 #include <string>

@@ -521,6 +521,19 @@ std::vector<Value> Dataset::readStoredRow(std::int64_t rowid, Value* version)
     return values;
 }
 
+void Dataset::rereadCurrentRow()
+{
+    requireOpen();
+    if (state_ != DatasetState::Browse || cur_ < 0 || table_.empty()) return;
+    Row& row = rows_[static_cast<std::size_t>(cur_)];
+    try {
+        row.values = readStoredRow(row.rowid, &row.version);
+    } catch (const DatabaseError& e) {
+        rethrow(e, "Cannot read again the row of");
+    }
+    notify([this](DatasetListener& l) { l.recordChanged(*this); });
+}
+
 void Dataset::throwChanged(std::int64_t rowid)
 {
     // Still there (or the error says it is gone): another seat changed it.

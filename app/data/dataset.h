@@ -182,6 +182,10 @@ public:
     bool modified() const { return modified_; }
     // Posts a modified pending row, cancels an unmodified one.
     void checkBrowseMode();
+    // Reads the current stored row again, after a change written to it by
+    // other means; the cursor stays. Nothing while a row is being edited.
+    // Throws DatabaseError when the row is gone.
+    void rereadCurrentRow();
 
     // ---- Listeners ----
     void addListener(DatasetListener* listener);

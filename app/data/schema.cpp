@@ -1,6 +1,7 @@
 #include "app/data/schema.h"
 
 #include "app/data/backup.h"
+#include "app/data/operatorpasswords.h"
 #include "app/data/tdata.h"
 
 #include <fmt/format.h>
@@ -190,6 +191,9 @@ const std::vector<UpgradeStep>& upgradeSteps()
          {},
          {AddColumn{"ZPJE", text("zfmm")}, AddColumn{"ZPJE", text("fjxx")}, AddColumn{"BANK", text("bank_hh")},
           AddColumn{"skdw", text("dw_zh")}, AddColumn{"skdw", text("dw_yh")}}},
+        // Version 7: the operators' passwords are kept hashed, never as
+        // typed (operatorpasswords.h); the column stays, its values change.
+        {"the operators' passwords are hashed", {}, {DataStep{hashStoredPasswords}}},
     };
     return steps;
 }

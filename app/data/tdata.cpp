@@ -6,6 +6,7 @@
 
 #include "app/data/databasefile.h"
 #include "app/data/idcounter.h"
+#include "app/data/operatorpasswords.h"
 #include "platform/text/gbkrefusal.h"
 #include "platform/text/pinyin.h"
 
@@ -142,12 +143,16 @@ bool TData::chequeNumberStored(std::string_view number)
 
 bool TData::login(const std::string& userName, const std::string& password)
 {
-    yh.rerun({"select * from admin", "where user_name = ? and password = ?"},
-             {Value(userName), Value(password)});
-    if (yh.recordCount() < 1) return false;
-    loggedInOperator_ = yh.rowid();
-    loggedInOperatorName_ = userName;
-    return true;
+    // The name picks the rows; the password is checked against each row's
+    // hash (an old file may hold one name twice).
+    yh.rerun({"select * from admin", "where user_name = ?"}, {Value(userName)});
+    for (yh.first(); !yh.eof(); yh.next()) {
+        if (!passwordMatches(yh.value("password"), password)) continue;
+        loggedInOperator_ = yh.rowid();
+        loggedInOperatorName_ = userName;
+        return true;
+    }
+    return false;
 }
 
 void TData::rereadLists()

@@ -71,8 +71,9 @@ public:
     void rereadPayeesForPost();           // dwh with "select * from skdw"
     // Reads zphm again and looks the number up in it.
     bool chequeNumberStored(std::string_view number);
-    // Re-runs yh for the operators whose name and password equal the given
-    // texts (compared as bound values); true when there is one.
+    // Re-runs yh for the operators of this name (compared as a bound value)
+    // and checks the password against each one's stored hash; true when one
+    // matches, which is then the operator logged in.
     bool login(const std::string& userName, const std::string& password);
 
     // Reads ZPYT, BANCK and addw again, so that the cheque window's lists and

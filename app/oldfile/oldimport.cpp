@@ -5,6 +5,7 @@
 #include "app/capitals/fen.h"
 #include "app/data/databasefile.h"
 #include "app/data/idcounter.h"
+#include "app/data/operatorpasswords.h"
 #include "app/data/connection.h"
 #include "app/data/schema.h"
 #include "app/data/printjournal.h"
@@ -240,14 +241,13 @@ Converted textValue(const OldValue& v, const std::string& column)
     return c;
 }
 
-// Operators' passwords are kept as the old file had them, a missing one as
-// an empty one (the old program took an empty entry for it). This is the
-// one place that decides how a password is stored, for when Pemvora keeps
-// them hashed.
+// Operators' passwords are stored hashed, as every password is; a missing
+// one as an empty one, which the old program took for it, so that its
+// operator logs in as before.
 Value storedPassword(const OldValue& v)
 {
-    if (v.kind == OldValue::Kind::Null) return Value(std::string());
-    return textValue(v, "password").value;
+    if (v.kind == OldValue::Kind::Null) return Value(data::hashPassword(""));
+    return Value(data::hashPassword(textValue(v, "password").value.toText()));
 }
 
 Converted convert(const std::string& table, const std::string& column, const OldValue& v)

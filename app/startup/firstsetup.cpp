@@ -2,6 +2,7 @@
 
 #include "app/data/connection.h"
 #include "app/data/databasefile.h"
+#include "app/data/operatorpasswords.h"
 #include "app/data/schema.h"
 #include "app/data/tdata.h"
 #include "app/templates/templatechoice.h"
@@ -187,7 +188,8 @@ std::optional<SetupProblem> checkSetupAnswers(const SetupAnswers& a)
         {SetupField::Phone, "单位电话", &a.phone, 30, false, "", "0123456789-+() ,/", "单位电话只能由数字、空格和“-+(),/”组成!"},
         {SetupField::Email, "EMAIL地址", &a.email, 60, false, ""},
         {SetupField::OperatorName, "用户名", &a.operatorName, 20, true, "请输入用户名!"},
-        {SetupField::Password, "口令", &a.password, 20, true, "请输入口令!", nullptr, nullptr, false},
+        {SetupField::Password, "口令", &a.password, data::kPasswordMaxCharacters, true, "请输入口令!", nullptr, nullptr,
+         false},
         {SetupField::BankName, "开户银行", &a.bankName, 40, true, data::message::kBankNameRequired},
         {SetupField::Account, "银行帐号", &a.account, 32, true, data::message::kBankNameRequired, "0123456789- ",
          "银行帐号只能由数字和“-”组成!"},
@@ -211,7 +213,8 @@ namespace {
 void storeAnswers(data::Connection& db, const SetupAnswers& a)
 {
     db.execute("DELETE FROM admin");
-    db.execute("INSERT INTO admin (user_name, password) VALUES (?, ?)", {trimmed(a.operatorName), a.password});
+    db.execute("INSERT INTO admin (user_name, password) VALUES (?, ?)",
+               {trimmed(a.operatorName), data::hashPassword(a.password)});
     db.execute("INSERT INTO USE_DW (uses_dwmc, uses_dwfr, uses_dwdh, uses_addrs, uses_lxr, uses_yb, "
                "E_MAIL) VALUES (?, ?, ?, ?, ?, ?, ?)",
                {trimmed(a.unitName), trimmed(a.legalPerson), trimmed(a.phone), trimmed(a.address),

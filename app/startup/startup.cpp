@@ -3,6 +3,7 @@
 
 #include "app/data/tdata.h"
 #include "app/data/databasefile.h"
+#include "app/data/operatorpasswords.h"
 #include "app/login/dataoperators.h"
 #include "app/lists/referencelists.h"
 #include "app/startup/datafolder.h"
@@ -128,10 +129,11 @@ void writeMissingTemplates(const fs::path& folder)
 // An operator row admin/579 is what the login hint speaks of.
 bool hasInitialAdministrator(data::TData& data)
 {
-    data::Statement query =
-        data.ADO1.prepare("SELECT COUNT(*) FROM admin WHERE user_name = ? AND password = ?");
-    query.bind({"admin", "579"});
-    return query.step() && query.value(0).toInteger() > 0;
+    data::Statement query = data.ADO1.prepare("SELECT password FROM admin WHERE user_name = ?");
+    query.bind({"admin"});
+    while (query.step())
+        if (data::passwordMatches(query.value(0), "579")) return true;
+    return false;
 }
 
 enum class Preparation { Ready, Cancelled, Failed };

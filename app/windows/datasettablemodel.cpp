@@ -57,8 +57,10 @@ QVariant DatasetTableModel::data(const QModelIndex& index, int role) const
     if (gone_ || !index.isValid() || !dataset_.isOpen()) return {};
     // The whole text as a tip too, for a value wider than its column.
     if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ToolTipRole) return {};
-    const int column = dataset_.fieldIndex(columns_[static_cast<std::size_t>(index.column())].field);
+    const Column& shown = columns_[static_cast<std::size_t>(index.column())];
+    const int column = dataset_.fieldIndex(shown.field);
     if (column < 0) return {};
+    if (shown.shownAs) return shown.shownAs(dataset_.valueAt(index.row(), column));
     return display(dataset_.valueAt(index.row(), column));
 }
 
@@ -73,14 +75,16 @@ QVariant DatasetTableModel::headerData(int section, Qt::Orientation orientation,
 Qt::ItemFlags DatasetTableModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.isValid() && !gone_ && dataset_.canModify() && !columns_[static_cast<std::size_t>(index.column())].readOnly)
-        f |= Qt::ItemIsEditable;
+    if (!index.isValid()) return f;
+    const Column& column = columns_[static_cast<std::size_t>(index.column())];
+    if (!gone_ && dataset_.canModify() && !column.readOnly && !column.shownAs) f |= Qt::ItemIsEditable;
     return f;
 }
 
 bool DatasetTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     if (role != Qt::EditRole || !index.isValid() || gone_) return false;
+    if (columns_[static_cast<std::size_t>(index.column())].shownAs) return false;   // never the value behind it
     const std::string field = columns_[static_cast<std::size_t>(index.column())].field;
     // What GBK cannot hold could never be printed: refused as it is typed
     // (what the cell held already stays correctable).

@@ -24,6 +24,9 @@ public:
         std::string field;   // column of the dataset
         QString title;       // grid title
         bool readOnly = false;
+        // When set, the cell shows this instead of the value (a password's
+        // dots) and cannot be edited in the grid.
+        std::function<QString(const Value&)> shownAs = {};
     };
 
     DatasetTableModel(data::Dataset& dataset, std::vector<Column> columns, QObject* parent = nullptr);

@@ -1,8 +1,10 @@
 #include "app/windows/tform6.h"
 
 #include "app/login/operators.h"
+#include "app/login/passwordchange.h"
 #include "app/windows/datasettablemodel.h"
 #include "app/windows/listwindow.h"
+#include "app/windows/passworddialog.h"
 #include "platform/ui/uiservices.h"
 
 #include <QGuiApplication>
@@ -13,6 +15,8 @@
 #include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <exception>
 
 
 namespace pemvora::app {
@@ -28,8 +32,13 @@ TForm6::TForm6(data::TData& data, QWidget* parent)
 
     grid = new QTableView(this);
     grid->setObjectName("DBGrid1");
+    // The same dots for every password, whatever its length; the hash is never shown.
+    const auto passwordShown = [](const Value& stored) {
+        return QString::fromUtf8(stored.isNull() ? "未设置" : "●●●●●●");
+    };
     model_ = new DatasetTableModel(data_.users,
-                                   {{"user_name", QString::fromUtf8("用户名")}, {"password", QString::fromUtf8("密码")}},
+                                   {{"user_name", QString::fromUtf8("用户名")},
+                                    {"password", QString::fromUtf8("密码"), false, passwordShown}},
                                    this);
     model_->setRowMover([this](int recNo) { return list_.moveToRecNo(recNo); });
     model_->attach(grid);
@@ -44,14 +53,17 @@ TForm6::TForm6(data::TData& data, QWidget* parent)
     BitBtn1->setObjectName("BitBtn1");
     BitBtn2 = new QPushButton(QString::fromUtf8("删除"), this);
     BitBtn2->setObjectName("BitBtn2");
+    BitBtn4 = new QPushButton(QString::fromUtf8("修改口令(&K)"), this);
+    BitBtn4->setObjectName("BitBtn4");
     BitBtn3 = new QPushButton(QString::fromUtf8("退出"), this);
     BitBtn3->setObjectName("BitBtn3");
-    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3}) b->setAutoDefault(false);
+    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn4, BitBtn3}) b->setAutoDefault(false);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(BitBtn1);
     buttons->addWidget(BitBtn2);
+    buttons->addWidget(BitBtn4);
     buttons->addWidget(BitBtn3);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grid);
@@ -68,7 +80,30 @@ TForm6::TForm6(data::TData& data, QWidget* parent)
         list_.remove();
         grid->setFocus();
     });
+    connect(BitBtn4, &QPushButton::clicked, this, [this] {
+        changePassword();
+        grid->setFocus();
+    });
     connect(BitBtn3, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void TForm6::changePassword()
+{
+    // The row being edited is written first: a new operator's password is set
+    // once the operator is stored.
+    if (!list_.settle() || data_.users.isEmpty()) return;
+    try {
+        PasswordChange change(data_, data_.users.rowid());
+        if (change.kind() == PasswordChange::Kind::Refused) {
+            ui::services().message(PasswordChange::kRefused, "提示", ui::Icon::Information);
+            return;
+        }
+        PasswordDialog dialog(change, this);
+        // Read again, so that the grid shows that the operator has a password now.
+        if (dialog.exec() == QDialog::Accepted) data_.users.rereadCurrentRow();
+    } catch (const std::exception& e) {
+        ui::services().error(e.what());
+    }
 }
 
 void TForm6::keyPressEvent(QKeyEvent* event)

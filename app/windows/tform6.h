@@ -1,5 +1,7 @@
 #pragma once
-// The operator window: operators edited in place in a grid over `users`.
+// The operator window: operators edited in place in a grid over `users`. No
+// password is shown, only whether there is one; "修改口令" sets the chosen
+// operator's (PasswordChange says whose).
 
 #include "app/lists/listcontroller.h"
 
@@ -25,6 +27,7 @@ public:
     QTableView* grid = nullptr;
     QPushButton* BitBtn1 = nullptr;   // 增 加
     QPushButton* BitBtn2 = nullptr;   // 删除
+    QPushButton* BitBtn4 = nullptr;   // 修改口令(K)
     QPushButton* BitBtn3 = nullptr;   // 退出
 
 protected:
@@ -33,6 +36,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;   // Esc
 
 private:
+    void changePassword();
+
     data::TData& data_;
     ListController list_;
     DatasetTableModel* model_ = nullptr;

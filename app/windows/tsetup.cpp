@@ -1,5 +1,6 @@
 #include "app/windows/tsetup.h"
 
+#include "app/data/operatorpasswords.h"
 #include "app/templates/templatechoice.h"
 #include "platform/ui/uiservices.h"
 
@@ -96,8 +97,8 @@ TSetup::TSetup(std::filesystem::path folder, TemplateWriter writeTemplates, QWid
     auto* operatorBox = new QGroupBox(QString::fromUtf8("操作员"), this);
     auto* op = new QGridLayout(operatorBox);
     operatorName = edit("operatorName", SetupField::OperatorName, 20);
-    password = edit("password", SetupField::Password, 20);
-    passwordAgain = edit("passwordAgain", SetupField::PasswordAgain, 20);
+    password = edit("password", SetupField::Password, static_cast<int>(data::kPasswordMaxCharacters));
+    passwordAgain = edit("passwordAgain", SetupField::PasswordAgain, static_cast<int>(data::kPasswordMaxCharacters));
     for (QLineEdit* e : {password, passwordAgain}) {
         e->setEchoMode(QLineEdit::Password);
         e->setStyleSheet("lineedit-password-character: 42");   // "*" as in the login

@@ -466,6 +466,53 @@ TEST(Restore, PutsTheBackupInPlaceAndKeepsTheReplacedDatabase)
     EXPECT_EQ(files, (std::set<std::string>{"backup", "banck.mdb"}));
 }
 
+// A restore brings back the print journal, the voided numbers and the change
+// history as the backup holds them (the database's own triggers refuse to
+// rewrite those rows, never a restore, which puts the backup's pages in
+// place); the rows written since are in the replaced database kept in backup/,
+// and the restored tables still refuse changes.
+TEST(Restore, BringsBackTheRecordsThatAreNeverRewritten)
+{
+    TempDir dir;
+    const std::string db = makeDatabase(dir);
+    const auto records = [](const std::string& path) {
+        Connection c;
+        c.open(path, kDatabasePassword);
+        Statement s = c.prepare("SELECT (SELECT group_concat(cheque_number || '@' || printed_at) FROM print_journal), "
+                                "(SELECT group_concat(cheque_number || ' ' || reason) FROM voided_number), "
+                                "(SELECT group_concat(history_id || ' ' || action) FROM cheque_history)");
+        s.step();
+        return s.value(0).toText() + "; " + s.value(1).toText() + "; " + s.value(2).toText();
+    };
+    const auto print = [](const std::string& at) {
+        return fmt::format("INSERT INTO print_journal (print_id, cheque_number, printed_at, operator_name, origin, "
+                           "template_file, offset_x, offset_y, printed_values) VALUES ((SELECT count(*) + 1 FROM "
+                           "print_journal), '10203301', '{}', 'admin', '打印', 'carry.frf', 0, 0, '{{}}')",
+                           at);
+    };
+    runSql(db, {print("2026-12-13 10:15:07"),
+                "INSERT INTO voided_number (cheque_number, reason, voided_at, operator_name) VALUES "
+                "('10203399', '卡纸', '2026-12-13 10:20:00', 'admin')",
+                "INSERT INTO cheque_history (history_id, cheque_number, changed_at, operator_name, action, changes) "
+                "VALUES (1, '10203301', '2026-12-13 10:00:00', 'admin', '修改', '[]')"});
+    const std::string backedUp = records(db);
+    ASSERT_EQ(backedUp, "10203301@2026-12-13 10:15:07; 10203399 卡纸; 1 修改");
+    const fs::path backup = backupDatabase(db);
+    runSql(db, {print("2026-12-14 09:00:00")});
+
+    const CliRun run = cli(dir, fmt::format("restore '{}'", backup.string()));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(records(db), backedUp);
+    EXPECT_EQ(records(listBackups(backupFolderFor(db), db).back().string()),
+              "10203301@2026-12-13 10:15:07,10203301@2026-12-14 09:00:00; 10203399 卡纸; 1 修改");
+    Connection restored;
+    restored.open(db, kDatabasePassword);
+    for (const char* change : {"DELETE FROM print_journal", "UPDATE voided_number SET reason = ''",
+                               "DELETE FROM cheque_history"})
+        EXPECT_THROW(restored.execute(change), DatabaseError) << change;
+    EXPECT_EQ(records(db), backedUp);
+}
+
 TEST(Restore, ReplacesADatabaseThatNoLongerOpensAndKeepsItsBytes)
 {
     TempDir dir;

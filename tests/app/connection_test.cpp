@@ -2,6 +2,7 @@
 // and every way opening can fail ends in a clear error, never a new file.
 
 #include "app/data/connection.h"
+#include "app/data/operatorpasswords.h"
 #include "app/data/tdata.h"
 #include "datafixture.h"
 
@@ -55,7 +56,7 @@ TEST(Connection, OpensWithThePasswordAndReads)
     Statement stmt = db.prepare("SELECT user_name, password FROM admin");
     ASSERT_TRUE(stmt.step());
     EXPECT_EQ(stmt.value(0), Value("admin"));
-    EXPECT_EQ(stmt.value(1), Value("579"));
+    EXPECT_TRUE(passwordMatches(stmt.value(1), "579"));
 }
 
 TEST(Connection, FileIsEncrypted)
@@ -84,7 +85,7 @@ TEST(Connection, PlainClientCannotReadButSqlcipherWithPasswordCan)
                               path + "'";
     const CommandResult cipher = runCommand(keyed);
     EXPECT_EQ(cipher.exitCode, 0) << cipher.output;
-    EXPECT_THAT(cipher.output, HasSubstr("admin/579"));
+    EXPECT_THAT(cipher.output, HasSubstr("admin/$argon2id$"));
 
     const std::string wrongKey = "printf \"PRAGMA key='quendr7252';\\nSELECT user_name FROM admin;\\n\" "
                                  "| sqlcipher '" + path + "'";

@@ -5,6 +5,7 @@
 
 #include "app/data/connection.h"
 #include "app/data/databasefile.h"
+#include "app/data/operatorpasswords.h"
 #include "app/data/schema.h"
 #include "app/data/tdata.h"
 
@@ -61,6 +62,14 @@ inline std::string makeDatabase(const TempDir& dir, std::initializer_list<std::s
     return path;
 }
 
+// Adds an operator with the password stored as the program stores it.
+inline void addOperator(const std::string& address, const std::string& name, const std::string& password)
+{
+    Connection db;
+    db.open(address, kDatabasePassword);
+    db.execute("INSERT INTO admin (user_name, password) VALUES (?, ?)", {Value(name), Value(hashPassword(password))});
+}
+
 inline std::string readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -90,6 +99,11 @@ struct EngineSql {
     const std::string& on(TestEngine engine) const { return engine == TestEngine::File ? file : server; }
 };
 
+// An earlier layout, as the program of its time wrote it.
+struct AtLayout {
+    int version;
+};
+
 // A cheque database of its own for one test: a file in a temporary folder, or
 // a new database on the private server (dropped at the end).
 class TestDatabase {
@@ -101,11 +115,26 @@ public:
             writeChequeDatabase(address_, options);
             return;
         }
-        static std::atomic<int> counter{0};
-        name_ = "pemvora_test_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
-        administer("CREATE DATABASE " + name_);
-        address_ = addressOf(name_);
+        makeServerDatabase();
         writeChequeDatabase(address_, options);
+    }
+    // The tables of an earlier layout (the first layout brought through the
+    // steps before it), without rows.
+    TestDatabase(TestEngine engine, AtLayout layout) : engine_(engine)
+    {
+        Connection db;
+        if (engine == TestEngine::File) {
+            address_ = dir_.file("banck.mdb");
+            db.open(address_, kDatabasePassword, Connection::Mode::CreateNew);
+        } else {
+            makeServerDatabase();
+            db.open(address_, {});
+        }
+        const std::vector<UpgradeStep> steps(upgradeSteps().begin(), upgradeSteps().begin() + layout.version);
+        Transaction tx(db);
+        writeFirstLayout(db);
+        applyUpgradeSteps(db, 0, steps);
+        tx.commit();
     }
     ~TestDatabase()
     {
@@ -139,6 +168,13 @@ public:
     }
 
 private:
+    void makeServerDatabase()
+    {
+        static std::atomic<int> counter{0};
+        name_ = "pemvora_test_" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+        administer("CREATE DATABASE " + name_);
+        address_ = addressOf(name_);
+    }
     static void administer(const std::string& sql)
     {
         Connection admin;

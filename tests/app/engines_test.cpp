@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <limits>
 #include <functional>
+#include <memory>
 
 #include <algorithm>
 #include <cctype>
@@ -294,6 +295,97 @@ TEST(Migration, AFileWrittenForACopyThatFailsIsRemoved)
     EXPECT_THROW(migrateDatabase(source.address(), target), DatabaseError);
     EXPECT_FALSE(std::filesystem::exists(target));
     EXPECT_FALSE(std::filesystem::exists(target + "-journal"));
+}
+
+// The rows of the tables whose rows are never rewritten, in the order they
+// were written, every column but the row identity.
+std::vector<std::string> recordsNeverRewritten(const std::string& address)
+{
+    Connection db;
+    db.open(address, kDatabasePassword);
+    std::vector<std::string> lines;
+    for (const char* table : {"print_journal", "voided_number", "cheque_history"}) {
+        Statement s = db.prepare(fmt::format("SELECT * FROM {} ORDER BY rowid", table));
+        while (s.step()) {
+            std::string line = table;
+            for (int i = 0; i < s.columnCount(); ++i) {
+                if (lower(s.columnName(i)) == "rowid") continue;
+                const Value v = s.value(i, true);
+                line += " | " + (v.isNull() ? std::string("NULL")
+                                            : v.isDateTime() ? dateTimeToSql(v.dateTime()) : v.toText());
+            }
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+// Every way of changing those rows, each refused by the database itself.
+void expectChangesRefused(const std::string& address)
+{
+    SCOPED_TRACE(address);
+    Connection db;
+    db.open(address, kDatabasePassword);
+    for (const char* sql : {"UPDATE print_journal SET cheque_number = '99999999'", "DELETE FROM print_journal",
+                            "UPDATE voided_number SET reason = ''", "DELETE FROM voided_number",
+                            "UPDATE cheque_history SET changes = '[]'", "DELETE FROM cheque_history"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_THROW(db.execute(sql), DatabaseError);
+    }
+}
+
+// What was printed, voided or changed travels with a register moved between
+// the engines, row for row: file -> engine -> file, and on the server from one
+// database to another; and each copy refuses to change them as the original
+// does. On the private server the tests' user is the superuser and owns the
+// tables: the trigger refuses even it.
+TEST_P(Engines, RecordsThatAreNeverRewrittenTravelWithTheRegisterAndStayRefused)
+{
+    TestDatabase source(TestEngine::File, {.demo = true});
+    source.run({
+        "INSERT INTO print_journal (print_id, cheque_number, printed_at, operator_name, origin, printer_name, "
+        "pdf_file, template_file, offset_x, offset_y, printed_values) VALUES "
+        "(1, '10203301', '2026-12-13 10:15:07', 'admin', '打印', 'Office', NULL, 'carry.frf', -5, 12, "
+        "'{\"dx\": \"贰仟零肆拾伍元陆角柒分\"}')",
+        "INSERT INTO print_journal (print_id, cheque_number, printed_at, operator_name, origin, printer_name, "
+        "pdf_file, template_file, offset_x, offset_y, printed_values) VALUES "
+        "(2, '10203301', '2026-12-13 10:16:00', '王出纳', '批量打印', NULL, '/tmp/again.pdf', 'carry.frf', 0, 0, '{}')",
+        "INSERT INTO voided_number (cheque_number, cheque_row, reason, voided_at, operator_name) VALUES "
+        "('10203301', 1, '金额写错', '2026-12-13 10:20:00', 'admin')",
+        "INSERT INTO voided_number (cheque_number, cheque_row, reason, voided_at, operator_name) VALUES "
+        "('10203399', NULL, '卡纸 😀', '2026-12-13 10:21:00', 'admin')",
+        "INSERT INTO cheque_history (history_id, cheque_row, cheque_number, changed_at, operator_name, action, "
+        "changes, reason) VALUES (1, 1, '10203301', '2026-12-13 10:00:00', 'admin', '修改', "
+        "'[{\"field\": \"ZPJE\", \"from\": \"2045.67\", \"to\": \"2045.68\"}]', NULL)",
+        "INSERT INTO cheque_history (history_id, cheque_row, cheque_number, changed_at, operator_name, action, "
+        "changes, reason) VALUES (2, 1, '10203301', '2026-12-13 10:20:00', 'admin', '作废', '[]', '金额写错')",
+    });
+    const std::vector<std::string> records = recordsNeverRewritten(source.address());
+    ASSERT_EQ(records.size(), 6u);
+
+    TestDatabase middle(GetParam());
+    migrateDatabase(source.address(), middle.address());
+    std::string last = middle.address();
+    std::unique_ptr<TestDatabase> second;
+    if (GetParam() == TestEngine::Server) {
+        // The tests' user may do anything else on these tables.
+        Connection db;
+        db.open(middle.address(), {});
+        Statement who = db.prepare("SELECT count(*) FROM pg_roles r, pg_tables t WHERE r.rolname = current_user "
+                                   "AND r.rolsuper AND t.tablename = 'print_journal' AND t.tableowner = current_user");
+        ASSERT_TRUE(who.step());
+        EXPECT_EQ(who.integer(0), 1) << "the tests' user is not the superuser owning the tables";
+        second = std::make_unique<TestDatabase>(TestEngine::Server);
+        migrateDatabase(middle.address(), second->address());
+        last = second->address();
+    }
+    TempDir back;
+    migrateDatabase(last, back.file("back.mdb"));
+    for (const std::string& copy : {middle.address(), last, back.file("back.mdb")}) {
+        EXPECT_EQ(recordsNeverRewritten(copy), records) << copy;
+        expectChangesRefused(copy);
+        EXPECT_EQ(recordsNeverRewritten(copy), records) << copy;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Engines, ::testing::ValuesIn(enginesUnderTest()), engineName);

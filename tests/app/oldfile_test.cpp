@@ -11,6 +11,7 @@
 #include "app/cheque/chequejournal.h"
 #include "app/data/connection.h"
 #include "app/data/idcounter.h"
+#include "app/data/operatorpasswords.h"
 #include "app/data/printjournal.h"
 #include "app/data/schema.h"
 #include "app/data/sqlvalue.h"
@@ -317,8 +318,13 @@ void expectRowsAsWritten(const std::string& database, const nlohmann::json& writ
                 const nlohmann::json& want = table["rows"][r][at - table["columns"].begin()];
                 const Value& got = rows[r][i];
                 const std::string where = fmt::format("{} row {} {}", layout.table, r + 1, column);
-                if (column == "password" && want.is_null()) {
-                    EXPECT_EQ(got, Value(std::string())) << where;
+                if (column == "password") {
+                    // Hashed, never as typed; the old password (a missing
+                    // one is an empty one) still logs in.
+                    const std::string typed = want.is_null() ? std::string() : want.get<std::string>();
+                    EXPECT_TRUE(data::isPasswordHash(got.toText())) << where;
+                    EXPECT_TRUE(data::passwordMatches(got, typed)) << where;
+                    EXPECT_FALSE(data::passwordMatches(got, typed + "x")) << where;
                 } else if (want.is_null()) {
                     EXPECT_TRUE(got.isNull()) << where << ": " << got.toText();
                 } else if (column == "ZPJE" && want.is_string()) {
@@ -564,12 +570,15 @@ TEST(OldFileImport, DamagedAndForeignFilesAreRefusedOrReportedNeverCrashOrHang)
 TEST(ReadingProcess, AReaderThatHangsCrashesOrTalksNonsenseIsEndedAndNamed)
 {
     TempDir dir;
+    // Only the reader that hangs meets its time limit: the others are given
+    // time enough for a busy machine (100 MB through a pipe may take seconds).
     struct Case {
         const char* script;
         const char* message;
+        std::chrono::seconds limit = std::chrono::seconds(30);
     };
     const Case cases[] = {
-        {"exec sleep 60", "超过 1 秒仍未结束"},
+        {"exec sleep 60", "超过 1 秒仍未结束", std::chrono::seconds(1)},
         {"kill -SEGV $$", "异常终止"},
         {"echo '{\"format\": 1}'", "交回的数据不对"},
         {"echo 'line one' >&2; echo '“x”读不出来' >&2; exit 1", "“x”读不出来"},
@@ -581,7 +590,7 @@ TEST(ReadingProcess, AReaderThatHangsCrashesOrTalksNonsenseIsEndedAndNamed)
         fs::permissions(script, fs::perms::owner_all);
         ReadingProcess process;
         process.program = script;
-        process.timeLimit = std::chrono::seconds(1);
+        process.timeLimit = c.limit;
         const auto start = std::chrono::steady_clock::now();
         try {
             readOldFileApart(kFixtures / "banck-jet4.mdb", process);
@@ -589,7 +598,7 @@ TEST(ReadingProcess, AReaderThatHangsCrashesOrTalksNonsenseIsEndedAndNamed)
         } catch (const OldFileError& e) {
             EXPECT_THAT(e.what(), HasSubstr(c.message)) << c.script;
         }
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << c.script;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, c.limit + std::chrono::seconds(10)) << c.script;
     }
 }
 

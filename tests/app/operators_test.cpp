@@ -2,14 +2,20 @@
 #include "app/login/dataoperators.h"
 #include "app/login/login.h"
 #include "app/login/operators.h"
+#include "app/login/passwordchange.h"
+#include "app/windows/passworddialog.h"
 #include "app/windows/tform6.h"
+#include "app/data/operatorpasswords.h"
 #include "tests/app/datafixture.h"
 #include "tests/support/recording_ui.h"
 #include "tests/support/qt_application.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace pemvora;
@@ -39,7 +45,8 @@ std::vector<std::string> storedOperators(const std::string& path)
 TEST(OperatorList, DeletingAsksAndNeverTakesTheLastOrTheLoggedInOperator)
 {
     fixture::TempDir dir;
-    const std::string path = fixture::makeDatabase(dir, {"INSERT INTO admin (user_name, password) VALUES ('王出纳', '1')"});
+    const std::string path = fixture::makeDatabase(dir);
+    fixture::addOperator(path, "王出纳", "1");
     {
         data::TData data(path);
         testsupport::RecordingUi ui;
@@ -83,7 +90,8 @@ TEST(OperatorList, DeletingAsksAndNeverTakesTheLastOrTheLoggedInOperator)
 TEST(OperatorList, NamesAreRequiredAndUnique)
 {
     fixture::TempDir dir;
-    const std::string path = fixture::makeDatabase(dir, {"INSERT INTO admin (user_name, password) VALUES ('王出纳', '1')"});
+    const std::string path = fixture::makeDatabase(dir);
+    fixture::addOperator(path, "王出纳", "1");
     {
         data::TData data(path);
         testsupport::RecordingUi ui;
@@ -101,7 +109,6 @@ TEST(OperatorList, NamesAreRequiredAndUnique)
             ui.shown.clear();
             ASSERT_TRUE(operators.insert());
             data.users.setValue("user_name", c.name[0] ? Value(c.name) : Value::null());
-            data.users.setValue("password", Value("k8"));
             EXPECT_EQ(operators.post(), c.message == nullptr);
             if (c.message) {
                 ASSERT_EQ(ui.shown.size(), 1u);
@@ -111,7 +118,7 @@ TEST(OperatorList, NamesAreRequiredAndUnique)
         }
         ASSERT_TRUE(operators.first());
         data.users.edit();
-        data.users.setValue("password", Value("580"));
+        data.users.setValue("user_name", Value("admin"));
         EXPECT_TRUE(operators.post());
     }
     EXPECT_EQ(storedOperators(path), (std::vector<std::string>{"admin", "王出纳", "李会计"}));
@@ -120,30 +127,34 @@ TEST(OperatorList, NamesAreRequiredAndUnique)
 TEST(OperatorList, LoginListRunsFromTheCurrentRow)
 {
     fixture::TempDir dir;
-    const std::string path = fixture::makeDatabase(dir, {"INSERT INTO admin (user_name, password) VALUES ('王出纳', 'a''b')"});
+    const std::string path = fixture::makeDatabase(dir);
+    fixture::addOperator(path, "王出纳", "a'b");
     data::TData data(path);
     app::DataOperators operators(data);
     EXPECT_EQ(operators.loginNames(), (std::vector<std::string>{"admin", "王出纳"}));
     EXPECT_TRUE(operators.loginNames().empty()) << "the list is not re-read from the start";
 }
 
-// The login on the real operator table: the typed name and password are
-// compared as values, so quotes, comment marks, wildcards and the classic
-// injection texts match only a row that holds exactly them.
+// The login on the real operator table: the typed name is compared as a
+// value, so quotes, comment marks, wildcards and the classic injection texts
+// match only a row that holds exactly them, and the typed password is checked
+// against that row's hash: neither the hash itself nor a password left in
+// clear by another program logs anyone in.
 TEST(LoginLookUp, TypedNamesAndPasswordsAreComparedAsValuesInTheDatabase)
 {
     fixture::TempDir dir;
-    const std::string path = fixture::makeDatabase(dir, {
-        "INSERT INTO admin (user_name, password) VALUES ('o''brien', 'x'' OR ''1''=''1')",
-        "INSERT INTO admin (user_name, password) VALUES ('王出纳', 'a''b')",
-    });
+    const std::string path = fixture::makeDatabase(dir, {"INSERT INTO admin (user_name, password) VALUES ('明文', '1')"});
+    fixture::addOperator(path, "o'brien", "x' OR '1'='1");
+    fixture::addOperator(path, "王出纳", "a'b");
     data::TData data(path);
     // A name with both kinds of quote, stored as the operator window stores rows.
     data.users.last();
     data.users.append();
     data.users.setValue("user_name", Value("O'Brien \"x\""));
-    data.users.setValue("password", Value("%"));
+    data.users.setValue("password", Value(data::hashPassword("%")));
     data.users.post();
+    data.users.first();
+    const std::string adminHash = data.users.text("password");
     app::DataOperators operators(data);
 
     struct Case { const char* name; const char* password; bool logsIn; };
@@ -162,6 +173,8 @@ TEST(LoginLookUp, TypedNamesAndPasswordsAreComparedAsValuesInTheDatabase)
         {"王出纳", "a'b", true},
         {"O'Brien \"x\"", "%", true},
         {"O'Brien \"x\"", "anything", false},
+        {"admin", adminHash.c_str(), false},
+        {"明文", "1", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " / " + c.password);
@@ -175,7 +188,7 @@ TEST(LoginLookUp, TypedNamesAndPasswordsAreComparedAsValuesInTheDatabase)
     }
     // An operator stored by another program since the start logs in: each
     // attempt looks again.
-    fixture::runSql(path, {"INSERT INTO admin (user_name, password) VALUES ('新会计', '1')"});
+    fixture::addOperator(path, "新会计", "1");
     EXPECT_TRUE(operators.hasOperator("新会计", "1"));
 }
 
@@ -194,13 +207,14 @@ TEST(OperatorWindow, RowsAddedInTheGridAreStoredWhenTheWindowCloses)
         EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QString::fromUtf8("用户名"));
         EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), QString::fromUtf8("密码"));
         ASSERT_EQ(model->rowCount(), 1);
-        EXPECT_EQ(model->data(model->index(0, 1)).toString(), "579");   // passwords in plain text
 
         window.BitBtn1->click();
         ASSERT_EQ(model->rowCount(), 2);
         EXPECT_EQ(window.grid->currentIndex().row(), 1);
         EXPECT_TRUE(model->setData(model->index(1, 0), QString::fromUtf8("李会计")));
-        EXPECT_TRUE(model->setData(model->index(1, 1), "k8"));
+        // A password is never typed into the grid: "修改口令" sets it.
+        EXPECT_FALSE(model->flags(model->index(1, 1)) & Qt::ItemIsEditable);
+        EXPECT_FALSE(model->setData(model->index(1, 1), "k8"));
         // Moving back to the first row writes the new one.
         window.grid->setCurrentIndex(model->index(0, 0));
         EXPECT_EQ(data.users.recordCount(), 2);
@@ -212,4 +226,165 @@ TEST(OperatorWindow, RowsAddedInTheGridAreStoredWhenTheWindowCloses)
     }
     EXPECT_EQ(storedOperators(path), (std::vector<std::string>{"admin", "李会计", "张三"}));
     EXPECT_TRUE(dialogs.errors.empty());
+}
+
+namespace {
+
+// What the grid shows in every cell, as a person reads it and as an editor would get it.
+std::vector<QString> shownCells(const QAbstractItemModel& model)
+{
+    std::vector<QString> cells;
+    for (int row = 0; row < model.rowCount(); ++row)
+        for (int column = 0; column < model.columnCount(); ++column)
+            for (int role : {Qt::DisplayRole, Qt::EditRole, Qt::ToolTipRole})
+                cells.push_back(model.data(model.index(row, column), role).toString());
+    return cells;
+}
+
+// Answers the next "修改口令" dialog with what is typed into its boxes (the
+// current password only where it asks for one), then 确定 or 取消.
+void answerPasswordDialog(std::vector<std::string>* seenTitles, std::string current, std::string typed,
+                          std::string again, bool ok = true)
+{
+    QTimer::singleShot(0, [=] {
+        auto* dialog = qobject_cast<app::PasswordDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr) << "no password dialog";
+        seenTitles->push_back(dialog->windowTitle().toStdString() + " " + dialog->operatorName->text().toStdString());
+        if (dialog->current) dialog->current->setText(QString::fromStdString(current));
+        dialog->typed->setText(QString::fromStdString(typed));
+        dialog->again->setText(QString::fromStdString(again));
+        (ok ? dialog->BitBtn1 : dialog->BitBtn2)->click();
+    });
+}
+
+} // namespace
+
+// The window shows whether an operator has a password, never the password
+// nor its hash. The administrator sets another's password without knowing
+// it; an operator sets his own after typing the current one; an operator who
+// is not the administrator cannot set another's.
+TEST(OperatorWindow, ShowsNoPasswordAndSetsThemThroughTheDialog)
+{
+    testsupport::testApplication();
+    testsupport::ScopedRecordingUi dialogs;
+    fixture::TempDir dir;
+    const std::string path = fixture::makeDatabase(dir, {"INSERT INTO admin (user_name) VALUES ('李会计')"});
+    std::vector<std::string> titles;
+    {
+        data::TData data(path);
+        ASSERT_TRUE(data.login("admin", "579"));
+        app::TForm6 window(data);
+        window.show();
+        QAbstractItemModel* model = window.grid->model();
+        ASSERT_EQ(model->rowCount(), 2);
+        EXPECT_EQ(model->data(model->index(0, 1)).toString(), QString::fromUtf8("●●●●●●"));
+        EXPECT_EQ(model->data(model->index(1, 1)).toString(), QString::fromUtf8("未设置"));
+        for (const QString& cell : shownCells(*model)) {
+            EXPECT_FALSE(cell.contains("579")) << cell.toStdString();
+            EXPECT_FALSE(cell.contains("argon2")) << cell.toStdString();
+        }
+
+        // The administrator gives 李会计 a password: no current one is asked.
+        window.grid->setCurrentIndex(model->index(1, 0));
+        answerPasswordDialog(&titles, "", "k8", "k8");
+        window.BitBtn4->click();
+        EXPECT_EQ(model->data(model->index(1, 1)).toString(), QString::fromUtf8("●●●●●●"));
+        EXPECT_EQ(window.grid->currentIndex().row(), 1);
+        // 取消 changes nothing.
+        answerPasswordDialog(&titles, "", "k9", "k9", false);
+        window.BitBtn4->click();
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"重设口令 李会计", "重设口令 李会计"}));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, "口令已修改!");
+    titles.clear();
+    dialogs.shown.clear();
+    {
+        data::TData data(path);
+        ASSERT_TRUE(data.login("李会计", "k8"));
+        app::TForm6 window(data);
+        window.show();
+        QAbstractItemModel* model = window.grid->model();
+        // Not the administrator's: refused before any dialog.
+        window.grid->setCurrentIndex(model->index(0, 0));
+        window.BitBtn4->click();
+        // His own: the current password first, typed wrong, then right.
+        window.grid->setCurrentIndex(model->index(1, 0));
+        answerPasswordDialog(&titles, "k9", "新口令 1", "新口令 1");
+        QTimer::singleShot(50, [&] { answerPasswordDialog(&titles, "k8", "新口令 1", "新口令 1"); });
+        window.BitBtn4->click();
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"修改口令 李会计", "修改口令 李会计"}));
+    std::vector<std::string> messages;
+    for (const auto& m : dialogs.shown) messages.push_back(m.text);
+    EXPECT_EQ(messages, (std::vector<std::string>{app::PasswordChange::kRefused, app::PasswordChange::kWrongCurrent,
+                                                  app::PasswordChange::kChanged}));
+    EXPECT_TRUE(dialogs.errors.empty());
+    data::TData data(path);
+    EXPECT_TRUE(data.login("李会计", "新口令 1"));
+    EXPECT_FALSE(data.login("李会计", "k8"));
+    EXPECT_TRUE(data.login("admin", "579"));
+}
+
+// What a new password must be, and who may set whose, without a window.
+TEST(PasswordChange, ChecksWhatIsTypedAndWhoSetsWhosePassword)
+{
+    fixture::TempDir dir;
+    const std::string path = fixture::makeDatabase(dir);
+    fixture::addOperator(path, "王出纳", "1");
+    data::TData data(path);
+    ASSERT_TRUE(data.login("admin", "579"));
+    const std::int64_t admin = 1, cashier = 2;
+    using F = app::PasswordChange::Field;
+    struct Case {
+        std::int64_t row;
+        std::string current, typed, again;
+        std::optional<app::PasswordChange::Problem> problem;
+    };
+    const std::string longest(data::kPasswordMaxCharacters, 'a');
+    const Case cases[] = {
+        {admin, "578", "x", "x", app::PasswordChange::Problem{F::Current, app::PasswordChange::kWrongCurrent}},
+        {admin, "", "x", "x", app::PasswordChange::Problem{F::Current, app::PasswordChange::kWrongCurrent}},
+        {admin, "579", "", "", app::PasswordChange::Problem{F::New, "请输入新口令!"}},
+        {admin, "579", "한", "한", app::PasswordChange::Problem{F::New, "新口令中的字符“한”(U+D55C)不能使用，请改用其他字符!"}},
+        {admin, "579", "ab😀", "ab😀",
+         app::PasswordChange::Problem{F::New, "新口令中的字符“😀”(U+1F600)不能使用，请改用其他字符!"}},
+        {admin, "579", longest + "a", longest + "a", app::PasswordChange::Problem{F::New, "新口令太长，最多64个字!"}},
+        {admin, "579", "a\tb", "a\tb", app::PasswordChange::Problem{F::New, "新口令中不能有控制字符!"}},
+        {admin, "579", "\xff\xfe", "\xff\xfe", app::PasswordChange::Problem{F::New, "新口令中有损坏的字符，请重新输入!"}},
+        {admin, "579", "k8", "k8 ", app::PasswordChange::Problem{F::Again, app::PasswordChange::kNotTheSame}},
+        // Another's, by the administrator: no current password.
+        {cashier, "whatever", " 出纳 口令 ", " 出纳 口令 ", std::nullopt},
+        {admin, "579", longest, longest, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        app::PasswordChange change(data, c.row);
+        EXPECT_EQ(change.kind(), c.row == admin ? app::PasswordChange::Kind::Own : app::PasswordChange::Kind::Reset);
+        const auto problem = change.apply(c.current, c.typed, c.again);
+        ASSERT_EQ(problem.has_value(), c.problem.has_value()) << (problem ? problem->message : "stored");
+        if (problem) {
+            EXPECT_EQ(problem->field, c.problem->field);
+            EXPECT_EQ(problem->message, c.problem->message);
+        }
+    }
+    EXPECT_TRUE(data.login("王出纳", " 出纳 口令 "));
+    EXPECT_FALSE(data.login("王出纳", "出纳 口令"));
+    EXPECT_TRUE(data.login("admin", longest));
+    EXPECT_FALSE(data.login("admin", "579"));
+
+    // Not the administrator: his own only.
+    ASSERT_TRUE(data.login("王出纳", " 出纳 口令 "));
+    app::PasswordChange other(data, admin);
+    EXPECT_EQ(other.kind(), app::PasswordChange::Kind::Refused);
+    ASSERT_TRUE(other.apply(longest, "x", "x").has_value());
+    EXPECT_TRUE(data.login("admin", longest));
+
+    // An operator another seat deleted meanwhile.
+    ASSERT_TRUE(data.login("admin", longest));
+    app::PasswordChange gone(data, cashier);
+    fixture::runSql(path, {"DELETE FROM admin WHERE user_name = '王出纳'"});
+    const auto problem = gone.apply("", "x", "x");
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_EQ(problem->message, app::PasswordChange::kOperatorGone);
 }

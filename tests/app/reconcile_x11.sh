@@ -149,7 +149,7 @@ toolbar 6   # 支票登记簿
 register=$(window 支票登记簿) || fail "支票登记簿 opened no window"
 focus "$register"
 sleep 1
-click_at "$register" 560 535   # 银行对账..., after 导出PDF..., 作废... and 历史...
+click_at "$register" 560 535   # 银行对账..., after 作废... and 历史...
 window 银行对账 >/dev/null || fail "the register's 银行对账... opened no window"
 shot from-register
 echo "银行对账 on a real display: the file dialog, findings, an offer ticked, 确定, a statement again, a damaged file, a mapping"

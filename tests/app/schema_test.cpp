@@ -55,7 +55,8 @@ Catalogue catalogueOf(const std::string& address)
 }
 
 // The rows of the tables of a layout, their columns of that layout (the row
-// version left out): what an upgrade from it must keep.
+// version left out): what an upgrade from it must keep. (The operators'
+// passwords are hashed by it: operatorpasswords_test follows them.)
 std::map<std::string, std::vector<std::string>> rowsOf(const std::string& address, const Schema& layout)
 {
     Connection db;
@@ -64,7 +65,8 @@ std::map<std::string, std::vector<std::string>> rowsOf(const std::string& addres
     for (const Table& table : layout.tables) {
         std::string columns;
         for (const Column& c : table.columns)
-            if (c.name != kRowVersionColumn) columns += (columns.empty() ? "" : ", ") + c.name;
+            if (c.name != kRowVersionColumn && !(table.name == "admin" && c.name == "password"))
+                columns += (columns.empty() ? "" : ", ") + c.name;
         Statement s = db.prepare(fmt::format("SELECT {} FROM {} ORDER BY rowid", columns, table.name));
         auto& lines = rows[table.name];
         while (s.step()) {

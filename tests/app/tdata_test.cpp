@@ -69,7 +69,7 @@ TEST(TData, OpensItsQueriesOnTheirTables)
         {data.BANCK, "BANCK", {"bank_name", "bank_zh", "bank_mb", "bank_dh", "bank_hh"}, 1, "0200004909020112345"},
         {data.zphm, "zphm", {"zphm"}, 0, "10203301"},
         {data.users, "users", operators, 1, "admin"},
-        {data.yh, "yh", operators, 2, "579"},
+        {data.yh, "yh", operators, 1, "admin"},
         {data.addw, "addw", payees, 2, "dlgs"},
         {data.dwh, "dwh", payees, 1, 3},
     };

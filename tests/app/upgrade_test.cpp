@@ -30,7 +30,8 @@ namespace {
 const char* const kTables[] = {"ZPJE", "YT", "BANK", "skdw", "admin", "USE_DW"};
 
 // Every row of the six tables as text, table by table, in table order: the
-// columns of the first layout (later layouts add columns at the end).
+// columns of the first layout (later layouts add columns at the end), but
+// the operators' passwords, which the upgrade hashes.
 std::vector<std::string> allRows(const std::string& path)
 {
     Connection db;
@@ -38,7 +39,9 @@ std::vector<std::string> allRows(const std::string& path)
     std::vector<std::string> rows;
     for (const char* table : kTables) {
         std::string columns;
-        for (const Column& c : firstLayout().table(table)->columns) columns += (columns.empty() ? "" : ", ") + c.name;
+        for (const Column& c : firstLayout().table(table)->columns)
+            if (std::string(table) != "admin" || c.name != "password")
+                columns += (columns.empty() ? "" : ", ") + c.name;
         Statement select = db.prepare(fmt::format("SELECT {} FROM {}", columns, table));
         while (select.step()) {
             std::string row = table;
