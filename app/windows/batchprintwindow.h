@@ -38,6 +38,9 @@ public:
     QLabel* countLabel = nullptr;
 
     BatchSelection& selection() { return selection_; }
+    // Lists these stored cheques, ticked, in this order, the dates set to
+    // the days they span (a payment list just stored).
+    void showCheques(const std::vector<std::string>& numbers);
 
 private:
     void rangeChanged();
