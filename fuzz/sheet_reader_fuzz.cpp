@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Fuzz target: the spreadsheet reader, and a statement and its amounts read
-// from what it gives.
+// Fuzz target: the spreadsheet reader, and a statement, a payment list and
+// their amounts read from what it gives.
 //
 // The input is read as a file (CSV, XLSX or XLS by its first bytes). An input
 // that starts with "<" is also read as the worksheet of an XLSX built around
@@ -10,6 +10,7 @@
 // keep the limits or is refused with a SheetError that says something;
 // nothing crashes, hangs or reads out of bounds.
 
+#include "app/payments/paymentlist.h"
 #include "app/statement/statement.h"
 #include "platform/sheets/sheet_reader.h"
 
@@ -67,6 +68,17 @@ void check(const sheets::Workbook& book, const sheets::ReadLimits& limits)
         } catch (const app::StatementError& e) {
             if (std::string_view(e.what()).empty()) fail("refused without a message");
         }
+        try {
+            const app::PaymentList list = app::readPaymentList(sheet, "fuzz");
+            for (const app::PaymentRow& row : list.rows) {
+                if (row.row <= list.headerRow || row.row > sheet.rows.size()) fail("a payment outside the sheet");
+                if (row.amount && (row.amount->count() <= 0 || *row.amount >= app::kFenBeyondForm))
+                    fail("an amount taken that no cheque form holds");
+                if (row.amount && row.has(app::RowFault::Amount)) fail("an amount taken and refused");
+            }
+        } catch (const app::PaymentError& e) {
+            if (std::string_view(e.what()).find("'fuzz'") == std::string_view::npos) fail("a list refused naming no file");
+        }
     }
     if (cells > limits.cells) fail("more cells than the limit");
 }
@@ -92,7 +104,8 @@ std::string xlsxAround(std::string_view sheetXml)
         "<Relationships><Relationship Id=\"rId1\" Type=\"x/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
         "<Relationship Id=\"rId2\" Type=\"x/sharedStrings\" Target=\"sharedStrings.xml\"/>"
         "<Relationship Id=\"rId3\" Type=\"x/styles\" Target=\"styles.xml\"/></Relationships>";
-    static const std::string shared = "<sst><si><t>交易日期</t></si><si><t>借方发生额</t></si><si><t>1,234.50</t></si></sst>";
+    static const std::string shared = "<sst><si><t>交易日期</t></si><si><t>借方发生额</t></si><si><t>1,234.50</t></si>"
+                                     "<si><t>收款单位</t></si><si><t>金额</t></si></sst>";
     static const std::string styles = "<styleSheet><cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs></styleSheet>";
     zip_error_t error;
     zip_error_init(&error);

@@ -198,4 +198,18 @@ const char* describeAmountFault(AmountFault fault)
     return "not an amount";
 }
 
+const char* amountFaultCaption(AmountFault fault)
+{
+    switch (fault) {
+    case AmountFault::None:
+    case AmountFault::Blank: return "";
+    case AmountFault::NotAnAmount: return "不是金额";
+    case AmountFault::MoreThanTwoDecimals: return "超过两位小数";
+    case AmountFault::Negative: return "是负数";
+    case AmountFault::TooLarge: return "太大";
+    case AmountFault::FormulaWithoutValue: return "是没有计算结果的公式";
+    }
+    return "";
+}
+
 } // namespace pemvora::app

@@ -46,5 +46,7 @@ WrittenAmount readAmountCell(const sheets::Cell& cell);
 
 // The fault in English words, for messages: "more than two decimals".
 const char* describeAmountFault(AmountFault fault);
+// The same as the windows say it: "超过两位小数", "是负数"; empty for None and Blank.
+const char* amountFaultCaption(AmountFault fault);
 
 } // namespace pemvora::app

@@ -5,6 +5,7 @@
 #include "app/capitals/fen.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace pemvora::app {
@@ -32,6 +33,15 @@ void BatchSelection::setRange(const std::string& fromDate, const std::string& to
         const bool was = ticked.count(c.number) > 0;
         rows_.push_back({std::move(c), was});
     }
+}
+
+void BatchSelection::setCheques(const std::vector<std::string>& numbers)
+{
+    std::map<std::string, data::ChequeLine> byNumber;
+    for (data::ChequeLine& c : data::listCheques(data_)) byNumber.try_emplace(c.number, std::move(c));
+    rows_.clear();
+    for (const std::string& n : numbers)
+        if (const auto c = byNumber.find(n); c != byNumber.end()) rows_.push_back({c->second, true});
 }
 
 std::string BatchSelection::latestDate() const

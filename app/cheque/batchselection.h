@@ -32,6 +32,9 @@ public:
     // Lists the cheques dated from `fromDate` to `toDate` (YYYY-MM-DD, both
     // included; empty: open), by date. A cheque listed before keeps its tick.
     void setRange(const std::string& fromDate, const std::string& toDate);
+    // Lists the stored cheques with these numbers, ticked, in this order (a
+    // payment list just stored); a number no cheque has is left out.
+    void setCheques(const std::vector<std::string>& numbers);
     const std::vector<Row>& rows() const { return rows_; }
     void tick(int row, bool ticked);
     void tickAll(bool ticked);

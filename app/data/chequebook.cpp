@@ -213,4 +213,16 @@ std::optional<NumberProposal> proposeNumber(Connection& db, int bankId, int cheq
     return std::nullopt;
 }
 
+std::vector<std::string> blankNumbers(Connection& db, int bankId, int chequeType)
+{
+    std::vector<std::string> numbers;
+    for (const ChequeBook& book : readBooks(db, bankId)) {
+        if (book.chequeType != chequeType) continue;
+        const Taken taken = takenOf(db, book);
+        for (int i = 0; i < book.formCount; ++i)
+            if (!taken.used.contains(i) && !taken.voided.contains(i)) numbers.push_back(book.numberAt(i));
+    }
+    return numbers;
+}
+
 } // namespace pemvora::data

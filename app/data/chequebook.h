@@ -92,6 +92,10 @@ struct NumberProposal {
 };
 std::optional<NumberProposal> proposeNumber(Connection& db, int bankId, int chequeType);
 
+// Every blank number of the account's books of the type, in the order they
+// are proposed: the oldest book first, each book's from its lowest.
+std::vector<std::string> blankNumbers(Connection& db, int bankId, int chequeType);
+
 // "第 3 本 建设银行北京朝阳支行 转帐 50336001-50336050": a book as messages name it.
 std::string describeBook(Connection& db, const ChequeBook& book);
 

@@ -64,24 +64,36 @@ std::string describeChanges(const std::vector<FieldChange>& changes)
     return text;
 }
 
-void appendHistory(Connection& db, HistoryEntry& entry)
+void appendHistory(Connection& db, HistoryEntry& entry) { appendHistory(db, std::span<HistoryEntry>(&entry, 1)); }
+
+void appendHistory(Connection& db, std::span<HistoryEntry> entries)
 {
+    if (entries.empty()) return;
     Transaction write(db);
     // Another seat may record a change at the same moment.
     db.driver().lockForNumbering(kChequeHistoryTable);
     Statement last = db.prepare(fmt::format("SELECT MAX(history_id) FROM {}", kChequeHistoryTable));
-    const std::int64_t id = last.step() && last.kind(0) != CellKind::Null ? last.value(0).toInteger() : 0;
+    std::int64_t id = last.step() && last.kind(0) != CellKind::Null ? last.value(0).toInteger() : 0;
     last = Statement();
-    if (id >= INT64_MAX)
-        throw DatabaseError(DbErrorKind::Other,
-                            fmt::format("The change history of '{}' has no free number left", db.path()));
-    db.execute(fmt::format("INSERT INTO {} ({}) VALUES (?, ?, ?, ?, ?, ?, ?, ?)", kChequeHistoryTable, kColumns),
-               {Value(static_cast<long long>(id + 1)),
-                entry.chequeRow ? Value(static_cast<long long>(*entry.chequeRow)) : Value::null(),
-                Value(entry.chequeNumber), Value(entry.changedAt), Value(entry.operatorName), Value(entry.action),
-                Value(changesJson(entry.changes)), textOrNull(entry.reason)});
+    Statement insert =
+        db.prepare(fmt::format("INSERT INTO {} ({}) VALUES (?, ?, ?, ?, ?, ?, ?, ?)", kChequeHistoryTable, kColumns));
+    std::vector<std::int64_t> ids;
+    for (const HistoryEntry& entry : entries) {
+        if (id >= INT64_MAX)
+            throw DatabaseError(DbErrorKind::Other,
+                                fmt::format("The change history of '{}' has no free number left", db.path()));
+        ids.push_back(++id);
+        insert.reset();
+        insert.bind({Value(static_cast<long long>(id)),
+                     entry.chequeRow ? Value(static_cast<long long>(*entry.chequeRow)) : Value::null(),
+                     Value(entry.chequeNumber), Value(entry.changedAt), Value(entry.operatorName), Value(entry.action),
+                     Value(changesJson(entry.changes)), textOrNull(entry.reason)});
+        insert.step();
+    }
+    insert = Statement();
     write.commit();
-    entry.id = id + 1;
+    // Numbered only once they are stored.
+    for (std::size_t i = 0; i < entries.size(); ++i) entries[i].id = ids[i];
 }
 
 std::vector<HistoryEntry> readHistory(Connection& db, std::string_view number)

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,8 @@ struct HistoryEntry {
 // Appends the entry inside the caller's transaction (or one of its own),
 // numbering it; its id is set. Throws DatabaseError.
 void appendHistory(Connection& db, HistoryEntry& entry);
+// The same for several entries at once, numbered in their order (an import's).
+void appendHistory(Connection& db, std::span<HistoryEntry> entries);
 
 // The history of the cheque that holds `number` now, and of that number,
 // oldest first.

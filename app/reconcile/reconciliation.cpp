@@ -183,20 +183,6 @@ bool sameFindings(const Reconciliation& a, const Reconciliation& b)
     return true;
 }
 
-const char* amountFaultText(AmountFault fault)
-{
-    switch (fault) {
-    case AmountFault::None:
-    case AmountFault::Blank: return "";
-    case AmountFault::NotAnAmount: return "不是金额";
-    case AmountFault::MoreThanTwoDecimals: return "超过两位小数";
-    case AmountFault::Negative: return "是负数";
-    case AmountFault::TooLarge: return "太大";
-    case AmountFault::FormulaWithoutValue: return "是没有计算结果的公式";
-    }
-    return "";
-}
-
 constexpr std::array<const char*, kStatementFieldCount> kFieldCaptions{"日期", "凭证号", "借方", "贷方", "对方户名",
                                                                       "摘要"};
 
@@ -578,7 +564,7 @@ AppliedReconciliation Reconciler::store(const Reconciliation& now, std::span<con
         applied.paid.push_back(number);
     }
     data::appendStatementLines(db_, added);
-    for (data::HistoryEntry& h : history) data::appendHistory(db_, h);
+    data::appendHistory(db_, std::span<data::HistoryEntry>(history));
     if (now.mappingIsNew) {
         data::setStatementFormat(db_, now.account.id, mappingToJson(now.mapping));
         applied.mappingStored = true;
@@ -673,7 +659,7 @@ std::string findingText(const Reconciliation& r, std::size_t i)
             const std::string what = p.field == StatementField::Date
                                          ? fmt::format("日期“{}”无法识别", p.text)
                                          : fmt::format("{}金额“{}”{}", fieldCaption(p.field), p.text,
-                                                       amountFaultText(p.fault));
+                                                       amountFaultCaption(p.fault));
             text += (text.empty() ? "" : ";") + what;
         }
         return text;

@@ -40,4 +40,27 @@ std::string halfWidthForm(std::string_view s, Blanks blanks)
     return out;
 }
 
+std::string withoutEndBlanks(std::string_view s)
+{
+    for (bool more = true; more;) {
+        more = false;
+        for (const std::string_view blank : {" ", "\t", "\r", "\n", "\u3000"}) {
+            while (s.starts_with(blank)) s.remove_prefix(blank.size()), more = true;
+            while (s.ends_with(blank)) s.remove_suffix(blank.size()), more = true;
+        }
+    }
+    return std::string(s);
+}
+
+HeaderForms headerForms(std::string_view text)
+{
+    HeaderForms forms{halfWidthForm(text, Blanks::Drop), {}};
+    forms.withoutUnit = forms.whole;
+    if (forms.whole.ends_with(')')) {
+        const std::size_t open = forms.whole.rfind('(');
+        if (open != std::string::npos && open > 0) forms.withoutUnit.resize(open);
+    }
+    return forms;
+}
+
 } // namespace pemvora::app

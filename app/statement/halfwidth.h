@@ -20,4 +20,15 @@ enum class Blanks {
 // dropped and those inside dropped or collapsed to one.
 std::string halfWidthForm(std::string_view utf8, Blanks blanks);
 
+// The text without blanks at its ends (the ideographic space too); the rest
+// as it was written.
+std::string withoutEndBlanks(std::string_view utf8);
+
+// A column's header as it compares (half-width, blanks dropped), and the
+// same without a unit in brackets after it ("借方发生额(元)" as "借方发生额").
+struct HeaderForms {
+    std::string whole, withoutUnit;
+};
+HeaderForms headerForms(std::string_view text);
+
 } // namespace pemvora::app

@@ -30,22 +30,6 @@ constexpr std::array<const char*, kStatementFieldCount> kFieldNames{"date", "ref
 constexpr std::array<const char*, kStatementFieldCount> kFieldWords{"date", "reference", "debit", "credit",
                                                                     "counterparty", "memo"};
 
-// A header as it compares, and the same without a unit in brackets after it.
-struct HeaderForms {
-    std::string whole, withoutUnit;
-};
-
-HeaderForms headerForms(std::string_view text)
-{
-    HeaderForms forms{halfWidthForm(text, Blanks::Drop), {}};
-    forms.withoutUnit = forms.whole;
-    if (forms.whole.ends_with(')')) {
-        const std::size_t open = forms.whole.rfind('(');
-        if (open != std::string::npos && open > 0) forms.withoutUnit.resize(open);
-    }
-    return forms;
-}
-
 // For each field, its names in order of preference: the mapping's where it
 // names the field, the defaults otherwise.
 std::array<std::vector<std::string>, kStatementFieldCount> namesFor(const StatementMapping& mapping)
@@ -76,21 +60,6 @@ columnsOf(const std::vector<sheets::Cell>& row, const std::array<std::vector<std
                 }
     }
     return columns;
-}
-
-// The cell's text without blanks at its ends (the ideographic space too);
-// the rest is kept as the bank wrote it.
-std::string trimmed(const sheets::Cell& cell)
-{
-    std::string_view s = cell.text;
-    for (bool more = true; more;) {
-        more = false;
-        for (const std::string_view blank : {" ", "\t", "\r", "\n", "\u3000"}) {
-            while (s.starts_with(blank)) s.remove_prefix(blank.size()), more = true;
-            while (s.ends_with(blank)) s.remove_suffix(blank.size()), more = true;
-        }
-    }
-    return std::string(s);
 }
 
 std::optional<year_month_day> dayOf(int y, unsigned m, unsigned d)
@@ -238,9 +207,9 @@ Statement readStatement(const sheets::Sheet& sheet, const StatementMapping& mapp
 
         StatementLine line;
         line.row = r + 1;
-        line.reference = trimmed(cellOf(r, StatementField::Reference));
-        line.counterparty = trimmed(cellOf(r, StatementField::Counterparty));
-        line.memo = trimmed(cellOf(r, StatementField::Memo));
+        line.reference = withoutEndBlanks(cellOf(r, StatementField::Reference).text);
+        line.counterparty = withoutEndBlanks(cellOf(r, StatementField::Counterparty).text);
+        line.memo = withoutEndBlanks(cellOf(r, StatementField::Memo).text);
         const sheets::Cell& date = cellOf(r, StatementField::Date);
         line.date = readStatementDate(date);
         if (!line.date)

@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -158,6 +159,26 @@ void BatchPrintWindow::rangeChanged()
         ui::services().error(e.what());
     }
     showRows();
+}
+
+void BatchPrintWindow::showCheques(const std::vector<std::string>& numbers)
+{
+    try {
+        selection_.setCheques(numbers);
+    } catch (const std::exception& e) {
+        ui::services().error(e.what());
+    }
+    std::string first, last;
+    for (const BatchSelection::Row& r : selection_.rows()) {
+        if (first.empty() || r.cheque.date < first) first = r.cheque.date;
+        last = std::max(last, r.cheque.date);
+    }
+    if (!first.empty()) {
+        const QSignalBlocker blockFrom(fromEdit), blockTo(toEdit);
+        fromEdit->setDate(QDate::fromString(QString::fromStdString(first), "yyyy-MM-dd"));
+        toEdit->setDate(QDate::fromString(QString::fromStdString(last), "yyyy-MM-dd"));
+    }
+    showRows(0);
 }
 
 void BatchPrintWindow::showRows(int current)

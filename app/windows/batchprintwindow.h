@@ -40,6 +40,9 @@ public:
     QComboBox* contentBox = nullptr;   // 打印内容: 支票, 支票和进账单, 仅进账单
 
     BatchSelection& selection() { return selection_; }
+    // Lists these stored cheques, ticked, in this order, the dates set to
+    // the days they span (a payment list just stored).
+    void showCheques(const std::vector<std::string>& numbers);
 
 private:
     void rangeChanged();

@@ -8,6 +8,7 @@
 #include "app/cheque/printcalibration.h"
 #include "app/windows/batchprintwindow.h"
 #include "app/windows/printcalibrationwindow.h"
+#include "app/windows/paymentimportwindow.h"
 #include "app/windows/reconcilewindow.h"
 #include "report/printer/printing_context.h"
 #include "app/lists/referencelists.h"
@@ -223,6 +224,8 @@ void TForm1::build()
     ToolButton9->setFixedSize(76, 50);   // five characters
     ToolButton10 = tool("ToolButton10", "支票簿", "支票簿:领用、使用和作废的支票号码", QStyle::SP_FileDialogNewFolder);
     ToolButton11 = tool("ToolButton11", "银行对账", "用银行对账单核对已兑付和未兑付的支票", QStyle::SP_DialogApplyButton);
+    ToolButton12 = tool("ToolButton12", "付款清单", "导入付款清单...:从表格中的付款清单核对后生成一批支票",
+                        QStyle::SP_FileDialogStart);
     ToolButton7 = tool("ToolButton7", "退  出", "退出", QStyle::SP_DialogCloseButton);
 
     // ---- Title ----
@@ -486,6 +489,7 @@ void TForm1::build()
     connect(ToolButton8, &QToolButton::clicked, this, [this] { openPrintCalibration(); });
     connect(ToolButton9, &QToolButton::clicked, this, [this] { openRegister(); });
     connect(ToolButton11, &QToolButton::clicked, this, [this] { openReconcile(); });
+    connect(ToolButton12, &QToolButton::clicked, this, [this] { openPaymentImport(); });
     connect(ToolButton7, &QToolButton::clicked, this, [this] { close(); });
 }
 
@@ -582,6 +586,45 @@ void TForm1::openReconcile()
     }
     // The cheques it paid show so in a register that is open.
     if (register_ && register_->isVisible()) register_->applyFilter();
+}
+
+void TForm1::openPaymentImport()
+{
+    ChequeController& c = *controller_;
+    if (!data_ || !c.data()) return;
+    // The cheques it stores are read by the window afterwards: the cheque
+    // shown is settled first, as for 批量打印.
+    if (!c.adding() && c.hasUnsavedChanges()) {
+        if (!c.save()) return;
+    } else if (!c.askToSettle()) {
+        return;
+    }
+    const std::string shown = c.chequeNumber();
+    std::vector<std::string> toPrint;
+    {
+        PaymentImportWindow window(*data_, [this] { return data_->loggedInOperatorName(); }, this);
+        window.setBatchPrinter([&](const std::vector<std::string>& numbers) {
+            toPrint = numbers;
+            window.accept();
+        });
+        window.exec();
+    }
+    // The new cheques, payees and the lists' rows are seen at once.
+    c.refresh();
+    if (!toPrint.empty()) openBatchPrintOf(toPrint);
+    else if (shown.empty() || !c.showCheque(shown)) c.navigate(ChequeController::Move::Last);
+    if (register_ && register_->isVisible()) register_->applyFilter();
+}
+
+void TForm1::openBatchPrintOf(const std::vector<std::string>& numbers)
+{
+    ChequeController& c = *controller_;
+    {
+        BatchPrintWindow window(*c.data(), c.templateFolder(), c.printMode(), this);
+        window.showCheques(numbers);
+        window.exec();
+    }
+    if (!c.showCheque(numbers.back())) c.navigate(ChequeController::Move::Last);
 }
 
 void TForm1::openRegister()

@@ -75,6 +75,7 @@ public:
     QToolButton* ToolButton9 = nullptr;   // 支票登记簿
     QToolButton* ToolButton10 = nullptr;  // 支票簿
     QToolButton* ToolButton11 = nullptr;  // 银行对账
+    QToolButton* ToolButton12 = nullptr;  // 付款清单: 导入付款清单...
     QToolButton* ToolButton7 = nullptr;   // 退  出
     widgets::TitleLabel* AALabel1 = nullptr;
     QComboBox* czplx = nullptr;
@@ -141,6 +142,11 @@ private:
     void openRegister();
     // "银行对账": the bank's statement against the cheques, modal.
     void openReconcile();
+    // "导入付款清单...": a spreadsheet's payments checked and stored as
+    // cheques, then printed in 批量打印 if the operator wants.
+    void openPaymentImport();
+    // 批量打印 of these stored cheques, in this order.
+    void openBatchPrintOf(const std::vector<std::string>& numbers);
     // "批量打印": the cheque shown is settled first (the batch prints what is
     // stored) and stays shown, as it was, whatever the batch did.
     void openBatchPrint();

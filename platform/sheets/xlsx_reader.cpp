@@ -391,8 +391,9 @@ Cell makeCell(const PendingCell& c, const std::vector<std::string>& shared, cons
         text(shared[index]);
     } else if (c.type == "inlineStr") {
         text(decodeEscapes(c.inlineText));
-    } else if (!c.hasValue) {
-        // No value: a formula nothing computed, or a cell that is only formatted.
+    } else if (!c.hasValue || (c.hasFormula && c.value.empty() && c.type != "str")) {
+        // No value: a formula nothing computed (some writers leave an empty
+        // <v> after it), or a cell that is only formatted.
         cell.kind = c.hasFormula ? CellKind::FormulaWithoutValue : CellKind::Empty;
     } else if (c.type == "str") {
         text(decodeEscapes(c.value));

@@ -13,11 +13,13 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <numeric>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 
 namespace pemvora::report {
@@ -39,24 +41,101 @@ struct PainterCanvas::CharShape {
     std::uint64_t notedIn = 0;   // the text map that last noted it
 };
 
-// Glyphs of the texts drawn since the painter last drew: one run per font, in one colour.
-struct PainterCanvas::HeldText {
-    struct Run {
-        QRawFont font;
-        QList<quint32> glyphs;
-        QList<QPointF> positions;
-    };
-    QColor color;
-    std::vector<Run> runs;
+struct PainterCanvas::GlyphRun {
+    QRawFont font;
+    std::vector<quint32> glyphs;
+    std::vector<QPointF> positions;
+
+    void draw(QPainter& painter) const
+    {
+        QGlyphRun run;
+        run.setRawFont(font);
+        run.setGlyphIndexes(QList<quint32>(glyphs.begin(), glyphs.end()));
+        run.setPositions(QList<QPointF>(positions.begin(), positions.end()));
+        painter.drawGlyphRun(QPointF(0, 0), run);
+    }
 };
+
+// What was drawn since the painter last drew: horizontal and vertical lines
+// in one colour, and the glyphs of texts in one colour, one run per font.
+// The lines go first: a text is drawn after the frame around it.
+struct PainterCanvas::Held {
+    // The pixels of a line: across its direction `across` to across + width
+    // - 1 (rows of a horizontal line, columns of a vertical one), along it
+    // `from` to `to` - 1.
+    struct Line {
+        int width;
+        bool vertical;
+        int across;
+        int from;
+        int to;
+    };
+    Color lineColor = kBlack;   // resolved
+    std::vector<Line> lines;
+    // The last line held on a row or column of a width, as far as a small
+    // table remembers them: the frames of a table's cells continue one
+    // another and mostly join it as they come (drawHeldLines joins the rest).
+    struct LastOnItsLine {
+        std::uint64_t key = ~std::uint64_t(0);
+        std::size_t line = 0;
+    };
+    std::array<LastOnItsLine, 256> lastOnItsLine{};
+    Color textColor = kBlack;   // resolved
+    std::vector<GlyphRun> runs;
+
+    void addLine(const Line& l)
+    {
+        const std::uint64_t key = (std::uint64_t(std::uint32_t(l.width)) << 33) | (std::uint64_t(l.vertical) << 32) |
+                                  std::uint32_t(l.across);
+        LastOnItsLine& last = lastOnItsLine[(key * 0x9E3779B97F4A7C15u) >> 56];
+        if (last.key == key) {
+            Line& on = lines[last.line];
+            if (l.from <= on.to && on.from <= l.to) {
+                on.from = std::min(on.from, l.from);
+                on.to = std::max(on.to, l.to);
+                return;
+            }
+        }
+        last = {key, lines.size()};
+        lines.push_back(l);
+    }
+};
+
+namespace {
+
+// Values kept for the characters of the Basic Multilingual Plane, in pages of
+// 256 made when first used: a look-up is two indexings, and what is kept
+// stays where it is.
+template <typename T>
+class CharTable {
+public:
+    T* find(char16_t ch)
+    {
+        const auto& page = pages_[ch >> 8];
+        if (!page) return nullptr;
+        std::optional<T>& entry = (*page)[ch & 0xFF];
+        return entry ? &*entry : nullptr;
+    }
+    T& insert(char16_t ch, T value)
+    {
+        auto& page = pages_[ch >> 8];
+        if (!page) page = std::make_unique<std::array<std::optional<T>, 256>>();
+        return (*page)[ch & 0xFF].emplace(std::move(value));
+    }
+
+private:
+    std::array<std::unique_ptr<std::array<std::optional<T>, 256>>, 256> pages_;
+};
+
+} // namespace
 
 struct PainterCanvas::Face {
     QFont measureFont;   // as measured (with underline / strike-out)
     QFont glyphFont;     // as drawn (lines drawn by hand over the run)
     std::optional<QFontMetricsF> measure;   // once text is measured or drawn (it needs the font database)
     int ascent = 0, descent = 0, lineWidth = 1, underlinePos = 0, strikeOutPos = 0;
-    std::unordered_map<char16_t, int> advances;   // rounded advances in measureFont
-    std::unordered_map<char16_t, CharShape> shapes;
+    CharTable<int> advances;                      // rounded advances in measureFont
+    CharTable<CharShape> shapes;
     std::vector<QRawFont> fonts;                  // the fonts glyphs come from (fallbacks included)
     std::vector<QByteArray> postscriptNames;      // their names in a PDF file
 
@@ -79,6 +158,14 @@ struct PainterCanvas::Face {
         strikeOutPos = m.strikeOutPos();
         return *this;
     }
+
+    // The rounded advance of `ch`; the face is measured().
+    int advance(char16_t ch)
+    {
+        if (const int* known = advances.find(ch)) return *known;
+        return measureAdvance(ch);
+    }
+    int measureAdvance(char16_t ch) { return advances.insert(ch, int(std::lround(measure->horizontalAdvance(QChar(ch))))); }
 };
 
 namespace {
@@ -134,6 +221,27 @@ std::optional<LinePart> visiblePart(const Rect& area, double margin, int x1, int
     return LinePart{t0, at(x1, ex, t0), at(y1, ey, t0), at(x1, ex, t1), at(y1, ey, t1)};
 }
 
+// The box around rectangles, as QRectF's union gives it, without a call for each.
+class InkBox {
+public:
+    void add(const QRectF& r)
+    {
+        if (r.isNull()) return;
+        const QRectF n = r.width() < 0 || r.height() < 0 ? r.normalized() : r;
+        left_ = std::min(left_, n.left());
+        top_ = std::min(top_, n.top());
+        right_ = std::max(right_, n.right());
+        bottom_ = std::max(bottom_, n.bottom());
+    }
+    QRectF rect() const { return left_ <= right_ ? QRectF(QPointF(left_, top_), QPointF(right_, bottom_)) : QRectF(); }
+
+private:
+    double left_ = std::numeric_limits<double>::infinity();
+    double top_ = std::numeric_limits<double>::infinity();
+    double right_ = -std::numeric_limits<double>::infinity();
+    double bottom_ = -std::numeric_limits<double>::infinity();
+};
+
 bool isBreakChar(QChar c) { return c == QLatin1Char(' ') || c == QChar(0x00A0); }
 
 // Whether pixel number `n` of a dashed line is drawn (pattern: on, off, ...).
@@ -155,8 +263,6 @@ int clampToInt(long long v)
     return static_cast<int>(std::clamp<long long>(v, -kCoordinateLimit, kCoordinateLimit));
 }
 
-long long sumOf(const std::vector<int>& widths) { return std::accumulate(widths.begin(), widths.end(), 0LL); }
-
 } // namespace
 
 PainterCanvas::PainterCanvas(QPainter& painter, int dpiX, int dpiY, std::optional<Rect> bounds, bool printer)
@@ -169,29 +275,62 @@ PainterCanvas::PainterCanvas(QPainter& painter, int dpiX, int dpiY, std::optiona
     updateQFont();
 }
 
-PainterCanvas::~PainterCanvas() { flushText(); }
+PainterCanvas::~PainterCanvas() { flushHeld(); }
 
-void PainterCanvas::setTextBatching(bool on)
+void PainterCanvas::setBatching(bool on)
 {
-    flushText();
-    if (on && !held_) held_ = std::make_unique<HeldText>();
+    flushHeld();
+    if (on && !held_) held_ = std::make_unique<Held>();
     if (!on) held_.reset();
 }
 
-void PainterCanvas::flushText()
+// The held lines as strokes of flat-capped pens, one call per width, lines
+// that meet end to end or overlap joined into one. A one-pixel line is then
+// one stroke along the middle of its pixels, and a page's frames one path
+// (the pixels are the same: the lines are of one colour).
+void PainterCanvas::drawHeldLines()
 {
-    if (!held_ || held_->runs.empty()) return;
+    using Line = Held::Line;
+    std::vector<Line>& lines = held_->lines;
+    std::sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
+        return std::tie(a.width, a.vertical, a.across, a.from) < std::tie(b.width, b.vertical, b.across, b.from);
+    });
+    QList<QLineF> strokes;
+    strokes.reserve(qsizetype(lines.size()));
+    const auto stroke = [&](const Line& l) {
+        const double middle = l.across + l.width / 2.0;
+        strokes.push_back(l.vertical ? QLineF(middle, l.from, middle, l.to) : QLineF(l.from, middle, l.to, middle));
+    };
+    for (std::size_t i = 0; i < lines.size();) {
+        const int width = lines[i].width;
+        strokes.clear();
+        Line joined = lines[i];
+        for (++i; i < lines.size() && lines[i].width == width; ++i) {
+            const Line& l = lines[i];
+            if (l.vertical == joined.vertical && l.across == joined.across && l.from <= joined.to) {
+                joined.to = std::max(joined.to, l.to);
+            } else {
+                stroke(joined);
+                joined = l;
+            }
+        }
+        stroke(joined);
+        painter_.setPen(QPen(toQColor(held_->lineColor), width, Qt::SolidLine, Qt::FlatCap));
+        painter_.drawLines(strokes.constData(), int(strokes.size()));
+    }
+}
+
+void PainterCanvas::flushHeld()
+{
+    if (!held_ || (held_->lines.empty() && held_->runs.empty())) return;
     // Nothing can be drawn once the painter has ended (a device given up on).
     if (painter_.isActive()) {
-        painter_.setPen(held_->color);
-        for (const HeldText::Run& held : held_->runs) {
-            QGlyphRun run;
-            run.setRawFont(held.font);
-            run.setGlyphIndexes(held.glyphs);
-            run.setPositions(held.positions);
-            painter_.drawGlyphRun(QPointF(0, 0), run);
-        }
+        if (!held_->lines.empty()) drawHeldLines();
+        if (!held_->runs.empty()) painter_.setPen(toQColor(held_->textColor));
+        for (const GlyphRun& run : held_->runs) run.draw(painter_);
     }
+    held_->lines.clear();
+    held_->lastOnItsLine.fill({});
     held_->runs.clear();
 }
 
@@ -292,7 +431,7 @@ void PainterCanvas::setClipRect(std::optional<Rect> clip)
 
 void PainterCanvas::applyClip()
 {
-    flushText();
+    flushHeld();
     if (deviceClip_) {
         painter_.setClipRegion(*deviceClip_);
         if (clip_) painter_.setClipRect(toQRect(*clip_), Qt::IntersectClip);
@@ -316,8 +455,27 @@ bool PainterCanvas::isVisible(const Rect& r) const
 void PainterCanvas::fillPixels(int x, int y, int w, int h, Color c)
 {
     if (w <= 0 || h <= 0) return;
-    flushText();
+    flushHeld();
     painter_.fillRect(QRect(x, y, w, h), toQColor(c));
+}
+
+void PainterCanvas::lineSpan(bool horizontal, int x, int y, int length, int width, Color c)
+{
+    if (length <= 0 || width <= 0) return;
+    if (!held_) {
+        if (horizontal) fillPixels(x, y, length, width, c);
+        else fillPixels(x, y, width, length, c);
+        return;
+    }
+    // Lines of another colour than the lines held, or than the texts held
+    // (which are drawn after the lines), would change what lies on top.
+    const Color color = resolveColor(c);
+    if ((!held_->lines.empty() && held_->lineColor != color) ||
+        (!held_->runs.empty() && held_->textColor != color))
+        flushHeld();
+    held_->lineColor = color;
+    if (horizontal) held_->addLine({width, false, y, x, clampToInt(static_cast<long long>(x) + length)});
+    else held_->addLine({width, true, x, y, clampToInt(static_cast<long long>(y) + length)});
 }
 
 void PainterCanvas::moveTo(int x, int y)
@@ -392,10 +550,14 @@ void PainterCanvas::drawLinePixels(int x1, int y1, int x2, int y2)
             const Color c = on ? pen_.color : backgroundColor_;
             const int a = (horizontal ? (sx > 0 ? x1 + from : x1 - from - n + 1)
                                                : (sy > 0 ? y1 + from : y1 - from - n + 1));
-            if (horizontal)
-                fillPixels(a, y1 + lo, n, w, c);
+            // The dashes of a dashed line stay areas: a viewer would end a
+            // stroke a little differently, and their colours alternate anyway.
+            if (!pattern.empty())
+                horizontal ? fillPixels(a, y1 + lo, n, w, c) : fillPixels(x1 + lo, a, w, n, c);
+            else if (horizontal)
+                lineSpan(true, a, y1 + lo, n, w, c);
             else
-                fillPixels(x1 + lo, a, w, n, c);
+                lineSpan(false, x1 + lo, a, n, w, c);
         };
         if (pattern.empty()) {
             flush(0, count, true);
@@ -463,39 +625,38 @@ void PainterCanvas::fillRect(const Rect& r)
 void PainterCanvas::fillRectWithTile(const Rect& r, const QImage& tile)
 {
     if (r.isEmpty() || tile.isNull()) return;
-    flushText();
+    flushHeld();
     painter_.fillRect(toQRect(r), QBrush(tile));
 }
 
 void PainterCanvas::drawImage(const Rect& target, const QImage& image)
 {
     if (target.isEmpty() || image.isNull()) return;
-    flushText();
+    flushHeld();
     painter_.drawImage(toQRect(target), image);
 }
 
 // ---------------------------------------------------------------- text
 
-std::vector<int> PainterCanvas::advances(const QString& text) const
+inline int PainterCanvas::advanceOf(Face& face, char16_t ch) const
 {
     // Characters sit on whole pixels, each advanced by its own rounded width,
     // so that drawing and measuring agree on every device.
+    return clampToInt(static_cast<long long>(face.advance(ch)) + charSpacing_);
+}
+
+long long PainterCanvas::widthOf(const QString& text) const
+{
     Face& face = face_->measured();
-    std::vector<int> out;
-    out.reserve(std::size_t(text.size()));
-    for (QChar ch : text) {
-        auto it = face.advances.find(ch.unicode());
-        if (it == face.advances.end())
-            it = face.advances.emplace(ch.unicode(), int(std::lround(face.measure->horizontalAdvance(ch)))).first;
-        out.push_back(clampToInt(static_cast<long long>(it->second) + charSpacing_));
-    }
-    return out;
+    long long width = 0;
+    for (const QChar ch : text) width += advanceOf(face, ch.unicode());
+    return width;
 }
 
 PainterCanvas::CharShape& PainterCanvas::shapeOf(char16_t ch)
 {
     Face& face = *face_;
-    if (const auto it = face.shapes.find(ch); it != face.shapes.end()) return it->second;
+    if (CharShape* known = face.shapes.find(ch)) return *known;
     // Laid out on its own, as Qt draws a single character; the glyph runs say
     // which font (a fallback for characters the font lacks) and glyph show it.
     QTextLayout layout(QString(QChar(ch)), face.glyphFont);
@@ -524,101 +685,105 @@ PainterCanvas::CharShape& PainterCanvas::shapeOf(char16_t ch)
             }
         }
     }
-    return face.shapes.emplace(ch, std::move(shape)).first->second;
+    return face.shapes.insert(ch, std::move(shape));
+}
+
+void PainterCanvas::addPlacedGlyphs(std::vector<GlyphRun>& runs)
+{
+    const Face& face = *face_;
+    constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+    fontRun_.assign(face.fonts.size(), kNone);
+    for (const Placed& p : placed_) {
+        for (const GlyphPiece& piece : p.shape->pieces) {
+            std::size_t& r = fontRun_[std::size_t(piece.font)];
+            if (r == kNone) {
+                const QRawFont& font = face.fonts[std::size_t(piece.font)];
+                const auto to = std::find_if(runs.begin(), runs.end(), [&](const GlyphRun& h) { return h.font == font; });
+                r = std::size_t(to - runs.begin());
+                if (to == runs.end()) runs.push_back(GlyphRun{font, {}, {}});
+            }
+            runs[r].glyphs.push_back(piece.glyph);
+            runs[r].positions.push_back(p.origin + piece.offset);
+        }
+    }
 }
 
 void PainterCanvas::drawTextRun(int x, int y, const QString& text)
 {
-    const Face& face = face_->measured();
+    Face& face = face_->measured();
     const int cellHeight = face.ascent + face.descent;
-    const std::vector<int> widths = advances(text);
     const int breaks = justifyBreaks_ > 0 ? int(std::count_if(text.begin(), text.end(), isBreakChar)) : 0;
-    const int width = clampToInt(sumOf(widths) + (breaks > 0 ? justifyExtra_ : 0));
-    const QColor textColor = toQColor(font_.color);
+    const Color textColor = resolveColor(font_.color);
     const int baseline = clampToInt(static_cast<long long>(y) + face.ascent);
-    // What the run draws: the lines and the glyphs' ink.
-    QRectF ink;
-    const QRect underline(x, clampToInt(static_cast<long long>(baseline) + face.underlinePos), width, face.lineWidth);
-    const QRect strikeOut(x, clampToInt(static_cast<long long>(baseline) - face.strikeOutPos), width, face.lineWidth);
-    if (face.measureFont.underline()) ink |= underline;
-    if (face.measureFont.strikeOut()) ink |= strikeOut;
 
-    // The glyphs of every character at its place, one glyph run per font:
-    // nothing is laid out again.
-    struct Run {
-        QList<quint32> glyphs;
-        QList<QPointF> positions;
-    };
-    std::vector<Run> runs(face.fonts.size());
+    // Every character's glyphs at its place: nothing is laid out again. What
+    // the run draws (the glyphs' ink, the lines) tells whether it needs its
+    // clip, when it has one.
+    placed_.clear();
+    InkBox ink;
     // Justification: break i (0-based) of n gets extra / n pixels, plus one while i < extra % n.
     const int n = justifyBreaks_;
     long long cursor = x;
+    long long advances = 0;
     int breakIndex = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t ch = text[i].unicode();
         if (isBreakChar(text[i])) {
             if (breaks > 0 && breakIndex < n) cursor += justifyExtra_ / n + (breakIndex < justifyExtra_ % n ? 1 : 0);
             ++breakIndex;
         } else {
-            CharShape& shape = shapeOf(text[i].unicode());
+            CharShape* known = face.shapes.find(ch);
+            CharShape& shape = known ? *known : shapeOf(ch);
             const QPointF origin(clampToInt(cursor), baseline);
-            if (!shape.ink.isEmpty()) ink |= shape.ink.translated(origin);
-            for (const GlyphPiece& piece : shape.pieces) {
-                if (std::size_t(piece.font) >= runs.size()) runs.resize(face.fonts.size());
-                Run& run = runs[std::size_t(piece.font)];
-                run.glyphs.push_back(piece.glyph);
-                run.positions.push_back(origin + piece.offset);
-            }
+            if (pendingClip_ && !shape.ink.isEmpty()) ink.add(shape.ink.translated(origin));
+            if (!shape.pieces.empty()) placed_.push_back({&shape, origin});
             if (textMap_ && shape.notedIn != textMap_->serial() && !shape.pieces.empty()) {
                 const GlyphPiece& first = shape.pieces.front();
                 textMap_->note(face.fonts[std::size_t(first.font)], face.postscriptNames[std::size_t(first.font)],
-                               first.glyph, text[i].unicode());
+                               first.glyph, ch);
                 shape.notedIn = textMap_->serial();
             }
         }
-        cursor += widths[std::size_t(i)];
+        const int advance = advanceOf(face, ch);
+        cursor += advance;
+        advances += advance;
     }
+    const int width = clampToInt(advances + (breaks > 0 ? justifyExtra_ : 0));
+    const QRect underline(x, clampToInt(static_cast<long long>(baseline) + face.underlinePos), width, face.lineWidth);
+    const QRect strikeOut(x, clampToInt(static_cast<long long>(baseline) - face.strikeOutPos), width, face.lineWidth);
+    if (face.measureFont.underline()) ink.add(underline);
+    if (face.measureFont.strikeOut()) ink.add(strikeOut);
+
     if (pendingClip_) {
         // Clipping a run that lies inside the clip changes nothing drawn: the
         // device is spared setting it up. The margin covers emboldening and
         // slanting that the glyphs' boxes may leave out.
         const qreal margin = 2 + ((font_.style & (kFontBold | kFontItalic)) ? face.measure->height() / 4 : 0);
         const Rect& c = *clip_;
-        if (!QRectF(c.left, c.top, c.width(), c.height()).contains(ink.adjusted(-margin, -margin, margin, margin))) {
+        if (!QRectF(c.left, c.top, c.width(), c.height()).contains(ink.rect().adjusted(-margin, -margin, margin, margin))) {
             applyClip();
             pendingClip_ = false;
         }
     }
     if (backgroundMode_ == BackgroundMode::Opaque) fillPixels(x, y, width, cellHeight, backgroundColor_);
     // Underline and strike-out run under the whole text, spacing included.
-    if (face.measureFont.underline() || face.measureFont.strikeOut()) flushText();
-    if (face.measureFont.underline()) painter_.fillRect(underline, textColor);
-    if (face.measureFont.strikeOut()) painter_.fillRect(strikeOut, textColor);
+    if (face.measureFont.underline() || face.measureFont.strikeOut()) flushHeld();
+    if (face.measureFont.underline()) painter_.fillRect(underline, toQColor(textColor));
+    if (face.measureFont.strikeOut()) painter_.fillRect(strikeOut, toQColor(textColor));
+
     if (held_ && font_.angle == 0) {
         // Held back to go with the texts before and after it (a turned text
-        // is drawn at once, while the painter is turned).
-        if (held_->color != textColor) {
-            flushText();
-            held_->color = textColor;
-        }
-        for (std::size_t f = 0; f < runs.size(); ++f) {
-            if (runs[f].glyphs.isEmpty()) continue;
-            auto to = std::find_if(held_->runs.begin(), held_->runs.end(),
-                                   [&](const HeldText::Run& r) { return r.font == face.fonts[f]; });
-            if (to == held_->runs.end()) to = held_->runs.insert(held_->runs.end(), HeldText::Run{face.fonts[f], {}, {}});
-            to->glyphs.append(runs[f].glyphs);
-            to->positions.append(runs[f].positions);
-        }
+        // is drawn at once, while the painter is turned); the lines held,
+        // drawn first, were drawn before it.
+        if (!held_->runs.empty() && held_->textColor != textColor) flushHeld();
+        held_->textColor = textColor;
+        addPlacedGlyphs(held_->runs);
         return;
     }
-    painter_.setPen(textColor);
-    for (std::size_t f = 0; f < runs.size(); ++f) {
-        if (runs[f].glyphs.isEmpty()) continue;
-        QGlyphRun run;
-        run.setRawFont(face.fonts[f]);
-        run.setGlyphIndexes(runs[f].glyphs);
-        run.setPositions(runs[f].positions);
-        painter_.drawGlyphRun(QPointF(0, 0), run);
-    }
+    std::vector<GlyphRun> runs;
+    addPlacedGlyphs(runs);
+    painter_.setPen(toQColor(textColor));
+    for (const GlyphRun& run : runs) run.draw(painter_);
 }
 
 void PainterCanvas::textOut(int x, int y, std::string_view text)
@@ -628,7 +793,7 @@ void PainterCanvas::textOut(int x, int y, std::string_view text)
         drawTextRun(x, y, s);
         return;
     }
-    flushText();
+    flushHeld();
     painter_.save();
     painter_.translate(x, y);
     painter_.rotate(-font_.angle);
@@ -663,21 +828,65 @@ void PainterCanvas::textRect(const Rect& clip, int x, int y, std::string_view te
     applyClip();
 }
 
+namespace {
+
+bool isAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+};
+
+// Engine text as Qt's, each text converted once for the thread: a report
+// draws the same names, titles and characters again and again, and measures
+// a line character by character to break it. ASCII (numbers, dates) is
+// converted as it comes, which costs less than looking it up; long texts,
+// seldom drawn twice, too.
+QString unicodeOf(std::string_view text)
+{
+    constexpr std::size_t kLongestKept = 256;
+    constexpr std::size_t kMostKept = 1 << 14;
+    if (text.size() > kLongestKept || isAscii(text)) return text::toQString(text);
+    thread_local std::unordered_map<std::string, QString, TextHash, std::equal_to<>> known;
+    if (const auto it = known.find(text); it != known.end()) return it->second;
+    if (known.size() >= kMostKept) known.clear();
+    return known.emplace(std::string(text), text::toQString(text)).first->second;
+}
+
+} // namespace
+
+void PainterCanvas::remember(std::string_view text) const
+{
+    if (text == lastBytes_) return;
+    lastBytes_.assign(text);
+    lastText_.reset();
+    lastWidth_.reset();
+}
+
 const QString& PainterCanvas::converted(std::string_view text) const
 {
-    if (text != lastBytes_) {
-        lastText_ = text::toQString(text);
-        lastBytes_.assign(text);
-        lastWidth_.reset();
-    }
-    return lastText_;
+    remember(text);
+    if (!lastText_) lastText_ = unicodeOf(text);
+    return *lastText_;
 }
 
 Size PainterCanvas::textExtent(std::string_view text) const
 {
-    const QString& s = converted(text);
-    if (!lastWidth_ || lastWidth_->face != face_ || lastWidth_->charSpacing != charSpacing_)
-        lastWidth_ = LastWidth{face_, charSpacing_, sumOf(advances(s))};
+    remember(text);
+    if (!lastWidth_ || lastWidth_->face != face_ || lastWidth_->charSpacing != charSpacing_) {
+        long long width = 0;
+        if (isAscii(text)) {
+            // Measured as it is: an ASCII byte is its own character.
+            Face& face = face_->measured();
+            for (const char c : text) width += advanceOf(face, char16_t(c));
+        } else {
+            width = widthOf(converted(text));
+        }
+        lastWidth_ = LastWidth{face_, charSpacing_, width};
+    }
     return {clampToInt(lastWidth_->width), fontCellHeight()};
 }
 

@@ -65,14 +65,20 @@ public:
     // file's text layer, see pdf_text_map.h); nullptr stops it.
     void setTextMap(PdfTextMap* map) { textMap_ = map; }
 
-    // Texts of one colour drawn one after another go to the painter together,
-    // one glyph run per font, when something else is drawn, the clip or the
-    // colour changes, flushText() is called or the canvas goes. A PDF writer
-    // spends much of its time on each glyph run it is given; the page looks
-    // the same. Only for a painter that nobody else draws on meanwhile.
-    void setTextBatching(bool on);
-    // Hands the texts held back to the painter.
-    void flushText();
+    // Texts and lines held back and given to the painter together: the texts
+    // of one colour as one glyph run per font, the solid horizontal and
+    // vertical lines (frames) of one colour as one path of lines per width,
+    // drawn before the texts and joined where they continue or overlap one
+    // another. They go when anything else is drawn (an area, an image, a
+    // slanted or dashed line), the clip changes, a line or text of another
+    // colour comes, flushHeld() is called or the canvas goes. A PDF writer
+    // spends much of its time on each glyph run and each area it is given;
+    // the page looks the same (a line reaches a PDF file as a stroke, which
+    // viewers show as the area of its pixels did). Only for a painter that
+    // nobody else draws on meanwhile.
+    void setBatching(bool on);
+    // Hands the lines and texts held back to the painter.
+    void flushHeld();
 
     // A font as this canvas measures and draws it; shared by the canvases of a
     // thread on devices of the same resolution.
@@ -80,19 +86,31 @@ public:
 
 private:
     void fillPixels(int x, int y, int w, int h, Color c);
+    // A span of a horizontal or vertical line: `length` pixels from (x, y)
+    // along it, `width` across (from the top or left edge), in colour c.
+    void lineSpan(bool horizontal, int x, int y, int length, int width, Color c);
     void drawLinePixels(int x1, int y1, int x2, int y2);
     void drawTextRun(int x, int y, const QString& text);
-    // Integer advance of every character, char spacing included, as the text is placed.
-    std::vector<int> advances(const QString& text) const;
+    // Integer advance of a character, char spacing included, as the text is
+    // placed; the sum of a text's.
+    int advanceOf(Face& face, char16_t ch) const;
+    long long widthOf(const QString& text) const;
     // `text` (engine text) for Qt; the last one is kept.
     const QString& converted(std::string_view text) const;
+    // Makes `text` the last one, forgetting what was kept of another.
+    void remember(std::string_view text) const;
     void applyClip();
     void updateQFont();
     // How character `ch` is drawn in the current font (worked out once per font).
     struct CharShape;
     CharShape& shapeOf(char16_t ch);
-    // Glyphs of texts not yet drawn (setTextBatching).
-    struct HeldText;
+    // Glyphs of one font with their places.
+    struct GlyphRun;
+    // The glyphs of the text being drawn (placed_) added to `runs`, one run per font.
+    void addPlacedGlyphs(std::vector<GlyphRun>& runs);
+    // Lines and glyphs of texts not yet drawn (setBatching).
+    struct Held;
+    void drawHeldLines();
 
     QPainter& painter_;
     int dpiX_;
@@ -107,11 +125,18 @@ private:
     Font font_;
     std::shared_ptr<Face> face_;   // the current font, its measures and glyphs
     PdfTextMap* textMap_ = nullptr;
-    std::unique_ptr<HeldText> held_;   // while texts are batched
+    std::unique_ptr<Held> held_;   // while batching
+    // A character's glyphs and where they go, while a text is drawn.
+    struct Placed {
+        const CharShape* shape;
+        QPointF origin;
+    };
+    std::vector<Placed> placed_;
+    std::vector<std::size_t> fontRun_;   // the run of each of the face's fonts (addPlacedGlyphs)
     // The last text converted and its width: a line is measured to wrap it,
     // measured again to place it and then drawn, one after another.
     mutable std::string lastBytes_;
-    mutable QString lastText_;
+    mutable std::optional<QString> lastText_;   // once converted
     struct LastWidth {
         std::shared_ptr<Face> face;   // held, so that its address is not another face's
         int charSpacing = 0;

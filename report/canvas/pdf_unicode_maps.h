@@ -30,7 +30,10 @@ QByteArray comparableName(QByteArray name);
 
 // Copies the PDF file `source` into `target` with the corrections made in
 // its fonts' ToUnicode maps; the pages themselves are copied as they are.
-// Throws std::runtime_error when the file cannot be read or written.
+// A file as Qt writes it (fonts as plain objects, a cross-reference table)
+// is copied byte for byte with an update after it that holds the new maps;
+// any other is read and written again whole. Throws std::runtime_error when
+// the file cannot be read or written.
 void rewrite(const QString& source, QIODevice& target, const Corrections& corrections);
 
 } // namespace pemvora::report::pdfunicode

@@ -89,7 +89,7 @@ void TfrPdfExportFilter::StartExportPage(const ExportPageInfo& page)
     const int devH = pixels::clampToInt(static_cast<long long>(device.bottom()) - device.top() + 1);
     w.canvas = std::make_unique<PainterCanvas>(w.painter, kResolution, kResolution, Rect{0, 0, devW, devH}, true);
     w.canvas->setTextMap(&w.textMap);
-    w.canvas->setTextBatching(true);
+    w.canvas->setBatching(true);
 
     // Design pixels of the paper; a borderless device prints all of it.
     const TfrPageMetrics& m = page.Paper.metrics;

@@ -31,6 +31,8 @@ public:
     void StartExportPage(const ExportPageInfo& page) override;
     void FinishExportPage() override;
     void ExportObject(int x, int y, TfrView& object) override;
+    // The texts are drawn with their objects.
+    bool WantsTextLines() const override { return false; }
 
     // The document's title in the file's information (engine text).
     std::string Title;

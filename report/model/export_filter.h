@@ -11,6 +11,7 @@
 //       StartExportPage(page)
 //       ExportObject(x, y, object)             every object of the page, as its ExportContent hands it
 //       ExportTextLine(rect, x, y, text, ...)  every drawn line of a text object, after its ExportObject
+//                                              (when WantsTextLines())
 //       FinishExportPage()
 //   FinishExport()
 //
@@ -77,6 +78,10 @@ public:
         (void)y;
         (void)object;
     }
+    // Whether the filter takes ExportTextLine: a filter that draws the
+    // objects themselves (PDF) does not, and text objects are then not laid
+    // out a second time to hand their lines over.
+    virtual bool WantsTextLines() const { return true; }
     // One line of a text object as it is drawn: the object's paint rectangle,
     // where the line starts, its text (GBK), the frame lines (FrameTyp bits)
     // that belong to this line.

@@ -272,7 +272,8 @@ void TfrMemoView::ExportContent()
 {
     TfrView::ExportContent();
     TfrReport* report = engine().CurrentReport;
-    if (report == nullptr || report->ActiveExportFilter == nullptr) return;
+    if (report == nullptr || report->ActiveExportFilter == nullptr || !report->ActiveExportFilter->WantsTextLines())
+        return;
     struct Restore {
         TfrMemoView& m;
         double sx, sy;

@@ -168,7 +168,7 @@ bool QPrinterBackendBase::beginJob(const QString& title, int copies, bool collat
 Canvas& QPrinterBackendBase::beginPage()
 {
     if (!painter_.isActive()) throw PrinterError("no print job");
-    canvas_.reset();   // the texts it holds go on the page they were drawn for
+    canvas_.reset();   // what it holds goes on the page it was drawn for
     if (pageOpen_ && !printer_->newPage()) throw PrinterError("the printer cannot start a new page");
     pageOpen_ = true;
     const int dpi = printer_->resolution();
@@ -179,7 +179,7 @@ Canvas& QPrinterBackendBase::beginPage()
     painter_.translate(offset.x * dpi / 254.0, offset.y * dpi / 254.0);
     canvas_ = std::make_unique<PainterCanvas>(painter_, dpi, dpi, Rect{0, 0, page.width(), page.height()}, true);
     canvas_->setTextMap(textMap_.get());
-    canvas_->setTextBatching(true);
+    canvas_->setBatching(true);
     return *canvas_;
 }
 

@@ -55,7 +55,7 @@ message_says() {
 
 PEMVORA_PRINTERS=none start_program
 log_in
-click_at "$form" 526 25   # 银行对账, between 支票簿 and 退出
+reconcile_button
 reconcile=$(window 银行对账) || fail "银行对账 opened no window"
 focus "$reconcile"
 sleep 0.5

@@ -242,8 +242,8 @@ TEST(SheetReader, ReadsXlsxCellTypesFormulasAndDates)
          "", {"text:现金 number:4700.005 number:1.0000000000000001E-3 boolean:TRUE boolean:FALSE error:#DIV/0!"}},
         {"formulas: the cached value, or none",
          "<row r=\"1\"><c r=\"A1\"><f>B1*2</f><v>24.6</v></c><c r=\"B1\" t=\"str\"><f>\"x\"&amp;\"y\"</f><v>xy</v></c>"
-         "<c r=\"C1\"><f>SUM(A1:B1)</f></c><c r=\"D1\" t=\"str\"><f>A1</f></c></row>",
-         "", {"number=:24.6 text=:xy formula: formula:"}},
+         "<c r=\"C1\"><f>SUM(A1:B1)</f></c><c r=\"D1\" t=\"str\"><f>A1</f></c><c r=\"E1\"><f>A1*2</f><v></v></c></row>",
+         "", {"number=:24.6 text=:xy formula: formula: formula:"}},
         {"dates by their formats; a time, a coloured number and General stay numbers",
          "<row r=\"1\"><c s=\"1\"><v>45356</v></c><c s=\"2\"><v>45356.5</v></c><c s=\"3\"><v>0.5</v></c>"
          "<c s=\"4\"><v>45356</v></c><c s=\"0\"><v>45356</v></c><c s=\"5\"><v>61</v></c><c s=\"1\"><v>60</v></c></row>",

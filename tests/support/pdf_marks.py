@@ -50,11 +50,14 @@ def pages_of(pdf):
 
 
 def has_horizontal(page, y, x0, x1, tolerance):
-    """A horizontal stroke at y from x0 to x1 (its ends within the tolerance)."""
-    return any(abs(sy - y) <= tolerance and abs(sx0 - x0) <= tolerance and abs(sx1 - x1) <= tolerance
+    """A horizontal stroke at y from x0 to x1: its ends within the tolerance,
+    or going on beyond them, as the edge that boxes side by side share and
+    continue is one line across them all."""
+    return any(abs(sy - y) <= tolerance and sx0 <= x0 + tolerance and sx1 >= x1 - tolerance
                for sy, sx0, sx1 in page.horizontal)
 
 
 def has_vertical(page, x, y0, y1, tolerance):
-    return any(abs(sx - x) <= tolerance and abs(sy0 - y0) <= tolerance and abs(sy1 - y1) <= tolerance
+    """A vertical stroke at x from y0 to y1, as has_horizontal."""
+    return any(abs(sx - x) <= tolerance and sy0 <= y0 + tolerance and sy1 >= y1 - tolerance
                for sx, sy0, sy1 in page.vertical)

@@ -244,9 +244,11 @@ navigator_button() {
 
 # ---- The cheque window ($form), in its client coordinates.
 
-# The toolbar: 0 收款单位 ... 3 使用单位 ... 5 打印校准, then 支票登记簿 (76 wide), 银行对账.
+# The toolbar: 0 收款单位 ... 3 使用单位 ... 5 打印校准, then 支票登记簿 (76 wide), 支票簿, 银行对账, 付款清单.
 toolbar() { click_at "$form" $((60 * $1 + 30)) 25; }
-quit_button() { click_at "$form" $((60 * 8 + 76 + 30)) 25; }   # 退出, the last button (after 支票登记簿, 支票簿, 银行对账)
+reconcile_button() { click_at "$form" $((60 * 7 + 76 + 30)) 25; }  # 银行对账
+payments_button() { click_at "$form" $((60 * 8 + 76 + 30)) 25; }   # 付款清单 (导入付款清单...)
+quit_button() { click_at "$form" $((60 * 9 + 76 + 30)) 25; }       # 退出, the last button
 new_button() { click "$form" 217 307; }    # 增加
 save_button() { click "$form" 285 307; }   # 保存
 print_button() { click "$form" 353 307; }  # 打印

@@ -16,6 +16,7 @@
 #include "app/data/tdata.h"
 #include "app/reconcile/reconciliation.h"
 #include "tools/pemvora-cli/command.h"
+#include "tools/pemvora-cli/line_fields.h"
 #include "tools/pemvora-cli/system_user.h"
 
 #include <fmt/format.h>
@@ -39,15 +40,6 @@ struct ReconcileArgs {
     bool acceptOffers = false;
 };
 
-// A field of an output line: on one line and without control characters (a
-// terminal takes some as commands), whatever the file or the database holds.
-std::string field(std::string text)
-{
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
-    return text;
-}
-
 std::string findingWord(const Reconciliation& r, const LineMatch& m)
 {
     std::string word = outcomeWord(m.outcome);
@@ -64,8 +56,8 @@ void printFindings(const Reconciliation& r, std::span<const std::size_t> confirm
         const StatementLine& line = r.statement.lines[m.line];
         std::cout << fmt::format("{}\trow {}\t{}\t{}\t{}\t{}\n", findingWord(r, m), line.row,
                                  line.date ? isoDate(*line.date) : std::string(),
-                                 line.debit ? line.debit->moneyText() : std::string(), field(line.counterparty),
-                                 field(m.reason));
+                                 line.debit ? line.debit->moneyText() : std::string(), cli::lineField(line.counterparty),
+                                 cli::lineField(m.reason));
     }
     const std::vector<OutstandingCheque> outstanding = r.outstanding(today, confirmed);
     std::cout << fmt::format("outstanding cheques: {}\n", outstanding.size());
@@ -74,16 +66,9 @@ void printFindings(const Reconciliation& r, std::span<const std::size_t> confirm
         const char* when = o.presentation == Presentation::Expired       ? "逾期"
                            : o.presentation == Presentation::ExpiresSoon ? "将逾期"
                                                                          : "";
-        std::cout << fmt::format("{}\t{}\t{}\t{}\t{}\n", field(c.number), isoDate(c.issued), c.amount.moneyText(),
-                                 field(c.payee), when);
+        std::cout << fmt::format("{}\t{}\t{}\t{}\t{}\n", cli::lineField(c.number), isoDate(c.issued), c.amount.moneyText(),
+                                 cli::lineField(c.payee), when);
     }
-}
-
-std::chrono::year_month_day dayArgument(const std::string& text)
-{
-    const std::optional<std::chrono::year_month_day> day = readStatementDate({sheets::CellKind::Text, false, text, {}});
-    if (!day || text.size() != 10) throw CLI::ValidationError("--today", "not a day of the calendar (YYYY-MM-DD): " + text);
-    return *day;
 }
 
 pemvora::cli::Registration reg{[](CLI::App& root) {
@@ -103,7 +88,7 @@ pemvora::cli::Registration reg{[](CLI::App& root) {
     cmd->add_option("--db", a->db, "database file")->capture_default_str();
     cmd->callback([a] {
         // Checked before anything is read: a wrong day is bad usage.
-        const std::chrono::year_month_day givenDay = a->today.empty() ? std::chrono::year_month_day{} : dayArgument(a->today);
+        const std::chrono::year_month_day givenDay = a->today.empty() ? std::chrono::year_month_day{} : cli::dayOption("--today", a->today);
         std::optional<StatementMapping> given;
         try {
             if (!a->map.empty()) given = parseMappingText(a->map);

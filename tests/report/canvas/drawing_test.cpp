@@ -349,7 +349,7 @@ TEST(Canvas, BatchedTextsLookAsTextsDrawnOneByOne)
         QPainter painter(&image);
         {
             PainterCanvas c(painter, 96, 96, Rect{0, 0, 160, 120});
-            c.setTextBatching(batched);
+            c.setBatching(batched);
             Font f;
             f.height = 20;
             f.color = kRed;

@@ -1,0 +1,164 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The printed register of 100,000 cheques (`pemvora-cli register --pdf`):
+// the rows run through the built-in register template into prepared pages,
+// and those pages written as a PDF file, each timed on its own. Reports
+// milliseconds per page on the wall clock and in processor time, the file's
+// size per page and the process's peak memory. Beside bench_list_report's
+// list, whose page is a few plain texts, the register's page is a table of
+// framed cells.
+// PEMVORA_REGISTER_YEAR=y prints the cheques of one year only (an eighth, for
+// a profiler); PEMVORA_REGISTER_PDF=file keeps the PDF written there (to
+// compare builds).
+
+#include "app/register/chequeregister.h"
+#include "app/register/registerreport.h"
+#include "bench/cheque_database.h"
+#include "report/canvas/fontmap.h"
+#include "report/model/engine_context.h"
+#include "report/printer/printer_backend.h"
+#include "report/printer/printing_context.h"
+
+#include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+using namespace pemvora;
+
+// Wall and processor time of the timed part, summed over the iterations.
+struct Stopwatch {
+    static double cpuSeconds()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+    }
+    void start()
+    {
+        wallStart = std::chrono::steady_clock::now();
+        cpuStart = cpuSeconds();
+    }
+    void stop()
+    {
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        cpu += cpuSeconds() - cpuStart;
+    }
+    std::chrono::steady_clock::time_point wallStart;
+    double cpuStart = 0;
+    double wall = 0;
+    double cpu = 0;
+};
+
+long peakMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+// The register as the window shows it with no filter (or one year's), and
+// its printout with the built-in template.
+struct RegisterRun {
+    RegisterRun() : reg(bench::chequeDatabase())
+    {
+        report::resetEngine();
+        report::resetPrinting(std::make_unique<report::VirtualPrinterBackend>());
+        app::RegisterFilter filter;
+        if (const char* year = std::getenv("PEMVORA_REGISTER_YEAR"); year && std::atoi(year) > 0) {
+            filter.from = app::parseRegisterDate(fmt::format("{:04}-01-01", std::atoi(year)));
+            filter.to = app::parseRegisterDate(fmt::format("{:04}-12-31", std::atoi(year)));
+        }
+        reg.setFilter(filter);
+        printout = std::make_unique<app::RegisterReport>(
+            reg.rows(), reg.totals(), app::RegisterHeading{"北京瑞丰科技有限公司", app::registerFilterText(filter)});
+        printout->loadTemplate({});   // no file: the built-in template
+    }
+    ~RegisterRun()
+    {
+        printout.reset();
+        report::resetEngine();
+        report::resetPrinting(nullptr);
+    }
+    app::ChequeRegister reg;
+    std::unique_ptr<app::RegisterReport> printout;
+};
+
+void setCounters(benchmark::State& state, const Stopwatch& clock, int pages)
+{
+    const auto runs = static_cast<double>(state.iterations());
+    if (pages > 0) {
+        state.counters["ms/page"] = clock.wall * 1000 / (pages * runs);
+        state.counters["cpu_ms/page"] = clock.cpu * 1000 / (pages * runs);
+    }
+    state.counters["pages"] = pages;
+    state.counters["peak_MiB"] = static_cast<double>(peakMiB());
+}
+
+void BM_PrepareRegister(benchmark::State& state)
+{
+    RegisterRun run;
+    Stopwatch clock;
+    for (auto _ : state) {
+        clock.start();
+        const bool prepared = run.printout->prepare();
+        clock.stop();
+        if (!prepared) {
+            state.SkipWithError("the register was stopped");
+            return;
+        }
+    }
+    setCounters(state, clock, run.printout->pageCount());
+}
+BENCHMARK(BM_PrepareRegister)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The prepared pages written as a PDF file (preparing is outside the timing).
+void BM_PdfOfRegister(benchmark::State& state)
+{
+    RegisterRun run;
+    if (!run.printout->prepare()) {
+        state.SkipWithError("the register was stopped");
+        return;
+    }
+    const std::string file = fmt::format("/tmp/pemvora-register-bench-{}.pdf", ::getpid());
+    Stopwatch clock;
+    for (auto _ : state) {
+        clock.start();
+        run.printout->writePdf(file);
+        clock.stop();
+    }
+    const int pages = run.printout->pageCount();
+    std::error_code ignored;
+    const auto bytes = static_cast<double>(std::filesystem::file_size(file, ignored));
+    state.counters["file_MiB"] = bytes / (1 << 20);
+    if (pages > 0) state.counters["file_KiB/page"] = bytes / 1024 / pages;
+    const char* keep = std::getenv("PEMVORA_REGISTER_PDF");
+    if (!keep || !*keep || std::rename(file.c_str(), keep) != 0) std::remove(file.c_str());
+    setCounters(state, clock, pages);
+}
+BENCHMARK(BM_PdfOfRegister)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    report::loadFontConfiguration();
+    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,113 @@
+// SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
+//
+// The window 导入付款清单 without a screen: what its buttons settle, the
+// questions it asks through the UI services, a review another seat overtook,
+// and what it hands to 批量打印. (payment_import_x11 drives it on a display.)
+
+#include "app/data/chequebook.h"
+#include "app/windows/paymentimportwindow.h"
+#include "tests/app/datafixture.h"
+#include "tests/support/qt_application.h"
+#include "tests/support/recording_ui.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableWidget>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace pemvora;
+using namespace pemvora::app;
+using namespace pemvora::data::testing;
+using ::testing::HasSubstr;
+
+namespace {
+
+std::string verdictAt(const PaymentImportWindow& w, int row) { return w.rowsTable->item(row, 1)->text().toStdString(); }
+std::string numberAt(const PaymentImportWindow& w, int row) { return w.rowsTable->item(row, 2)->text().toStdString(); }
+
+TEST(PaymentImportWindow, QuestionsAreSettledByTheOperatorAndOnlyWhatWasShownIsStored)
+{
+    testsupport::testApplication();
+    testsupport::ScopedRecordingUi ui;
+    TempDir dir;
+    const std::string path = dir.file("banck.mdb");
+    data::writeChequeDatabase(path, {.demo = true});
+    data::TData data(path);
+    data::ChequeBook book{0, 5, data::kTransferCheque, "50336001", 50, "", "", "2026-12-01 09:00:00", "admin"};
+    data::registerBook(data.ADO1, book);
+    const std::string list = dir.file("list.csv");
+    std::ofstream(list) << "收款单位,金额,用途\n"
+                           "北京华联商厦有限公司,100,货款\n"
+                           "上海新客户有限公司,200,货款\n"
+                           "北京宏达办公设备有限公司,300,运费\n"
+                           "北京瑞丰科技有限公司,12.345,货款\n";
+
+    PaymentImportWindow w(data, [] { return std::string("李娜"); }, nullptr,
+                          [] { return encodeDateTime({2026, 12, 14}, {9, 0, 0, 0}); });
+    std::vector<std::string> printed;
+    w.setBatchPrinter([&](const std::vector<std::string>& numbers) { printed = numbers; });
+    w.accountBox->setCurrentIndex(4);   // 招商银行北京分行营业部 110902345610801
+    w.fileBox->setText(QString::fromStdString(list));
+    w.readFile();
+    ASSERT_EQ(w.rowsTable->rowCount(), 4);
+    EXPECT_EQ(verdictAt(w, 0), "可保存");
+    EXPECT_EQ(numberAt(w, 0), "50336001");
+    EXPECT_EQ(verdictAt(w, 1), "待确认");
+    EXPECT_EQ(verdictAt(w, 2), "待确认");
+    EXPECT_EQ(verdictAt(w, 3), "不保存");
+
+    // The new payee: 否 leaves the question, 是 settles it (added only when stored).
+    w.rowsTable->selectRow(1);
+    ui.answers = {ui::Answer::No};
+    w.addPayee();
+    EXPECT_EQ(verdictAt(w, 1), "待确认");
+    ui.answers = {ui::Answer::Yes};
+    w.addPayee();
+    EXPECT_EQ(verdictAt(w, 1), "可保存");
+    EXPECT_EQ(numberAt(w, 1), "50336002");
+    EXPECT_FALSE(data.payeeId("上海新客户有限公司"));
+    // A purpose from the list for the third row.
+    w.rowsTable->selectRow(2);
+    w.purposeBox->setCurrentIndex(w.purposeBox->findText(QString::fromUtf8("办公用品")));
+    w.choosePurpose();
+    EXPECT_EQ(verdictAt(w, 2), "可保存");
+
+    // Another seat stores a cheque under the first number shown: 确定 stores nothing and shows the new review.
+    data::Connection other;
+    other.open(path, data::kDatabasePassword);
+    other.execute("INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h) VALUES (1, '2026-12-14 00:00:00', "
+                  "'50336001', 2, 5, 1, 1)");
+    ui.shown.clear();
+    ui.answers = {ui::Answer::Yes};   // only the ready rows
+    w.store();
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_THAT(ui.shown[0].text, HasSubstr("是否只保存可保存的 3 行"));
+    EXPECT_THAT(ui.shown[1].text, HasSubstr("其他操作员刚保存了支票"));
+    EXPECT_EQ(numberAt(w, 0), "50336002");
+    EXPECT_FALSE(data.payeeId("上海新客户有限公司"));
+
+    // 确定 again: stored, the refused row not exported (否), the three printed at once.
+    ui.shown.clear();
+    ui.answers = {ui::Answer::Yes, ui::Answer::Ok, ui::Answer::No, ui::Answer::Yes};
+    w.store();
+    ASSERT_EQ(ui.shown.size(), 4u);
+    EXPECT_EQ(ui.shown[1].text, "已保存 3 张支票,支票号码 50336002-50336004!");
+    EXPECT_THAT(ui.shown[2].text, HasSubstr("有 1 行未保存"));
+    EXPECT_EQ(printed, (std::vector<std::string>{"50336002", "50336003", "50336004"}));
+    EXPECT_TRUE(data.payeeId("上海新客户有限公司"));
+    // The refused row stays, alone; 确定 once more stores nothing.
+    ASSERT_EQ(w.rowsTable->rowCount(), 1);
+    EXPECT_EQ(verdictAt(w, 0), "不保存");
+    ui.shown.clear();
+    w.store();
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text, "清单中没有可保存的行!");
+    EXPECT_TRUE(ui.errors.empty());
+}
+
+} // namespace
