@@ -376,7 +376,7 @@ void TForm1::build()
     snccy->setCtl3D(false);
     snccy->setCellWidth(kAmountCellWidth);
 
-    label("状    态:", 500, 232, 70);
+    label("状    态:", 500, 240, 70);
     cstate = new QLabel(canvas);
     cstate->setObjectName("cstate");
     cstate->setGeometry(573, 240, 206, 21);

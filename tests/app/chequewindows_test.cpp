@@ -167,6 +167,19 @@ TEST_F(WindowsFixture, ChequeWindowLayoutAndToolbar)
                 EXPECT_FALSE(a.widget->geometry().intersects(b.widget->geometry()))
                     << a.widget->objectName().toStdString() << " over " << b.widget->objectName().toStdString();
     }
+    // The right column's captions stand on their boxes' lines, just left of them.
+    const std::pair<const char*, QWidget*> captions[] = {
+        {"支票号码:", form->czphm}, {"付款行名称:", form->cyh}, {"出票人帐号:", form->czh},
+        {"状    态:", form->cstate}, {"支付密码:", form->czfmm}, {"附加信息:", form->cfjxx},
+    };
+    for (const auto& [text, box] : captions) {
+        const QLabel* caption = nullptr;
+        for (const QLabel* l : form->centralWidget()->findChildren<QLabel*>())
+            if (l->text() == u(text)) caption = l;
+        ASSERT_NE(caption, nullptr) << text;
+        EXPECT_EQ(caption->y(), box->y()) << text;
+        EXPECT_EQ(caption->geometry().right() + 4, box->x()) << text;
+    }
 
     const std::pair<QToolButton*, std::pair<const char*, const char*>> tools[] = {
         {form->ToolButton6, {"收款单位", "新增收款单位"}}, {form->ToolButton4, {"用  途", "用途"}},
