@@ -22,9 +22,10 @@ struct CliRun {
 };
 
 // Runs pemvora-cli in `folder` with the arguments (already quoted for the shell).
-inline CliRun cli(const TempDir& dir, const std::string& args)
+// Runs at once from several threads each name an error file of their own.
+inline CliRun cli(const TempDir& dir, const std::string& args, const std::string& errName = "stderr.txt")
 {
-    const std::string errFile = dir.file("stderr.txt");
+    const std::string errFile = dir.file(errName);
     const std::string command = "cd '" + dir.path().string() + "' && '" PEMVORA_CLI_PATH "' " + args +
                                 " 2>'" + errFile + "'";
     CliRun run;

@@ -481,12 +481,12 @@ TEST_P(Payments, TwoSeatsImportingAtOnceTakeNoNumberTwiceAndStoreNoListByHalves)
         for (int list = 0; list < 2; ++list) {
             const std::string name = fmt::format("seat{}-{}.csv", n, list);
             writeList(name, n, list, false);
-            runs[n * 2 + list] = cli(database.dir(), "import-payments " + name + " " + account);
+            runs[n * 2 + list] = cli(database.dir(), "import-payments " + name + " " + account, name + ".err");
         }
     };
     writeList("half.csv", 9, 0, true);
     std::thread first(seat, 0), second(seat, 1);
-    runs[4] = cli(database.dir(), "import-payments half.csv " + account);
+    runs[4] = cli(database.dir(), "import-payments half.csv " + account, "half.csv.err");
     first.join();
     second.join();
 

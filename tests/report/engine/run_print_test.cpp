@@ -161,9 +161,12 @@ TEST_F(PrintRun, EveryChangeOfPaperBeginsANewJob)
     const auto& jobs = device->jobs();
     EXPECT_EQ(jobs[1].pages[0].settings.paperSize, 11);
     EXPECT_EQ(jobs[2].pages[0].settings.paperSize, kA4);
-    for (const auto& job : jobs) {
-        EXPECT_TRUE(job.ended);
-        EXPECT_EQ(job.title, "Cheques");
+    // The run's later jobs are numbered: a printer writing files would name two alike.
+    const QString titles[] = {"Cheques", "Cheques (2)", "Cheques (3)"};
+    ASSERT_EQ(jobs.size(), std::size(titles));
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        EXPECT_TRUE(jobs[i].ended);
+        EXPECT_EQ(jobs[i].title, titles[i]);
     }
 }
 
