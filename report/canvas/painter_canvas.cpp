@@ -43,15 +43,17 @@ struct PainterCanvas::CharShape {
 
 struct PainterCanvas::GlyphRun {
     QRawFont font;
-    std::vector<quint32> glyphs;
-    std::vector<QPointF> positions;
+    // Qt's lists, which the glyph run shares as they are: a page's glyphs
+    // are not copied to be drawn.
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
 
     void draw(QPainter& painter) const
     {
         QGlyphRun run;
         run.setRawFont(font);
-        run.setGlyphIndexes(QList<quint32>(glyphs.begin(), glyphs.end()));
-        run.setPositions(QList<QPointF>(positions.begin(), positions.end()));
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
         painter.drawGlyphRun(QPointF(0, 0), run);
     }
 };
@@ -242,7 +244,7 @@ private:
     double bottom_ = -std::numeric_limits<double>::infinity();
 };
 
-bool isBreakChar(QChar c) { return c == QLatin1Char(' ') || c == QChar(0x00A0); }
+bool isBreakChar(char16_t c) { return c == u' ' || c == u'\u00A0'; }
 
 // Whether pixel number `n` of a dashed line is drawn (pattern: on, off, ...).
 bool patternOn(std::span<const int> pattern, std::size_t n)
@@ -691,24 +693,38 @@ PainterCanvas::CharShape& PainterCanvas::shapeOf(char16_t ch)
 void PainterCanvas::addPlacedGlyphs(std::vector<GlyphRun>& runs)
 {
     const Face& face = *face_;
+    // The glyphs of each font are counted first and their runs grown once;
+    // they are then written in place. Appended one by one, Qt's lists would
+    // check their sharing and room at every glyph.
     constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
     fontRun_.assign(face.fonts.size(), kNone);
+    fontFill_.assign(face.fonts.size(), 0);
+    for (const Placed& p : placed_)
+        for (const GlyphPiece& piece : p.shape->pieces) ++fontFill_[std::size_t(piece.font)];
+    for (std::size_t f = 0; f < fontRun_.size(); ++f) {
+        if (fontFill_[f] == 0) continue;
+        const QRawFont& font = face.fonts[f];
+        const auto to = std::find_if(runs.begin(), runs.end(), [&](const GlyphRun& h) { return h.font == font; });
+        fontRun_[f] = std::size_t(to - runs.begin());
+        if (to == runs.end()) runs.push_back(GlyphRun{font, {}, {}});
+        GlyphRun& run = runs[fontRun_[f]];
+        const qsizetype start = run.glyphs.size();
+        run.glyphs.resize(start + qsizetype(fontFill_[f]));
+        run.positions.resize(start + qsizetype(fontFill_[f]));
+        fontFill_[f] = std::size_t(start);   // from now on: where the font's next glyph goes
+    }
     for (const Placed& p : placed_) {
         for (const GlyphPiece& piece : p.shape->pieces) {
-            std::size_t& r = fontRun_[std::size_t(piece.font)];
-            if (r == kNone) {
-                const QRawFont& font = face.fonts[std::size_t(piece.font)];
-                const auto to = std::find_if(runs.begin(), runs.end(), [&](const GlyphRun& h) { return h.font == font; });
-                r = std::size_t(to - runs.begin());
-                if (to == runs.end()) runs.push_back(GlyphRun{font, {}, {}});
-            }
-            runs[r].glyphs.push_back(piece.glyph);
-            runs[r].positions.push_back(p.origin + piece.offset);
+            const auto f = std::size_t(piece.font);
+            GlyphRun& run = runs[fontRun_[f]];
+            const auto at = qsizetype(fontFill_[f]++);
+            run.glyphs.data()[at] = piece.glyph;
+            run.positions.data()[at] = p.origin + piece.offset;
         }
     }
 }
 
-void PainterCanvas::drawTextRun(int x, int y, const QString& text)
+void PainterCanvas::drawTextRun(int x, int y, std::u16string_view text)
 {
     Face& face = face_->measured();
     const int cellHeight = face.ascent + face.descent;
@@ -726,9 +742,9 @@ void PainterCanvas::drawTextRun(int x, int y, const QString& text)
     long long cursor = x;
     long long advances = 0;
     int breakIndex = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t ch = text[i].unicode();
-        if (isBreakChar(text[i])) {
+    const std::uint64_t noted = textMap_ ? textMap_->serial() : 0;
+    for (const char16_t ch : text) {
+        if (isBreakChar(ch)) {
             if (breaks > 0 && breakIndex < n) cursor += justifyExtra_ / n + (breakIndex < justifyExtra_ % n ? 1 : 0);
             ++breakIndex;
         } else {
@@ -737,11 +753,11 @@ void PainterCanvas::drawTextRun(int x, int y, const QString& text)
             const QPointF origin(clampToInt(cursor), baseline);
             if (pendingClip_ && !shape.ink.isEmpty()) ink.add(shape.ink.translated(origin));
             if (!shape.pieces.empty()) placed_.push_back({&shape, origin});
-            if (textMap_ && shape.notedIn != textMap_->serial() && !shape.pieces.empty()) {
+            if (textMap_ && shape.notedIn != noted && !shape.pieces.empty()) {
                 const GlyphPiece& first = shape.pieces.front();
                 textMap_->note(face.fonts[std::size_t(first.font)], face.postscriptNames[std::size_t(first.font)],
                                first.glyph, ch);
-                shape.notedIn = textMap_->serial();
+                shape.notedIn = noted;
             }
         }
         const int advance = advanceOf(face, ch);
@@ -788,7 +804,7 @@ void PainterCanvas::drawTextRun(int x, int y, const QString& text)
 
 void PainterCanvas::textOut(int x, int y, std::string_view text)
 {
-    const QString& s = converted(text);
+    const std::u16string_view s = charactersOf(text);
     if (font_.angle == 0) {
         drawTextRun(x, y, s);
         return;
@@ -866,6 +882,17 @@ void PainterCanvas::remember(std::string_view text) const
     lastWidth_.reset();
 }
 
+std::u16string_view PainterCanvas::charactersOf(std::string_view text)
+{
+    if (isAscii(text)) {
+        // Widened as it is: every byte is its character.
+        ascii_.assign(text.begin(), text.end());
+        return ascii_;
+    }
+    const QString& s = converted(text);
+    return {reinterpret_cast<const char16_t*>(s.utf16()), std::size_t(s.size())};
+}
+
 const QString& PainterCanvas::converted(std::string_view text) const
 {
     remember(text);
@@ -875,19 +902,19 @@ const QString& PainterCanvas::converted(std::string_view text) const
 
 Size PainterCanvas::textExtent(std::string_view text) const
 {
-    remember(text);
-    if (!lastWidth_ || lastWidth_->face != face_ || lastWidth_->charSpacing != charSpacing_) {
+    Face& face = face_->measured();
+    const int cellHeight = face.ascent + face.descent;
+    if (isAscii(text)) {
+        // Measured as it is, an ASCII byte being its own character: that
+        // costs less than keeping the text to measure it once.
         long long width = 0;
-        if (isAscii(text)) {
-            // Measured as it is: an ASCII byte is its own character.
-            Face& face = face_->measured();
-            for (const char c : text) width += advanceOf(face, char16_t(c));
-        } else {
-            width = widthOf(converted(text));
-        }
-        lastWidth_ = LastWidth{face_, charSpacing_, width};
+        for (const char c : text) width += advanceOf(face, char16_t(c));
+        return {clampToInt(width), cellHeight};
     }
-    return {clampToInt(lastWidth_->width), fontCellHeight()};
+    remember(text);
+    if (!lastWidth_ || lastWidth_->face != face_ || lastWidth_->charSpacing != charSpacing_)
+        lastWidth_ = LastWidth{face_, charSpacing_, widthOf(converted(text))};
+    return {clampToInt(lastWidth_->width), cellHeight};
 }
 
 int PainterCanvas::fontCellHeight() const

@@ -13,6 +13,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace pemvora::report {
@@ -90,13 +92,16 @@ private:
     // along it, `width` across (from the top or left edge), in colour c.
     void lineSpan(bool horizontal, int x, int y, int length, int width, Color c);
     void drawLinePixels(int x1, int y1, int x2, int y2);
-    void drawTextRun(int x, int y, const QString& text);
+    void drawTextRun(int x, int y, std::u16string_view text);
     // Integer advance of a character, char spacing included, as the text is
     // placed; the sum of a text's.
     int advanceOf(Face& face, char16_t ch) const;
     long long widthOf(const QString& text) const;
     // `text` (engine text) for Qt; the last one is kept.
     const QString& converted(std::string_view text) const;
+    // The characters of `text` to draw, valid until the next text is drawn
+    // or measured: ASCII needs no conversion, other text is converted().
+    std::u16string_view charactersOf(std::string_view text);
     // Makes `text` the last one, forgetting what was kept of another.
     void remember(std::string_view text) const;
     void applyClip();
@@ -132,7 +137,9 @@ private:
         QPointF origin;
     };
     std::vector<Placed> placed_;
-    std::vector<std::size_t> fontRun_;   // the run of each of the face's fonts (addPlacedGlyphs)
+    std::vector<std::size_t> fontRun_;    // the run of each of the face's fonts (addPlacedGlyphs)
+    std::vector<std::size_t> fontFill_;   // its glyphs, then where the next one goes (addPlacedGlyphs)
+    std::u16string ascii_;                // an ASCII text widened (charactersOf)
     // The last text converted and its width: a line is measured to wrap it,
     // measured again to place it and then drawn, one after another.
     mutable std::string lastBytes_;

@@ -155,7 +155,7 @@ void TfrEMFPages::LoadPageObjects(int index)
         ~RestoreRunning() { flag = value; }
     } restore{e.Running, running};
     for (const auto& view : page.PageObjects->PageObjects) {
-        if (!dynamic_cast<TfrMemoView*>(view.get()) || !(view->Flags & flag::AutoWidth)) continue;
+        if (!(view->Flags & flag::AutoWidth) || !dynamic_cast<TfrMemoView*>(view.get())) continue;
         view->DeviceScaleX = view->DeviceScaleY = 1.0;
         view->DeviceOffsetX = view->DeviceOffsetY = 0;
         view->ToPrinter = false;

@@ -7,6 +7,7 @@
 #include "report/model/view.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace pemvora::report {
@@ -126,6 +127,8 @@ private:
     void setFlag(std::uint16_t bit, bool on);
     // One working line broken at the available length `max`, appended to `out`.
     void wrapLine(Canvas& measure, std::string_view s, int max, StringList& out) const;
+    // WrapText for the lines `source` (WorkLines, or Memo itself when painting).
+    StringList wrapLines(std::span<const std::string> source);
     // The highlight condition holds: font and fill take the highlight's.
     void applyHighlight();
     void drawUnderlines();

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
 namespace pemvora::report {
 
@@ -30,7 +31,11 @@ bool endsParagraph(const std::string& line) { return !line.empty() && line.back(
 
 std::string withEndMark(std::string_view s)
 {
-    std::string line(s);
+    // Sized for the mark at once: a line copied and then grown would be
+    // allocated twice.
+    std::string line;
+    line.reserve(s.size() + 1);
+    line.append(s);
     line.push_back(kEndOfParagraph);
     return line;
 }
@@ -44,7 +49,7 @@ int countSpaces(std::string_view s)
     return n;
 }
 
-bool wantsDesignOverflow(const StringList& lines, const Canvas& measure, int available)
+bool wantsDesignOverflow(std::span<const std::string> lines, const Canvas& measure, int available)
 {
     return engine().Running == 0 && lines.size() == 1 && !lines.front().empty() && lines.front().front() == '['
         && measure.textWidth(lines.front()) > available;
@@ -83,7 +88,9 @@ report::Font TfrMemoView::DeviceFont(const Canvas& target) const
 
 // ---------------------------------------------------------------- breaking lines
 
-StringList TfrMemoView::WrapText()
+StringList TfrMemoView::WrapText() { return wrapLines(WorkLines); }
+
+StringList TfrMemoView::wrapLines(std::span<const std::string> source)
 {
     Canvas& measure = scratchCanvas();
     report::Font f;
@@ -98,11 +105,12 @@ StringList TfrMemoView::WrapText()
 
     const int available = clampToInt(rotated ? Height - 2LL * GapY : Width - 2LL * GapX);
     StringList out;
-    if (!rotated && wantsDesignOverflow(WorkLines, measure, available)) {
+    out.reserve(source.size());
+    if (!rotated && wantsDesignOverflow(source, measure, available)) {
         // The designer shows a long expression as written, not broken.
-        out.push_back(WorkLines.front());
+        out.push_back(source.front());
     } else {
-        for (const std::string& line : WorkLines) {
+        for (const std::string& line : source) {
             if (PreWrapped) out.push_back(line);
             else if (Flags & flag::WordWrap) wrapLine(measure, line, available, out);
             else out.push_back(withEndMark(line));
@@ -122,7 +130,7 @@ StringList TfrMemoView::WrapText()
 // whole and a two-byte character is never split.
 void TfrMemoView::wrapLine(Canvas& measure, std::string_view s, int max, StringList& out) const
 {
-    const bool hasLineBreaks = s.find_first_of("\r\n") != std::string_view::npos;
+    const bool hasLineBreaks = std::any_of(s.begin(), s.end(), isLineBreak);
     if (!hasLineBreaks && (s.size() <= 1 || measure.textWidth(s) <= max)) {
         out.push_back(withEndMark(s));
         return;
@@ -209,8 +217,9 @@ void TfrMemoView::drawHorizontalLines(const Rect& clip, int step)
         const bool marked = endsParagraph(stored);
         const std::string_view line = marked ? std::string_view(stored).substr(0, stored.size() - 1) : stored;
         const bool paragraphEnd = marked || line.empty();
-        const int w = c.textWidth(line);
         const std::uint32_t align = overflowing ? textalign::Left : Alignment & textalign::HorizontalMask;
+        // A left-aligned line is placed without its width: it is not measured.
+        const int w = align == textalign::Left ? 0 : c.textWidth(line);
         long long x = static_cast<long long>(Left) + GapX;
         if (align == textalign::Right) x = Left + inner - GapX - w - 1;
         else if (align == textalign::Center) x = Left + GapX + (inner - 2LL * GapX - w) / 2;
@@ -234,8 +243,9 @@ void TfrMemoView::drawRotatedLines(const Rect& clip, int step)
         const bool marked = endsParagraph(stored);
         const std::string_view line = marked ? std::string_view(stored).substr(0, stored.size() - 1) : stored;
         const bool paragraphEnd = marked || line.empty();
-        const int w = c.textWidth(line);
         const std::uint32_t align = Alignment & textalign::HorizontalMask;
+        // A left-aligned line is placed without its width: it is not measured.
+        const int w = align == textalign::Left ? 0 : c.textWidth(line);
         const long long bottom = PaintRect.bottom;
         long long y = bottom - GapY;
         if (align == textalign::Right) y = static_cast<long long>(Top) + GapY + w;
@@ -344,11 +354,16 @@ void TfrMemoView::Paint(Canvas& target)
     ApplyBandAlign(&target);
     ClipToBottom = false;
 
-    WorkLines = Memo;
-    if (!WorkLines.empty()) {
-        PreWrapped = std::any_of(WorkLines.begin(), WorkLines.end(),
+    if (Memo.empty()) {
+        WorkLines.clear();
+    } else {
+        // The lines are broken straight from Memo: a working copy of it would
+        // only be replaced by the broken lines (a page of a long list paints
+        // hundreds of objects, each copy an allocation per line).
+        std::span<const std::string> source(Memo);
+        PreWrapped = std::any_of(source.begin(), source.end(),
                                  [](const std::string& l) { return l.find(kEndOfParagraph) != std::string::npos; });
-        if (WorkLines.back() == std::string(1, kEndOfParagraph)) WorkLines.pop_back();
+        if (source.back().size() == 1 && source.back().front() == kEndOfParagraph) source = source.first(source.size() - 1);
         // Lines are broken at design resolution whatever the device.
         struct UnitScale {
             TfrView& v;
@@ -364,7 +379,7 @@ void TfrMemoView::Paint(Canvas& target)
             UnitScale unit(*this);
             DeviceGeometry design(*this);
             if ((Flags & flag::AutoWidth) && running) Width += 100;
-            lines = WrapText();
+            lines = wrapLines(source);
         }
         WorkLines = std::move(lines);
     }
