@@ -43,13 +43,26 @@ struct PainterCanvas::CharShape {
 
 struct PainterCanvas::GlyphRun {
     QRawFont font;
-    // Qt's lists, which the glyph run shares as they are: a page's glyphs
-    // are not copied to be drawn.
+    std::vector<quint32> glyphs;
+    std::vector<QPointF> positions;
+};
+
+namespace {
+
+// Glyph runs given to the painter through two lists whose room serves every
+// run: a page's glyphs are held in vectors, which take a glyph at little
+// cost, and copied into Qt's lists only to be drawn.
+struct GlyphLists {
     QList<quint32> glyphs;
     QList<QPointF> positions;
 
-    void draw(QPainter& painter) const
+    void draw(QPainter& painter, const QRawFont& font, const std::vector<quint32>& runGlyphs,
+              const std::vector<QPointF>& runPositions)
     {
+        glyphs.resize(qsizetype(runGlyphs.size()));
+        std::copy(runGlyphs.begin(), runGlyphs.end(), glyphs.begin());
+        positions.resize(qsizetype(runPositions.size()));
+        std::copy(runPositions.begin(), runPositions.end(), positions.begin());
         QGlyphRun run;
         run.setRawFont(font);
         run.setGlyphIndexes(glyphs);
@@ -57,6 +70,8 @@ struct PainterCanvas::GlyphRun {
         painter.drawGlyphRun(QPointF(0, 0), run);
     }
 };
+
+} // namespace
 
 // What was drawn since the painter last drew: horizontal and vertical lines
 // in one colour, and the glyphs of texts in one colour, one run per font.
@@ -84,6 +99,7 @@ struct PainterCanvas::Held {
     std::array<LastOnItsLine, 256> lastOnItsLine{};
     Color textColor = kBlack;   // resolved
     std::vector<GlyphRun> runs;
+    GlyphLists lists;           // the runs as the painter takes them
 
     void addLine(const Line& l)
     {
@@ -329,7 +345,7 @@ void PainterCanvas::flushHeld()
     if (painter_.isActive()) {
         if (!held_->lines.empty()) drawHeldLines();
         if (!held_->runs.empty()) painter_.setPen(toQColor(held_->textColor));
-        for (const GlyphRun& run : held_->runs) run.draw(painter_);
+        for (const GlyphRun& run : held_->runs) held_->lists.draw(painter_, run.font, run.glyphs, run.positions);
     }
     held_->lines.clear();
     held_->lastOnItsLine.fill({});
@@ -693,33 +709,21 @@ PainterCanvas::CharShape& PainterCanvas::shapeOf(char16_t ch)
 void PainterCanvas::addPlacedGlyphs(std::vector<GlyphRun>& runs)
 {
     const Face& face = *face_;
-    // The glyphs of each font are counted first and their runs grown once;
-    // they are then written in place. Appended one by one, Qt's lists would
-    // check their sharing and room at every glyph.
-    constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
-    fontRun_.assign(face.fonts.size(), kNone);
-    fontFill_.assign(face.fonts.size(), 0);
-    for (const Placed& p : placed_)
-        for (const GlyphPiece& piece : p.shape->pieces) ++fontFill_[std::size_t(piece.font)];
-    for (std::size_t f = 0; f < fontRun_.size(); ++f) {
-        if (fontFill_[f] == 0) continue;
-        const QRawFont& font = face.fonts[f];
-        const auto to = std::find_if(runs.begin(), runs.end(), [&](const GlyphRun& h) { return h.font == font; });
-        fontRun_[f] = std::size_t(to - runs.begin());
-        if (to == runs.end()) runs.push_back(GlyphRun{font, {}, {}});
-        GlyphRun& run = runs[fontRun_[f]];
-        const qsizetype start = run.glyphs.size();
-        run.glyphs.resize(start + qsizetype(fontFill_[f]));
-        run.positions.resize(start + qsizetype(fontFill_[f]));
-        fontFill_[f] = std::size_t(start);   // from now on: where the font's next glyph goes
-    }
+    // The run of a font is looked up only when the font changes from one
+    // glyph to the next (a fallback for Chinese between Latin digits, say).
+    GlyphRun* run = nullptr;
+    int runFont = -1;
     for (const Placed& p : placed_) {
         for (const GlyphPiece& piece : p.shape->pieces) {
-            const auto f = std::size_t(piece.font);
-            GlyphRun& run = runs[fontRun_[f]];
-            const auto at = qsizetype(fontFill_[f]++);
-            run.glyphs.data()[at] = piece.glyph;
-            run.positions.data()[at] = p.origin + piece.offset;
+            if (piece.font != runFont) {
+                const QRawFont& font = face.fonts[std::size_t(piece.font)];
+                auto to = std::find_if(runs.begin(), runs.end(), [&](const GlyphRun& h) { return h.font == font; });
+                if (to == runs.end()) to = runs.insert(runs.end(), GlyphRun{font, {}, {}});
+                run = &*to;
+                runFont = piece.font;
+            }
+            run->glyphs.push_back(piece.glyph);
+            run->positions.push_back(p.origin + piece.offset);
         }
     }
 }
@@ -799,7 +803,8 @@ void PainterCanvas::drawTextRun(int x, int y, std::u16string_view text)
     std::vector<GlyphRun> runs;
     addPlacedGlyphs(runs);
     painter_.setPen(toQColor(textColor));
-    for (const GlyphRun& run : runs) run.draw(painter_);
+    GlyphLists lists;
+    for (const GlyphRun& run : runs) lists.draw(painter_, run.font, run.glyphs, run.positions);
 }
 
 void PainterCanvas::textOut(int x, int y, std::string_view text)

@@ -137,9 +137,7 @@ private:
         QPointF origin;
     };
     std::vector<Placed> placed_;
-    std::vector<std::size_t> fontRun_;    // the run of each of the face's fonts (addPlacedGlyphs)
-    std::vector<std::size_t> fontFill_;   // its glyphs, then where the next one goes (addPlacedGlyphs)
-    std::u16string ascii_;                // an ASCII text widened (charactersOf)
+    std::u16string ascii_;   // an ASCII text widened (charactersOf)
     // The last text converted and its width: a line is measured to wrap it,
     // measured again to place it and then drawn, one after another.
     mutable std::string lastBytes_;
