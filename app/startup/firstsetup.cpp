@@ -7,6 +7,7 @@
 #include "app/data/operatorpasswords.h"
 #include "app/data/schema.h"
 #include "app/data/tdata.h"
+#include "app/login/passwordchange.h"
 #include "app/templates/templatechoice.h"
 #include "platform/text/gbk.h"
 #include "platform/text/utf8.h"
@@ -180,7 +181,7 @@ std::optional<SetupProblem> checkSetupAnswers(const SetupAnswers& a)
             trimmed(a.email).find('@') == std::string::npos)
             return SetupProblem{SetupField::Email, "请输入正确的EMAIL地址!"};
         if (rule.field == SetupField::Password && a.password != a.passwordAgain)
-            return SetupProblem{SetupField::PasswordAgain, "两次输入的口令不一致，请重新输入!"};
+            return SetupProblem{SetupField::PasswordAgain, PasswordChange::kNotTheSame};
     }
     for (const char* bank : kTemplateBanks)
         if (a.templateBank == bank) return std::nullopt;

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/windows/windowparts.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidgetItem>
@@ -14,6 +15,19 @@ QPushButton* plainButton(QWidget* parent, const char* caption, const char* name)
     b->setObjectName(name);
     b->setAutoDefault(false);
     return b;
+}
+
+ButtonPair centredButtons(QWidget* parent, const char* first, const char* second)
+{
+    ButtonPair pair{new QPushButton(QString::fromUtf8(first), parent), plainButton(parent, second, "BitBtn2"),
+                    new QHBoxLayout};
+    pair.first->setObjectName("BitBtn1");
+    pair.first->setDefault(true);
+    pair.row->addStretch();
+    pair.row->addWidget(pair.first);
+    pair.row->addWidget(pair.second);
+    pair.row->addStretch();
+    return pair;
 }
 
 QLabel* buddyLabel(QWidget* parent, const char* text, QWidget* buddy)
