@@ -896,6 +896,21 @@ int PainterCanvas::fontCellHeight() const
     return face.ascent + face.descent;
 }
 
+std::optional<Canvas::InkRows> PainterCanvas::inkRows(std::string_view text)
+{
+    Face& face = face_->measured();
+    InkBox ink;
+    for (const QChar ch : converted(text)) {
+        if (isBreakChar(ch)) continue;
+        CharShape* known = face.shapes.find(ch.unicode());
+        ink.add((known ? *known : shapeOf(ch.unicode())).ink);
+    }
+    const QRectF box = ink.rect();
+    if (box.isNull()) return std::nullopt;
+    return InkRows{clampToInt(static_cast<long long>(std::floor(box.top())) + face.ascent),
+                   clampToInt(static_cast<long long>(std::ceil(box.bottom())) + face.ascent)};
+}
+
 // ---------------------------------------------------------------- scratch canvas
 
 detail::ScratchDevice::ScratchDevice() : image(16, 16, QImage::Format_RGB32)

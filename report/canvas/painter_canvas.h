@@ -60,6 +60,7 @@ public:
     void textRect(const Rect& clip, int x, int y, std::string_view text) override;
     Size textExtent(std::string_view text) const override;
     int fontCellHeight() const override;
+    std::optional<InkRows> inkRows(std::string_view text) override;
 
     // Notes every glyph drawn from now on with its character in `map` (a PDF
     // file's text layer, see pdf_text_map.h); nullptr stops it.
