@@ -105,6 +105,9 @@ private:
     // How character `ch` is drawn in the current font (worked out once per font).
     struct CharShape;
     CharShape& shapeOf(char16_t ch);
+    // The rows, from the baseline, that the glyphs of `shape` cover on the
+    // device, drawn `scaleX` by `scaleY` device pixels a canvas pixel.
+    std::optional<InkRows> drawnRows(CharShape& shape, double scaleX, double scaleY);
     // Glyphs of one font with their places.
     struct GlyphRun;
     // The glyphs of the text being drawn (placed_) added to `runs`, one run per font.

@@ -13,6 +13,12 @@
 // pixel apart in height, as rows of the register fall, since where a cell's
 // edges round to decides how much room its last line has. The frames are
 // white: only the text's ink counts, and a text drawn over a frame keeps it.
+//
+// Where the glyphs, rounded to whole pixels, are together taller than the
+// rows a cell shows text in, they cannot show whole, and only there the cell
+// is not compared. Those rows are measured, not worked out: a third cell of
+// the same place is full of overlapping lines of █, far more than it holds,
+// and shows ink on every row it clips its text to and on no other.
 
 #include "tests/report/engine/prepared_fixture.h"
 #include "tests/support/test_pictures.h"
@@ -36,7 +42,7 @@ namespace {
 // The register's cell for a long name: 宋体 8 pt, word wrap, a frame, three
 // pixels of gap beside the text and one above and below.
 std::unique_ptr<TfrMemoView> registerCell(std::string name, int left, int top, int height, StringList lines,
-                                          std::uint32_t vertical)
+                                          std::uint32_t vertical, int lineSpacing = 2)
 {
     auto memo = std::make_unique<TfrMemoView>();
     memo->Name = std::move(name);
@@ -47,6 +53,7 @@ std::unique_ptr<TfrMemoView> registerCell(std::string name, int left, int top, i
     memo->Font.Size = 8;
     memo->Alignment = textalign::Left | vertical;
     memo->Flags = flag::WordWrap | flag::Stretched;
+    memo->LineSpacing = lineSpacing;
     memo->GapX = 3;
     memo->GapY = 1;
     memo->FrameTyp = frame::All;
@@ -65,21 +72,27 @@ long long inkIn(const QImage& image, const Rect& area)
     return ink;
 }
 
-// How many rows from the first with ink to the last in `area`.
-int inkHeight(const QImage& image, const Rect& area)
+// The rows from the first with ink to the last in `area` (top included,
+// bottom not), and how many of them have ink.
+struct InkedRows {
+    int top = 0, bottom = 0, inked = 0;
+};
+InkedRows inkedRows(const QImage& image, const Rect& area)
 {
-    int first = -1, last = -1;
+    InkedRows rows;
     for (int y = area.top; y < area.bottom; ++y)
         if (inkIn(image, {area.left, y, area.right, y + 1}) > 0) {
-            if (first < 0) first = y;
-            last = y;
+            if (rows.inked++ == 0) rows.top = y;
+            rows.bottom = y + 1;
         }
-    return first < 0 ? 0 : last - first + 1;
+    return rows;
 }
 
 class WrappedTextShown : public PreparedFixture {
 protected:
-    static constexpr int kCellLeft = 40, kReferenceLeft = 200, kWidth = 108;
+    // Columns far enough apart that a cell's area (below) holds none of its
+    // neighbour's pixels at 25 %.
+    static constexpr int kCellLeft = 30, kReferenceLeft = 160, kWindowLeft = 290, kWidth = 108;
     // The run's height for n lines: a gap above and below and n steps of
     // 8 pt at 96 pixels per inch (11) plus the line spacing (2).
     static constexpr int linesHigh(int n) { return 2 * 1 + n * (11 + 2); }
@@ -93,7 +106,9 @@ protected:
     {
         PreparedFixture::SetUp();
         std::string full;
+        std::string blocks;
         for (int i = 0; i < 9; ++i) full += text::utf8ToGbk("司");   // a full line of the cell
+        for (int i = 0; i < 9; ++i) blocks += text::utf8ToGbk("█");
         pages.Add(*templatePage());
         for (const Cell& cell : kCells) {
             StringList lines(std::size_t(cell.lines), full);
@@ -103,6 +118,10 @@ protected:
                                                 textalign::Middle));
             pages.AppendObject(0, *registerCell(name + "Reference", kReferenceLeft, cell.top,
                                                 linesHigh(cell.lines) + 30, lines, 0));
+            // Lines a design pixel closer than their font's size: a block,
+            // more than an em high, reaches the next one at every zoom.
+            pages.AppendObject(0, *registerCell(name + "Window", kWindowLeft, cell.top, linesHigh(cell.lines),
+                                                StringList(40, blocks), textalign::Middle, -1));
         }
     }
 
@@ -115,7 +134,8 @@ protected:
                 at(cell.top + height, origin.y) + 3};
     }
 
-    void expectLinesWhole(const QImage& image, double scale, Point origin, const std::string& where)
+    // `ratio`: device pixels a pixel of the canvas the page is drawn on.
+    void expectLinesWhole(const QImage& image, double scale, int ratio, Point origin, const std::string& where)
     {
         for (const Cell& cell : kCells) {
             const Rect cellArea = area(kCellLeft, cell, linesHigh(cell.lines), scale, origin);
@@ -123,9 +143,17 @@ protected:
             const long long shown = inkIn(image, cellArea);
             const long long whole = inkIn(image, referenceArea);
             EXPECT_GT(whole, 0) << where;
-            // At the smallest zooms the glyphs, rounded to whole pixels, may
-            // be taller together than the cell: those cannot show whole.
-            if (inkHeight(image, referenceArea) > cellArea.height() - 2 * 2 - 1 - 2) continue;
+            // The rows the cell shows text in, and those the lines' glyphs
+            // cover, in the canvas's pixels (lines move by whole ones).
+            const InkedRows window = inkedRows(image, area(kWindowLeft, cell, linesHigh(cell.lines), scale, origin));
+            ASSERT_GT(window.inked, 0) << where << ": no blocks in view beside the cell at " << cell.top;
+            ASSERT_EQ(window.inked, window.bottom - window.top) << where << ": the blocks leave rows of the cell at "
+                                                                << cell.top << " bare";
+            const InkedRows glyphs = inkedRows(image, referenceArea);
+            const auto canvasRows = [ratio](const InkedRows& rows) {
+                return (rows.bottom + ratio - 1) / ratio - rows.top / ratio;
+            };
+            if (canvasRows(glyphs) > canvasRows(window)) continue;   // the glyphs cannot show whole
             EXPECT_EQ(shown, whole) << where << ": the cell at " << cell.top << " with " << cell.lines
                                     << " lines shows " << shown << " of the ink of its whole lines (" << whole << ")";
         }
@@ -142,7 +170,7 @@ TEST_F(WrappedTextShown, OnAPrintedPageAndInThePreviewAtEveryZoom)
         const TfrPageMetrics& m = pages.Page(0).Paper.metrics;
         const double scale = 600 / kDesignPixelsPerInch;
         const Point origin{-static_cast<int>(20 * scale), -static_cast<int>(20 * scale)};
-        QImage image(static_cast<int>(320 * scale), static_cast<int>(380 * scale), QImage::Format_RGB32);
+        QImage image(static_cast<int>(420 * scale), static_cast<int>(380 * scale), QImage::Format_RGB32);
         image.setDotsPerMeterX(23622);   // 600 pixels per inch
         image.setDotsPerMeterY(23622);
         image.fill(Qt::white);
@@ -155,7 +183,7 @@ TEST_F(WrappedTextShown, OnAPrintedPageAndInThePreviewAtEveryZoom)
                         origin.y + static_cast<int>(std::lround(m.PaperHeight * scale))});
         }
         painter.end();
-        expectLinesWhole(image, scale, origin, "printed");
+        expectLinesWhole(image, scale, 1, origin, "printed");
     }
 
     // In the preview, the page's top left corner in view; every zoom the
@@ -163,7 +191,7 @@ TEST_F(WrappedTextShown, OnAPrintedPageAndInThePreviewAtEveryZoom)
     PreviewSession session(report);
     session.TakePages();
     session.ResetView(true);
-    constexpr Size kBox{1000, 1150};
+    constexpr Size kBox{1250, 1150};
     session.SetBoxSize(kBox);
     for (int percent = 25; percent <= 300; ++percent) {
         session.PickZoom(percent);
@@ -174,7 +202,7 @@ TEST_F(WrappedTextShown, OnAPrintedPageAndInThePreviewAtEveryZoom)
             session.Paint(painter, {0, 0, kBox.width, kBox.height});
             painter.end();
             const Rect page = session.ScreenRect(0);
-            expectLinesWhole(image, session.CurrentZoom().factor * ratio, {page.left * ratio, page.top * ratio},
+            expectLinesWhole(image, session.CurrentZoom().factor * ratio, ratio, {page.left * ratio, page.top * ratio},
                              std::to_string(percent) + "-percent-ratio-" + std::to_string(ratio));
         }
     }
