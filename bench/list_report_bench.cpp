@@ -10,6 +10,7 @@
 // PEMVORA_LIST_ROWS=n makes a list of n rows instead of both (for a profiler);
 // PEMVORA_LIST_PDF=file keeps the last PDF written there (to compare builds).
 
+#include "bench/page_timing.h"
 #include "report/data/csv_dataset.h"
 #include "report/data/datasource.h"
 #include "report/engine/pdf_export_qt.h"
@@ -22,17 +23,12 @@
 #include "report/printer/printer_backend.h"
 #include "report/printer/printing_context.h"
 #include "report/script/displayformat.h"
-#include "report/canvas/fontmap.h"
-
-#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
-#include <sys/resource.h>
+#include <unistd.h>
 
-#include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,6 +40,7 @@ namespace {
 
 using namespace pemvora;
 using namespace pemvora::report;
+using namespace pemvora::bench;
 
 // The rows of a run: the benchmark's argument, or PEMVORA_LIST_ROWS.
 int rowCount(const benchmark::State& state)
@@ -108,13 +105,6 @@ void buildList(TfrReport& report)
     addText(page, "GrandTotal", 300, 160, 360, "[COUNT(MasterData1)] rows, [SUM([Data.amount])]");
 }
 
-long peakMiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
-
 // The list's data, the report over it and the prepared pages of one run.
 struct ListRun {
     explicit ListRun(int rows) : rows(rows)
@@ -156,42 +146,12 @@ struct ListRun {
     TfrReport report;
 };
 
-// Wall and processor time of the timed part, summed over the iterations.
-struct Stopwatch {
-    static double cpuSeconds()
-    {
-        timespec t{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-    }
-    void start()
-    {
-        wallStart = std::chrono::steady_clock::now();
-        cpuStart = cpuSeconds();
-    }
-    void stop()
-    {
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        cpu += cpuSeconds() - cpuStart;
-    }
-    std::chrono::steady_clock::time_point wallStart;
-    double cpuStart = 0;
-    double wall = 0;
-    double cpu = 0;
-};
-
-// Rows per second and milliseconds per page, on the wall clock and in
-// processor time (all threads: the machine may be busy with other work).
+// Rows per second, beside the counters per page.
 void setCounters(benchmark::State& state, const Stopwatch& clock, int rows, int pages)
 {
     const auto runs = static_cast<double>(state.iterations());
     if (clock.wall > 0) state.counters["rows/s"] = rows * runs / clock.wall;
-    if (pages > 0) {
-        state.counters["ms/page"] = clock.wall * 1000 / (pages * runs);
-        state.counters["cpu_ms/page"] = clock.cpu * 1000 / (pages * runs);
-    }
-    state.counters["pages"] = pages;
-    state.counters["peak_MiB"] = static_cast<double>(peakMiB());
+    setPageCounters(state, clock, pages);
 }
 
 void BM_PrepareList(benchmark::State& state)
@@ -235,21 +195,11 @@ void BM_PdfOfList(benchmark::State& state)
     }
     std::error_code ignored;
     state.counters["file_MiB"] = static_cast<double>(std::filesystem::file_size(file, ignored)) / (1 << 20);
-    const char* keep = std::getenv("PEMVORA_LIST_PDF");
-    if (!keep || !*keep || std::rename(file.c_str(), keep) != 0) std::remove(file.c_str());
+    keepOrRemove(file, "PEMVORA_LIST_PDF");
     setCounters(state, clock, run.rows, *pages);
 }
 BENCHMARK(BM_PdfOfList)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    loadFontConfiguration();
-    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return pemvora::bench::runPageBenchmarks(argc, argv); }

@@ -12,7 +12,8 @@
 #   bench/pdf_speed_compare.sh OLD_BUILD_DIR NEW_BUILD_DIR [RUNS]
 # A build directory is one with bench/bench_list_report and
 # bench/bench_register_pdf built (an older commit's tree may get
-# bench/register_pdf_bench.cpp and bench/cheque_database.* copied in).
+# bench/register_pdf_bench.cpp, bench/page_timing.h and bench/cheque_database.*
+# copied in).
 set -eu
 [ $# -ge 2 ] && [ $# -le 3 ] || { echo "usage: $0 OLD_BUILD_DIR NEW_BUILD_DIR [RUNS]" >&2; exit 2; }
 runs=${3:-3}

@@ -14,60 +14,25 @@
 #include "app/register/chequeregister.h"
 #include "app/register/registerreport.h"
 #include "bench/cheque_database.h"
-#include "report/canvas/fontmap.h"
+#include "bench/page_timing.h"
 #include "report/model/engine_context.h"
 #include "report/printer/printer_backend.h"
 #include "report/printer/printing_context.h"
 
-#include <QGuiApplication>
-
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <memory>
 
 namespace {
 
 using namespace pemvora;
-
-// Wall and processor time of the timed part, summed over the iterations.
-struct Stopwatch {
-    static double cpuSeconds()
-    {
-        timespec t{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-        return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-    }
-    void start()
-    {
-        wallStart = std::chrono::steady_clock::now();
-        cpuStart = cpuSeconds();
-    }
-    void stop()
-    {
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        cpu += cpuSeconds() - cpuStart;
-    }
-    std::chrono::steady_clock::time_point wallStart;
-    double cpuStart = 0;
-    double wall = 0;
-    double cpu = 0;
-};
-
-long peakMiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
+using namespace pemvora::bench;
 
 // The register as the window shows it with no filter (or one year's), and
 // its printout with the built-in template.
@@ -96,17 +61,6 @@ struct RegisterRun {
     std::unique_ptr<app::RegisterReport> printout;
 };
 
-void setCounters(benchmark::State& state, const Stopwatch& clock, int pages)
-{
-    const auto runs = static_cast<double>(state.iterations());
-    if (pages > 0) {
-        state.counters["ms/page"] = clock.wall * 1000 / (pages * runs);
-        state.counters["cpu_ms/page"] = clock.cpu * 1000 / (pages * runs);
-    }
-    state.counters["pages"] = pages;
-    state.counters["peak_MiB"] = static_cast<double>(peakMiB());
-}
-
 void BM_PrepareRegister(benchmark::State& state)
 {
     RegisterRun run;
@@ -120,7 +74,7 @@ void BM_PrepareRegister(benchmark::State& state)
             return;
         }
     }
-    setCounters(state, clock, run.printout->pageCount());
+    setPageCounters(state, clock, run.printout->pageCount());
 }
 BENCHMARK(BM_PrepareRegister)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
@@ -144,21 +98,11 @@ void BM_PdfOfRegister(benchmark::State& state)
     const auto bytes = static_cast<double>(std::filesystem::file_size(file, ignored));
     state.counters["file_MiB"] = bytes / (1 << 20);
     if (pages > 0) state.counters["file_KiB/page"] = bytes / 1024 / pages;
-    const char* keep = std::getenv("PEMVORA_REGISTER_PDF");
-    if (!keep || !*keep || std::rename(file.c_str(), keep) != 0) std::remove(file.c_str());
-    setCounters(state, clock, pages);
+    keepOrRemove(file, "PEMVORA_REGISTER_PDF");
+    setPageCounters(state, clock, pages);
 }
 BENCHMARK(BM_PdfOfRegister)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    report::loadFontConfiguration();
-    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return pemvora::bench::runPageBenchmarks(argc, argv); }

@@ -8,18 +8,15 @@
 // file or, for a page the PDF writer cannot take, refuses with ExportError or a
 // runtime error and leaves no file; nothing crashes, hangs or overflows.
 
-#include "platform/ui/uiservices.h"
+#include "fuzz/report_fuzz_support.h"
 #include "report/engine/pdf_export_qt.h"
 #include "report/engine/prepared_pages.h"
 #include "report/engine/run_control.h"
 #include "report/model/engine_context.h"
 #include "report/model/report.h"
-#include "report/printer/printer_backend.h"
-#include "report/printer/printing_context.h"
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -34,12 +31,6 @@ namespace {
 using namespace pemvora;
 using namespace pemvora::report;
 
-class SilentUi : public ui::UiServices {
-public:
-    ui::Answer message(const std::string&, const std::string&, ui::Icon, ui::Buttons) override { return ui::Answer::Ok; }
-    void error(const std::string&) override {}
-};
-
 [[noreturn]] void fail(const char* what, const char* detail = "")
 {
     std::fprintf(stderr, "PDF export: %s %s\n", what, detail);
@@ -50,24 +41,11 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static SilentUi silent;
-    static QTemporaryDir* folder = nullptr;
-    static const bool ready = [] {
-        // The PDF writer measures and embeds fonts, which need an application;
-        // the offscreen platform needs no screen.
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "fuzz_pdf_export";
-        static char* argv[] = {name, nullptr};
-        static QGuiApplication application(argc, argv);
-        static QTemporaryDir temporary;
-        folder = &temporary;
-        ui::installServices(&silent);
-        resetPrinting(std::make_unique<VirtualPrinterBackend>());
-        return true;
-    }();
-    (void)ready;
-    if (!folder->isValid()) fail("no temporary folder");
+    // The PDF writer measures and embeds fonts, which need an application.
+    fuzzsupport::offscreenApplication("fuzz_pdf_export");
+    static QTemporaryDir folder;
+    fuzzsupport::silentUiAndVirtualPrinter();
+    if (!folder.isValid()) fail("no temporary folder");
     resetEngine();
 
     TfrReport report;
@@ -79,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
-    const std::string file = folder->filePath(QStringLiteral("export.pdf")).toStdString();
+    const std::string file = folder.filePath(QStringLiteral("export.pdf")).toStdString();
     QFile::remove(QString::fromStdString(file));
     bool written = false;
     try {

@@ -8,16 +8,12 @@
 // and answers a pointer over it. What loads saves again, and the saved file
 // reads back and saves to the same bytes.
 
-#include "platform/ui/uiservices.h"
+#include "fuzz/report_fuzz_support.h"
 #include "report/canvas/recording_canvas.h"
 #include "report/engine/prepared_pages.h"
 #include "report/model/engine_context.h"
 #include "report/model/report.h"
 #include "report/model/template_codec.h"
-#include "report/printer/printer_backend.h"
-#include "report/printer/printing_context.h"
-
-#include <QGuiApplication>
 
 #include <cstdint>
 #include <cstdio>
@@ -29,12 +25,6 @@ namespace {
 
 using namespace pemvora;
 using namespace pemvora::report;
-
-class SilentUi : public ui::UiServices {
-public:
-    ui::Answer message(const std::string&, const std::string&, ui::Icon, ui::Buttons) override { return ui::Answer::Ok; }
-    void error(const std::string&) override {}
-};
 
 [[noreturn]] void fail(const char* what, const char* detail = "")
 {
@@ -72,20 +62,9 @@ void showEveryPage(TfrEMFPages& pages)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static SilentUi silent;
-    static const bool ready = [] {
-        // Drawing texts measures them with the platform's fonts, which need
-        // an application; the offscreen platform needs no screen.
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "fuzz_prepared_report";
-        static char* argv[] = {name, nullptr};
-        static QGuiApplication application(argc, argv);
-        ui::installServices(&silent);
-        resetPrinting(std::make_unique<VirtualPrinterBackend>());
-        return true;
-    }();
-    (void)ready;
+    // Drawing texts measures them with the platform's fonts, which need an application.
+    fuzzsupport::offscreenApplication("fuzz_prepared_report");
+    fuzzsupport::silentUiAndVirtualPrinter();
     resetEngine();
 
     TfrReport report;

@@ -8,12 +8,10 @@
 // Nothing crashes, hangs or runs into undefined behaviour. A run is held to
 // a small number of statements, so endless loops end quickly.
 
-#include "platform/ui/uiservices.h"
+#include "fuzz/report_fuzz_support.h"
 #include "report/model/engine_context.h"
 #include "report/model/memo.h"
 #include "report/model/report.h"
-#include "report/printer/printer_backend.h"
-#include "report/printer/printing_context.h"
 #include "report/script/functionsplitter.h"
 #include "report/script/interpreter.h"
 
@@ -29,12 +27,6 @@ namespace {
 
 using namespace pemvora;
 using namespace pemvora::report;
-
-class SilentUi : public ui::UiServices {
-public:
-    ui::Answer message(const std::string&, const std::string&, ui::Icon, ui::Buttons) override { return ui::Answer::Ok; }
-    void error(const std::string&) override {}
-};
 
 [[noreturn]] void fail(const char* what)
 {
@@ -66,13 +58,7 @@ void checkErrorPlace(const ScriptError& error, const StringList& source)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static SilentUi silent;
-    static const bool ready = [] {
-        ui::installServices(&silent);
-        resetPrinting(std::make_unique<VirtualPrinterBackend>());
-        return true;
-    }();
-    (void)ready;
+    fuzzsupport::silentUiAndVirtualPrinter();
     resetEngine();
     engine().ScriptStepLimit = 20'000;
 

@@ -8,14 +8,12 @@
 // and a save never lose or damage anything. The pictures of a loaded template
 // are decoded as drawing would, so damaged graphics fail only as GraphicError.
 
-#include "platform/ui/uiservices.h"
+#include "fuzz/report_fuzz_support.h"
 #include "report/model/engine_context.h"
 #include "report/model/objects.h"
 #include "report/model/picture_codec.h"
 #include "report/model/report.h"
 #include "report/model/template_codec.h"
-#include "report/printer/printer_backend.h"
-#include "report/printer/printing_context.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -27,13 +25,6 @@ namespace {
 
 using namespace pemvora;
 using namespace pemvora::report;
-
-class SilentUi : public ui::UiServices {
-public:
-    ui::Answer message(const std::string&, const std::string&, ui::Icon, ui::Buttons) override { return ui::Answer::Ok; }
-    void error(const std::string&) override {}
-    std::optional<std::string> password(const std::string&, const std::string&) override { return std::nullopt; }
-};
 
 [[noreturn]] void fail(const char* what)
 {
@@ -67,13 +58,7 @@ void decodePictures(TfrReport& report)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static SilentUi silent;
-    static const bool ready = [] {
-        ui::installServices(&silent);
-        resetPrinting(std::make_unique<VirtualPrinterBackend>());
-        return true;
-    }();
-    (void)ready;
+    fuzzsupport::silentUiAndVirtualPrinter();
     resetEngine();
 
     TfrReport report;

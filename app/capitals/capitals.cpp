@@ -3,6 +3,7 @@
 #include "app/capitals/capitals.h"
 
 #include "platform/text/gbk.h"
+#include "platform/text/utf8.h"
 
 #include <fmt/format.h>
 
@@ -24,29 +25,6 @@ constexpr char32_t kYuan = U'元';
 constexpr char32_t kJiao = U'角';
 constexpr char32_t kFen = U'分';
 constexpr char32_t kExact = U'整';
-
-std::string toUtf8(std::u32string_view s)
-{
-    std::string out;
-    for (char32_t c : s) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
 
 // Splits UTF-8 text into its characters, so that a stray non-digit is named whole.
 std::vector<std::string_view> characters(std::string_view s)
@@ -141,10 +119,10 @@ std::string AmountToCapitals(std::string_view amountText)
     std::u32string result = integerCapitals(integerDigits);
     if (!result.empty()) result += kYuan;
     result += fractionCapitals(fractionDigits);
-    return toUtf8(result);
+    return text::utf8FromCodePoints(result);
 }
 
-std::string YearToCapitals(DateTime date) { return toUtf8(digitsAsCapitals(decodeDate(date).year, 4)); }
+std::string YearToCapitals(DateTime date) { return text::utf8FromCodePoints(digitsAsCapitals(decodeDate(date).year, 4)); }
 
 std::string MonthToCapitals(DateTime date)
 {
@@ -152,7 +130,7 @@ std::string MonthToCapitals(DateTime date)
     std::u32string s = digitsAsCapitals(month, 0);
     if (s.size() == 2) s.insert(1, 1, kTen);
     if (month < 10) s.insert(0, 1, kZero);
-    return toUtf8(moveLateZeroToFront(s));
+    return text::utf8FromCodePoints(moveLateZeroToFront(s));
 }
 
 std::string DayToCapitals(DateTime date)
@@ -160,7 +138,7 @@ std::string DayToCapitals(DateTime date)
     std::u32string s = digitsAsCapitals(decodeDate(date).day, 0);
     if (s.size() == 1) s.insert(0, 1, kZero);
     else s.insert(1, 1, kTen);
-    return toUtf8(moveLateZeroToFront(s));
+    return text::utf8FromCodePoints(moveLateZeroToFront(s));
 }
 
 std::string DateToCapitals(DateTime date)

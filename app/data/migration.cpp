@@ -18,6 +18,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <utility>
 
 namespace pemvora::data {
 
@@ -144,6 +145,34 @@ std::int64_t largestId(Connection& to, const std::string& table, const std::stri
     return s.step() && s.value(0).isNumber() ? s.value(0).toInteger() : 0;
 }
 
+// The columns as a SELECT and an INSERT name them ("a, b"), and the INSERT's
+// marks for their values ("?, ?").
+std::pair<std::string, std::string> namesAndMarks(const std::vector<std::string>& columns)
+{
+    std::string names, marks;
+    for (const std::string& c : columns) {
+        names += (names.empty() ? "" : ", ") + c;
+        marks += marks.empty() ? "?" : ", ?";
+    }
+    return {names, marks};
+}
+
+// Adds one row of the source's `table` (its `row`th) to the target; a row the
+// target refuses stops the whole append, named.
+void addRow(Statement& insert, const std::vector<Value>& values, long long row, const std::string& table,
+            const Connection& to)
+{
+    insert.reset();
+    insert.bind(values);
+    try {
+        insert.step();
+    } catch (const DatabaseError& e) {
+        throw DatabaseError(e.kind(), fmt::format("Cannot add row {} of table {} to '{}': {}. Nothing was "
+                                                  "copied",
+                                                  row, table, to.path(), e.what()));
+    }
+}
+
 // Adds the source's rows of one table; returns how many were added.
 long long appendTable(Connection& from, Connection& to, const AppendRule& rule, std::map<std::string, IdMap>& ids)
 {
@@ -167,11 +196,7 @@ long long appendTable(Connection& from, Connection& to, const AppendRule& rule, 
         }
     }
 
-    std::string list, marks, select;
-    for (const std::string& c : columns) {
-        list += (list.empty() ? "" : ", ") + c;
-        marks += marks.empty() ? "?" : ", ?";
-    }
+    const auto [list, marks] = namesAndMarks(columns);
     Statement rows = from.prepare(fmt::format("SELECT {} FROM {} ORDER BY rowid", list, table));
     const std::vector<bool> dates = dateColumns(rows, 0, columns.size());
     Statement insert = to.prepare(fmt::format("INSERT INTO {} ({}) VALUES ({})", table, list, marks));
@@ -214,15 +239,7 @@ long long appendTable(Connection& from, Connection& to, const AppendRule& rule, 
                                                     values[numberAt].toText(), from.path(), to.path()));
             }
         }
-        insert.reset();
-        insert.bind(values);
-        try {
-            insert.step();
-        } catch (const DatabaseError& e) {
-            throw DatabaseError(e.kind(), fmt::format("Cannot add row {} of table {} to '{}': {}. Nothing was "
-                                                      "copied",
-                                                      row, table, to.path(), e.what()));
-        }
+        addRow(insert, values, row, table, to);
         ++added;
     }
     return added;
@@ -324,11 +341,7 @@ long long appendStatementLines(Connection& from, Connection& to, const IdMap& ba
     if (idAt == columns.size() || bankAt == columns.size() || keyAt == columns.size() || chequeAt == columns.size()
         || kindAt == columns.size())
         return 0;
-    std::string list, marks;
-    for (const std::string& c : columns) {
-        list += (list.empty() ? "" : ", ") + c;
-        marks += marks.empty() ? "?" : ", ?";
-    }
+    const auto [list, marks] = namesAndMarks(columns);
     Statement rows = from.prepare(fmt::format("SELECT {} FROM {} ORDER BY line_id", list, table));
     const std::vector<bool> dates = dateColumns(rows, 0, columns.size());
     Statement insert = to.prepare(fmt::format("INSERT INTO {} ({}) VALUES ({})", table, list, marks));
@@ -354,15 +367,7 @@ long long appendStatementLines(Connection& from, Connection& to, const IdMap& ba
             continue;
         }
         values[idAt] = Value(static_cast<long long>(++next));
-        insert.reset();
-        insert.bind(values);
-        try {
-            insert.step();
-        } catch (const DatabaseError& e) {
-            throw DatabaseError(e.kind(), fmt::format("Cannot add row {} of table {} to '{}': {}. Nothing was "
-                                                      "copied",
-                                                      row, table, to.path(), e.what()));
-        }
+        addRow(insert, values, row, table, to);
         ++added;
     }
     return added;

@@ -3,6 +3,7 @@
 #include "app/oldfile/jetreader.h"
 
 #include "app/oldfile/jetfile.h"
+#include "platform/text/utf8.h"
 
 #include <mdbtools.h>
 
@@ -19,25 +20,6 @@ namespace {
 // More rows than any cheque register holds: a damaged file that seems to
 // hold more is refused rather than read until memory runs out.
 constexpr std::size_t kMostRows = 5'000'000;
-
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 std::int64_t littleEndian(const unsigned char* p, int size)
 {
@@ -207,19 +189,7 @@ std::string jetTextToUtf8(std::string_view stored)
             units += static_cast<char16_t>(static_cast<unsigned char>(stored[i]) |
                                            (static_cast<unsigned char>(stored[i + 1]) << 8));
     }
-    std::string out;
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        const char16_t u = units[i];
-        if (u >= 0xD800 && u < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
-            appendUtf8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(units[i + 1]) - 0xDC00));
-            ++i;
-        } else if (u >= 0xD800 && u < 0xE000) {
-            appendUtf8(out, 0xFFFD);
-        } else {
-            appendUtf8(out, u);
-        }
-    }
-    return out;
+    return text::utf8FromUtf16(units);
 }
 
 OldFile readJetFile(const std::filesystem::path& file)

@@ -7,8 +7,10 @@
 #include "app/data/operatorpasswords.h"
 #include "app/data/schema.h"
 #include "app/data/tdata.h"
+#include "app/login/passwordchange.h"
 #include "app/templates/templatechoice.h"
 #include "platform/text/gbk.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/uiservices.h"
 
 #include <fmt/format.h>
@@ -50,27 +52,6 @@ std::optional<std::u32string> codePoints(std::string_view utf8)
     return out;
 }
 
-std::string utf8Of(char32_t cp)
-{
-    std::string s;
-    if (cp < 0x80) {
-        s += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        s += static_cast<char>(0xC0 | (cp >> 6));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        s += static_cast<char>(0xE0 | (cp >> 12));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        s += static_cast<char>(0xF0 | (cp >> 18));
-        s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return s;
-}
-
 bool isBlank(char32_t cp) { return cp == U' ' || cp == U'\u3000'; }
 
 std::string trimmed(std::string_view text)
@@ -80,9 +61,7 @@ std::string trimmed(std::string_view text)
     std::size_t first = 0, last = points->size();
     while (first < last && isBlank((*points)[first])) ++first;
     while (last > first && isBlank((*points)[last - 1])) --last;
-    std::string out;
-    for (std::size_t i = first; i < last; ++i) out += utf8Of((*points)[i]);
-    return out;
+    return text::utf8FromCodePoints(std::u32string_view(*points).substr(first, last - first));
 }
 
 struct FieldRule {
@@ -115,8 +94,8 @@ std::optional<SetupProblem> checkField(const FieldRule& rule)
         if (rule.allowedAscii && (cp >= 0x80 || !std::strchr(rule.allowedAscii, static_cast<char>(cp))))
             return problem(rule.allowedMessage);
         std::string gbk;
-        if (!text::tryUtf8ToGbk(utf8Of(cp), gbk))
-            return problem(fmt::format("{}中的字符“{}”不能使用，请改用其他字符!", rule.caption, utf8Of(cp)));
+        if (!text::tryUtf8ToGbk(text::utf8FromCodePoint(cp), gbk))
+            return problem(fmt::format("{}中的字符“{}”不能使用，请改用其他字符!", rule.caption, text::utf8FromCodePoint(cp)));
     }
     return std::nullopt;
 }
@@ -202,7 +181,7 @@ std::optional<SetupProblem> checkSetupAnswers(const SetupAnswers& a)
             trimmed(a.email).find('@') == std::string::npos)
             return SetupProblem{SetupField::Email, "请输入正确的EMAIL地址!"};
         if (rule.field == SetupField::Password && a.password != a.passwordAgain)
-            return SetupProblem{SetupField::PasswordAgain, "两次输入的口令不一致，请重新输入!"};
+            return SetupProblem{SetupField::PasswordAgain, PasswordChange::kNotTheSame};
     }
     for (const char* bank : kTemplateBanks)
         if (a.templateBank == bank) return std::nullopt;

@@ -5,6 +5,7 @@
 #include "app/cheque/chequecontroller.h"
 #include "app/cheque/pdfinstead.h"
 #include "app/widgets/dateedit.h"
+#include "app/windows/windowparts.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/uiservices.h"
 #include "report/engine/run_control.h"
@@ -89,18 +90,12 @@ BatchPrintWindow::BatchPrintWindow(data::TData& data, std::filesystem::path temp
         showRows(item->row());
     });
 
-    const auto button = [this](const char* caption, const char* name) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        return b;
-    };
-    allButton = button("全选", "BitBtn1");
-    noneButton = button("全不选", "BitBtn2");
-    upButton = button("上移", "BitBtn3");
-    downButton = button("下移", "BitBtn4");
-    printButton = button("打印", "BitBtn5");
-    closeButton = button("退出", "BitBtn6");
+    allButton = plainButton(this, "全选", "BitBtn1");
+    noneButton = plainButton(this, "全不选", "BitBtn2");
+    upButton = plainButton(this, "上移", "BitBtn3");
+    downButton = plainButton(this, "下移", "BitBtn4");
+    printButton = plainButton(this, "打印", "BitBtn5");
+    closeButton = plainButton(this, "退出", "BitBtn6");
     connect(allButton, &QPushButton::clicked, this, [this] {
         selection_.tickAll(true);
         showRows(table->currentRow());

@@ -3,6 +3,7 @@
 #include "app/windows/passworddialog.h"
 
 #include "app/data/operatorpasswords.h"
+#include "app/windows/windowparts.h"
 #include "platform/ui/uiservices.h"
 
 #include <QGridLayout>
@@ -54,20 +55,12 @@ PasswordDialog::PasswordDialog(PasswordChange& change, QWidget* parent)
     fields->addWidget(label("确认新口令"), line, 0);
     fields->addWidget(again, line++, 1);
 
-    BitBtn1 = new QPushButton(QString::fromUtf8("确  定"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QString::fromUtf8("取  消"), this);
-    BitBtn2->setObjectName("BitBtn2");
-    BitBtn2->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    buttons->addStretch();
+    const ButtonPair buttons = centredButtons(this, "确  定", "取  消");
+    BitBtn1 = buttons.first;
+    BitBtn2 = buttons.second;
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(BitBtn1, &QPushButton::clicked, this, &PasswordDialog::okClicked);

@@ -4,6 +4,7 @@
 
 #include "app/data/chequebook.h"
 #include "app/statement/statement.h"
+#include "app/windows/windowparts.h"
 #include "platform/sheets/sheet_reader.h"
 #include "platform/ui/uiservices.h"
 
@@ -65,14 +66,6 @@ constexpr const char* kTitles[Columns] = {"行", "结果", "支票号码", "收�
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 QString qs(const char* text) { return QString::fromUtf8(text); }
 
-QTableWidgetItem* cell(const std::string& text, bool right = false)
-{
-    auto* item = new QTableWidgetItem(qs(text));
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    if (right) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return item;
-}
-
 QBrush verdictColour(Verdict verdict)
 {
     switch (verdict) {
@@ -106,15 +99,7 @@ PaymentImportWindow::PaymentImportWindow(data::TData& data, std::function<std::s
     setObjectName("PaymentImport");
     setWindowTitle(qs("导入付款清单"));
 
-    accountBox = new QComboBox(this);
-    accountBox->setObjectName("accountBox");
-    accountBox->setMinimumWidth(320);
-    try {
-        accounts_ = bankAccounts(data_.ADO1);
-    } catch (const std::exception& e) {
-        ui::services().error(e.what());
-    }
-    for (const BankAccount& a : accounts_) accountBox->addItem(qs(a.shown()));
+    accountBox = new AccountBox(data_.ADO1, this);
     typeBox = new QComboBox(this);
     typeBox->setObjectName("typeBox");
     typeBox->addItem(qs(data::chequeTypeName(data::kTransferCheque)), data::kTransferCheque);
@@ -131,35 +116,24 @@ PaymentImportWindow::PaymentImportWindow(data::TData& data, std::function<std::s
     sheetBox = new QComboBox(this);
     sheetBox->setObjectName("sheetBox");
     sheetBox->setMinimumWidth(120);
-    const auto button = [this](const char* caption, const char* name) {
-        auto* b = new QPushButton(qs(caption), this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        return b;
-    };
-    browseButton = button("浏览(&B)...", "browseButton");
-    readButton = button("读取(&R)", "readButton");
-    const auto label = [this](const char* text, QWidget* buddy) {
-        auto* l = new QLabel(qs(text), this);
-        l->setBuddy(buddy);
-        return l;
-    };
+    browseButton = plainButton(this, "浏览(&B)...", "browseButton");
+    readButton = plainButton(this, "读取(&R)", "readButton");
     auto* top = new QGridLayout;
-    top->addWidget(label("付款帐号(&A):", accountBox), 0, 0);
+    top->addWidget(buddyLabel(this, "付款帐号(&A):", accountBox), 0, 0);
     top->addWidget(accountBox, 0, 1);
     auto* typeAndDate = new QHBoxLayout;
-    typeAndDate->addWidget(label("支票类型(&T):", typeBox));
+    typeAndDate->addWidget(buddyLabel(this, "支票类型(&T):", typeBox));
     typeAndDate->addWidget(typeBox);
-    typeAndDate->addWidget(label("出票日期(&D):", dateEdit));
+    typeAndDate->addWidget(buddyLabel(this, "出票日期(&D):", dateEdit));
     typeAndDate->addWidget(dateEdit);
     typeAndDate->addStretch();
     top->addLayout(typeAndDate, 0, 2, 1, 2);
-    top->addWidget(label("付款清单(&F):", fileBox), 1, 0);
+    top->addWidget(buddyLabel(this, "付款清单(&F):", fileBox), 1, 0);
     top->addWidget(fileBox, 1, 1);
     auto* fileButtons = new QHBoxLayout;
     fileButtons->addWidget(browseButton);
     fileButtons->addWidget(readButton);
-    fileButtons->addWidget(label("工作表(&S):", sheetBox));
+    fileButtons->addWidget(buddyLabel(this, "工作表(&S):", sheetBox));
     fileButtons->addWidget(sheetBox);
     fileButtons->addStretch();
     top->addLayout(fileButtons, 1, 2, 1, 2);
@@ -180,17 +154,17 @@ PaymentImportWindow::PaymentImportWindow(data::TData& data, std::function<std::s
     rowsTable->horizontalHeader()->setStretchLastSection(true);
     rowsTable->setMinimumSize(980, 300);
 
-    addPayeeButton = button("增加收款单位(&P)", "addPayeeButton");
+    addPayeeButton = plainButton(this, "增加收款单位(&P)", "addPayeeButton");
     purposeBox = new QComboBox(this);
     purposeBox->setObjectName("purposeBox");
     purposeBox->setMinimumWidth(120);
-    purposeButton = button("选定用途(&C)", "purposeButton");
-    keepButton = button("都付(&K)", "keepButton");
-    leaveOutButton = button("不保存此行(&X)", "leaveOutButton");
+    purposeButton = plainButton(this, "选定用途(&C)", "purposeButton");
+    keepButton = plainButton(this, "都付(&K)", "keepButton");
+    leaveOutButton = plainButton(this, "不保存此行(&X)", "leaveOutButton");
     auto* rowButtons = new QHBoxLayout;
     rowButtons->addWidget(new QLabel(qs("所选的行:"), this));
     rowButtons->addWidget(addPayeeButton);
-    rowButtons->addWidget(label("用途(&U):", purposeBox));
+    rowButtons->addWidget(buddyLabel(this, "用途(&U):", purposeBox));
     rowButtons->addWidget(purposeBox);
     rowButtons->addWidget(purposeButton);
     rowButtons->addWidget(keepButton);
@@ -200,9 +174,9 @@ PaymentImportWindow::PaymentImportWindow(data::TData& data, std::function<std::s
     summary = new QLabel(this);
     summary->setObjectName("summary");
     summary->setWordWrap(true);
-    exportButton = button("导出未保存的行(&E)...", "exportButton");
-    okButton = button("确定", "okButton");
-    closeButton = button("退出", "closeButton");
+    exportButton = plainButton(this, "导出未保存的行(&E)...", "exportButton");
+    okButton = plainButton(this, "确定", "okButton");
+    closeButton = plainButton(this, "退出", "closeButton");
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(summary, 1);
     buttons->addWidget(exportButton);
@@ -310,8 +284,8 @@ void PaymentImportWindow::readFile()
 void PaymentImportWindow::reviewAgain()
 {
     if (!list_) return;
-    const int account = accountBox->currentIndex();
-    if (account < 0 || std::size_t(account) >= accounts_.size()) {
+    const BankAccount* account = accountBox->chosen();
+    if (!account) {
         ui::services().message(kNoAccount, kCaption, ui::Icon::Information);
         return;
     }
@@ -319,7 +293,7 @@ void PaymentImportWindow::reviewAgain()
     const std::chrono::year_month_day day{std::chrono::year(d.year()), std::chrono::month(unsigned(d.month())),
                                           std::chrono::day(unsigned(d.day()))};
     try {
-        review_ = importer_.review(accounts_[std::size_t(account)], typeBox->currentData().toInt(), day, *list_, choices_);
+        review_ = importer_.review(*account, typeBox->currentData().toInt(), day, *list_, choices_);
     } catch (const std::exception& e) {
         review_.reset();
         ui::services().error(e.what());
@@ -351,17 +325,17 @@ void PaymentImportWindow::showRows()
         const int at = int(i);
         const Verdict verdict = row.verdict();
         if (verdict == Verdict::Ready) total = Fen(total.count() + row.amount->count());
-        rowsTable->setItem(at, Row, cell(std::to_string(row.row), true));
-        auto* v = cell(verdictCaption(verdict));
+        rowsTable->setItem(at, Row, readOnlyCell(std::to_string(row.row), true));
+        auto* v = readOnlyCell(verdictCaption(verdict));
         v->setForeground(verdictColour(verdict));
         rowsTable->setItem(at, VerdictColumn, v);
-        rowsTable->setItem(at, Number, cell(verdict == Verdict::Ready || !row.number.empty() ? row.number : std::string()));
-        rowsTable->setItem(at, Payee, cell(row.payee));
-        rowsTable->setItem(at, Amount, cell(row.amount ? row.amount->moneyText() : row.text(PaymentField::Amount), true));
-        rowsTable->setItem(at, Purpose, cell(row.purpose));
-        rowsTable->setItem(at, Day, cell(row.date ? isoDate(*row.date) : isoDate(r.date)));
-        rowsTable->setItem(at, Note, cell(row.text(PaymentField::Note)));
-        rowsTable->setItem(at, Reasons, cell(row.reasons()));
+        rowsTable->setItem(at, Number, readOnlyCell(verdict == Verdict::Ready || !row.number.empty() ? row.number : std::string()));
+        rowsTable->setItem(at, Payee, readOnlyCell(row.payee));
+        rowsTable->setItem(at, Amount, readOnlyCell(row.amount ? row.amount->moneyText() : row.text(PaymentField::Amount), true));
+        rowsTable->setItem(at, Purpose, readOnlyCell(row.purpose));
+        rowsTable->setItem(at, Day, readOnlyCell(row.date ? isoDate(*row.date) : isoDate(r.date)));
+        rowsTable->setItem(at, Note, readOnlyCell(row.text(PaymentField::Note)));
+        rowsTable->setItem(at, Reasons, readOnlyCell(row.reasons()));
     }
     rowsTable->resizeColumnsToContents();
     if (current >= 0 && current < rowsTable->rowCount()) rowsTable->selectRow(current);

@@ -12,6 +12,7 @@
 // the new cheques at once in 批量打印.
 
 #include "app/payments/paymentlist.h"
+#include "app/windows/accountbox.h"
 
 #include <QDialog>
 
@@ -34,7 +35,7 @@ public:
     PaymentImportWindow(data::TData& data, std::function<std::string()> operatorName, QWidget* parent = nullptr,
                         std::function<DateTime()> now = {});
 
-    QComboBox* accountBox = nullptr;
+    AccountBox* accountBox = nullptr;
     QComboBox* typeBox = nullptr;
     QDateEdit* dateEdit = nullptr;
     QLineEdit* fileBox = nullptr;
@@ -80,7 +81,6 @@ private:
 
     data::TData& data_;
     PaymentImporter importer_;
-    std::vector<BankAccount> accounts_;
     std::optional<PaymentList> list_;
     std::optional<PaymentReview> review_;
     PaymentChoices choices_;

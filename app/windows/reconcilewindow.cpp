@@ -3,6 +3,7 @@
 #include "app/windows/reconcilewindow.h"
 
 #include "app/data/databaseerror.h"
+#include "app/windows/windowparts.h"
 #include "platform/ui/uiservices.h"
 
 #include <fmt/format.h>
@@ -103,14 +104,6 @@ QTableWidget* table(QWidget* parent, const char* name, const char* const* titles
     return t;
 }
 
-QTableWidgetItem* cell(const std::string& text, bool right = false)
-{
-    auto* item = new QTableWidgetItem(qs(text));
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    if (right) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return item;
-}
-
 } // namespace
 
 // ---- ColumnMappingDialog ----
@@ -188,44 +181,24 @@ ReconcileWindow::ReconcileWindow(data::Connection& db, std::function<std::string
     setObjectName("Reconcile");
     setWindowTitle(qs("银行对账"));
 
-    accountBox = new QComboBox(this);
-    accountBox->setObjectName("accountBox");
-    accountBox->setMinimumWidth(320);
-    try {
-        accounts_ = bankAccounts(db_);
-    } catch (const std::exception& e) {
-        ui::services().error(e.what());
-    }
-    for (const BankAccount& a : accounts_) accountBox->addItem(qs(a.shown()));
+    accountBox = new AccountBox(db_, this);
     fileBox = new QLineEdit(this);
     fileBox->setObjectName("fileBox");
     fileBox->setMinimumWidth(320);
     fileBox->setPlaceholderText(qs("网上银行导出的对账单 (CSV、XLSX、XLS)"));
-    const auto button = [this](const char* caption, const char* name) {
-        auto* b = new QPushButton(qs(caption), this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        return b;
-    };
-    browseButton = button("浏览(&B)...", "browseButton");
+    browseButton = plainButton(this, "浏览(&B)...", "browseButton");
     sheetBox = new QComboBox(this);
     sheetBox->setObjectName("sheetBox");
     sheetBox->setMinimumWidth(120);
-    readButton = button("读取(&R)", "readButton");
-    mapButton = button("指定列(&M)...", "mapButton");
+    readButton = plainButton(this, "读取(&R)", "readButton");
+    mapButton = plainButton(this, "指定列(&M)...", "mapButton");
 
-    // Alt and the letter of a label puts the focus into its box.
-    const auto label = [this](const char* text, QWidget* buddy) {
-        auto* l = new QLabel(qs(text), this);
-        l->setBuddy(buddy);
-        return l;
-    };
     auto* top = new QGridLayout;
-    top->addWidget(label("帐号(&A):", accountBox), 0, 0);
+    top->addWidget(buddyLabel(this, "帐号(&A):", accountBox), 0, 0);
     top->addWidget(accountBox, 0, 1);
-    top->addWidget(label("工作表(&S):", sheetBox), 0, 2);
+    top->addWidget(buddyLabel(this, "工作表(&S):", sheetBox), 0, 2);
     top->addWidget(sheetBox, 0, 3);
-    top->addWidget(label("对账单(&F):", fileBox), 1, 0);
+    top->addWidget(buddyLabel(this, "对账单(&F):", fileBox), 1, 0);
     top->addWidget(fileBox, 1, 1);
     auto* fileButtons = new QHBoxLayout;
     fileButtons->addWidget(browseButton);
@@ -243,8 +216,8 @@ ReconcileWindow::ReconcileWindow(data::Connection& db, std::function<std::string
     summary->setObjectName("summary");
     summary->setWordWrap(true);
 
-    okButton = button("确定", "okButton");
-    closeButton = button("退出", "closeButton");
+    okButton = plainButton(this, "确定", "okButton");
+    closeButton = plainButton(this, "退出", "closeButton");
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(summary, 1);
     buttons->addWidget(okButton);
@@ -345,8 +318,8 @@ void ReconcileWindow::examine(const std::optional<StatementMapping>& mapping)
 {
     clearFindings();
     if (!file_) return;
-    const int account = accountBox->currentIndex();
-    if (account < 0 || std::size_t(account) >= accounts_.size()) {
+    const BankAccount* account = accountBox->chosen();
+    if (!account) {
         ui::services().message(kNoAccount, kCaption, ui::Icon::Information);
         return;
     }
@@ -354,7 +327,7 @@ void ReconcileWindow::examine(const std::optional<StatementMapping>& mapping)
     if (sheetBox->currentIndex() >= 0) options.sheet = sheetBox->currentText().toStdString();
     options.mapping = mapping;
     try {
-        findings_ = reconciler_.examine(accounts_[std::size_t(account)], *file_, options);
+        findings_ = reconciler_.examine(*account, *file_, options);
     } catch (const ReconcileError& e) {
         if (e.kind() == ReconcileErrorKind::NoHeader) {
             if (mapping) {
@@ -406,8 +379,8 @@ void ReconcileWindow::mapColumns()
     } else {
         headers = headerCandidates(*sheet);
         try {
-            if (accountBox->currentIndex() >= 0)
-                current = reconciler_.storedMapping(accounts_[std::size_t(accountBox->currentIndex())]).value_or(current);
+            if (const BankAccount* account = accountBox->chosen())
+                current = reconciler_.storedMapping(*account).value_or(current);
         } catch (const std::exception&) {
             // A stored mapping that cannot be read is replaced by this one.
         }
@@ -467,25 +440,25 @@ void ReconcileWindow::showFindings()
         const LineMatch& m = r.result.lines[i];
         ++counts[m.outcome];
         const int row = int(i);
-        auto* tick = cell("");
+        auto* tick = readOnlyCell("");
         if (m.outcome == MatchOutcome::Offered) {
             tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
             tick->setCheckState(Qt::Unchecked);
         }
         linesTable->setItem(row, Tick, tick);
-        linesTable->setItem(row, Row, cell(std::to_string(line.row), true));
-        linesTable->setItem(row, Date, cell(line.date ? isoDate(*line.date) : std::string()));
-        linesTable->setItem(row, Reference, cell(line.reference));
-        linesTable->setItem(row, Debit, cell(line.debit ? line.debit->moneyText() : std::string(), true));
-        linesTable->setItem(row, Credit, cell(line.credit ? line.credit->moneyText() : std::string(), true));
-        linesTable->setItem(row, Counterparty, cell(line.counterparty));
-        auto* finding = cell(outcomeCaption(m.outcome));
+        linesTable->setItem(row, Row, readOnlyCell(std::to_string(line.row), true));
+        linesTable->setItem(row, Date, readOnlyCell(line.date ? isoDate(*line.date) : std::string()));
+        linesTable->setItem(row, Reference, readOnlyCell(line.reference));
+        linesTable->setItem(row, Debit, readOnlyCell(line.debit ? line.debit->moneyText() : std::string(), true));
+        linesTable->setItem(row, Credit, readOnlyCell(line.credit ? line.credit->moneyText() : std::string(), true));
+        linesTable->setItem(row, Counterparty, readOnlyCell(line.counterparty));
+        auto* finding = readOnlyCell(outcomeCaption(m.outcome));
         finding->setForeground(findingColour(m.outcome));
         linesTable->setItem(row, Finding, finding);
         std::string number = m.cheque ? r.cheques[*m.cheque].number : std::string();
         if (number.empty() && r.stored[i]) number = r.stored[i]->chequeNumber;
-        linesTable->setItem(row, Cheque, cell(number));
-        linesTable->setItem(row, Detail, cell(findingText(r, i)));
+        linesTable->setItem(row, Cheque, readOnlyCell(number));
+        linesTable->setItem(row, Detail, readOnlyCell(findingText(r, i)));
     }
     linesTable->resizeColumnsToContents();
     // The arrows start from the first line's tick box.
@@ -517,11 +490,11 @@ void ReconcileWindow::showOutstanding()
                             : o.presentation == Presentation::ExpiresSoon ? "将逾期"
                                                                           : "";
         expired += o.presentation == Presentation::Expired ? 1 : 0;
-        outstandingTable->setItem(row, 0, cell(c.number));
-        outstandingTable->setItem(row, 1, cell(isoDate(c.issued)));
-        outstandingTable->setItem(row, 2, cell(c.amount.moneyText(), true));
-        outstandingTable->setItem(row, 3, cell(c.payee));
-        auto* s = cell(state);
+        outstandingTable->setItem(row, 0, readOnlyCell(c.number));
+        outstandingTable->setItem(row, 1, readOnlyCell(isoDate(c.issued)));
+        outstandingTable->setItem(row, 2, readOnlyCell(c.amount.moneyText(), true));
+        outstandingTable->setItem(row, 3, readOnlyCell(c.payee));
+        auto* s = readOnlyCell(state);
         if (o.presentation != Presentation::Current) s->setForeground(QBrush(QColor(192, 0, 0)));
         outstandingTable->setItem(row, 4, s);
     }

@@ -11,6 +11,7 @@
 // account keeps what was chosen.
 
 #include "app/reconcile/reconciliation.h"
+#include "app/windows/accountbox.h"
 
 #include <QDialog>
 
@@ -50,7 +51,7 @@ public:
     ReconcileWindow(data::Connection& db, std::function<std::string()> operatorName, QWidget* parent = nullptr,
                     std::function<DateTime()> now = {});
 
-    QComboBox* accountBox = nullptr;
+    AccountBox* accountBox = nullptr;
     QLineEdit* fileBox = nullptr;
     QPushButton* browseButton = nullptr;
     QComboBox* sheetBox = nullptr;
@@ -85,7 +86,6 @@ private:
 
     data::Connection& db_;
     Reconciler reconciler_;
-    std::vector<BankAccount> accounts_;
     std::optional<StatementFile> file_;
     std::optional<Reconciliation> findings_;
     bool filling_ = false;

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/windows/tadmin.h"
 
+#include "app/windows/windowparts.h"
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -32,12 +34,9 @@ Tadmin::Tadmin(LoginController& controller, QWidget* parent)
     pass1->setEchoMode(QLineEdit::Password);
     pass1->setStyleSheet("lineedit-password-character: 42");   // every character shown as "*"
 
-    BitBtn1 = new QPushButton(QString::fromUtf8("登  录"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QString::fromUtf8("退  出"), this);
-    BitBtn2->setObjectName("BitBtn2");
-    BitBtn2->setAutoDefault(false);
+    const ButtonPair buttons = centredButtons(this, "登  录", "退  出");
+    BitBtn1 = buttons.first;
+    BitBtn2 = buttons.second;
     Button1 = new QPushButton(this);
     Button1->setObjectName("Button1");
     Button1->hide();
@@ -50,14 +49,9 @@ Tadmin::Tadmin(LoginController& controller, QWidget* parent)
     fields->addWidget(name1, 0, 1);
     fields->addWidget(new QLabel(QString::fromUtf8("口  令"), this), 1, 0);
     fields->addWidget(pass1, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     layout->addWidget(Label22);
     layout->setSizeConstraint(QLayout::SetFixedSize);   // fixed single border
 

@@ -4,6 +4,7 @@
 
 #include "app/data/operatorpasswords.h"
 #include "app/templates/templatechoice.h"
+#include "app/windows/windowparts.h"
 #include "platform/ui/uiservices.h"
 
 #include <QComboBox>
@@ -127,17 +128,9 @@ TSetup::TSetup(std::filesystem::path folder, TemplateWriter writeTemplates, QWid
     bank->addWidget(label("打印模板："), 2, 0);
     bank->addWidget(templateBank, 2, 1);
 
-    BitBtn1 = new QPushButton(QString::fromUtf8("确  定"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn1->setDefault(true);
-    BitBtn2 = new QPushButton(QString::fromUtf8("取  消"), this);
-    BitBtn2->setObjectName("BitBtn2");
-    BitBtn2->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
-    buttons->addStretch();
+    const ButtonPair buttons = centredButtons(this, "确  定", "取  消");
+    BitBtn1 = buttons.first;
+    BitBtn2 = buttons.second;
 
     auto* lower = new QHBoxLayout;
     lower->addWidget(operatorBox);
@@ -147,7 +140,7 @@ TSetup::TSetup(std::filesystem::path folder, TemplateWriter writeTemplates, QWid
     layout->addWidget(placeBox);
     layout->addWidget(unitBox);
     layout->addLayout(lower);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     unitBox->setMinimumWidth(520);
 

@@ -211,6 +211,17 @@ public:
     int textWidth(std::string_view text) const { return textExtent(text).width; }
     // Cell height (ascent + descent) of the current font.
     virtual int fontCellHeight() const = 0;
+    // The rows the glyphs of text cover in the current font, drawn with the
+    // top of the cell at 0 (top included, bottom not), as the device shows
+    // them: a row counts when any of its device pixels has ink (a screen of
+    // two pixels a point draws glyphs of their own shape, hinted at twice
+    // the size); nothing when the canvas does not know its glyphs or the
+    // text has no ink.
+    struct InkRows {
+        int top = 0;
+        int bottom = 0;
+    };
+    virtual std::optional<InkRows> inkRows(std::string_view) { return std::nullopt; }
 };
 
 // The pixel pattern of a one-pixel pen: on, off, on, off... lengths in pixels;

@@ -39,6 +39,13 @@ struct PainterCanvas::CharShape {
     std::vector<GlyphPiece> pieces;
     QRectF ink;                  // what the glyphs cover, from the origin
     std::uint64_t notedIn = 0;   // the text map that last noted it
+    // The rows its glyphs cover as drawn at a scale of the device (see
+    // PainterCanvas::drawnRows), for each scale it was drawn at.
+    struct DrawnRows {
+        double scaleX, scaleY;
+        std::optional<Canvas::InkRows> rows;   // from the baseline; nothing without ink
+    };
+    std::vector<DrawnRows> drawnRows;
 };
 
 struct PainterCanvas::GlyphRun {
@@ -926,6 +933,87 @@ int PainterCanvas::fontCellHeight() const
 {
     const Face& face = face_->measured();
     return face.ascent + face.descent;
+}
+
+// The rows of a character's glyphs are found by drawing them as the painter
+// would, at the device's scale. Their boxes are a little larger than their
+// ink (a 7-pixel 司 has a box of 10 rows and draws 8), and a screen of two
+// pixels a point draws glyphs of another shape, hinted for that size: a
+// 6-pixel 司 has a box of 9 rows and draws 6 (12 device rows). Held for each
+// scale met, as the glyphs are.
+std::optional<Canvas::InkRows> PainterCanvas::drawnRows(CharShape& shape, double scaleX, double scaleY)
+{
+    for (const CharShape::DrawnRows& known : shape.drawnRows)
+        if (known.scaleX == scaleX && known.scaleY == scaleY) return known.rows;
+    std::optional<InkRows> rows;
+    const QRectF box = shape.ink;
+    // Room around the box for glyphs that grow when drawn larger.
+    const double margin = 4 + box.height() * scaleY / 2;
+    // Glyphs larger than any screen shows a text in (a damaged font size)
+    // are not drawn, nor when there is no memory for them: their boxes say
+    // enough.
+    constexpr double kLargestDrawn = 2048;
+    const bool drawn = box.width() * scaleX + 2 * margin <= kLargestDrawn &&
+                       box.height() * scaleY + 2 * margin <= kLargestDrawn;
+    const int left = drawn ? static_cast<int>(std::floor(box.left() * scaleX - margin)) : 0;
+    const int top = drawn ? static_cast<int>(std::floor(box.top() * scaleY - margin)) : 0;
+    QImage image;
+    if (drawn && !shape.pieces.empty() && !box.isEmpty())
+        image = QImage(static_cast<int>(std::ceil(box.right() * scaleX + margin)) - left,
+                       static_cast<int>(std::ceil(box.bottom() * scaleY + margin)) - top, QImage::Format_RGB32);
+    if (shape.pieces.empty() || box.isEmpty()) {
+        // no ink
+    } else if (image.isNull()) {
+        rows = InkRows{static_cast<int>(std::floor(box.top())), static_cast<int>(std::ceil(box.bottom()))};
+    } else {
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::TextAntialiasing, true);
+            painter.translate(-left, -top);
+            painter.scale(scaleX, scaleY);
+            painter.setPen(Qt::black);
+            for (const GlyphPiece& piece : shape.pieces)
+                GlyphRun{face_->fonts[std::size_t(piece.font)], {piece.glyph}, {piece.offset}}.draw(painter);
+        }
+        int first = -1, last = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            if (std::any_of(row, row + image.width(), [](QRgb p) { return (p & 0xFFFFFF) != 0xFFFFFF; })) {
+                if (first < 0) first = y;
+                last = y;
+            }
+        }
+        if (first >= 0) {
+            double from = first + top, to = last + 1 + top;   // device rows from the baseline
+            // At a scale that is not whole the baseline falls between device
+            // rows at some places and the glyphs a row higher or lower.
+            if (scaleY != std::round(scaleY)) from -= 1, to += 1;
+            rows = InkRows{static_cast<int>(std::floor(from / scaleY)), static_cast<int>(std::ceil(to / scaleY))};
+        }
+    }
+    shape.drawnRows.push_back({scaleX, scaleY, rows});
+    return rows;
+}
+
+std::optional<Canvas::InkRows> PainterCanvas::inkRows(std::string_view text)
+{
+    // The canvas's pixels to the device's: a screen's pixel ratio, as the
+    // painter was set up; a turned or slanted painter has no rows to speak of.
+    const QTransform device = painter_.deviceTransform();
+    if (device.type() > QTransform::TxScale || device.m11() <= 0 || device.m22() <= 0) return std::nullopt;
+    Face& face = face_->measured();
+    std::optional<InkRows> ink;
+    for (const QChar ch : converted(text)) {
+        if (isBreakChar(ch)) continue;
+        CharShape* known = face.shapes.find(ch.unicode());
+        const std::optional<InkRows> rows = drawnRows(known ? *known : shapeOf(ch.unicode()), device.m11(), device.m22());
+        if (!rows) continue;
+        ink = ink ? InkRows{std::min(ink->top, rows->top), std::max(ink->bottom, rows->bottom)} : *rows;
+    }
+    if (!ink) return std::nullopt;
+    return InkRows{clampToInt(static_cast<long long>(ink->top) + face.ascent),
+                   clampToInt(static_cast<long long>(ink->bottom) + face.ascent)};
 }
 
 // ---------------------------------------------------------------- scratch canvas

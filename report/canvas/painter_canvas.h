@@ -62,6 +62,7 @@ public:
     void textRect(const Rect& clip, int x, int y, std::string_view text) override;
     Size textExtent(std::string_view text) const override;
     int fontCellHeight() const override;
+    std::optional<InkRows> inkRows(std::string_view text) override;
 
     // Notes every glyph drawn from now on with its character in `map` (a PDF
     // file's text layer, see pdf_text_map.h); nullptr stops it.
@@ -109,6 +110,9 @@ private:
     // How character `ch` is drawn in the current font (worked out once per font).
     struct CharShape;
     CharShape& shapeOf(char16_t ch);
+    // The rows, from the baseline, that the glyphs of `shape` cover on the
+    // device, drawn `scaleX` by `scaleY` device pixels a canvas pixel.
+    std::optional<InkRows> drawnRows(CharShape& shape, double scaleX, double scaleY);
     // Glyphs of one font with their places.
     struct GlyphRun;
     // The glyphs of the text being drawn (placed_) added to `runs`, one run per font.

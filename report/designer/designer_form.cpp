@@ -118,12 +118,6 @@ QString inUnits(int pixels, int units)
 
 Color colorOf(const QColor& c) { return rgb(c.red(), c.green(), c.blue()); }
 
-QColor qcolorOf(Color c)
-{
-    const Color v = resolveColor(c);
-    return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
-}
-
 // The installed families, GBK. Arial counts as installed when our font
 // configuration gives it its metric-compatible face.
 std::vector<std::string> installedFamilies()

@@ -133,6 +133,7 @@ private:
     void applyHighlight();
     void drawUnderlines();
     void drawHorizontalLines(const Rect& clip, int step);
+    int screenShiftIntoClip(const Rect& clip, long long top, int step) const;
     void drawRotatedLines(const Rect& clip, int step);
     // One laid-out line: drawn on the canvas, or in ExportMode handed to the
     // active export filter with the frame lines that belong to it.

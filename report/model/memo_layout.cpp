@@ -211,6 +211,7 @@ void TfrMemoView::drawHorizontalLines(const Rect& clip, int step)
     const bool overflowing = wantsDesignOverflow(WorkLines, c, clip.width());
     const long long inner = PaintRect.width();
     long long y = static_cast<long long>(Top) + GapY;
+    if (!c.isPrinter() && !ExportMode) y += screenShiftIntoClip(clip, y, step);
     LineIndex = 0;
     for (const std::string& stored : WorkLines) {
         if (ClipToBottom && y + step > clip.bottom) break;
@@ -231,6 +232,42 @@ void TfrMemoView::drawHorizontalLines(const Rect& clip, int step)
         ++LineIndex;
         y += step;
     }
+}
+
+// How far the lines starting at `top` move on a screen to show whole in the
+// text's clip. Each line is laid out in a step of the font's size at 96
+// pixels per inch, rounded up, plus the line spacing, and drawn with its
+// baseline the font's ascent below the step's top. On paper the font keeps
+// its true size, a little smaller than the step, and the lines of a text
+// that fits its cell stay inside it. On a screen the font's ascent and its
+// hinted glyphs are rounded up to whole pixels, a pixel or two in a line of
+// 5 to 15: the glyphs of the last line reach past the clip and lose their
+// lowest pixels (at the smallest zooms the first line may lose its highest).
+// The lines then move together, just as far as they reach past, so that
+// their spacing stays as it is and no other text on the screen changes.
+// Placing every line so that the font's whole cell (ascent and descent, as
+// rounded on the device) fits its step would instead lift every Chinese text
+// on the screen by a quarter of a character, away from where paper prints
+// it. Lines that together are taller than the clip do not fit their cell, on
+// paper either, and are cut as they print.
+int TfrMemoView::screenShiftIntoClip(const Rect& clip, long long top, int step) const
+{
+    Canvas& c = *canvas;
+    long long inkTop = std::numeric_limits<long long>::max(), inkBottom = std::numeric_limits<long long>::min();
+    long long y = top;
+    for (const std::string& stored : WorkLines) {
+        const std::string_view line =
+            endsParagraph(stored) ? std::string_view(stored).substr(0, stored.size() - 1) : std::string_view(stored);
+        if (const auto rows = c.inkRows(line)) {
+            inkTop = std::min(inkTop, y + rows->top);
+            inkBottom = std::max(inkBottom, y + rows->bottom);
+        }
+        y += step;
+    }
+    if (inkTop > inkBottom || inkBottom - inkTop > clip.height()) return 0;
+    if (inkBottom > clip.bottom) return clampToInt(clip.bottom - inkBottom);
+    if (inkTop < clip.top) return clampToInt(clip.top - inkTop);
+    return 0;
 }
 
 void TfrMemoView::drawRotatedLines(const Rect& clip, int step)

@@ -11,6 +11,7 @@
 #include "app/windows/tform1.h"
 #include "controls/amountgrid/currencyedit.h"
 #include "controls/amountgrid/currencylabel.h"
+#include "tests/app/chequewindow_fixture.h"
 #include "tests/app/datafixture.h"
 #include "tests/controls/fixed_measure.h"
 #include "tests/support/qt_application.h"
@@ -37,49 +38,14 @@ namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
-// Types text that has no key of its own into a widget, one UTF-16 unit at a
-// time as an input method would hand over a surrogate pair (a lone one too).
-void typeText(QWidget* w, const QString& text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        QString unit(text[i]);
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) unit += text[++i];
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, unit);
-        QApplication::sendEvent(w, &press);
-    }
-}
+using testsupport::typeText;
 
-struct InputFixture : ::testing::Test {
-    TempDir dir;
-    testsupport::ScopedRecordingUi ui;
-    std::unique_ptr<data::TData> data;
-    std::unique_ptr<ReferenceLists> lists;
-    std::unique_ptr<TForm1> form;
-
+// The cheque window shown and active.
+struct InputFixture : testsupport::ChequeWindowFixture {
     void SetUp() override
     {
-        testsupport::testApplication();
-        const std::string path = dir.file("banck.mdb");
-        data::writeChequeDatabase(path, {.demo = true});
-        form = std::make_unique<TForm1>(nullptr, [] { return encodeDate(2026, 12, 10); });
-        data = std::make_unique<data::TData>(path);
-        lists = std::make_unique<ReferenceLists>(*data, ui);
-        form->attach(*data, *lists, {});
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    }
-    void TearDown() override
-    {
-        form.reset();
-        lists.reset();
-        data.reset();
-    }
-    std::vector<std::string> messages() const
-    {
-        std::vector<std::string> texts;
-        for (const auto& m : ui.shown) texts.push_back(m.text);
-        return texts;
+        ChequeWindowFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(showActive(*form));
     }
 };
 

@@ -22,6 +22,7 @@
 #include "app/windows/tform6.h"
 #include "app/windows/tform8.h"
 #include "app/windows/tform9.h"
+#include "tests/app/chequewindow_fixture.h"
 #include "tests/app/datafixture.h"
 #include "tests/support/recording_ui.h"
 #include "tests/support/qt_application.h"
@@ -59,44 +60,9 @@ namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
-// Types text that has no key of its own (Chinese characters) into a widget.
-void typeText(QWidget* w, const QString& text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(w, &press);
-    }
-}
+using testsupport::typeText;
 
-struct WindowsFixture : ::testing::Test {
-    TempDir dir;
-    testsupport::ScopedRecordingUi ui;
-    std::unique_ptr<data::TData> data;
-    std::unique_ptr<ReferenceLists> lists;
-    std::unique_ptr<TForm1> form;
-
-    void SetUp() override
-    {
-        testsupport::testApplication();
-        const std::string path = dir.file("banck.mdb");
-        data::writeChequeDatabase(path, {.demo = true});
-        form = std::make_unique<TForm1>(nullptr, [] { return encodeDate(2026, 12, 10); });
-        data = std::make_unique<data::TData>(path);
-        lists = std::make_unique<ReferenceLists>(*data, ui);
-        form->attach(*data, *lists, {});
-    }
-    void TearDown() override
-    {
-        form.reset();
-        lists.reset();
-        data.reset();
-    }
-    void showActive(QWidget& w)
-    {
-        w.show();
-        QApplication::setActiveWindow(&w);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    }
+struct WindowsFixture : testsupport::ChequeWindowFixture {
     // The focus is on `w` or inside it (a combo box's edit, a composite's edit).
     static bool focusIn(QWidget* w)
     {

@@ -161,7 +161,7 @@ TEST_P(Payments, EachFileOfTheListIsJudgedRowByRowAndTheSettledRowsStoredAsWritt
         for (const Expected& e : kExpected)
             if (!gbk || std::string(e.payee) != "한국상사") expected.push_back(e);
         ASSERT_EQ(review.list.rows.size(), expected.size());
-        std::size_t newPayee = 0, unknownPurpose = 0;
+        std::size_t unknownPurpose = 0;
         std::vector<std::size_t> duplicates;
         for (std::size_t i = 0; i < expected.size(); ++i) {
             const PaymentRow& row = review.list.rows[i];
@@ -170,7 +170,6 @@ TEST_P(Payments, EachFileOfTheListIsJudgedRowByRowAndTheSettledRowsStoredAsWritt
             EXPECT_EQ(row.verdict(), expected[i].verdict);
             EXPECT_EQ(faultWords(row), expected[i].faults);
             EXPECT_EQ(row.amount ? row.amount->count() : -1, expected[i].fen);
-            if (row.has(RowFault::UnknownPayee) && row.verdict() == Verdict::Question) newPayee = i;
             if (row.has(RowFault::UnknownPurpose)) unknownPurpose = i;
             if (row.has(RowFault::Duplicate)) duplicates.push_back(i);
         }
@@ -179,7 +178,9 @@ TEST_P(Payments, EachFileOfTheListIsJudgedRowByRowAndTheSettledRowsStoredAsWritt
         EXPECT_THAT(review.list.rows[6].reasons(), HasSubstr("金额“4700.005”超过两位小数"));
         EXPECT_THAT(review.list.rows[8].reasons(), HasSubstr("为零"));
         EXPECT_THAT(review.list.rows[11].reasons(), HasSubstr("日期“2026-02-30”不存在"));
-        if (!gbk) EXPECT_THAT(review.list.rows[12].reasons(), HasSubstr("U+D55C"));
+        if (!gbk) {
+            EXPECT_THAT(review.list.rows[12].reasons(), HasSubstr("U+D55C"));
+        }
         EXPECT_THAT(review.list.rows[gbk ? 12 : 13].reasons(), HasSubstr("支票号码“50336019”已有支票保存"));
         EXPECT_THAT(review.list.rows[gbk ? 14 : 15].reasons(), HasSubstr(fmt::format("与第 {} 行", review.list.rows[gbk ? 13 : 14].row)));
         // The ready rows are numbered from the book, skipping the stored

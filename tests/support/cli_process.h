@@ -2,10 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs the built pemvora-cli (PEMVORA_CLI, set by the test's target) with the
-// arguments, headless and without system printers, and collects what it wrote.
+// arguments, headless and without system printers, in the folder given (else
+// the test's own), and collects what it wrote.
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QString>
 #include <QStringList>
 
 #include <string>
@@ -18,13 +20,14 @@ struct CliRun {
     std::string out, err;
 };
 
-inline CliRun cli(const QStringList& args)
+inline CliRun cli(const QStringList& args, const QString& folder = {})
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("PEMVORA_PRINTERS", "none");
     p.setProcessEnvironment(env);
+    if (!folder.isEmpty()) p.setWorkingDirectory(folder);
     p.start(QStringLiteral(PEMVORA_CLI), args);
     p.waitForFinished(120000);
     return {p.exitCode(), p.exitStatus() == QProcess::CrashExit, p.readAllStandardOutput().toStdString(),

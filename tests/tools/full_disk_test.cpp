@@ -10,6 +10,7 @@
 
 #include "tests/support/cli_process.h"
 #include "tests/support/faulty_file_layer.h"
+#include "tests/support/folder_files.h"
 
 #include "app/data/databasefile.h"
 #include "app/templates/chequeform.h"
@@ -25,7 +26,6 @@
 #include "report/printer/qt_printer.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -44,21 +44,8 @@ namespace {
 
 using file::test::FaultyFileLayer;
 using file::test::FileCall;
-using Files = std::map<QString, QByteArray>;
-
-// Every file under `folder`, by its path inside it.
-Files filesIn(const QString& folder)
-{
-    Files files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        files[QDir(folder).relativeFilePath(path)] = f.readAll();
-    }
-    return files;
-}
+using testsupport::Files;
+using testsupport::filesIn;
 
 // What changed from `before` to `after`, one file a line; empty when nothing did.
 std::string changes(const Files& before, const Files& after)
@@ -352,18 +339,10 @@ TEST(FullTmpfs, EveryCommandFailsSaysWhyAndLeavesTheOldFiles)
 
     // print-cheque --pdf: QPrinter writes the PDF by name, the command runs where the templates are.
     const QString pemvora = disk.path("cheque.pdf");
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("PEMVORA_PRINTERS", "none");
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(dir);
-    p.start(QStringLiteral(PEMVORA_CLI), {"print-cheque", "10203301", "--pdf", pemvora});
-    ASSERT_TRUE(p.waitForFinished(120000));
-    const std::string err = p.readAllStandardError().toStdString();
-    EXPECT_EQ(p.exitCode(), 1) << err;
-    EXPECT_NE(err.find("No space left on device"), std::string::npos) << err;
-    EXPECT_NE(err.find("cheque.pdf"), std::string::npos) << err;
+    const clitest::CliRun printed = cli({"print-cheque", "10203301", "--pdf", pemvora}, dir);
+    EXPECT_EQ(printed.exitCode, 1) << printed.err;
+    EXPECT_NE(printed.err.find("No space left on device"), std::string::npos) << printed.err;
+    EXPECT_NE(printed.err.find("cheque.pdf"), std::string::npos) << printed.err;
     EXPECT_EQ(changes(before, filesIn(disk.path(""))), "");
 }
 

@@ -7,11 +7,10 @@
 
 #include "tests/support/cli_process.h"
 #include "tests/support/device_nodes.h"
+#include "tests/support/folder_files.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -25,35 +24,11 @@
 namespace pemvora {
 namespace {
 
-using Files = std::map<QString, QByteArray>;
-
-Files filesIn(const QString& folder)
-{
-    Files files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        files[QDir(folder).relativeFilePath(path)] = f.readAll();
-    }
-    return files;
-}
+using testsupport::Files;
+using testsupport::filesIn;
 
 // Runs pemvora-cli in `folder`, where the database and the templates are.
-clitest::CliRun cliIn(const QString& folder, const QStringList& args)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("PEMVORA_PRINTERS", "none");
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(folder);
-    p.start(QStringLiteral(PEMVORA_CLI), args);
-    p.waitForFinished(120000);
-    return {p.exitCode(), p.exitStatus() == QProcess::CrashExit, p.readAllStandardOutput().toStdString(),
-            p.readAllStandardError().toStdString()};
-}
+clitest::CliRun cliIn(const QString& folder, const QStringList& args) { return clitest::cli(args, folder); }
 
 class OutputTargets : public ::testing::Test {
 protected:

@@ -104,7 +104,7 @@ bool waitUntil(const std::function<bool()>& condition)
 // waiting for them: they may open a modal window of their own.
 void keysLater(QWidget& window, const QStringList& keys)
 {
-    QTest::qWaitForWindowExposed(&window);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     waitUntil([&] { return QApplication::activeWindow() == &window; });
     QProcess::startDetached(QStringLiteral("xdotool"), QStringList{"key", "--clearmodifiers"} + keys);
 }
@@ -230,7 +230,7 @@ TEST_F(DesignerOnScreen, DragThePayeeFiveMillimetresNudgeItSaveAndReopen)
         QString previewTitle;
         const ModalWatch preview([&](QWidget& w) { return w.window() != &form; },
                                  [&](QWidget& w) {
-                                     QTest::qWaitForWindowExposed(&w);
+                                     EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
                                      previewTitle = w.windowTitle();
                                      savePicture(w, "designer-preview.png");
                                      w.close();
@@ -328,7 +328,7 @@ TEST_F(DesignerOnScreen, AScannedFormShowsBehindThePageAndTheTemplateKeepsItsByt
     const ModalWatch chosen([](QWidget& w) { return qobject_cast<BackgroundDialog*>(&w) != nullptr; },
                             [&](QWidget& w) {
                                 auto& dialog = static_cast<BackgroundDialog&>(w);
-                                QTest::qWaitForWindowExposed(&dialog);
+                                EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
                                 dialogTitle = dialog.windowTitle();
                                 EXPECT_TRUE(dialog.takePicture(scan.toStdString()));
                                 dialog.offsetX->setFocus();
@@ -398,7 +398,7 @@ TEST_F(DesignerOnScreen, TheTextEditorInsertsAVariableIntoThePayeeFieldAndTheTem
             [](QWidget& w) { return qobject_cast<TextEditorWindow*>(&w) != nullptr; },
             [&](QWidget& w) {
                 auto& editor = static_cast<TextEditorWindow&>(w);
-                QTest::qWaitForWindowExposed(&editor);
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(&editor));
                 editorTitle = editor.windowTitle();
                 textBefore = editor.textBox()->toPlainText();
                 QToolButton* expression = editor.button(QStringLiteral("Insert expression"));
@@ -408,7 +408,7 @@ TEST_F(DesignerOnScreen, TheTextEditorInsertsAVariableIntoThePayeeFieldAndTheTem
             });
         const ModalWatch builderShown([](QWidget& w) { return qobject_cast<ExpressionBuilder*>(&w) != nullptr; },
                                       [&](QWidget& w) {
-                                          QTest::qWaitForWindowExposed(&w);
+                                          EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
                                           QObject::connect(static_cast<QDialog*>(&w), &QDialog::finished,
                                                            [&] { builderClosed = true; });
                                           keysLater(w, {"d", "x", "Return"});

@@ -4,7 +4,7 @@
 // payee field: insertions at the caret, OK through the designer as one undo
 // entry, a script that does not compile, text GBK cannot hold, restrictions.
 
-#include "tests/report/designer/cheque_template.h"
+#include "tests/report/designer/designer_form_fixture.h"
 
 #include "platform/text/gbk.h"
 #include "report/designer/designer_form.h"
@@ -39,35 +39,14 @@
 namespace pemvora::report::test {
 namespace {
 
-class TextEditorWindowTest : public ::testing::Test {
+class TextEditorWindowTest : public DesignerFormTest {
 protected:
-    void SetUp() override
-    {
-        testsupport::testApplication();
-        QStandardPaths::setTestModeEnabled(true);
-        resetEngine();
-        resetPrinting(std::make_unique<VirtualPrinterBackend>());
-        resetDesignerSession();
-        buildChequeTemplate(report);
-        form = std::make_unique<TfrDesignerForm>(report);
-        payee = report.FindObject("Payee");
-    }
-    void TearDown() override
-    {
-        if (form) form->document().setModified(false);
-    }
-
     static void caretToEnd(QPlainTextEdit* box)
     {
         QTextCursor c = box->textCursor();
         c.movePosition(QTextCursor::End);
         box->setTextCursor(c);
     }
-
-    testsupport::ScopedRecordingUi ui;
-    TfrReport report;
-    std::unique_ptr<TfrDesignerForm> form;
-    TfrView* payee = nullptr;
 };
 
 TEST_F(TextEditorWindowTest, AVariableInsertedAtTheCaretIsKeptOnOkAsOneUndoEntry)

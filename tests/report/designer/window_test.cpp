@@ -3,7 +3,7 @@
 // The designer window without a screen: the component, the keys on the page,
 // the page options dialog, the inspector, the band dialog and closing.
 
-#include "tests/report/designer/cheque_template.h"
+#include "tests/report/designer/designer_form_fixture.h"
 
 #include "report/designer/designer_dialogs.h"
 #include "report/designer/designer_form.h"
@@ -36,30 +36,9 @@
 namespace pemvora::report::test {
 namespace {
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public DesignerFormTest {
 protected:
-    void SetUp() override
-    {
-        testsupport::testApplication();
-        QStandardPaths::setTestModeEnabled(true);
-        resetEngine();
-        resetPrinting(std::make_unique<VirtualPrinterBackend>());
-        resetDesignerSession();
-        buildChequeTemplate(report);
-        form = std::make_unique<TfrDesignerForm>(report);
-        payee = report.FindObject("Payee");
-    }
-    void TearDown() override
-    {
-        if (form) form->document().setModified(false);
-    }
-
     void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(form->pageWidget(), Qt::Key(k), m); }
-
-    testsupport::ScopedRecordingUi ui;
-    TfrReport report;
-    std::unique_ptr<TfrDesignerForm> form;
-    TfrView* payee = nullptr;
 };
 
 TEST(DesignerComponent, OnlyOneMayExistAndItOpensTheDesignerForDesignReport)
