@@ -973,8 +973,9 @@ std::optional<Canvas::InkRows> PainterCanvas::drawnRows(CharShape& shape, double
             painter.translate(-left, -top);
             painter.scale(scaleX, scaleY);
             painter.setPen(Qt::black);
+            GlyphLists lists;
             for (const GlyphPiece& piece : shape.pieces)
-                GlyphRun{face_->fonts[std::size_t(piece.font)], {piece.glyph}, {piece.offset}}.draw(painter);
+                lists.draw(painter, face_->fonts[std::size_t(piece.font)], {piece.glyph}, {piece.offset});
         }
         int first = -1, last = -1;
         for (int y = 0; y < image.height(); ++y) {
@@ -1005,7 +1006,7 @@ std::optional<Canvas::InkRows> PainterCanvas::inkRows(std::string_view text)
     Face& face = face_->measured();
     std::optional<InkRows> ink;
     for (const QChar ch : converted(text)) {
-        if (isBreakChar(ch)) continue;
+        if (isBreakChar(ch.unicode())) continue;
         CharShape* known = face.shapes.find(ch.unicode());
         const std::optional<InkRows> rows = drawnRows(known ? *known : shapeOf(ch.unicode()), device.m11(), device.m22());
         if (!rows) continue;
