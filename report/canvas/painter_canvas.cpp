@@ -935,6 +935,53 @@ int PainterCanvas::fontCellHeight() const
     return face.ascent + face.descent;
 }
 
+// The rows of the device, from the baseline, that `shape` covers drawn at
+// the scale given: none for a character without ink.
+std::optional<Canvas::InkRows> PainterCanvas::measureDrawnRows(const CharShape& shape, double scaleX, double scaleY) const
+{
+    const QRectF box = shape.ink;
+    if (shape.pieces.empty() || box.isEmpty()) return std::nullopt;
+    const auto boxRows = InkRows{static_cast<int>(std::floor(box.top())), static_cast<int>(std::ceil(box.bottom()))};
+    // Room around the box for glyphs that grow when drawn larger.
+    const double margin = 4 + box.height() * scaleY / 2;
+    // Glyphs larger than any screen shows a text in (a damaged font size)
+    // are not drawn, nor when there is no memory for them: their boxes say
+    // enough.
+    constexpr double kLargestDrawn = 2048;
+    if (box.width() * scaleX + 2 * margin > kLargestDrawn || box.height() * scaleY + 2 * margin > kLargestDrawn)
+        return boxRows;
+    const int left = static_cast<int>(std::floor(box.left() * scaleX - margin));
+    const int top = static_cast<int>(std::floor(box.top() * scaleY - margin));
+    QImage image(static_cast<int>(std::ceil(box.right() * scaleX + margin)) - left,
+                 static_cast<int>(std::ceil(box.bottom() * scaleY + margin)) - top, QImage::Format_RGB32);
+    if (image.isNull()) return boxRows;
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        painter.translate(-left, -top);
+        painter.scale(scaleX, scaleY);
+        painter.setPen(Qt::black);
+        GlyphLists lists;
+        for (const GlyphPiece& piece : shape.pieces)
+            lists.draw(painter, face_->fonts[std::size_t(piece.font)], {piece.glyph}, {piece.offset});
+    }
+    int first = -1, last = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        if (std::any_of(row, row + image.width(), [](QRgb p) { return (p & 0xFFFFFF) != 0xFFFFFF; })) {
+            if (first < 0) first = y;
+            last = y;
+        }
+    }
+    if (first < 0) return std::nullopt;
+    double from = first + top, to = last + 1 + top;   // device rows from the baseline
+    // At a scale that is not whole the baseline falls between device rows at
+    // some places and the glyphs a row higher or lower.
+    if (scaleY != std::round(scaleY)) from -= 1, to += 1;
+    return InkRows{static_cast<int>(std::floor(from / scaleY)), static_cast<int>(std::ceil(to / scaleY))};
+}
+
 // The rows of a character's glyphs are found by drawing them as the painter
 // would, at the device's scale. Their boxes are a little larger than their
 // ink (a 7-pixel 司 has a box of 10 rows and draws 8), and a screen of two
@@ -945,54 +992,7 @@ std::optional<Canvas::InkRows> PainterCanvas::drawnRows(CharShape& shape, double
 {
     for (const CharShape::DrawnRows& known : shape.drawnRows)
         if (known.scaleX == scaleX && known.scaleY == scaleY) return known.rows;
-    std::optional<InkRows> rows;
-    const QRectF box = shape.ink;
-    // Room around the box for glyphs that grow when drawn larger.
-    const double margin = 4 + box.height() * scaleY / 2;
-    // Glyphs larger than any screen shows a text in (a damaged font size)
-    // are not drawn, nor when there is no memory for them: their boxes say
-    // enough.
-    constexpr double kLargestDrawn = 2048;
-    const bool drawn = box.width() * scaleX + 2 * margin <= kLargestDrawn &&
-                       box.height() * scaleY + 2 * margin <= kLargestDrawn;
-    const int left = drawn ? static_cast<int>(std::floor(box.left() * scaleX - margin)) : 0;
-    const int top = drawn ? static_cast<int>(std::floor(box.top() * scaleY - margin)) : 0;
-    QImage image;
-    if (drawn && !shape.pieces.empty() && !box.isEmpty())
-        image = QImage(static_cast<int>(std::ceil(box.right() * scaleX + margin)) - left,
-                       static_cast<int>(std::ceil(box.bottom() * scaleY + margin)) - top, QImage::Format_RGB32);
-    if (shape.pieces.empty() || box.isEmpty()) {
-        // no ink
-    } else if (image.isNull()) {
-        rows = InkRows{static_cast<int>(std::floor(box.top())), static_cast<int>(std::ceil(box.bottom()))};
-    } else {
-        image.fill(Qt::white);
-        {
-            QPainter painter(&image);
-            painter.setRenderHint(QPainter::TextAntialiasing, true);
-            painter.translate(-left, -top);
-            painter.scale(scaleX, scaleY);
-            painter.setPen(Qt::black);
-            GlyphLists lists;
-            for (const GlyphPiece& piece : shape.pieces)
-                lists.draw(painter, face_->fonts[std::size_t(piece.font)], {piece.glyph}, {piece.offset});
-        }
-        int first = -1, last = -1;
-        for (int y = 0; y < image.height(); ++y) {
-            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            if (std::any_of(row, row + image.width(), [](QRgb p) { return (p & 0xFFFFFF) != 0xFFFFFF; })) {
-                if (first < 0) first = y;
-                last = y;
-            }
-        }
-        if (first >= 0) {
-            double from = first + top, to = last + 1 + top;   // device rows from the baseline
-            // At a scale that is not whole the baseline falls between device
-            // rows at some places and the glyphs a row higher or lower.
-            if (scaleY != std::round(scaleY)) from -= 1, to += 1;
-            rows = InkRows{static_cast<int>(std::floor(from / scaleY)), static_cast<int>(std::ceil(to / scaleY))};
-        }
-    }
+    const std::optional<InkRows> rows = measureDrawnRows(shape, scaleX, scaleY);
     shape.drawnRows.push_back({scaleX, scaleY, rows});
     return rows;
 }

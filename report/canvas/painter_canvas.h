@@ -111,8 +111,10 @@ private:
     struct CharShape;
     CharShape& shapeOf(char16_t ch);
     // The rows, from the baseline, that the glyphs of `shape` cover on the
-    // device, drawn `scaleX` by `scaleY` device pixels a canvas pixel.
+    // device, drawn `scaleX` by `scaleY` device pixels a canvas pixel:
+    // measured once a scale (measureDrawnRows) and kept with the shape.
     std::optional<InkRows> drawnRows(CharShape& shape, double scaleX, double scaleY);
+    std::optional<InkRows> measureDrawnRows(const CharShape& shape, double scaleX, double scaleY) const;
     // Glyphs of one font with their places.
     struct GlyphRun;
     // The glyphs of the text being drawn (placed_) added to `runs`, one run per font.
