@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A text that wraps inside its framed cell, as the register's 收款单位 does,
 // shows every line whole: on a printed page, and in the preview at every
-// zoom from 25 % to 300 %, on screens of one and of two pixels a point.
+// zoom from 25 % to 300 %, on screens of one and of two pixels a point
+// (and of 1.25 and 1.5, from 60 %).
 //
 // Each cell holds lines of the same characters and is as high as the run
 // made it; beside it, at the same height on the page (so that its pixels are
@@ -19,6 +20,14 @@
 // is not compared. Those rows are measured, not worked out: a third cell of
 // the same place is full of overlapping lines of █, far more than it holds,
 // and shows ink on every row it clips its text to and on no other.
+//
+// On a screen of 1.25 or 1.5 pixels a point, glyphs fall between the
+// device's pixels, and their pixels change with where they fall: the
+// reference beside the cell shows other pixels, and a line moved by a pixel
+// of the canvas may come out a row taller or shorter. There the lines are
+// whole when their ink stays clear of the first and last rows the cell
+// shows text in. Below 60 % the lines of a cell there may lose a faint row
+// of their edge.
 
 #include "tests/report/engine/prepared_fixture.h"
 #include "tests/support/test_pictures.h"
@@ -34,6 +43,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fmt/format.h>
 #include <string>
 
 namespace pemvora::report::enginetest {
@@ -135,7 +145,7 @@ protected:
     }
 
     // `ratio`: device pixels a pixel of the canvas the page is drawn on.
-    void expectLinesWhole(const QImage& image, double scale, int ratio, Point origin, const std::string& where)
+    void expectLinesWhole(const QImage& image, double scale, double ratio, Point origin, const std::string& where)
     {
         for (const Cell& cell : kCells) {
             const Rect cellArea = area(kCellLeft, cell, linesHigh(cell.lines), scale, origin);
@@ -151,9 +161,17 @@ protected:
                                                                 << cell.top << " bare";
             const InkedRows glyphs = inkedRows(image, referenceArea);
             const auto canvasRows = [ratio](const InkedRows& rows) {
-                return (rows.bottom + ratio - 1) / ratio - rows.top / ratio;
+                return static_cast<int>(std::ceil(rows.bottom / ratio) - std::floor(rows.top / ratio));
             };
             if (canvasRows(glyphs) > canvasRows(window)) continue;   // the glyphs cannot show whole
+            if (ratio != std::floor(ratio)) {
+                const InkedRows lines = inkedRows(image, cellArea);
+                EXPECT_TRUE(lines.top > window.top && lines.bottom < window.bottom)
+                    << where << ": the lines of the cell at " << cell.top << " cover the rows " << lines.top << " to "
+                    << lines.bottom << ", reaching the edge of the rows it shows text in, " << window.top << " to "
+                    << window.bottom;
+                continue;
+            }
             EXPECT_EQ(shown, whole) << where << ": the cell at " << cell.top << " with " << cell.lines
                                     << " lines shows " << shown << " of the ink of its whole lines (" << whole << ")";
         }
@@ -195,15 +213,17 @@ TEST_F(WrappedTextShown, OnAPrintedPageAndInThePreviewAtEveryZoom)
     session.SetBoxSize(kBox);
     for (int percent = 25; percent <= 300; ++percent) {
         session.PickZoom(percent);
-        for (const int ratio : {1, 2}) {
-            QImage image(kBox.width * ratio, kBox.height * ratio, QImage::Format_RGB32);
+        for (const double ratio : {1.0, 1.25, 1.5, 2.0}) {
+            if (ratio != std::floor(ratio) && percent < 60) continue;
+            const auto device = [ratio](int pixels) { return static_cast<int>(std::lround(pixels * ratio)); };
+            QImage image(device(kBox.width), device(kBox.height), QImage::Format_RGB32);
             image.setDevicePixelRatio(ratio);
             QPainter painter(&image);
             session.Paint(painter, {0, 0, kBox.width, kBox.height});
             painter.end();
             const Rect page = session.ScreenRect(0);
-            expectLinesWhole(image, session.CurrentZoom().factor * ratio, ratio, {page.left * ratio, page.top * ratio},
-                             std::to_string(percent) + "-percent-ratio-" + std::to_string(ratio));
+            expectLinesWhole(image, session.CurrentZoom().factor * ratio, ratio, {device(page.left), device(page.top)},
+                             fmt::format("{}-percent-ratio-{:g}", percent, ratio));
         }
     }
 }
