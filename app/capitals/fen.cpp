@@ -60,7 +60,7 @@ std::uint64_t magnitude(std::int64_t count)
 std::string Fen::decimalText() const
 {
     const std::uint64_t m = magnitude(count_);
-    std::string s = (count_ < 0 ? "-" : "") + std::to_string(m / 100);
+    std::string s = fmt::format("{}{}", count_ < 0 ? "-" : "", m / 100);
     const unsigned jiao = unsigned(m % 100 / 10), fen = unsigned(m % 10);
     if (fen != 0) s += fmt::format(".{}{}", jiao, fen);
     else if (jiao != 0) s += fmt::format(".{}", jiao);

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/capitals/writtenamount.h"
 
+#include "platform/text/utf8.h"
+
 #include <charconv>
 #include <string>
 
@@ -11,21 +13,6 @@ namespace {
 
 // Where a currency sign stood, in the ASCII form of a text.
 constexpr char kCurrency = '\x01';
-
-// The next character of UTF-8 text as a code point; 0xFFFD for a broken sequence.
-char32_t nextCodePoint(std::string_view s, std::size_t& i)
-{
-    const auto b = static_cast<unsigned char>(s[i]);
-    std::size_t length = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + length > s.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    char32_t c = length == 1 ? b : b & (0xFF >> (length + 1));
-    for (std::size_t k = 1; k < length; ++k) c = c << 6 | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    i += length;
-    return c;
-}
 
 bool isBlank(char32_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0x3000 || c == 0xA0; }
 
@@ -104,11 +91,14 @@ WrittenAmount fromStoredNumber(std::string_view text)
 
 WrittenAmount readWrittenAmount(std::string_view text)
 {
+    // Broken UTF-8 is no amount: an overlong '1' must not read as a digit.
+    const auto points = text::codePointsFromUtf8(text);
+    if (!points) return {std::nullopt, AmountFault::NotAnAmount};
     // The characters that matter, in ASCII, blanks at both ends dropped.
     std::string plain;
     bool currency = false;
-    for (std::size_t i = 0; i < text.size();) {
-        const char32_t c = halfWidth(nextCodePoint(text, i));
+    for (const char32_t point : *points) {
+        const char32_t c = halfWidth(point);
         if (c == 0xA5 || c == 0xFFE5) {
             if (currency) return {std::nullopt, AmountFault::NotAnAmount};
             currency = true;

@@ -17,6 +17,7 @@
 #include "report/printer/printing_context.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <QString>
 
@@ -107,18 +108,17 @@ private:
 
 std::string BatchResult::summary() const
 {
-    std::string s;
-    if (chequeCount > 0 || slipCount == 0) s = fmt::format(batchtext::kSummary, printed.size(), chequeCount);
-    if (slipCount > 0)
-        s += (s.empty() ? "" : "\n") + fmt::format(batchtext::kSlipSummary, slipsPrinted.size(), slipCount);
+    std::vector<std::string> lines;
+    if (chequeCount > 0 || slipCount == 0) lines.push_back(fmt::format(batchtext::kSummary, printed.size(), chequeCount));
+    if (slipCount > 0) lines.push_back(fmt::format(batchtext::kSlipSummary, slipsPrinted.size(), slipCount));
     for (const BatchRefusal& r : refused)
-        s += "\n" + fmt::format(batchtext::kRefusedLine, shownNumber(r.number), r.reason);
+        lines.push_back(fmt::format(batchtext::kRefusedLine, shownNumber(r.number), r.reason));
     for (const BatchRefusal& r : slipsRefused)
-        s += "\n" + fmt::format(batchtext::kSlipRefusedLine, shownNumber(r.number), r.reason);
-    if (!failure.empty()) s += "\n" + failure;
-    if (!journalFailure.empty()) s += "\n" + journalFailure;
-    if (cancelled) s += "\n" + fmt::format(batchtext::kCancelledLine, notReached.size());
-    return s;
+        lines.push_back(fmt::format(batchtext::kSlipRefusedLine, shownNumber(r.number), r.reason));
+    if (!failure.empty()) lines.push_back(failure);
+    if (!journalFailure.empty()) lines.push_back(journalFailure);
+    if (cancelled) lines.push_back(fmt::format(batchtext::kCancelledLine, notReached.size()));
+    return fmt::format("{}", fmt::join(lines, "\n"));
 }
 
 // The cheques printed before that the batch's question names one by one.
@@ -128,7 +128,7 @@ std::optional<bool> askToPrintAgain(ui::UiServices& ui, ChequeJournal& journal, 
 {
     const std::unordered_map<std::string, data::PrintEntry> last = journal.lastPrints(numbers);
     if (last.empty()) return false;
-    std::string lines;
+    std::vector<std::string> lines;
     std::vector<std::string> named;
     for (const std::string& n : numbers) {
         const auto found = last.find(n);
@@ -136,12 +136,12 @@ std::optional<bool> askToPrintAgain(ui::UiServices& ui, ChequeJournal& journal, 
         named.push_back(n);
         // A box taller than the screen cannot be answered: the first ones, and how many more.
         if (named.size() <= kNamedInQuestion)
-            lines += (lines.empty() ? "" : "\n") + fmt::format(journaltext::kPrintedBeforeLine, shownNumber(n),
-                                                                printedWhen(found->second), printedWhere(found->second));
+            lines.push_back(fmt::format(journaltext::kPrintedBeforeLine, shownNumber(n), printedWhen(found->second),
+                                        printedWhere(found->second)));
     }
     if (named.size() > kNamedInQuestion)
-        lines += "\n" + fmt::format(journaltext::kMorePrintedBefore, named.size() - kNamedInQuestion);
-    switch (ui.question(fmt::format(journaltext::kBatchReprintQuestion, named.size(), lines),
+        lines.push_back(fmt::format(journaltext::kMorePrintedBefore, named.size() - kNamedInQuestion));
+    switch (ui.question(fmt::format(journaltext::kBatchReprintQuestion, named.size(), fmt::join(lines, "\n")),
                         chequetext::kMessageCaption, ui::Buttons::YesNoCancel)) {
     case ui::Answer::Yes: return true;
     case ui::Answer::No: return false;

@@ -12,6 +12,8 @@
 #include <QList>
 #include <QString>
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <map>
 
@@ -178,7 +180,7 @@ void drawCalibrationSheet(report::Canvas& canvas, FormFamily family, int dpi, in
     for (const CalibrationCross& c : calibrationCrosses(family)) {
         line(c.x - kCrossArm, c.y, c.x + kCrossArm, c.y);
         line(c.x, c.y - kCrossArm, c.x, c.y + kCrossArm);
-        label(c.x + 0.8, c.y + 0.6, "(" + std::to_string(int(c.x)) + "," + std::to_string(int(c.y)) + ")");
+        label(c.x + 0.8, c.y + 0.6, fmt::format("({},{})", int(c.x), int(c.y)));
     }
 
     // Under the form's boxes: the payee's side of a cheque, below the number of a slip.

@@ -108,11 +108,11 @@ pid_t writerOfTemporary(const std::string& name, const std::string& file)
 {
     const std::string prefix = file + ".tmp-";
     if (name.compare(0, prefix.size(), prefix) != 0) return 0;
-    std::string rest = name.substr(prefix.size());
+    std::string_view rest = std::string_view(name).substr(prefix.size());
     for (const char* suffix : kCompanionSuffixes) {
         const std::string_view s(suffix);
-        if (rest.size() > s.size() && rest.compare(rest.size() - s.size(), s.size(), s) == 0) {
-            rest.resize(rest.size() - s.size());
+        if (rest.size() > s.size() && rest.ends_with(s)) {
+            rest.remove_suffix(s.size());
             break;
         }
     }

@@ -18,10 +18,10 @@ struct DatabaseFileOptions {
     bool force = false;   // replace an existing file
     // When set, writes the new file's rows instead of the first operator and
     // the demo rows, in the transaction that makes the tables (an import).
-    std::function<void(Connection&)> rows;
+    std::function<void(Connection&)> rows{};
     // When set, called once the file is whole and closed, just before it is
     // put in place (an import moves the file it replaces aside here).
-    std::function<void()> beforePublish;
+    std::function<void()> beforePublish{};
 };
 
 // Writes the new encrypted file next to `path` under a temporary name and moves

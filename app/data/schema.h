@@ -28,9 +28,9 @@ struct UpgradeStep {
     const char* what;                        // in words, for messages
     // Rows changed by the program after the operations (a step of its own
     // that no description holds; the program's steps have none).
-    std::function<void(Connection&)> apply;
+    std::function<void(Connection&)> apply{};
     // The changes of the schema, in order, inside the upgrade's transaction.
-    std::vector<Operation> operations;
+    std::vector<Operation> operations{};
 };
 
 // The six tables as the first Pemvora wrote them: layout 0.

@@ -86,7 +86,7 @@ FilterQuery filterQuery(const RegisterFilter& f)
     // `condition` with "?" for the next parameter, which takes `value`.
     auto add = [&](const std::string& condition, Value value) {
         q.params.push_back(std::move(value));
-        const std::string parameter = "?" + std::to_string(q.params.size());
+        const std::string parameter = fmt::format("?{}", q.params.size());
         std::string c = condition;
         for (std::size_t at = c.find("?#"); at != std::string::npos; at = c.find("?#", at))
             c.replace(at, 2, parameter);
@@ -488,9 +488,9 @@ void ChequeRegister::setFilter(const RegisterFilter& filter)
     std::size_t printedHint = 0;
     const data::ChequeStates states = data::ChequeStates::readVoidedAndPaid(db_, true);
     data::ChequeStates::Hints stateHints;
-    const std::optional<long long> today = calendarDay(now_());
-    const std::optional<RegisterDate> todayDate =
-        today ? std::optional<RegisterDate>(dayOfCalendar(now_())) : std::nullopt;
+    // Not valid when the clock is outside the calendar, as a row's date can be.
+    const RegisterDate todayDate = dayOfCalendar(now_());
+    const long long today = daysFromCivil(todayDate);
 
     data::Statement stmt = db_.prepare(query.sql);
     stmt.bind(query.params);
@@ -525,8 +525,8 @@ void ChequeRegister::setFilter(const RegisterFilter& filter)
         if (stmt.kind(8) != data::CellKind::Null) row.password = textColumn(stmt, 8);
         if (!printed.empty()) row.timesPrinted = printed.of(row.number, printedHint);
         row.state = states.stateOf(row.number, row.timesPrinted, stateHints);
-        if (row.state == data::ChequeState::Printed && todayDate && row.date.valid())
-            row.presentment = data::presentmentOn(daysFromCivil(row.date), daysFromCivil(*todayDate));
+        if (row.state == data::ChequeState::Printed && todayDate.valid() && row.date.valid())
+            row.presentment = data::presentmentOn(daysFromCivil(row.date), today);
         const RegisterState state = row.registerState();
         if (filter.state && !stateFilterTakes(*filter.state, state)) {
             rows.pop_back();

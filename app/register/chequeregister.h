@@ -64,16 +64,18 @@ const char* stateFilterName(StateFilter filter);
 bool stateFilterTakes(StateFilter filter, RegisterState state);
 
 // What the register shows; every part left empty lets every cheque through.
+// Every field has its default written out, so a filter names only what it sets
+// ({.payee = "..."}) and the compiler does not ask for the others.
 struct RegisterFilter {
-    std::optional<RegisterDate> from;   // issued on or after this day
-    std::optional<RegisterDate> to;     // issued on or before this day (the whole day)
-    std::optional<std::string> bank;    // bank name or account number, whole
-    std::optional<std::string> payee;   // payee name, whole
-    std::optional<std::string> purpose; // purpose name, whole
-    std::optional<Fen> minAmount;       // amount at least
-    std::optional<Fen> maxAmount;       // amount at most
-    std::string search;                 // part of the number, the payee or the purpose (Latin letters in any case)
-    std::optional<StateFilter> state;
+    std::optional<RegisterDate> from{};   // issued on or after this day
+    std::optional<RegisterDate> to{};     // issued on or before this day (the whole day)
+    std::optional<std::string> bank{};    // bank name or account number, whole
+    std::optional<std::string> payee{};   // payee name, whole
+    std::optional<std::string> purpose{}; // purpose name, whole
+    std::optional<Fen> minAmount{};       // amount at least
+    std::optional<Fen> maxAmount{};       // amount at most
+    std::string search{};                 // part of the number, the payee or the purpose (Latin letters in any case)
+    std::optional<StateFilter> state{};
 };
 
 enum class RegisterColumn { Number, Date, Type, Bank, Account, Payee, Purpose, Amount, TimesPrinted, State, Password };

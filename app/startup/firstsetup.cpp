@@ -29,34 +29,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The code points of a UTF-8 text; nothing when it is not valid UTF-8 (a lone
-// surrogate, a cut sequence, an overlong form).
-std::optional<std::u32string> codePoints(std::string_view utf8)
-{
-    std::u32string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(utf8[k]); };
-        const unsigned char c = byte(i);
-        int length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        if (length == 0 || i + length > utf8.size()) return std::nullopt;
-        char32_t cp = length == 1 ? c : c & (0x7F >> length);
-        for (int k = 1; k < length; ++k) {
-            if ((byte(i + k) & 0xC0) != 0x80) return std::nullopt;
-            cp = (cp << 6) | (byte(i + k) & 0x3F);
-        }
-        const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < smallest[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
-        out.push_back(cp);
-        i += length;
-    }
-    return out;
-}
-
 bool isBlank(char32_t cp) { return cp == U' ' || cp == U'\u3000'; }
 
 std::string trimmed(std::string_view text)
 {
-    const auto points = codePoints(text);
+    const auto points = text::codePointsFromUtf8(text);
     if (!points) return std::string(text);
     std::size_t first = 0, last = points->size();
     while (first < last && isBlank((*points)[first])) ++first;
@@ -80,7 +57,7 @@ std::optional<SetupProblem> checkField(const FieldRule& rule)
 {
     const std::string value = rule.trim ? trimmed(*rule.value) : *rule.value;
     const auto problem = [&](std::string message) { return SetupProblem{rule.field, std::move(message)}; };
-    const auto points = codePoints(value);
+    const auto points = text::codePointsFromUtf8(value);
     if (!points) return problem(fmt::format("{}中有损坏的字符，请重新输入!", rule.caption));
     if (points->empty()) {
         if (rule.required) return problem(rule.requiredMessage);

@@ -165,7 +165,7 @@ std::vector<TemplateText> readObject(const json& entry, const std::map<std::stri
         cell.name = t.name + std::to_string(i + 1);
         cell.box.left = t.box.left + i * step;
         cell.box.right = i + 1 == count ? t.box.right : t.box.left + (i + 1) * step;
-        cell.text = "[" + digitBoxText(variable, count - 1 - i) + "]";
+        cell.text = fmt::format("[{}]", digitBoxText(variable, count - 1 - i));
         cell.wrap = false;
         row.push_back(cell);
     }

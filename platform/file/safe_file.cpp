@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -192,7 +194,7 @@ std::string protectedTargetReason(const QString& path)
             return "it is in the folder of the backups of the database \"" + shown + "\"";
         // A backup kept elsewhere: STEM-20261213-180502.mdb and the like.
         const std::string stem = local(database.completeBaseName()) + "-";
-        const std::string suffix = database.suffix().isEmpty() ? std::string() : "." + local(database.suffix());
+        const std::string suffix = database.suffix().isEmpty() ? std::string() : fmt::format(".{}", local(database.suffix()));
         if (fileName.size() > stem.size() + suffix.size() && fileName.compare(0, stem.size(), stem) == 0
             && fileName.compare(fileName.size() - suffix.size(), suffix.size(), suffix) == 0
             && std::isdigit(static_cast<unsigned char>(fileName[stem.size()])))

@@ -1,9 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// UTF-8 written from code points or from UTF-16, by ICU (libicu): one encoder
-// for the capital numerals, the old program's Jet text and the first setup.
+// UTF-8 written from code points or from UTF-16, and read back into code
+// points, by ICU (libicu): one encoder and one decoder for the capital
+// numerals, the written amounts, the old program's Jet text and the first setup.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,5 +19,10 @@ inline std::string utf8FromCodePoint(char32_t c) { return utf8FromCodePoints(std
 // UTF-8 of UTF-16 units (a Jet file's text): a pair of surrogates is one
 // character, a lone surrogate becomes U+FFFD.
 std::string utf8FromUtf16(std::u16string_view units);
+
+// The code points of UTF-8 text; nothing when it is not valid UTF-8 (a cut
+// sequence, an overlong form, a surrogate, past U+10FFFF, a byte that starts
+// no character). Callers refuse broken text as a whole rather than guess.
+std::optional<std::u32string> codePointsFromUtf8(std::string_view utf8);
 
 } // namespace pemvora::text

@@ -7,6 +7,8 @@
 
 #include <QtGlobal>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 namespace pemvora::report {
@@ -64,14 +66,14 @@ std::string fieldReference(std::string_view source, std::string_view field)
 
 Insertion fieldInsertion(std::string_view source, std::string_view field)
 {
-    return {"[" + fieldReference(source, field) + "]"};
+    return {fmt::format("[{}]", fieldReference(source, field))};
 }
 
 std::string nameByRule(std::string_view name)
 {
     const std::string upper = text::toUpper(name);
     if (!upper.empty() && std::all_of(upper.begin(), upper.end(), isNameCharacter)) return std::string(name);
-    return "[" + std::string(name) + "]";
+    return fmt::format("[{}]", name);
 }
 
 std::string expressionInsertion(std::string_view expression)
@@ -81,7 +83,7 @@ std::string expressionInsertion(std::string_view expression)
     // text::find keeps a trail byte that looks like "[" from counting.
     if (expression.front() == '[' && expression.back() == ']' && text::find(expression, "[", 1) == std::string::npos)
         return std::string(expression);
-    return "[" + std::string(expression) + "]";
+    return fmt::format("[{}]", expression);
 }
 
 const std::vector<SystemVariable>& systemVariables()

@@ -16,13 +16,13 @@
 namespace pemvora::report {
 
 struct FakePrinter {
-    QString name;
+    QString name{};
     int dpi = 600;
     int offsetX = 0;              // unprintable left and right border, printer pixels
     int offsetY = 0;              // unprintable top and bottom border
-    std::vector<int> paperIds;    // accepted paper codes; empty: every row of the paper table
+    std::vector<int> paperIds{};  // accepted paper codes; empty: every row of the paper table
     bool customSizes = true;      // accepts paper code 256 with a length and width
-    std::vector<DeviceBin> bins;
+    std::vector<DeviceBin> bins{};
     bool readable = true;         // false: the settings record cannot be read
     bool makesCopies = true;      // false: a job's copies are left to the engine
     int failAfterPages = -1;      // >= 0: the page after this many pages of a job fails (the device went away)

@@ -195,7 +195,10 @@ struct ChequeBatchFixture : ::testing::Test {
 std::string numbersOf(const std::vector<int>& cheques)
 {
     std::string s;
-    for (const int i : cheques) s += (s.empty() ? "" : " ") + numberOf(i);
+    for (const int i : cheques) {
+        if (!s.empty()) s += ' ';
+        s += numberOf(i);
+    }
     return s;
 }
 

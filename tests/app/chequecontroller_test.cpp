@@ -774,7 +774,7 @@ TEST_F(ChequeFixture, QuittingWithAnUnsavedChequeAsksFirst)
         EXPECT_EQ(form->mayQuit(), c.quits);
         EXPECT_EQ(messages(), c.asked);
         EXPECT_EQ(stored().size(), c.storedCheques);
-        if (c.storedCheques == 8) EXPECT_EQ(stored().back().number, "90000008");
+        if (c.storedCheques == 8) { EXPECT_EQ(stored().back().number, "90000008"); }
     }
 }
 

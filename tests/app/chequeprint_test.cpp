@@ -344,7 +344,7 @@ TEST_F(PrintFixture, TheLargestAmountOfTheFormPrintsAndOneFenMoreDoesNot)
         printAndForget();
         EXPECT_EQ(messages(), c.prints ? std::vector<std::string>{} : std::vector<std::string>{chequetext::kAmountTooLarge});
         EXPECT_EQ(runner.calls, c.prints ? (Calls{"load carry.frf", "show"}) : Calls{});
-        if (c.prints) EXPECT_EQ(runner.variables.at(8).second, "￥9999999999");
+        if (c.prints) { EXPECT_EQ(runner.variables.at(8).second, "￥9999999999"); }
     }
 }
 

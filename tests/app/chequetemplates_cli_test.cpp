@@ -182,7 +182,7 @@ TEST(CliMakeTemplates, LongestValuesStayInsideTheirBoxes)
         }
         EXPECT_EQ(found.size(), fields.size());
         for (const auto& [name, count] : found)
-            if (name != "dfjxx") EXPECT_EQ(count, 1) << name;
+            if (name != "dfjxx") { EXPECT_EQ(count, 1) << name; }
         if (stub) {
             EXPECT_EQ(note, kLongestNote);
             EXPECT_EQ(found["dfjxx"], 3);   // three lines of the note

@@ -128,10 +128,12 @@ TEST_F(WindowsFixture, ChequeWindowLayoutAndToolbar)
     };
     for (const Place& a : places) {
         EXPECT_TRUE(form->centralWidget()->rect().contains(a.widget->geometry())) << a.widget->objectName().toStdString();
-        for (const Place& b : places)
-            if (&a != &b && !sharesEdge(a, b))
+        for (const Place& b : places) {
+            if (&a != &b && !sharesEdge(a, b)) {
                 EXPECT_FALSE(a.widget->geometry().intersects(b.widget->geometry()))
                     << a.widget->objectName().toStdString() << " over " << b.widget->objectName().toStdString();
+            }
+        }
     }
     // The right column's captions stand on their boxes' lines, just left of them.
     const std::pair<const char*, QWidget*> captions[] = {
@@ -912,7 +914,7 @@ TEST_F(WindowsFixture, ACellStillBeingEditedIsTakenBeforeTheNavigatorOrTheClosin
         QAbstractItemModel* model = c.grid->model();
         const int row = c.grid->currentIndex().row();
         ASSERT_EQ(row, model->rowCount() - 1);
-        if (!c.otherCell.isEmpty()) ASSERT_TRUE(model->setData(model->index(row, 0), c.otherCell));
+        if (!c.otherCell.isEmpty()) { ASSERT_TRUE(model->setData(model->index(row, 0), c.otherCell)); }
         const QModelIndex cell = model->index(row, c.column);
         c.grid->setCurrentIndex(cell);
         c.grid->edit(cell);

@@ -46,7 +46,7 @@ TEST(Fen, ReadsDecimalTextExactlyAndRefusesWhatIsNoCentAmount)
         const Fen::Reading r = Fen::read(c.text);
         EXPECT_EQ(r.fault, c.fault) << c.text;
         EXPECT_EQ(r.fen.has_value(), c.fen.has_value()) << c.text;
-        if (r.fen && c.fen) EXPECT_EQ(r.fen->count(), *c.fen) << c.text;
+        if (r.fen && c.fen) { EXPECT_EQ(r.fen->count(), *c.fen) << c.text; }
     }
 }
 

@@ -96,7 +96,10 @@ const Expected kExpected[] = {
 std::string faultWords(const PaymentRow& row)
 {
     std::string words;
-    for (const RowFinding& f : row.findings) words += (words.empty() ? "" : ",") + std::string(faultWord(f.fault));
+    for (const RowFinding& f : row.findings) {
+        if (!words.empty()) words += ',';
+        words += faultWord(f.fault);
+    }
     return words;
 }
 

@@ -140,7 +140,7 @@ TEST(RegisterCli, CsvReadBackHasTheRowsInUtf8OrGbk)
         ASSERT_EQ(run.exitCode, 0) << run.err;
         const Shown shown(db, c.filter);
         const std::vector<RegisterRow> rows = shown.reg.rows();
-        if (!c.filter.payee && !c.filter.bank && !c.filter.from) EXPECT_TRUE(somePrintedTwice(rows));
+        if (!c.filter.payee && !c.filter.bank && !c.filter.from) { EXPECT_TRUE(somePrintedTwice(rows)); }
         const bool gbk = std::string(c.encoding) == "gbk";
         const json back = readBack(dir, "csv '" + dir.file("out.csv") + "' " + (gbk ? "gbk" : "utf-8"));
         EXPECT_EQ(back["bom"].get<bool>(), !gbk);
@@ -151,7 +151,7 @@ TEST(RegisterCli, CsvReadBackHasTheRowsInUtf8OrGbk)
         EXPECT_EQ(header, kHeader);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const RegisterRow& r = rows[i];
-            const std::string payee = r.payee.starts_with("=") || r.payee.starts_with("-") ? "'" + std::string(r.payee) : std::string(r.payee);
+            const std::string payee = r.payee.starts_with("=") || r.payee.starts_with("-") ? fmt::format("'{}", r.payee) : std::string(r.payee);
             const std::string amount = r.amount ? fmt::format("{:.2f}", r.amount->count() / 100.0) : "";
             EXPECT_EQ(texts(records[i + 1]), (std::vector<std::string>{r.number, r.date.text(), std::string(r.type), std::string(r.bank),
                                                                         std::string(r.account), payee,

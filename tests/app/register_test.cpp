@@ -312,7 +312,7 @@ TEST(ChequeRegister, TakesOnlyDaysOfTheCalendar)
         SCOPED_TRACE(c.text);
         const auto d = parseRegisterDate(c.text);
         ASSERT_EQ(d.has_value(), c.day != nullptr);
-        if (d) EXPECT_EQ(d->text(), c.day);
+        if (d) { EXPECT_EQ(d->text(), c.day); }
     }
 }
 

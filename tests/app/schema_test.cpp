@@ -73,7 +73,8 @@ std::map<std::string, std::vector<std::string>> rowsOf(const std::string& addres
             std::string row;
             for (int c = 0; c < s.columnCount(); ++c) {
                 const Value v = s.value(c, true);
-                row += "|" + (v.isDateTime() ? dateTimeToSql(v.dateTime()) : v.toText());
+                row += '|';
+                row += v.isDateTime() ? dateTimeToSql(v.dateTime()) : v.toText();
             }
             lines.push_back(row);
         }
@@ -119,7 +120,7 @@ TEST_P(Schemas, RecordsThatAreNeverRewrittenRefuseChangesFromAnyone)
         SCOPED_TRACE(sql);
         EXPECT_THROW(db.execute(sql), DatabaseError);
     }
-    if (GetParam() == TestEngine::Server) EXPECT_THROW(db.execute("TRUNCATE print_journal"), DatabaseError);
+    if (GetParam() == TestEngine::Server) { EXPECT_THROW(db.execute("TRUNCATE print_journal"), DatabaseError); }
     Statement kept = db.prepare("SELECT (SELECT count(*) FROM print_journal WHERE cheque_number = '10203301') + "
                                 "(SELECT count(*) FROM voided_number WHERE reason = '卡纸') + "
                                 "(SELECT count(*) FROM cheque_history WHERE operator_name = 'admin')");
@@ -248,7 +249,7 @@ TEST_P(ServerSchema, TheFileAndTheServerAgreeColumnByColumn)
             EXPECT_TRUE(both.count(described.columns[c].type)) << f.columns[c].type << " / " << s.columns[c].type;
             EXPECT_EQ(f.columns[c].defaultValue, s.columns[c].defaultValue);
             const Column& d = described.columns[c];
-            if (d.type != ColumnType::Identity) EXPECT_EQ(f.columns[c].notNull, s.columns[c].notNull);
+            if (d.type != ColumnType::Identity) { EXPECT_EQ(f.columns[c].notNull, s.columns[c].notNull); }
             // A key is a key on both, as each engine makes one.
             EXPECT_EQ(f.columns[c].primaryKey || f.columns[c].unique, d.key || d.type == ColumnType::Identity ||
                                                                           (d.unique == Enforcement::Everywhere));

@@ -244,8 +244,8 @@ TEST_P(TDataTest, RowsThatChequesUseAreNotDeleted)
             EXPECT_EQ(cursor->text(0), first);
             cursor->next();   // the second row: no cheque uses it
         }
-        if (!c.message) EXPECT_EQ(refusal, std::nullopt);
-        if (c.message) EXPECT_EQ(data.deleteReferenceRow(c.reference, *cursor), std::nullopt);
+        if (!c.message) { EXPECT_EQ(refusal, std::nullopt); }
+        if (c.message) { EXPECT_EQ(data.deleteReferenceRow(c.reference, *cursor), std::nullopt); }
         EXPECT_EQ(cursor->recordCount(), 1);
         EXPECT_EQ(cursorOver(data, c.table)->recordCount(), 1);
     }

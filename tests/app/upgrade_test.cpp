@@ -47,7 +47,7 @@ std::vector<std::string> allRows(const std::string& path)
         Statement select = db.prepare(fmt::format("SELECT {} FROM {}", columns, table));
         while (select.step()) {
             std::string row = table;
-            for (int c = 0; c < select.columnCount(); ++c) row += "|" + select.value(c).toText();
+            for (int c = 0; c < select.columnCount(); ++c) row.append("|").append(select.value(c).toText());
             rows.push_back(row);
         }
     }

@@ -77,6 +77,10 @@ TEST(WrittenAmount, ReadsTextsAsWrittenAndRefusesWithTheReason)
         {".", std::nullopt, F::NotAnAmount},
         {"\x01" "12", std::nullopt, F::NotAnAmount},
         {"\xFF" "12", std::nullopt, F::NotAnAmount},
+        {"\xC0\xB1" "00", std::nullopt, F::NotAnAmount},     // an overlong '1' is no digit
+        {"\xC0" "100", std::nullopt, F::NotAnAmount},         // a start byte without its trail swallows no '1'
+        {"100\xE0\x80\xA0", std::nullopt, F::NotAnAmount},   // nor is an overlong blank a blank
+        {"\xED\xA0\x80" "12", std::nullopt, F::NotAnAmount},
     };
     for (const Case& c : cases) {
         check(c, readWrittenAmount(c.text), "text");

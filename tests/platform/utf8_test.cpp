@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
+using pemvora::text::codePointsFromUtf8;
 using pemvora::text::utf8FromCodePoints;
 using pemvora::text::utf8FromUtf16;
 
@@ -34,4 +36,28 @@ TEST(Utf8, JoinsSurrogatePairsOfUtf16AndMarksALoneOne)
         {u"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(utf8FromUtf16(c.units), c.utf8) << c.utf8;
+}
+
+// Valid text gives its code points; any broken sequence anywhere refuses the
+// whole text, so no caller can mistake a broken byte for the character it hides.
+TEST(Utf8, ReadsCodePointsAndRefusesBrokenText)
+{
+    struct Case { std::string utf8; std::optional<std::u32string> codePoints; };
+    const Case cases[] = {
+        {"A\xC3\xA9\xE5\xA3\xB9\xF0\xA0\xAE\xB7", U"A\u00e9\u58f9\U00020BB7"},
+        {std::string("a\0b", 3), std::u32string(U"a\0b", 3)},
+        {"\xEF\xBF\xBD\xF4\x8F\xBF\xBF", U"\uFFFD\U0010FFFF"},   // a real U+FFFD, the last character
+        {"", U""},
+        {"\xE5\xA3", std::nullopt},                       // cut off at the end
+        {"\xE5" "12", std::nullopt},                       // cut off by ASCII
+        {"\xA3\xB9", std::nullopt},                       // continuation bytes without a start
+        {"\xC0\xB1", std::nullopt},                       // '1' in two bytes
+        {"\xE0\x80\xB1", std::nullopt},                  // '1' in three bytes
+        {"\xF0\x82\x82\xAC", std::nullopt},             // U+20AC in four bytes
+        {"\xED\xA0\x80", std::nullopt},                  // a surrogate
+        {"\xF4\x90\x80\x80", std::nullopt},             // past U+10FFFF
+        {"\xF5\x80\x80\x80", std::nullopt},
+        {"ab\xFF", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(codePointsFromUtf8(c.utf8), c.codePoints) << testing::PrintToString(c.utf8);
 }

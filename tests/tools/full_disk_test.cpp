@@ -221,10 +221,13 @@ TEST_P(FullDisk, EveryFailingCallLeavesTheOldFilesAndNoNewOneAndSaysWhy)
                 for (const auto& [name, bytes] : after) {
                     ASSERT_TRUE(written.count(name)) << "a file that should not be there: " << name.toStdString();
                     const bool old = filesExist && bytes == before[name];
-                    if (bytes.size() != written.at(name).size()) EXPECT_TRUE(old) << name.toStdString() << " was damaged";
+                    if (bytes.size() != written.at(name).size()) {
+                        EXPECT_TRUE(old) << name.toStdString() << " was damaged";
+                    }
                     if (old || !filesExist) ++untouched;
-                    if (writer.tells && message.find(QFileInfo(name).fileName().toStdString()) != std::string::npos)
+                    if (writer.tells && message.find(QFileInfo(name).fileName().toStdString()) != std::string::npos) {
                         EXPECT_TRUE(old) << "the failed file " << name.toStdString() << " was replaced";
+                    }
                 }
                 if (filesExist) {
                     EXPECT_EQ(after.size(), written.size());

@@ -86,8 +86,8 @@ pemvora::cli::Registration reg{[](CLI::App& root) {
     cmd->add_option("--sheet", a->sheet, "the sheet to read (default: the first)");
     cmd->add_option("--db", a->db, "database file")->capture_default_str();
     cmd->callback([a] {
-        const std::optional<std::chrono::year_month_day> givenDay =
-            a->date.empty() ? std::nullopt : std::optional(cli::dayOption("--date", a->date));
+        std::optional<std::chrono::year_month_day> givenDay;
+        if (!a->date.empty()) givenDay = cli::dayOption("--date", a->date);
         const int type = a->type == "cash" ? data::kCashCheque : data::kTransferCheque;
         try {
             PaymentList list = readPaymentFile(a->file, a->sheet.empty() ? std::nullopt : std::optional(a->sheet));

@@ -151,7 +151,7 @@ TEST(Canvas, LinesFarLongerThanTheDeviceAreCutToIt)
     diagonal.canvas().line(-kFar, -kFar, kFar, kFar);
     for (int i = 0; i < 12; ++i) {
         EXPECT_EQ(diagonal.at(i, i), kBlack) << i;
-        if (i > 0) EXPECT_NE(diagonal.at(i - 1, i), kBlack) << i;
+        if (i > 0) { EXPECT_NE(diagonal.at(i - 1, i), kBlack) << i; }
     }
 
     // Wholly outside what can be seen: nothing drawn.

@@ -86,7 +86,7 @@ TEST_F(BackgroundFixture, PicturesAreTakenWithTheirResolutionOrRefusedWithTheRea
         SCOPED_TRACE(c.file);
         const PictureReading r = readPicture(c.file, c.dpi);
         EXPECT_EQ(r.picture.has_value(), c.takenDpi > 0);
-        if (r.picture) EXPECT_NEAR(r.picture->dotsPerInchX, c.takenDpi, 0.05);
+        if (r.picture) { EXPECT_NEAR(r.picture->dotsPerInchX, c.takenDpi, 0.05); }
         EXPECT_EQ(r.needsResolution, c.needsResolution);
         EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
     }

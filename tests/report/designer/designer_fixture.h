@@ -34,10 +34,10 @@ protected:
 
     TfrPage& page() { return doc->page(); }
 
-    TfrMemoView& memo(const char* name, int left, int top, int width = 40, int height = 20)
+    TfrMemoView& memo(std::string name, int left, int top, int width = 40, int height = 20)
     {
         auto& m = page().Add<TfrMemoView>();
-        m.Name = name;
+        m.Name = std::move(name);
         m.PlaceAt(left, top, width, height);
         return m;
     }

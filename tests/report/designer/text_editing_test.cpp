@@ -30,12 +30,12 @@ TEST(TextEditingTest, InsertionTextsAndTheCaretAfterThem)
         {"field of a named source at the caret", "Pay: ", 5, 5, fieldInsertion("Cheques", "skdw"),
          "Pay: [Cheques.\"skdw\"]", 21, 21},
         {"field replaces the selection", "a XX b", 2, 4, fieldInsertion("T", "F"), "a [T.\"F\"] b", 9, 9},
-        {"variable between Chinese characters", gbk("金额大写"), 2, 2, {expressionInsertion("dx")},
+        {"variable between Chinese characters", gbk("金额大写"), 2, 2, Insertion{.text = expressionInsertion("dx")},
          gbk("金额[dx]大写"), 6, 6},
         {"function with a placeholder selected", "", 0, 0,
          functionInsertionInText("FORMATFLOAT", "FORMATFLOAT(<Format>, <Number>)/Formats a number"),
          "[FORMATFLOAT(<Format>, <Number>)]", 13, 21},
-        {"caret past the end clamps", "ab", 9, 9, {expressionInsertion("PAGE#")}, "ab[PAGE#]", 9, 9},
+        {"caret past the end clamps", "ab", 9, 9, Insertion{.text = expressionInsertion("PAGE#")}, "ab[PAGE#]", 9, 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -68,7 +68,7 @@ TEST(TextEditingTest, TheNameRuleAndTheBuildersExpression)
         EXPECT_EQ(expressionInsertion(c.in), c.asExpression);
     }
     EXPECT_STREQ(systemVariables().front().name, "PAGE#");
-    EXPECT_EQ("[" + std::string(systemVariables()[6].name) + "]", "[CURRENT#]");
+    EXPECT_STREQ(systemVariables()[6].name, "CURRENT#");
 }
 
 TEST(TextEditingTest, FunctionsInsertTheirRequiredArgumentsAsPlaceholders)

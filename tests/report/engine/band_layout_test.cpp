@@ -10,6 +10,7 @@
 
 #include "report/model/pixel_limits.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -157,7 +158,8 @@ TEST_F(BandLayout, ABreakableBandContinuesItsTextWhereThePageCutIt)
     std::string all;
     for (int n = 1; n <= 200; ++n) {
         lines.push_back(std::to_string(n));
-        all += (n > 1 ? "|" : "") + std::to_string(n);
+        if (n > 1) all += '|';
+        all += std::to_string(n);
     }
     text("Body", 20, 30, lines).Flags = flag::Stretched;
     labelled(ReportSummary, 60, "End");
@@ -468,7 +470,7 @@ TEST_F(BandLayout, ASubReportInsideASubReportGoesOnWithIt)
     };
     // Inner rows from `from` to `to`, the first at `top`.
     const auto innerRows = [](std::vector<std::string>& out, int from, int to, int top) {
-        for (int n = from; n <= to; ++n) out.push_back("I" + std::to_string(n) + "@240," + std::to_string(top + 20 * (n - from)));
+        for (int n = from; n <= to; ++n) out.push_back(fmt::format("I{}@240,{}", n, top + 20 * (n - from)));
     };
     ASSERT_EQ(pageCount(), 3);
     std::vector<std::string> first{"M1@40,10"};

@@ -58,7 +58,7 @@ void fillCommon(TfrView& v, const char* name)
     v.ScriptLines = {"x"};
     v.Visible = false;
     v.Restrictions = 0x5A;
-    v.Tag = "t";
+    v.Tag = std::string("t");   // assigning the bare literal trips a false -Wrestrict of GCC 12
     v.GapX = 5;
     v.GapY = 6;
     v.BandAlign = 7;
