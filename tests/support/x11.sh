@@ -131,10 +131,15 @@ window() {
   return 1
 }
 
-# Waits for the window with this title to close.
+# Waits for the window with this title to close. xdotool's search finds it,
+# or nothing, or ends with an X error when a window goes while it looks
+# (BadWindow), which says nothing either way: it is asked again.
 gone() {
+  local out
   for _ in $(seq $((x11_wait * 5))); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    if ! out=$(xdotool search --onlyvisible --name "^$1\$" 2>&1) && [[ $out != *"X Error"* ]]; then
+      return 0
+    fi
     sleep 0.2
   done
   return 1

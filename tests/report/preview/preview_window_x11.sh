@@ -28,9 +28,17 @@ fail() {
 }
 
 # Waits for a window whose title is exactly $1 and gives it the keyboard.
+# xdotool's search ends with an X error (BadWindow) when a window it is
+# looking at goes meanwhile, as the program's passing windows do while it
+# starts: it is asked again until the window is there, for 20 seconds.
 focus_window() {
-  local id
-  id=$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1) || fail "no window \"$1\""
+  local id=
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && break
+    sleep 0.2
+  done
+  [ -n "$id" ] || fail "no window \"$1\""
   xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
   echo "$id"
 }
@@ -50,10 +58,14 @@ open_menu() {
   fail "no menu opened"
 }
 
-# Waits until no window titled $1 is shown any more.
+# Waits until no window titled $1 is shown any more (an X error of the
+# search, as in focus_window, is no answer: it is asked again).
 gone() {
+  local out
   for _ in $(seq 100); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    if ! out=$(xdotool search --onlyvisible --name "^$1\$" 2>&1) && [[ $out != *"X Error"* ]]; then
+      return 0
+    fi
     sleep 0.1
   done
   fail "window \"$1\" still open"
