@@ -216,10 +216,16 @@ public:
     // them: a row counts when any of its device pixels has ink (a screen of
     // two pixels a point draws glyphs of their own shape, hinted at twice
     // the size); nothing when the canvas does not know its glyphs or the
-    // text has no ink.
+    // text has no ink. On a device whose pixels are not a whole number of the
+    // canvas's (1.25 a pixel, say) a glyph's ink moves by a device row with
+    // where it falls between them: `top` and `bottom` allow for that, and
+    // `inkTop` and `inkBottom` are the rows of the ink where it falls on a
+    // whole device row (elsewhere all four agree).
     struct InkRows {
         int top = 0;
         int bottom = 0;
+        int inkTop = 0;
+        int inkBottom = 0;
     };
     virtual std::optional<InkRows> inkRows(std::string_view) { return std::nullopt; }
 };

@@ -21,6 +21,7 @@
 #include <optional>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 
 namespace pemvora::report {
 
@@ -941,7 +942,8 @@ std::optional<Canvas::InkRows> PainterCanvas::measureDrawnRows(const CharShape& 
 {
     const QRectF box = shape.ink;
     if (shape.pieces.empty() || box.isEmpty()) return std::nullopt;
-    const auto boxRows = InkRows{static_cast<int>(std::floor(box.top())), static_cast<int>(std::ceil(box.bottom()))};
+    const int boxTop = static_cast<int>(std::floor(box.top())), boxBottom = static_cast<int>(std::ceil(box.bottom()));
+    const auto boxRows = InkRows{boxTop, boxBottom, boxTop, boxBottom};
     // Room around the box for glyphs that grow when drawn larger.
     const double margin = 4 + box.height() * scaleY / 2;
     // Glyphs larger than any screen shows a text in (a damaged font size)
@@ -975,11 +977,15 @@ std::optional<Canvas::InkRows> PainterCanvas::measureDrawnRows(const CharShape& 
         }
     }
     if (first < 0) return std::nullopt;
-    double from = first + top, to = last + 1 + top;   // device rows from the baseline
+    const double from = first + top, to = last + 1 + top;   // device rows from the baseline
+    const auto rows = [scaleY](double a, double b) {
+        return std::pair{static_cast<int>(std::floor(a / scaleY)), static_cast<int>(std::ceil(b / scaleY))};
+    };
+    const auto [inkTop, inkBottom] = rows(from, to);
     // At a scale that is not whole the baseline falls between device rows at
     // some places and the glyphs a row higher or lower.
-    if (scaleY != std::round(scaleY)) from -= 1, to += 1;
-    return InkRows{static_cast<int>(std::floor(from / scaleY)), static_cast<int>(std::ceil(to / scaleY))};
+    const auto [anyTop, anyBottom] = scaleY != std::round(scaleY) ? rows(from - 1, to + 1) : rows(from, to);
+    return InkRows{anyTop, anyBottom, inkTop, inkBottom};
 }
 
 // The rows of a character's glyphs are found by drawing them as the painter
@@ -1010,11 +1016,13 @@ std::optional<Canvas::InkRows> PainterCanvas::inkRows(std::string_view text)
         CharShape* known = face.shapes.find(ch.unicode());
         const std::optional<InkRows> rows = drawnRows(known ? *known : shapeOf(ch.unicode()), device.m11(), device.m22());
         if (!rows) continue;
-        ink = ink ? InkRows{std::min(ink->top, rows->top), std::max(ink->bottom, rows->bottom)} : *rows;
+        ink = ink ? InkRows{std::min(ink->top, rows->top), std::max(ink->bottom, rows->bottom),
+                            std::min(ink->inkTop, rows->inkTop), std::max(ink->inkBottom, rows->inkBottom)}
+                  : *rows;
     }
     if (!ink) return std::nullopt;
-    return InkRows{clampToInt(static_cast<long long>(ink->top) + face.ascent),
-                   clampToInt(static_cast<long long>(ink->bottom) + face.ascent)};
+    const auto fromTop = [&](int row) { return clampToInt(static_cast<long long>(row) + face.ascent); };
+    return InkRows{fromTop(ink->top), fromTop(ink->bottom), fromTop(ink->inkTop), fromTop(ink->inkBottom)};
 }
 
 // ---------------------------------------------------------------- scratch canvas

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <span>
 
 namespace pemvora::report {
@@ -249,24 +250,34 @@ void TfrMemoView::drawHorizontalLines(const Rect& clip, int step)
 // rounded on the device) fits its step would instead lift every Chinese text
 // on the screen by a quarter of a character, away from where paper prints
 // it. Lines that together are taller than the clip do not fit their cell, on
-// paper either, and are cut as they print.
+// paper either, and are cut as they print. On a screen of, say, 1.25 pixels
+// a point the lines move so that their ink fits wherever it falls between
+// device rows, and where that is too much, so that it fits as measured.
 int TfrMemoView::screenShiftIntoClip(const Rect& clip, long long top, int step) const
 {
     Canvas& c = *canvas;
-    long long inkTop = std::numeric_limits<long long>::max(), inkBottom = std::numeric_limits<long long>::min();
+    constexpr long long kNone = std::numeric_limits<long long>::max();
+    long long anyTop = kNone, anyBottom = -kNone, inkTop = kNone, inkBottom = -kNone;
     long long y = top;
     for (const std::string& stored : WorkLines) {
         const std::string_view line =
             endsParagraph(stored) ? std::string_view(stored).substr(0, stored.size() - 1) : std::string_view(stored);
         if (const auto rows = c.inkRows(line)) {
-            inkTop = std::min(inkTop, y + rows->top);
-            inkBottom = std::max(inkBottom, y + rows->bottom);
+            anyTop = std::min(anyTop, y + rows->top);
+            anyBottom = std::max(anyBottom, y + rows->bottom);
+            inkTop = std::min(inkTop, y + rows->inkTop);
+            inkBottom = std::max(inkBottom, y + rows->inkBottom);
         }
         y += step;
     }
-    if (inkTop > inkBottom || inkBottom - inkTop > clip.height()) return 0;
-    if (inkBottom > clip.bottom) return clampToInt(clip.bottom - inkBottom);
-    if (inkTop < clip.top) return clampToInt(clip.top - inkTop);
+    // The moves that keep rows from `from` to `to` inside the clip: none when
+    // they are taller than it; the smallest of them is taken.
+    const auto move = [&](long long from, long long to) -> std::optional<long long> {
+        if (from > to || to - from > clip.height()) return std::nullopt;
+        return std::clamp(0LL, clip.top - from, clip.bottom - to);
+    };
+    if (const auto any = move(anyTop, anyBottom)) return clampToInt(*any);
+    if (const auto ink = move(inkTop, inkBottom)) return clampToInt(*ink);
     return 0;
 }
 

@@ -235,6 +235,49 @@ TEST_F(TextLayoutTest, VerticalAlignment)
     }
 }
 
+// On a screen, lines whose ink reaches past the rows the text is clipped to
+// move just far enough into them. A screen of 1.25 pixels a point gives the
+// ink's rows with a device row's allowance either side; where the allowance
+// makes the ink taller than the clip, the ink as measured is what must fit.
+TEST_F(TextLayoutTest, OnAScreenLinesMoveSoThatTheirInkShowsWhole)
+{
+    engine().Running = 1;
+    class InkCanvas : public RecordingCanvas {
+    public:
+        explicit InkCanvas(InkRows rows) : rows_(rows) {}
+        std::optional<InkRows> inkRows(std::string_view) override { return rows_; }
+
+    private:
+        InkRows rows_;
+    };
+    // One line drawn at y 21, its text clipped to the rows 20 to 60; the ink's
+    // rows are given from the line's top, with and without the allowance.
+    struct Case {
+        const char* name;
+        Canvas::InkRows rows;
+        int y;
+    };
+    const Case cases[] = {
+        {"inside", {2, 15, 2, 15}, 21},
+        {"past the bottom", {30, 42, 30, 42}, 18},
+        {"past the top", {-5, 10, -5, 10}, 25},
+        {"taller than the clip", {-1, 45, -1, 45}, 21},
+        {"the allowance fits", {28, 41, 29, 40}, 19},
+        {"only the ink fits", {-1, 41, 1, 40}, 20},
+        {"neither fits", {-2, 42, -1, 41}, 21},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TfrMemoView memo;
+        memo.PlaceAt(10, 20, 100, 40);
+        memo.Memo = {"ab"};
+        InkCanvas canvas(c.rows);
+        memo.Paint(canvas);
+        ASSERT_EQ(canvas.texts().size(), 1u);
+        EXPECT_EQ(canvas.texts()[0].origin.y, c.y);
+    }
+}
+
 TEST_F(TextLayoutTest, RotatedTextRunsUpwardAndItsLinesAdvanceRight)
 {
     engine().Running = 1;
