@@ -8,6 +8,7 @@
 
 #include "tools/pemvora-cli/command.h"
 #include "tools/pemvora-cli/gui_session.h"
+#include "tools/pemvora-cli/offset_option.h"
 #include "tools/pemvora-cli/template_session.h"
 
 #include "app/cheque/calibrationsheet.h"
@@ -37,7 +38,7 @@ struct CalibrationSheetOptions {
 void printSheet(const CalibrationSheetOptions& o)
 {
     const app::FormFamily family = *app::formFamilyByName(o.family);   // checked when parsed
-    const std::optional<PageOffset> offset = o.offset.empty() ? std::nullopt : app::parseOffsetPair(o.offset);
+    const std::optional<PageOffset> offset = givenOffset(o.offset);
     ensureGuiSession();
     struct Cleanup {
         ~Cleanup() { resetPrinting(nullptr); }
@@ -84,15 +85,7 @@ Registration calibrationSheetCommand{[](CLI::App& root) {
     auto* pdf = cmd->add_option("--pdf", o->pdf, "write the sheet to this PDF file");
     auto* printer = cmd->add_option("--printer", o->printer, "print on this printer (default: the current one)");
     pdf->excludes(printer);
-    cmd->add_option("--offset", o->offset,
-                    "move the sheet X mm right and Y mm down (-20.0 to 20.0), over the offsets stored for the "
-                    "printer; a PDF gets none without it")
-        ->check(CLI::Validator(
-            [](std::string& value) {
-                std::string why;
-                return app::parseOffsetPair(value, &why) ? std::string() : why;
-            },
-            "X,Y"));
+    addOffsetOption(*cmd, o->offset, "the sheet");
     cmd->callback([o] { printSheet(*o); });
 }};
 

@@ -34,12 +34,12 @@
 #include "tools/pemvora-cli/command.h"
 #include "tools/pemvora-cli/system_user.h"
 #include "tools/pemvora-cli/gui_session.h"
+#include "tools/pemvora-cli/offset_option.h"
 #include "tools/pemvora-cli/template_session.h"
 
 #include "app/cheque/batchprint.h"
 #include "app/cheque/chequecontroller.h"
 #include "app/cheque/chequereport.h"
-#include "app/cheque/printoffsets.h"
 #include "app/data/tdata.h"
 #include "platform/value/datetime.h"
 #include "report/engine/run_control.h"
@@ -116,8 +116,7 @@ bool printedBefore(app::ChequeJournal& journal, const std::string& number, const
 
 void printCheque(const PrintChequeOptions& o)
 {
-    const std::optional<PageOffset> offset =
-        o.offset.empty() ? std::nullopt : app::parseOffsetPair(o.offset);   // checked when parsed
+    const std::optional<PageOffset> offset = givenOffset(o.offset);
     ensureGuiSession();
     resetEngine();
     struct Cleanup {
@@ -194,7 +193,7 @@ std::optional<std::string> namedTwice(const std::vector<std::string>& numbers)
 
 void printBatch(const PrintChequeOptions& o)
 {
-    const std::optional<PageOffset> offset = o.offset.empty() ? std::nullopt : app::parseOffsetPair(o.offset);
+    const std::optional<PageOffset> offset = givenOffset(o.offset);
     ensureGuiSession();
     resetEngine();
     struct Cleanup {
@@ -282,15 +281,7 @@ Registration printChequeCommand{[](CLI::App& root) {
     cmd->add_flag("--reprint", o->reprint,
                   "print cheques that were printed before again (without it they are refused, naming when and where "
                   "they were printed)");
-    cmd->add_option("--offset", o->offset,
-                    "move the cheque X mm right and Y mm down (-20.0 to 20.0, such as 1.5,-0.8), over the "
-                    "offsets stored for the printer; a PDF gets none without it")
-        ->check(CLI::Validator(
-            [](std::string& value) {
-                std::string why;
-                return app::parseOffsetPair(value, &why) ? std::string() : why;
-            },
-            "X,Y"));
+    addOffsetOption(*cmd, o->offset, "the cheque");
     cmd->callback([o] {
         const bool batch = o->numbers.size() > 1 || !o->fromDate.empty() || !o->toDate.empty();
         if (o->numbers.empty() && !batch) throw CLI::ValidationError("NUMBER", "a cheque number or a date range is required");
@@ -315,15 +306,7 @@ Registration printDepositSlipCommand{[](CLI::App& root) {
     auto* pdf = cmd->add_option("--pdf", o->pdf, "write the slips to this PDF file");
     auto* printer = cmd->add_option("--printer", o->printer, "print on this printer (default: the current one)");
     pdf->excludes(printer);
-    cmd->add_option("--offset", o->offset,
-                    "move the slips X mm right and Y mm down (-20.0 to 20.0, such as 1.5,-0.8), over the "
-                    "offsets stored for the printer; a PDF gets none without it")
-        ->check(CLI::Validator(
-            [](std::string& value) {
-                std::string why;
-                return app::parseOffsetPair(value, &why) ? std::string() : why;
-            },
-            "X,Y"));
+    addOffsetOption(*cmd, o->offset, "the slips");
     cmd->callback([o] {
         if (const std::optional<std::string> twice = namedTwice(o->numbers))
             throw CLI::ValidationError("NUMBER", "cheque " + *twice + " is named more than once");
