@@ -897,8 +897,14 @@ bool ChequeController::voidShown()
     if (!data_ || adding_ || !storedRowShown()) return false;
     if (!askToSettle()) return false;
     const std::string number = chequeNumber();
-    const bool voided = guarded([&] { return data::isVoided(data_->ADO1, number); });
-    if (voided) return refuse(fmt::format(text::kVoidedAlready, quotedName(number)));
+    // Refused before a reason is asked for.
+    std::optional<std::string> refusal;
+    if (!guarded([&] {
+            refusal = data::storedVoidRefusal(data_->ADO1, number);
+            return true;
+        }))
+        return false;
+    if (refusal) return refuse(*refusal);
     const std::optional<std::string> reason = askVoidReason(text::kVoidCaption, number);
     if (!reason) return false;
     if (ui_.question(fmt::format(text::kVoidQuestion, quotedName(number)), text::kMessageCaption) != ui::Answer::Yes)
@@ -1051,6 +1057,9 @@ bool ChequeController::save()
             std::vector<std::string> locked;
             for (std::size_t i = 0; i < kChequeFields.size(); ++i)
                 if (before[i] != after[i] && kChequeFields[i].lockedOncePrinted) locked.push_back(kChequeFields[i].caption);
+            // The bank has paid it: there is nothing to void and reissue.
+            if (!locked.empty() && *state == data::ChequeState::Paid)
+                return refuse(fmt::format(text::kPaidNotChanged, quotedName(storedNumber), fmt::join(locked, "、")));
             if (!locked.empty()) return refuseLockedChange(storedNumber, *state, locked);
         }
         if (ui_.question(fmt::format(text::kUpdateQuestion, quotedName(storedNumber)), text::kMessageCaption) != ui::Answer::Yes)

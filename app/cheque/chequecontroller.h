@@ -93,8 +93,9 @@ inline constexpr const char* kBankName = "付款行";
 // {0}: the cheque number.
 inline constexpr const char* kVoidedNotPrinted = "支票“{0}”已作废,不能打印!";
 inline constexpr const char* kVoidedNotChanged = "支票“{0}”已作废,不能修改!";
-inline constexpr const char* kVoidedAlready = "支票“{0}”已经作废!";
-// {0}: the number, {1}: its state (已打印, 已兑付), {2}: the fields changed ("金额、用途").
+// {0}: the number, {1}: the fields changed ("金额、用途").
+inline constexpr const char* kPaidNotChanged = "支票“{0}”已兑付,{1}不能再修改,也不能作废!";
+// {0}: the number, {1}: its state (已打印), {2}: the fields changed ("金额、用途").
 inline constexpr const char* kLockedOncePrinted =
     "支票“{0}”{1},{2}不能再修改!\n如需更正,请将此支票作废并重开一张:原支票作废并记录原因,新支票取支票簿中下一个空白号码,"
     "内容与修改后相同。\n是否现在作废并重开?";

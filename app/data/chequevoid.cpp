@@ -79,18 +79,29 @@ bool isVoided(Connection& db, std::string_view number)
     return s.step();
 }
 
+std::optional<std::string> storedVoidRefusal(Connection& db, std::string_view number)
+{
+    Statement cheque = db.prepare("SELECT 1 FROM ZPJE WHERE zphm = ?");
+    cheque.bind({Value(number)});
+    if (!cheque.step()) return fmt::format("没有号码为“{}”的支票!", number);
+    const ChequeStatus status = chequeStatus(db, number);
+    if (status.state == ChequeState::Voided) return fmt::format("支票“{}”已经作废!", number);
+    if (status.state == ChequeState::Paid) return fmt::format("支票“{}”已于 {} 兑付,不能作废!", number, status.paidOn);
+    return std::nullopt;
+}
+
 std::int64_t voidStoredCheque(Connection& db, const VoidRecord& record)
 {
     refuseReason(record.reason);
     Transaction write(db);
     // A seat that saves a cheque holds the cheques until it ends.
     db.driver().lockForNumbering("ZPJE");
+    if (const std::optional<std::string> refusal = storedVoidRefusal(db, record.number)) throw VoidError(*refusal);
     Statement cheque = db.prepare("SELECT rowid FROM ZPJE WHERE zphm = ? ORDER BY rowid");
     cheque.bind({Value(record.number)});
     if (!cheque.step()) throw VoidError(fmt::format("没有号码为“{}”的支票!", record.number));
     const std::int64_t row = cheque.value(0).toInteger();
     cheque = Statement();
-    if (isVoided(db, record.number)) throw VoidError(fmt::format("支票“{}”已经作废!", record.number));
     const ChequeStatus before = chequeStatus(db, record.number);
     // A seat that read the cheque before is told that it changed.
     db.execute("UPDATE ZPJE SET row_version = row_version + 1 WHERE rowid = ?", {Value(static_cast<long long>(row))});

@@ -39,9 +39,15 @@ struct VoidRecord {
     std::string operatorName;
 };
 
-// Voids the stored cheque with that number. Refused (VoidError) when there
-// is none, it is voided already, or the reason is not taken. Returns the
-// cheque's row.
+// Why the stored cheque with that number cannot be voided (the operator's
+// message), or nothing: there is no such cheque, it is voided already, or the
+// bank has paid it. A paid cheque stays as the statement shows it: voided, it
+// would leave the register's issued total while its money has left the
+// account, and be told apart from a spoiled form by nothing.
+std::optional<std::string> storedVoidRefusal(Connection& db, std::string_view number);
+
+// Voids the stored cheque with that number. Refused (VoidError) for the
+// reasons above, or when the reason is not taken. Returns the cheque's row.
 std::int64_t voidStoredCheque(Connection& db, const VoidRecord& record);
 
 // Voids a blank form of a cheque book by its number. Refused when no book

@@ -523,10 +523,12 @@ StoredPayments PaymentImporter::write(const PaymentReview& r)
              Value(static_cast<long long>(r.account.id)), purposes.at(nameKey(row.purpose)).id,
              payees.at(nameKey(row.payee)).id, note.empty() ? Value::null() : Value(note)});
 
-        // The history row of a new cheque, as the cheque window's 保存 writes it.
-        const ChequeFieldTexts fields{row.number,          isoDate(day), data::chequeTypeName(r.chequeType),
-                                      r.account.bank,      r.account.number, row.payee,
-                                      row.purpose,         amount.moneyText()};
+        // The history row of a new cheque, as the cheque window's 保存 writes
+        // it: every field, the payment password left empty as it is here.
+        const ChequeFieldTexts fields{row.number,       isoDate(day),       data::chequeTypeName(r.chequeType),
+                                      r.account.bank,   r.account.number,   row.payee,
+                                      row.purpose,      amount.moneyText(), std::string(),
+                                      note};
         data::HistoryEntry& entry = history.emplace_back();
         entry.chequeRow = rowid;
         entry.chequeNumber = row.number;

@@ -433,6 +433,16 @@ void RegisterWindow::voidSelected()
         ui.message("请先选择要作废的支票!", "提示", ui::Icon::Information);
         return;
     }
+    try {
+        // Refused before a reason is asked for.
+        if (const std::optional<std::string> refusal = data::storedVoidRefusal(db_, number)) {
+            ui.message(*refusal, "提示", ui::Icon::Information);
+            return;
+        }
+    } catch (const std::exception& e) {
+        ui.error(e.what());
+        return;
+    }
     std::string reason;
     for (;;) {
         const std::optional<std::string> typed =

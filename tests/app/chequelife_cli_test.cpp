@@ -23,7 +23,8 @@ TEST(CliChequeLife, BooksVoidsHistoryAndTheStateFilter)
                                   "--taken-on 2026-01-05 --taken-by 李娜");
     ASSERT_EQ(added.exitCode, 0) << added.err;
     EXPECT_EQ(added.out, "registered book 1: 50336001-50336050\n");
-    const CliRun cash = cli(dir, "cheque-book add --account 建设银行北京朝阳支行 --type cash --first 0012001 --count 25");
+    // A count typed with a leading zero is the decimal number it reads as, not an octal one.
+    const CliRun cash = cli(dir, "cheque-book add --account 建设银行北京朝阳支行 --type cash --first 0012001 --count 025");
     ASSERT_EQ(cash.exitCode, 0) << cash.err;
 
     struct Refused {
@@ -37,6 +38,8 @@ TEST(CliChequeLife, BooksVoidsHistoryAndTheStateFilter)
         {"cheque-book add --account 110902345610801 --type transfer --first 60000001 --count 0", 1, "支票张数应为 1 至 100 张"},
         {"cheque-book add --account 无此帐号 --type transfer --first 60000001 --count 5", 1, "No bank account"},
         {"cheque-book add --account 110902345610801 --type cheque --first 60000001 --count 5", 2, "--type"},
+        {"cheque-book add --account 110902345610801 --type transfer --first 60000001 --count 0x10", 2,
+         "0x10 is not a whole number"},
         {"void 50336019", 2, "--reason"},
         {"void 50336099 --reason 写错", 1, "没有号码为“50336099”的支票"},
         {"void 50336019 --blank --reason 卡纸", 1, "已有支票"},

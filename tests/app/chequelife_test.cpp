@@ -176,6 +176,11 @@ TEST_P(ChequeBookTest, VoidsAreRefusedWhereTheyWouldLie)
     registerBook(db_, b);
     storeCheque(db_, "70000001");
     voidStoredCheque(db_, voiding("70000001"));
+    // The bank paid 70000003 on a statement: its money has left the account.
+    storeCheque(db_, "70000003");
+    db_.execute("INSERT INTO statement_line (line_id, bank_dh, line_key, booked_on, debit_fen, imported_at, "
+                "operator_name, cheque_number) VALUES (1, 2, 'k1', '2026-01-08 00:00:00', 10000, "
+                "'2026-01-09 11:00:00', 'admin', '70000003')");
     struct Case {
         const char* what;
         VoidRecord record;
@@ -191,6 +196,7 @@ TEST_P(ChequeBookTest, VoidsAreRefusedWhereTheyWouldLie)
     const Case cases[] = {
         {"no such cheque", voiding("70000009"), false, "没有号码为“70000009”的支票"},
         {"voided already", voiding("70000001"), false, "已经作废"},
+        {"paid by the bank", voiding("70000003"), false, "已于 2026-01-08 兑付,不能作废"},
         {"a blank with a cheque", voiding("10203301"), true, "不在任何支票簿中"},
         {"a blank in no book", voiding("80000001"), true, "不在任何支票簿中"},
         {"a blank voided already", voiding("70000001"), true, "已有支票"},
@@ -203,6 +209,12 @@ TEST_P(ChequeBookTest, VoidsAreRefusedWhereTheyWouldLie)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // The windows ask before a reason is typed.
+        if (!c.blank && c.record.reason == "卡纸") {
+            const std::optional<std::string> refusal = storedVoidRefusal(db_, c.record.number);
+            ASSERT_TRUE(refusal);
+            EXPECT_NE(refusal->find(c.refusal), std::string::npos) << *refusal;
+        }
         try {
             if (c.blank) voidBlankForm(db_, c.record);
             else voidStoredCheque(db_, c.record);
@@ -212,6 +224,8 @@ TEST_P(ChequeBookTest, VoidsAreRefusedWhereTheyWouldLie)
         }
     }
     EXPECT_FALSE(isVoided(db_, "10203301"));
+    EXPECT_EQ(chequeStatus(db_, "70000003").state, ChequeState::Paid);
+    EXPECT_FALSE(storedVoidRefusal(db_, "10203301"));
     // The longest reasons are taken.
     EXPECT_NO_THROW(voidStoredCheque(db_, voiding("10203301", longest.c_str())));
     EXPECT_NO_THROW(voidBlankForm(db_, voiding("70000002", hundredChinese.c_str())));

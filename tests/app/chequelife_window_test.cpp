@@ -443,6 +443,45 @@ TEST_P(ChequeLife, VoidAndReissueVoidsThePrintedChequeAndOpensTheCorrectedOneUnd
     EXPECT_EQ(messages(), std::vector<std::string>{"支票“50336019”已作废,不能修改!"});
 }
 
+TEST_P(ChequeLife, APaidChequeIsNeitherChangedNorVoidedButItsNoteIs)
+{
+    printShown();
+    ASSERT_EQ(runner.prints, 1);
+    // The bank's statement paid it: the money has left the account.
+    data->ADO1.execute("INSERT INTO statement_line (line_id, bank_dh, line_key, booked_on, debit_fen, imported_at, "
+                       "operator_name, cheque_number) VALUES (1, 5, 'k1', '2026-12-08 00:00:00', 1985000, "
+                       "'2026-12-09 11:00:00', 'admin', '50336019')");
+    form->refresh();
+    EXPECT_EQ(form->stateText(), "已兑付(2026-12-08)");
+
+    // A locked field changed: refused, and no void and reissue offered.
+    form->amountTyped(12345.67);
+    form->purposeTyped("工资");
+    ui.answers = {Answer::Yes};
+    EXPECT_FALSE(form->save());
+    EXPECT_EQ(messages(), std::vector<std::string>{"支票“50336019”已兑付,用途、金额不能再修改,也不能作废!"});
+    EXPECT_TRUE(ui.asked.empty());
+    ui.answers = {Answer::No};
+    form->refresh();
+    ui.shown.clear();
+
+    // 作废 is refused before a reason is asked for.
+    ui.answers = {Answer::Yes};
+    ui.inputs = {std::string("想作废")};
+    EXPECT_FALSE(form->voidShown());
+    EXPECT_EQ(messages(), std::vector<std::string>{"支票“50336019”已于 2026-12-08 兑付,不能作废!"});
+    EXPECT_TRUE(ui.asked.empty());
+    EXPECT_EQ(data::chequeStatus(data->ADO1, "50336019").state, data::ChequeState::Paid);
+    EXPECT_EQ(storedAmount("50336019"), "19,850.00");
+    EXPECT_TRUE(history("50336019").empty());
+
+    // The stub's note is the drawer's and is still corrected.
+    form->noteTyped("三月房租");
+    ui.answers = {Answer::Yes};
+    ASSERT_TRUE(form->save());
+    ASSERT_EQ(history("50336019").size(), 1u);
+}
+
 TEST_P(ChequeLife, EveryChangeLeavesExactlyItsHistoryRows)
 {
     // A new cheque: one row with every field.

@@ -243,6 +243,10 @@ TEST_P(Payments, EachFileOfTheListIsJudgedRowByRowAndTheSettledRowsStoredAsWritt
         EXPECT_EQ(data::describeChanges(history[0].changes),
                   "支票号码 50336003；出票日期 2026-12-14；类型 转帐；付款行 招商银行北京分行营业部；帐号 "
                   "110902345610801；收款单位 上海新客户有限公司；用途 货款；金额 300.00");
+        // The stub's note is in it too.
+        const std::vector<data::HistoryEntry> noted = data::readHistory(data.ADO1, "50336001");
+        ASSERT_EQ(noted.size(), 1u);
+        EXPECT_EQ(noted[0].changes.back(), (data::FieldChange{"附加信息", "", "十二月货款"}));
         EXPECT_EQ(countRows(fresh.address(), "SELECT count(*) FROM cheque_history"), 7);
         // The new payee keeps its bank and account for the deposit slip.
         EXPECT_EQ(countRows(fresh.address(), "SELECT count(*) FROM skdw WHERE skdw = '上海新客户有限公司' AND dw_yh = "

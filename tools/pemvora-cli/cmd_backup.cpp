@@ -38,6 +38,7 @@ pemvora::cli::Registration backupCommand{[](CLI::App& root) {
     cmd->add_option("--to", args->to, "folder for the backup (default: \"backup\" beside the database)");
     cmd->add_option("--keep", args->keep, "backups of the database kept in the folder, the newest (0: all)")
         ->capture_default_str()
+        ->transform(pemvora::cli::decimalNumber())
         ->check(CLI::Range(0, 100000));
     cmd->callback([args] {
         data::BackupOptions options;

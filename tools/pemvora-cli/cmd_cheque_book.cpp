@@ -58,7 +58,7 @@ pemvora::cli::Registration reg{[](CLI::App& root) {
         ->required()
         ->check(CLI::IsMember({"cash", "transfer"}));
     add->add_option("--first", o->first, "the number of its first form")->required();
-    add->add_option("--count", o->count, "how many forms it holds (1 to 100)")->required();
+    add->add_option("--count", o->count, "how many forms it holds (1 to 100)")->required()->transform(cli::decimalNumber());
     add->add_option("--taken-on", o->takenOn, "the day it was taken from the bank (YYYY-MM-DD)");
     add->add_option("--taken-by", o->takenBy, "who took it");
     add->add_option("--db", o->db, "database file")->capture_default_str();

@@ -56,8 +56,12 @@ void run(const Options& o)
 Registration reg{[](CLI::App& root) {
     static Options options;
     CLI::App* cmd = root.add_subcommand("paper-metrics", "Apply a paper to the current printer and show its metrics");
-    cmd->add_option("code", options.code, "Paper size code (256: custom, with --size)")->required();
-    cmd->add_option("--size", options.size, "Width and height in tenths of a millimetre")->expected(2);
+    cmd->add_option("code", options.code, "Paper size code (256: custom, with --size)")
+        ->required()
+        ->transform(decimalNumber());
+    cmd->add_option("--size", options.size, "Width and height in tenths of a millimetre")
+        ->expected(2)
+        ->transform(decimalNumber());
     cmd->add_flag("--landscape", options.landscape, "Landscape orientation");
     cmd->callback([] { run(options); });
 }};

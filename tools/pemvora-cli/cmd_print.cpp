@@ -170,7 +170,9 @@ Registration print{[](CLI::App& root) {
     pdf->excludes(printer);
     printer->excludes(pdf);
     cmd->add_option("--pages", o->pages, "the pages to print, as 1,3,5-12 (all when not given)");
-    cmd->add_option("--copies", o->copies, "the number of copies")->check(CLI::Range(1, 9999));
+    cmd->add_option("--copies", o->copies, "the number of copies")
+        ->transform(decimalNumber())
+        ->check(CLI::Range(1, 9999));
     cmd->add_flag("--collate", o->collate, "print the copies as whole sets (1,2,3,1,2,3)");
     cmd->add_option("NAME=VALUE", o->assignments, "variables: numbers are stored as numbers, the rest as text");
     cmd->add_option("--data", o->data, "NAME=FILE.csv: a CSV file (UTF-8, column names first) as data source NAME")

@@ -8,7 +8,9 @@
 // by throwing CommandFailure (message on stderr, exit 1).
 
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <stdexcept>
@@ -35,6 +37,25 @@ struct Registration {
 // option. Such a command has no options but --help.
 std::set<std::string>& textArgumentCommands();
 inline void argumentsAreTexts(CLI::App& command) { textArgumentCommands().insert(command.get_name()); }
+
+// Whole-number options read as the decimal number an operator types: left to
+// itself the parser reads "010" as octal 8 and "0x10" as 16. Leading zeros
+// are dropped, and anything but digits after a sign is bad usage. Given
+// before the option's other checks: `->transform(decimalNumber())`.
+inline CLI::Validator decimalNumber()
+{
+    return CLI::Validator(
+        [](std::string& text) {
+            const std::size_t sign = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+            const bool digits = text.size() > sign && std::all_of(text.begin() + std::ptrdiff_t(sign), text.end(),
+                                                                  [](char c) { return c >= '0' && c <= '9'; });
+            if (!digits) return fmt::format("{} is not a whole number", text);
+            const std::size_t first = std::min(text.find_first_not_of('0', sign), text.size() - 1);
+            text.erase(sign, first - sign);
+            return std::string();
+        },
+        "N");
+}
 
 // The command line with "--" put before such a first argument, so that the
 // parser takes it as a text.
