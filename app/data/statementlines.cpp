@@ -102,12 +102,15 @@ std::vector<StoredLine> storedLines(Connection& db, std::int64_t bankDh, const s
                                     const std::string& toDay)
 {
     Statement select = db.prepare(fmt::format("SELECT {} FROM {} WHERE bank_dh = ? AND booked_on >= ? AND booked_on "
-                                              "< ? ORDER BY line_id",
+                                              "<= ? ORDER BY line_id",
                                               kColumns, kStatementLineTable));
-    // Up to the start of the day after the last: a day stored with a time falls within it.
+    // Up to the last second of the last day (times are stored to the second):
+    // a day stored with a time falls within it. Not "before the day after":
+    // after 9999-12-31 that day's text, "10000-01-01", sorts before every other.
     const std::optional<DateTime> last = dateTimeFromSql(toDay);
     if (!last) throw DatabaseError(DbErrorKind::Other, fmt::format("'{}' is not a day (YYYY-MM-DD)", toDay));
-    select.bind({Value(static_cast<long long>(bankDh)), dayValue(fromDay), Value(DateTime{last->days + 1})});
+    constexpr double kLastSecondOfADay = 86399.0 / 86400.0;
+    select.bind({Value(static_cast<long long>(bankDh)), dayValue(fromDay), Value(DateTime{last->days + kLastSecondOfADay})});
     std::vector<StoredLine> lines;
     while (select.step()) lines.push_back(lineOf(select));
     return lines;

@@ -153,13 +153,15 @@ std::string listNumbers(const Reconciliation& r, const std::vector<std::size_t>&
     return s;
 }
 
-std::string listRows(const Reconciliation& r, std::size_t line, const std::vector<std::size_t>& others)
+// "8、9、12", and of more lines than were kept, "8、9、…、28 等 5,000 行".
+std::string listRows(const Reconciliation& r, const LineMatch& m)
 {
-    std::vector<std::size_t> rows{r.statement.lines[line].row};
-    for (const std::size_t o : others) rows.push_back(r.statement.lines[o].row);
+    std::vector<std::size_t> rows{r.statement.lines[m.line].row};
+    for (const std::size_t o : m.otherLines) rows.push_back(r.statement.lines[o].row);
     std::sort(rows.begin(), rows.end());
     std::string s;
     for (const std::size_t row : rows) s += (s.empty() ? "" : "、") + std::to_string(row);
+    if (m.otherLinesLeftOut > 0) s += fmt::format("、… 等 {} 行", rows.size() + m.otherLinesLeftOut);
     return s;
 }
 
@@ -456,6 +458,7 @@ Reconciliation Reconciler::examineStatement(const BankAccount& account, const st
             m.cheque = c == SIZE_MAX ? std::nullopt : std::optional(c);
             m.candidates.clear();
             m.otherLines.clear();
+            m.otherLinesLeftOut = 0;
             m.reason = fmt::format("cheque {} is recorded paid by this line already (imported {} from '{}')",
                                    own->chequeNumber, own->importedAt, own->sourceFile);
             continue;
@@ -649,7 +652,7 @@ std::string findingText(const Reconciliation& r, std::size_t i)
         if (r.paidBy[i])
             return fmt::format("支票 {} 已由 {} 导入的一行兑付,是否重复兑付?本行不登记", number,
                                r.paidBy[i]->importedAt.substr(0, 16));
-        return fmt::format("支票 {} 在第 {} 行重复出现,是否重复兑付?均不登记", number, listRows(r, i, m.otherLines));
+        return fmt::format("支票 {} 在第 {} 行重复出现,是否重复兑付?均不登记", number, listRows(r, m));
     case MatchOutcome::Voided: return fmt::format("支票 {} 已作废,不登记", number);
     case MatchOutcome::NotPrinted: return fmt::format("支票 {} 尚未打印,不登记", number);
     case MatchOutcome::Credit: return line.credit ? fmt::format("收入 {}", line.credit->moneyText()) : "没有支出金额";

@@ -35,11 +35,16 @@ bool isNumberKey(std::string_view number)
            && (number.size() == 1 || number.front() != '0');
 }
 
+// "8, 9 and 12"; of more than kMostOtherLinesKept + 1 rows, the first of
+// them and how many more ("8, 9, ... 28 and 4,980 more").
 std::string listRows(std::span<const StatementLine> lines, const std::vector<std::size_t>& indices)
 {
+    const std::size_t named = std::min(indices.size(), kMostOtherLinesKept + 1);
+    const std::size_t more = indices.size() - named;
     std::string s;
-    for (std::size_t k = 0; k < indices.size(); ++k)
-        s += fmt::format("{}{}", k == 0 ? "" : k + 1 == indices.size() ? " and " : ", ", lines[indices[k]].row);
+    for (std::size_t k = 0; k < named; ++k)
+        s += fmt::format("{}{}", k == 0 ? "" : k + 1 == named && more == 0 ? " and " : ", ", lines[indices[k]].row);
+    if (more > 0) s += fmt::format(" and {} more", more);
     return s;
 }
 
@@ -209,14 +214,15 @@ private:
         for (const auto& [c, claimants] : claims) {
             const ChequeRecord& cheque = cheques_[c];
             if (claimants.size() > 1) {
+                const std::string reason = fmt::format("cheque {} of {} is on rows {}: paid twice? Neither line is applied",
+                                                       cheque.number, cheque.amount.moneyText(),
+                                                       listRows(lines_, claimants));
                 for (const std::size_t i : claimants) {
-                    std::vector<std::size_t> others;
+                    LineMatch& m = result_.lines[i];
                     for (const std::size_t j : claimants)
-                        if (j != i) others.push_back(j);
-                    result_.lines[i].otherLines = others;
-                    decide(i, MatchOutcome::PaidTwice, c,
-                           fmt::format("cheque {} of {} is on rows {}: paid twice? Neither line is applied",
-                                       cheque.number, cheque.amount.moneyText(), listRows(lines_, claimants)));
+                        if (j != i && m.otherLines.size() < kMostOtherLinesKept) m.otherLines.push_back(j);
+                    m.otherLinesLeftOut = claimants.size() - 1 - m.otherLines.size();
+                    decide(i, MatchOutcome::PaidTwice, c, reason);
                 }
                 continue;
             }

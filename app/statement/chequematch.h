@@ -71,12 +71,19 @@ enum class MatchOutcome {
     Unreadable,        // the line's date or an amount could not be read
 };
 
+inline constexpr std::size_t kMostOtherLinesKept = 20;
+
 struct LineMatch {
     std::size_t line = 0;                   // index into the lines given
     MatchOutcome outcome = MatchOutcome::Unmatched;
     std::optional<std::size_t> cheque;      // index into the cheques given
     std::vector<std::size_t> candidates;    // Ambiguous: the cheques that fit, oldest first
-    std::vector<std::size_t> otherLines;    // PaidTwice: the other lines with the same cheque
+    // PaidTwice: the other lines with the same cheque, the first
+    // kMostOtherLinesKept of them, and how many more there are: a damaged or
+    // hostile file may put one cheque on thousands of lines, and each of them
+    // keeping all the others would take memory by the square of their number.
+    std::vector<std::size_t> otherLines;
+    std::size_t otherLinesLeftOut = 0;
     std::string reason;                     // in English: "cheque 10203301: number and amount 8,000.00 agree"
 };
 

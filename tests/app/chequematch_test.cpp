@@ -171,6 +171,25 @@ TEST(ChequeMatch, AppliesEachRuleAndRefusesWhatMustNotBeApplied)
     }
 }
 
+// A damaged or hostile file may name one cheque on every one of its lines:
+// each line keeps and names a few of the others, not all of them (which took
+// memory by the square of the lines: 25,000 lines ran out of it).
+TEST(ChequeMatch, ManyLinesOnOneChequeNameAFewOfTheOthers)
+{
+    const std::vector<ChequeRecord> cheques{cheque("1", 5000, "甲", day(2))};
+    std::vector<StatementLine> lines;
+    for (std::size_t row = 2; row < 2 + 30; ++row) lines.push_back(debit(row, day(6), "1", 5000, ""));
+    const MatchResult result = matchStatement(lines, cheques);
+    for (const LineMatch& m : result.lines) {
+        EXPECT_EQ(m.outcome, MatchOutcome::PaidTwice);
+        EXPECT_EQ(m.otherLines.size(), kMostOtherLinesKept);
+        EXPECT_EQ(m.otherLines.size() + m.otherLinesLeftOut, lines.size() - 1);
+        EXPECT_EQ(std::count(m.otherLines.begin(), m.otherLines.end(), m.line), 0);
+    }
+    EXPECT_EQ(result.lines.back().reason, "cheque 1 of 50.00 is on rows 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, "
+                                          "16, 17, 18, 19, 20, 21, 22 and 9 more: paid twice? Neither line is applied");
+}
+
 TEST(ChequeMatch, TheSameStatementReadTwiceChangesNothing)
 {
     std::vector<ChequeRecord> cheques{cheque("1", 5000, "甲", day(1)), cheque("2", 7000, "乙", day(2)),

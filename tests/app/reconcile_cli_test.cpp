@@ -92,6 +92,12 @@ TEST(ReconcileCli, RemembersTheColumnsNamedWithMap)
     EXPECT_THAT(refused.err, HasSubstr(csv));
     EXPECT_THAT(refused.err, HasSubstr("its header may be: 交易时间, 支票号码, 支出, 收款方"));
     EXPECT_EQ(db.stored(), "0/0");
+    // The header is the file's: the terminal is not sent its control characters.
+    const std::string escapes = db.database.dir().file("escapes.csv");
+    std::ofstream(escapes) << "foo\x1b[31mRED,bar\x07x,baz\n1,2\n";
+    const CliRun shown = db.reconcile(quoted(escapes));
+    EXPECT_EQ(shown.exitCode, 1);
+    EXPECT_THAT(shown.err, HasSubstr("its header may be: foo [31mRED, bar x, baz"));
 
     const CliRun mapped = db.reconcile(quoted(csv) + " --map '日期=交易时间,凭证号=支票号码,借方=支出,对方户名=收款方'");
     ASSERT_EQ(mapped.exitCode, 0) << mapped.err;

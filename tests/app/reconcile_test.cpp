@@ -282,6 +282,15 @@ TEST_P(Reconcile, EqualLinesAreSeparateAndAStoredLineIsMatchedLater)
     EXPECT_EQ(applied.paid, std::vector<std::string>{"10203311"});
     EXPECT_EQ(stateOf(seat.db, "10203311").paidOn, "2024-03-25");
     EXPECT_EQ(count(seat.db, "SELECT count(*) FROM statement_line"), 4);
+
+    // The last day of the calendar is found stored like any other: the day
+    // after it, "10000-01-01", sorts as text before every other day.
+    const std::string farOff = writeCsv(database.dir(), "far-off.csv", header + fee + "9999-12-31,,手续费,15.00,\n");
+    EXPECT_EQ(seat.reconciler.apply(seat.examine(farOff)).linesStored, 1u);
+    const Reconciliation farAgain = seat.examine(farOff);
+    EXPECT_EQ(farAgain.newLineCount(), 0u);
+    EXPECT_EQ(seat.reconciler.apply(farAgain).linesStored, 0u);
+    EXPECT_EQ(count(seat.db, "SELECT count(*) FROM statement_line"), 5);
 }
 
 // A damaged, encrypted, empty or foreign file is refused with a message that

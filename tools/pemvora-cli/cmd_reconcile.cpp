@@ -115,7 +115,8 @@ pemvora::cli::Registration reg{[](CLI::App& root) {
                 std::string headers;
                 for (const sheets::Sheet& s : file.workbook.sheets)
                     if (!options.sheet || s.name == *options.sheet) {
-                        for (const std::string& h : headerCandidates(s)) headers += (headers.empty() ? "" : ", ") + h;
+                        for (const std::string& h : headerCandidates(s))
+                            headers += (headers.empty() ? "" : ", ") + cli::lineField(h);
                         break;
                     }
                 throw cli::CommandFailure(fmt::format("{}. Nothing was stored. Where the bank names its columns "
