@@ -278,7 +278,12 @@ BatchResult BatchPrint::run(const std::vector<std::string>& numbers, report::Pro
                     prepared.push_back({number, slip, std::move(bbdy)});
             };
             if (cheques) prepare(false);
-            if (slipWanted) prepare(true);
+            // A slip goes with its cheque: where the cheque is refused (printed
+            // before, no template, ...) its slip would be paper and a journal
+            // line for a cheque that was not printed.
+            const bool chequePrepared = !cheques || (!prepared.empty() && prepared.back().number == number);
+            if (slipWanted && chequePrepared) prepare(true);
+            else if (slipWanted) result.slipsRefused.push_back({number, batchtext::kChequeNotPrinted});
         }
 
         BatchJob job(prepared.size());

@@ -62,6 +62,7 @@ inline constexpr const char* kCancelledLine = "打印已取消,其余 {0} 张未
 inline constexpr const char* kSlipSummary = "共 {1} 张进账单,已打印 {0} 张。";
 // {0}: the cheque number, {1}: the reason.
 inline constexpr const char* kSlipRefusedLine = "支票 {0} 的进账单未打印:{1}";
+inline constexpr const char* kChequeNotPrinted = "支票未打印,进账单也不打印!";
 } // namespace batchtext
 
 struct BatchRefusal {

@@ -387,8 +387,14 @@ CheckResult checkDatabase(const std::string& path)
     }
     std::vector<std::string> version;
     if (!file.rows("PRAGMA user_version", version, rc)) refuseIfLocked(rc, path);
-    if (!version.empty())
-        result.layout = static_cast<int>(std::clamp(std::strtoll(version.front().c_str(), nullptr, 10), 0LL, 1'000'000LL));
+    if (!version.empty()) {
+        const long long layout = std::strtoll(version.front().c_str(), nullptr, 10);
+        // Opened, such a file could not be upgraded: no step leads from it.
+        if (layout < 0)
+            result.problems.push_back(fmt::format("'{}' records layout version {}, which no cheque database has", path,
+                                                  layout));
+        result.layout = static_cast<int>(std::clamp(layout, 0LL, 1'000'000LL));
+    }
     std::vector<std::string> present;
     for (const std::string& t : tables) present.push_back(lower(t));
     result.tables = requiredTables(result.layout);

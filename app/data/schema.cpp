@@ -64,6 +64,16 @@ Column unique(Column c)
     return c;
 }
 
+// A layout below 0 is none that Pemvora ever wrote (an edited or damaged
+// database): there is no step to upgrade it from.
+DatabaseError noLayout(const Connection& db, int found)
+{
+    return DatabaseError(DbErrorKind::NotADatabase,
+                         fmt::format("The database '{}' records layout version {}, which no cheque database has. "
+                                     "Nothing was changed",
+                                     db.path(), found));
+}
+
 DatabaseError newerFile(const Connection& db, int found, int known)
 {
     return DatabaseError(DbErrorKind::Other,
@@ -301,6 +311,7 @@ std::optional<std::filesystem::path> upgradeDatabase(Connection& db, const std::
                                         "pemvora-cli make-db {}",
                                         db.path(), db.path()));
     const int found = layoutVersion(db);
+    if (found < 0) throw noLayout(db, found);
     if (found > known) throw newerFile(db, found, known);
     if (found == known) return std::nullopt;
     // A database that lacks what its own layout holds was not written by
@@ -331,6 +342,7 @@ std::optional<std::filesystem::path> upgradeDatabase(Connection& db, const std::
     Transaction upgrade(db);
     // Another program may have upgraded the database meanwhile.
     const int now = layoutVersion(db);
+    if (now < 0) throw noLayout(db, now);
     if (now > known) throw newerFile(db, now, known);
     if (now == known) return std::nullopt;
     try {

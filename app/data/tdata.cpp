@@ -293,11 +293,15 @@ std::optional<std::string> TData::deleteReferenceRow(Reference reference, Datase
     return std::nullopt;
 }
 
-std::optional<std::string> TData::checkOperatorBeforeDelete(const Dataset& users) const
+std::optional<std::string> TData::checkOperatorBeforeDelete(const Dataset& users)
 {
     if (!users.isOpen() || users.isEmpty() || users.state() == DatasetState::Insert) return std::nullopt;
     if (users.recordCount() <= 1) return message::kLastOperator;
     if (loggedInOperator_ != 0 && users.rowid() == loggedInOperator_) return message::kOperatorLoggedIn;
+    // The administrator sets the others' passwords: deleted, the operator
+    // stored next would become administrator, so that any operator could
+    // make himself one and log in under the others' names.
+    if (users.rowid() == administratorRow(ADO1)) return message::kAdministratorKept;
     return std::nullopt;
 }
 

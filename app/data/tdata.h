@@ -34,6 +34,7 @@ inline constexpr const char* kOperatorNameRequired = "请输入用户名!";
 inline constexpr const char* kOperatorNameDuplicate = "用户名重复,请重新输入!";
 inline constexpr const char* kLastOperator = "最后一个用户不能删除!";
 inline constexpr const char* kOperatorLoggedIn = "不能删除当前登录的用户!";
+inline constexpr const char* kAdministratorKept = "管理员(第一个用户)不能删除!";
 // "该收款单位已被3张支票使用,不能删除!" and the like, for a row a stored cheque uses.
 std::string referenceInUse(Reference reference, int cheques);
 } // namespace message
@@ -122,8 +123,9 @@ public:
     // Deletes that row after the same check, in one transaction with the mark
     // of its id (so the id is never given again). The message when refused.
     std::optional<std::string> deleteReferenceRow(Reference reference, Dataset& cursor);
-    // Deleting an operator: never the last one, never the one logged in.
-    std::optional<std::string> checkOperatorBeforeDelete(const Dataset& users) const;
+    // Deleting an operator: never the last one, the one logged in or the
+    // administrator.
+    std::optional<std::string> checkOperatorBeforeDelete(const Dataset& users);
 
     // ---- Names as stored now (read from the table, not from a snapshot) ----
     // The id of the first row (table order) with exactly this name; nothing

@@ -280,6 +280,19 @@ TEST_F(ChequeBatchFixture, SixTransferChequesPrintWithTheirSlipsEachOnItsOwnPape
     }
     EXPECT_EQ(pageSizes(pdf), expectedSizes);
 
+    // Cheques printed before, and so not printed again, keep their slips back
+    // too: no slip goes out, or into the journal, for a cheque left unprinted.
+    const auto journalLines = [&] {
+        const std::string out = cli(*dir, "journal").out;
+        return std::count(out.begin(), out.end(), '\n');
+    };
+    const auto journaled = journalLines();
+    const CliRun again = cli(*dir, "print-cheque 7006 7000 --with-slips --pdf again.pdf");
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_NE(again.out.find("printed 0 of 2 cheques and 0 of 2 deposit slips"), std::string::npos) << again.out;
+    EXPECT_NE(again.err.find("deposit slip of cheque 7006: 支票未打印,进账单也不打印!"), std::string::npos) << again.err;
+    EXPECT_EQ(journalLines(), journaled);
+
     // The slips are journaled as slips and are no prints of their cheques.
     const auto counted = [&] {
         pemvora::data::Connection db;

@@ -41,31 +41,20 @@ std::vector<std::string> storedOperators(const std::string& path)
 
 } // namespace
 
-// Deleting an operator: the last one and the one logged in are refused with a
-// message before any question; another one is deleted once the question is
-// answered OK.
-TEST(OperatorList, DeletingAsksAndNeverTakesTheLastOrTheLoggedInOperator)
+// Deleting an operator: the last one, the one logged in and the
+// administrator are refused with a message before any question; another one
+// is deleted once the question is answered OK.
+TEST(OperatorList, DeletingAsksAndNeverTakesTheLastTheLoggedInOrTheAdministrator)
 {
-    fixture::TempDir dir;
-    const std::string path = fixture::makeDatabase(dir);
-    fixture::addOperator(path, "王出纳", "1");
-    {
-        data::TData data(path);
+    struct Step {
+        int row;
+        ui::Answer answer;      // to the question, when one is asked
+        const char* message;    // the refusal, or nullptr when the question comes
+        bool deleted;
+    };
+    const auto remove = [](data::TData& data, const std::vector<Step>& steps) {
         testsupport::RecordingUi ui;
         app::ListController operators(data.users, ui, app::operatorRules(data));
-        ASSERT_TRUE(data.login("王出纳", "1"));
-        struct Step {
-            int row;
-            ui::Answer answer;      // to the question, when one is asked
-            const char* message;    // the refusal, or nullptr when the question comes
-            bool deleted;
-        };
-        const Step steps[] = {
-            {2, ui::Answer::Ok, "不能删除当前登录的用户!", false},
-            {1, ui::Answer::Cancel, nullptr, false},
-            {1, ui::Answer::Ok, nullptr, true},
-            {1, ui::Answer::Ok, "最后一个用户不能删除!", false},
-        };
         for (const Step& step : steps) {
             SCOPED_TRACE(step.row);
             ui.shown.clear();
@@ -83,8 +72,28 @@ TEST(OperatorList, DeletingAsksAndNeverTakesTheLastOrTheLoggedInOperator)
             EXPECT_EQ(data.users.recordCount(), step.deleted ? rows - 1 : rows);
         }
         EXPECT_TRUE(ui.errors.empty());
+    };
+    fixture::TempDir dir;
+    const std::string path = fixture::makeDatabase(dir);
+    fixture::addOperator(path, "王出纳", "1");
+    fixture::addOperator(path, "李会计", "2");
+    {
+        data::TData data(path);
+        ASSERT_TRUE(data.login("王出纳", "1"));
+        // Deleted, the administrator (admin, stored first) would leave the
+        // role to 王出纳, who could then set 李会计's password.
+        remove(data, {{2, ui::Answer::Ok, "不能删除当前登录的用户!", false},
+                      {1, ui::Answer::Ok, "管理员(第一个用户)不能删除!", false},
+                      {3, ui::Answer::Cancel, nullptr, false},
+                      {3, ui::Answer::Ok, nullptr, true}});
     }
-    EXPECT_EQ(storedOperators(path), std::vector<std::string>{"王出纳"});
+    EXPECT_EQ(storedOperators(path), (std::vector<std::string>{"admin", "王出纳"}));
+    {
+        data::TData data(path);
+        ASSERT_TRUE(data.login("admin", "579"));
+        remove(data, {{2, ui::Answer::Ok, nullptr, true}, {1, ui::Answer::Ok, "最后一个用户不能删除!", false}});
+    }
+    EXPECT_EQ(storedOperators(path), std::vector<std::string>{"admin"});
 }
 
 // Operator names are required and unique; an operator edited with his own name

@@ -215,6 +215,32 @@ TEST(Upgrade, FileOfANewerLayoutIsRefusedUnchanged)
     EXPECT_FALSE(fs::exists(backupFolderFor(path)));
 }
 
+// A layout below 0 (an edited or damaged file) is no layout: refused
+// unchanged where it once crashed every program that opened it, and no
+// backup that check or restore take for a good one.
+TEST(Upgrade, FileOfANegativeLayoutIsRefusedUnchanged)
+{
+    TempDir dir;
+    const std::string path = firstLayoutFile(dir);
+    runSql(path, {"PRAGMA user_version = -1"});
+    const std::string bytes = readFile(path);
+    try {
+        TData data(path);
+        ADD_FAILURE() << "a file of layout -1 was opened";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.kind(), DbErrorKind::NotADatabase);
+        EXPECT_THAT(e.what(), HasSubstr("layout version -1, which no cheque database has"));
+    }
+    for (const char* args : {"cheques", "check"}) {
+        const CliRun run = cli(dir, args);
+        EXPECT_EQ(run.exitCode, 1) << args;
+        EXPECT_THAT(run.err + run.out, HasSubstr("layout version -1")) << args;
+    }
+    EXPECT_FALSE(checkDatabase(path).ok);
+    EXPECT_EQ(readFile(path), bytes);
+    EXPECT_FALSE(fs::exists(backupFolderFor(path)));
+}
+
 // A file of layout 4 (before cheque books, voids and history) opens upgraded
 // with every row: a cheque its journal printed is 已打印, the others 未打印,
 // and the new tables take a book and a void at once.
