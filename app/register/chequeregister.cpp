@@ -57,8 +57,6 @@ std::string searchPattern(const std::string& s)
     return pattern + '%';
 }
 
-RegisterDate nextDay(RegisterDate d);
-
 // Days since 1970-01-01 of a day of the proleptic Gregorian calendar (the
 // count of days from the civil date): a subtraction of two gives the days
 // between them, without a date library's checks at each of 100,000 rows.
@@ -93,7 +91,10 @@ FilterQuery filterQuery(const RegisterFilter& f)
         where += (where.empty() ? "\nWHERE " : "\n  AND ") + c;
     };
     if (f.from) add("Z.date >= ?#", Value(f.from->text()));
-    if (f.to) add("Z.date < ?#", Value(nextDay(*f.to).text()));
+    // Up to the last second of the day (dates are stored to the second), not
+    // "before the day after": after 9999-12-31 that day's text, "10000-01-01",
+    // sorts before every other.
+    if (f.to) add("Z.date <= ?#", Value(f.to->text() + " 23:59:59"));
     if (f.bank)
         add(std::string("Z.yh_h IN (SELECT bank_dh FROM (") + kFirstBanks + ") AS B WHERE bank_name = ?# OR bank_zh = ?#)",
             Value(*f.bank));
@@ -134,18 +135,6 @@ int daysInMonth(int y, int m)
 {
     static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return m == 2 && isLeap(y) ? 29 : days[m - 1];
-}
-
-RegisterDate nextDay(RegisterDate d)
-{
-    if (++d.day > daysInMonth(d.year, d.month)) {
-        d.day = 1;
-        if (++d.month > 12) {
-            d.month = 1;
-            ++d.year;
-        }
-    }
-    return d;
 }
 
 // Text another program stored may not be UTF-8 (a lone surrogate, cut

@@ -63,6 +63,10 @@ std::optional<StateFilter> stateFilterFromWord(std::string_view word);
 const char* stateFilterName(StateFilter filter);
 bool stateFilterTakes(StateFilter filter, RegisterState state);
 
+// The longest search: a part of a number or a name, and a pattern the
+// databases take (SQLite refuses one of 50,000 bytes).
+inline constexpr std::size_t kMostSearchCharacters = 100;
+
 // What the register shows; every part left empty lets every cheque through.
 // Every field has its default written out, so a filter names only what it sets
 // ({.payee = "..."}) and the compiler does not ask for the others.
@@ -74,7 +78,8 @@ struct RegisterFilter {
     std::optional<std::string> purpose{}; // purpose name, whole
     std::optional<Fen> minAmount{};       // amount at least
     std::optional<Fen> maxAmount{};       // amount at most
-    std::string search{};                 // part of the number, the payee or the purpose (Latin letters in any case)
+    std::string search{};                 // part of the number, the payee or the purpose (Latin letters in any
+                                          // case), at most kMostSearchCharacters
     std::optional<StateFilter> state{};
 };
 

@@ -45,6 +45,12 @@ std::string exportedText(const RegisterRow& row, RegisterColumn column)
     return column == RegisterColumn::Password ? row.password : ChequeRegister::cellText(row, column);
 }
 
+// Whether a spreadsheet shows the day as a date. Its serial days start with
+// 1900, and counting a 29 February 1900 that never was they agree with the
+// calendar only from March 1900: an earlier day (the old program's zero date
+// 1899-12-30, say) is written as its text, not as a negative number.
+bool spreadsheetDay(const RegisterDate& day) { return day >= RegisterDate{1900, 3, 1}; }
+
 bool looksLikeFormula(const std::string& text)
 {
     if (text.empty()) return false;
@@ -180,7 +186,7 @@ void exportRegisterXlsx(const std::vector<RegisterRow>& rows, const RegisterTota
             } else if (column == RegisterColumn::TimesPrinted) {
                 check(worksheet_write_number(sheet, r, col, row.timesPrinted, nullptr));
                 fit(c, displayWidth(std::to_string(row.timesPrinted)));
-            } else if (column == RegisterColumn::Date && row.date.valid()) {
+            } else if (column == RegisterColumn::Date && row.date.valid() && spreadsheetDay(row.date)) {
                 lxw_datetime when{row.date.year, row.date.month, row.date.day, 0, 0, 0};
                 check(worksheet_write_datetime(sheet, r, col, &when, date));
                 fit(c, 10);

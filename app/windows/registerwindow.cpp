@@ -159,6 +159,7 @@ RegisterWindow::RegisterWindow(data::Connection& db, std::function<void(const st
     minAmountBox = lineBox("minAmountBox", "0.00");
     maxAmountBox = lineBox("maxAmountBox", "0.00");
     searchBox = lineBox("searchBox", "支票号码、收款单位或用途中的文字");
+    searchBox->setMaxLength(static_cast<int>(kMostSearchCharacters));
 
     label("出票日期:", 0, 0);
     filters->addWidget(fromBox, 0, 1);
@@ -499,6 +500,9 @@ std::optional<std::string> RegisterWindow::askFileToWrite(const char* caption, c
 
 void RegisterWindow::exportShown()
 {
+    // Read afresh, with what was typed into the filter a moment ago: the
+    // message names the rows the file holds.
+    applyFilter();
     if (model_->cleared()) {
         ui::services().message(footer->text().toStdString(), "提示", ui::Icon::Information);
         return;

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 namespace pemvora::app {
 namespace {
@@ -113,6 +114,29 @@ TEST(RegisterCli, XlsxReadBackHasTheRowsWithNumbersAndDatesAndATotalsFormula)
     // The payee column is as wide as its widest name (a wide character counts two).
     EXPECT_GE(back["widths"][5].get<double>(), 20.0);
     EXPECT_LE(back["widths"][2].get<double>(), 8.0);
+}
+
+// A day before March 1900 (the old program's zero date, 1899-12-30) is
+// before any day a spreadsheet counts right: its text, where it was the serial
+// number -1, which one program shows as #### and another as 1899-12-29.
+TEST(RegisterCli, XlsxWritesADayBeforeMarch1900AsItsText)
+{
+    TempDir dir;
+    const std::string db = makeRegisterDatabase(dir);
+    {
+        data::Connection c;
+        c.open(db, data::kDatabasePassword);
+        c.execute("UPDATE ZPJE SET date = '1899-12-30 00:00:00' WHERE zphm = '10000001'");
+        c.execute("UPDATE ZPJE SET date = '1900-03-01 00:00:00' WHERE zphm = '10000002'");
+    }
+    const auto run = cli(dir, "register --search 1000000 --xlsx out.xlsx");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const json back = readBack(dir, "xlsx '" + dir.file("out.xlsx") + "'");
+    std::map<std::string, json> dates;
+    for (const json& r : back["rows"])
+        if (r[0][0] == "text") dates[r[0][1].get<std::string>()] = r[1];
+    EXPECT_EQ(dates.at("10000001"), json({"text", "1899-12-30"}));
+    EXPECT_EQ(dates.at("10000002"), json({"date", "1900-03-01 yyyy-mm-dd"}));
 }
 
 TEST(RegisterCli, CsvReadBackHasTheRowsInUtf8OrGbk)
@@ -251,6 +275,12 @@ TEST(RegisterCli, RefusesBadUsageAndFailsWithoutLeavingAFile)
         EXPECT_FALSE(std::filesystem::exists(dir.file("out.csv")));
         EXPECT_FALSE(std::filesystem::exists(dir.file("out.pdf")));
     }
+    // A search is a part of a number or a name: 100 characters at most (a
+    // pattern of 50,000 bytes was a database's error).
+    EXPECT_EQ(cli(dir, "register --csv out.csv --search " + std::string(100, 'a')).exitCode, 0);
+    const auto tooLong = cli(dir, "register --csv out.csv --search " + std::string(101, 'a'));
+    EXPECT_EQ(tooLong.exitCode, 2);
+    EXPECT_NE(tooLong.err.find("at most 100 characters"), std::string::npos) << tooLong.err;
 }
 
 } // namespace

@@ -72,6 +72,8 @@ TEST(ChequeRegister, FiltersAndTotalsMatchAPlainComputationOverTheSameCheques)
         {"one day, both ends of it", {.from = day("2008-03-10"), .to = day("2008-03-10")}, 2},
         {"from the first day of the file", {.from = day("2008-03-01")}, 10},
         {"to the day before the first", {.to = day("2008-02-29")}, 0},
+        // The day after it, "10000-01-01", would sort as text before them all.
+        {"to the last day of the calendar", {.to = day("9999-12-31")}, 10},
         {"from the day after the last", {.from = day("2009-02-02")}, 0},
         {"a month", {.from = day("2008-03-01"), .to = day("2008-03-31")}, 4},
         {"bank by name", {.bank = "工商银行北京海淀支行"}, 5},

@@ -97,7 +97,18 @@ pemvora::cli::Registration reg{[](CLI::App& root) {
     cmd->add_option("--bank", a->bank, "bank name or account number");
     cmd->add_option("--payee", a->payee, "payee name");
     cmd->add_option("--purpose", a->purpose, "purpose name");
-    cmd->add_option("--search", a->search, "part of the number, payee or purpose");
+    cmd->add_option("--search", a->search,
+                    fmt::format("part of the number, payee or purpose (at most {} characters)",
+                                pemvora::app::kMostSearchCharacters))
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                std::size_t characters = 0;
+                for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+                return characters <= pemvora::app::kMostSearchCharacters
+                           ? std::string()
+                           : fmt::format("at most {} characters", pemvora::app::kMostSearchCharacters);
+            },
+            "TEXT"));
     cmd->add_option("--status", a->status,
                     "only cheques in this state: unprinted, printed (within the ten days to present it), expired "
                     "(printed, unpaid, past them), outstanding (printed and unpaid, expired included), paid, void")
