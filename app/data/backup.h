@@ -24,12 +24,12 @@ inline constexpr const char* kBackupFolderName = "backup";
 
 struct BackupOptions {
     // The folder to write into; by default "backup" beside the database.
-    std::optional<std::filesystem::path> folder;
+    std::optional<std::filesystem::path> folder{};
     // How many backups of this database to keep in the folder (the newest);
     // 0 keeps all of them.
     int keep = kDefaultBackupsKept;
     // The time the backup is named after (tests choose it).
-    std::optional<std::chrono::system_clock::time_point> now;
+    std::optional<std::chrono::system_clock::time_point> now{};
 };
 
 // The folder "backup" beside the database file.

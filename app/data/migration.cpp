@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/data/migration.h"
 
+#include "app/data/backup.h"
 #include "app/data/chequebook.h"
 
 #include "app/data/connection.h"
@@ -13,16 +14,65 @@
 
 #include <fmt/format.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace pemvora::data {
 
 namespace {
+
+// A folder of its own in the system's temporary folder, removed with all it
+// holds when it goes.
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        std::string name = (std::filesystem::temp_directory_path() / "pemvora-migrate-XXXXXX").string();
+        if (::mkdtemp(name.data()) == nullptr)
+            throw DatabaseError(DbErrorKind::Other,
+                                fmt::format("Cannot make a temporary folder: {}", std::strerror(errno)));
+        path_ = name;
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Opens the source to be read as it is. A file of an older layout is
+// upgraded in a copy made in `scratch`, never in place: the source may be a
+// backup, which nothing writes over, and a copy only reads it. A server
+// database is upgraded as opening it with Pemvora does.
+void openSource(Connection& from, const std::string& source, std::optional<ScratchFolder>& scratch)
+{
+    from.open(source, kDatabasePassword);
+    const bool olderFile = from.engine() == Engine::File && holdsChequeTables(from) && layoutVersion(from) >= 0 &&
+                           layoutVersion(from) < currentLayoutVersion();
+    if (!olderFile) {
+        upgradeDatabase(from);   // refuses what is no cheque database or a newer one
+        return;
+    }
+    from.close();
+    scratch.emplace();
+    const std::filesystem::path copy = backupDatabase(source, {.folder = scratch->path(), .keep = 0});
+    openAtCurrentLayout(from, copy.string());
+}
 
 bool sameName(std::string_view a, std::string_view b)
 {
@@ -404,8 +454,9 @@ const std::vector<std::string>& migratedTables()
 
 MigrationResult migrateDatabase(const std::string& source, const std::string& target, const MigrationOptions& options)
 {
+    std::optional<ScratchFolder> sourceCopy;   // declared first: closed last
     Connection from;
-    openAtCurrentLayout(from, source);
+    openSource(from, source, sourceCopy);
 
     std::error_code ec;
     // A file written for the copy goes again when the copy fails: the target

@@ -12,6 +12,7 @@
 #include "app/data/chequevoid.h"
 #include "app/data/dataset.h"
 #include "app/data/idcounter.h"
+#include "app/data/migration.h"
 #include "app/data/printjournal.h"
 #include "app/data/schema.h"
 #include "app/data/tdata.h"
@@ -107,6 +108,22 @@ TEST(Upgrade, FileOfTheFirstLayoutOpensUpgradedWithEveryRowAndABackup)
     // A new file is written at the current layout.
     TempDir fresh;
     EXPECT_EQ(versionOf(makeDatabase(fresh)), currentLayoutVersion());
+}
+
+// Migrating reads its source: a file of an older layout (a backup, say) is
+// upgraded in a copy, and stays as it was, with no backup taken beside it.
+TEST(Upgrade, MigratingFromAFileOfAnOlderLayoutLeavesItAsItWas)
+{
+    TempDir dir;
+    const std::string path = firstLayoutFile(dir);
+    const std::string bytes = readFile(path);
+    const std::vector<std::string> before = allRows(path);
+    const std::string target = dir.file("new.mdb");
+    migrateDatabase(path, target);
+    EXPECT_EQ(readFile(path), bytes);
+    EXPECT_FALSE(fs::exists(backupFolderFor(path)));
+    EXPECT_EQ(versionOf(target), currentLayoutVersion());
+    EXPECT_EQ(allRows(target), before);
 }
 
 TEST(Upgrade, AFileOfLayoutTwoGetsAnEmptyPrintJournalAndKeepsItsRows)
