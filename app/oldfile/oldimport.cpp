@@ -3,6 +3,9 @@
 #include "app/oldfile/oldimport.h"
 
 #include "app/capitals/fen.h"
+#include "app/data/chequebook.h"
+#include "app/data/chequehistory.h"
+#include "app/data/chequevoid.h"
 #include "app/data/databasefile.h"
 #include "app/data/idcounter.h"
 #include "app/data/operatorpasswords.h"
@@ -11,6 +14,7 @@
 #include "app/data/printjournal.h"
 #include "app/data/schema.h"
 #include "app/data/sqlvalue.h"
+#include "app/data/statementlines.h"
 #include "app/oldfile/jetfile.h"
 #include "platform/file/safe_file.h"
 #include "platform/text/gbkrefusal.h"
@@ -363,6 +367,18 @@ void writeAndCheck(data::Connection& db, const ImportPlan& plan, const ImportSta
         throw ImportRefused(fmt::format("“{}”中已经有 {} 张支票,没有导入。请先导入到一个新的数据库文件,"
                                         "再用 pemvora-cli migrate --append 把两者合并。",
                                         db.path(), cheques));
+    // Nor its cheque books, voids, journal, history or statements: the import
+    // would delete the books and lines with no word of it, and the records
+    // kept for good refuse a delete.
+    for (const char* table : {data::kChequeBookTable, data::kVoidedNumberTable, data::kPrintJournalTable,
+                              data::kChequeHistoryTable, data::kStatementLineTable, data::kStatementFormatTable}) {
+        const std::int64_t rows = db.tableExists(table) ? countRows(db, table) : 0;
+        if (rows > 0)
+            throw ImportRefused(fmt::format("“{}”的表 {} 中已经有 {} 行记录(支票簿、作废、打印记录、修改记录或银行对账),"
+                                            "没有导入。请导入到一个新的数据库文件,再用 pemvora-cli migrate --append "
+                                            "把两者合并。",
+                                            db.path(), table, rows));
+    }
     writeImportedRows(db, plan, stamp);
     for (ImportReport::Table& t : report.tables) {
         t.written = countRows(db, t.name);

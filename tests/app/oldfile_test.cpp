@@ -20,6 +20,7 @@
 #include "app/oldfile/jetfile.h"
 #include "app/oldfile/jetreader.h"
 #include "app/oldfile/oldfilejson.h"
+#include "app/data/chequebook.h"
 #include "app/oldfile/oldimport.h"
 #include "app/startup/oldfileoffer.h"
 #include "platform/value/numbertext.h"
@@ -475,6 +476,32 @@ TEST(OldFileImport, ADatabaseThatHoldsChequesIsRefusedAndOneWithoutIsFilled)
         EXPECT_THAT(e.what(), HasSubstr("migrate --append"));
     }
     EXPECT_EQ(sha256(demo), before);
+
+    // No cheques, but a cheque book: the import would delete the book with no
+    // word of it (and a voided form of it would refuse the delete).
+    const std::string booked = dir.file("booked.mdb");
+    data::writeChequeDatabase(booked, withDemo);
+    {
+        data::Connection db;
+        db.open(booked, data::kDatabasePassword);
+        db.execute("DELETE FROM ZPJE");
+        data::ChequeBook book;
+        book.bankId = 1;
+        book.chequeType = data::kTransferCheque;
+        book.firstNumber = "90000001";
+        book.formCount = 5;
+        book.registeredAt = "2026-12-01 09:00:00";
+        book.registeredBy = "admin";
+        data::registerBook(db, book);
+    }
+    const std::string bookedBefore = sha256(booked);
+    try {
+        importOldFile(old, "banck.mdb", booked, {});
+        FAIL() << "imported into a database with a cheque book";
+    } catch (const ImportRefused& e) {
+        EXPECT_THAT(e.what(), HasSubstr("表 cheque_book 中已经有 1 行记录"));
+    }
+    EXPECT_EQ(sha256(booked), bookedBefore);
 
     const std::string empty = dir.file("empty.mdb");
     data::writeChequeDatabase(empty, {});
