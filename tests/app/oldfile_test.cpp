@@ -9,6 +9,7 @@
 
 #include "app/capitals/fen.h"
 #include "app/cheque/chequejournal.h"
+#include "app/data/chequebook.h"
 #include "app/data/connection.h"
 #include "app/data/idcounter.h"
 #include "app/data/operatorpasswords.h"
@@ -20,7 +21,6 @@
 #include "app/oldfile/jetfile.h"
 #include "app/oldfile/jetreader.h"
 #include "app/oldfile/oldfilejson.h"
-#include "app/data/chequebook.h"
 #include "app/oldfile/oldimport.h"
 #include "app/startup/oldfileoffer.h"
 #include "platform/value/numbertext.h"
