@@ -2,10 +2,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/cheque/chequereport.h"
 
+#include "app/cheque/formboxes.h"
 #include "app/cheque/jobtitle.h"
 #include "app/cheque/printoffsets.h"
 
 #include "platform/text/gbk.h"
+#include "report/engine/prepared_pages.h"
 #include "report/engine/printed_notice.h"
 #include "report/engine/run_control.h"
 #include "report/model/engine_context.h"
@@ -116,7 +118,16 @@ void ChequeReport::ShowReport()
                                                    formFamilyOfTemplateFile(loadedFile_) == FormFamily::DepositSlip
                                                        ? depositSlipJobTitle(currentNumber())
                                                        : chequeJobTitle(currentNumber())))};
-    report::ShowReport(bbdy_);
+    report::PrepareReport(bbdy_);
+    // A name cut at the edge of its box makes a cheque the bank refuses: it
+    // is not printed at all.
+    if (const std::vector<std::string> cut = report::TextsBeyondTheirBoxes(bbdy_); !cut.empty()) {
+        std::string texts;
+        for (const std::string& t : cut) texts += fmt::format("{}“{}”", texts.empty() ? "" : "、", text::gbkToUtf8(t));
+        ui_.message(fmt::format(formtext::kTextBeyondItsBox, texts), "提示", ui::Icon::Warning);
+        return;
+    }
+    report::ShowPreparedReport(bbdy_);
 }
 
 std::string ChequeReport::currentNumber() const

@@ -11,6 +11,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace pemvora::report {
 
 namespace {
@@ -183,6 +185,34 @@ void TfrEMFPages::ReleasePageObjects(int index)
     EngineContext& e = engine();
     if (page.PageObjects && e.CurrentPage == page.PageObjects.get()) e.CurrentPage = nullptr;
     page.PageObjects.reset();
+}
+
+std::vector<std::string> TextsBeyondTheirBoxes(TfrReport& report)
+{
+    std::vector<std::string> texts;
+    TfrEMFPages& pages = PreparedPages(report);
+    for (int i = 0; i < pages.Count(); ++i) {
+        TfrPreparedPage& page = pages.Page(i);
+        struct Release {
+            TfrEMFPages& pages;
+            int index;
+            bool keep;
+            ~Release()
+            {
+                if (!keep) pages.ReleasePageObjects(index);
+            }
+        } release{pages, i, page.PageObjects != nullptr};
+        pages.LoadPageObjects(i);
+        for (const auto& view : page.PageObjects->PageObjects) {
+            auto* memo = dynamic_cast<TfrMemoView*>(view.get());
+            if (memo == nullptr || memo->TextFitsItsBox()) continue;
+            std::string text;
+            for (const std::string& line : memo->Memo) text += line;
+            std::erase(text, kEndOfParagraph);
+            if (std::find(texts.begin(), texts.end(), text) == texts.end()) texts.push_back(std::move(text));
+        }
+    }
+    return texts;
 }
 
 // ---------------------------------------------------------------- the report's list

@@ -168,6 +168,11 @@ private:
 // The prepared pages a report owns, made on first use.
 TfrEMFPages& PreparedPages(TfrReport& report);
 
+// The texts of the prepared pages that do not fit their objects (see
+// TfrMemoView::TextFitsItsBox), each once, in the order of the pages (engine
+// text, GBK). A form printed with one would show only a part of it.
+std::vector<std::string> TextsBeyondTheirBoxes(TfrReport& report);
+
 class PaperJobs;
 class PrinterBackend;
 

@@ -101,6 +101,12 @@ public:
     // Draws WorkLines on `canvas` in the current device geometry; counts the
     // lines drawn in LineIndex.
     void DrawLines();
+    // Whether the text, broken into lines as it prints, fits the object: no
+    // line wider than the room between the gaps, and no more lines than the
+    // height holds (one at least: a box a little lower than its line still
+    // shows it whole). A text cut at its box prints only a part of itself.
+    // Turned texts and those that take their width (AutoWidth) fit.
+    bool TextFitsItsBox();
     // The font text is drawn with on `target` at the current device scale.
     report::Font DeviceFont(const Canvas& target) const;
     // Em height of the font at 96 pixels per inch (10 pt: 13).
@@ -129,6 +135,8 @@ private:
     void wrapLine(Canvas& measure, std::string_view s, int max, StringList& out) const;
     // WrapText for the lines `source` (WorkLines, or Memo itself when painting).
     StringList wrapLines(std::span<const std::string> source);
+    // Memo broken into lines at design resolution, as Paint draws it.
+    StringList designLines(bool running);
     // The highlight condition holds: font and fill take the highlight's.
     void applyHighlight();
     void drawUnderlines();

@@ -387,6 +387,58 @@ int TfrMemoView::autoWidth(Canvas& target) const
     return roundi(widest / DeviceScaleX + FrameWidth + 2.0 * GapX + 1);
 }
 
+StringList TfrMemoView::designLines(bool running)
+{
+    // The lines are broken straight from Memo: a working copy of it would
+    // only be replaced by the broken lines (a page of a long list paints
+    // hundreds of objects, each copy an allocation per line).
+    std::span<const std::string> source(Memo);
+    PreWrapped = std::any_of(source.begin(), source.end(),
+                             [](const std::string& l) { return l.find(kEndOfParagraph) != std::string::npos; });
+    if (source.back().size() == 1 && source.back().front() == kEndOfParagraph) source = source.first(source.size() - 1);
+    // Lines are broken at design resolution whatever the device.
+    struct UnitScale {
+        TfrView& v;
+        double sx, sy;
+        explicit UnitScale(TfrView& view) : v(view), sx(view.DeviceScaleX), sy(view.DeviceScaleY)
+        {
+            v.DeviceScaleX = v.DeviceScaleY = 1.0;
+        }
+        ~UnitScale() { v.DeviceScaleX = sx; v.DeviceScaleY = sy; }
+    };
+    UnitScale unit(*this);
+    DeviceGeometry design(*this);
+    if ((Flags & flag::AutoWidth) && running) Width += 100;
+    return wrapLines(source);
+}
+
+bool TfrMemoView::TextFitsItsBox()
+{
+    if (Memo.empty() || (Alignment & textalign::Rotated) || (Flags & flag::AutoWidth)) return true;
+    const StringList lines = designLines(true);
+    // Measured as wrapLines measured them: at design resolution, in the font
+    // it left on the scratch canvas.
+    Canvas& measure = scratchCanvas();
+    measure.setCharSpacing(CharSpacing);
+    struct NoSpacing {
+        Canvas& c;
+        ~NoSpacing() { c.setCharSpacing(0); }
+    } noSpacing{measure};
+    const long long room = static_cast<long long>(Width) - 2LL * GapX;
+    std::size_t printed = 0;   // up to the last line with something on it
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string_view line = lines[i];
+        if (endsParagraph(lines[i])) line.remove_suffix(1);
+        if (line.empty()) continue;
+        printed = i + 1;
+        if (measure.textWidth(line) > room) return false;
+    }
+    // A box a little lower than its line still shows it whole.
+    const long long step = std::max(1, LineStep);
+    const long long holds = std::max(1LL, (static_cast<long long>(Height) - 2LL * GapY) / step);
+    return static_cast<long long>(printed) <= holds;
+}
+
 void TfrMemoView::Paint(Canvas& target)
 {
     const bool running = engine().Running != 0;
@@ -402,35 +454,8 @@ void TfrMemoView::Paint(Canvas& target)
     ApplyBandAlign(&target);
     ClipToBottom = false;
 
-    if (Memo.empty()) {
-        WorkLines.clear();
-    } else {
-        // The lines are broken straight from Memo: a working copy of it would
-        // only be replaced by the broken lines (a page of a long list paints
-        // hundreds of objects, each copy an allocation per line).
-        std::span<const std::string> source(Memo);
-        PreWrapped = std::any_of(source.begin(), source.end(),
-                                 [](const std::string& l) { return l.find(kEndOfParagraph) != std::string::npos; });
-        if (source.back().size() == 1 && source.back().front() == kEndOfParagraph) source = source.first(source.size() - 1);
-        // Lines are broken at design resolution whatever the device.
-        struct UnitScale {
-            TfrView& v;
-            double sx, sy;
-            explicit UnitScale(TfrView& view) : v(view), sx(view.DeviceScaleX), sy(view.DeviceScaleY)
-            {
-                v.DeviceScaleX = v.DeviceScaleY = 1.0;
-            }
-            ~UnitScale() { v.DeviceScaleX = sx; v.DeviceScaleY = sy; }
-        };
-        StringList lines;
-        {
-            UnitScale unit(*this);
-            DeviceGeometry design(*this);
-            if ((Flags & flag::AutoWidth) && running) Width += 100;
-            lines = wrapLines(source);
-        }
-        WorkLines = std::move(lines);
-    }
+    if (Memo.empty()) WorkLines.clear();
+    else WorkLines = designLines(running);
 
     DeviceGeometry device(*this);
     if (!ExportMode) {

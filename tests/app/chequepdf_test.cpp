@@ -37,6 +37,8 @@ std::string chinese(const std::string& text, std::size_t count) { return text.su
 
 const std::string kPayee = chinese("北京市海淀区中关村科技园区物业管理有限公司", 18);
 const std::string kPurpose = chinese("支付北京市海淀区中关村科技园区办公用房租金", 18);
+// Longer than the payee's box on the cheque and on the deposit slip.
+const std::string kPayeeTooLong = "中国建筑第八工程局有限公司北京分公司第三项目部经理部";
 const char* const kBankRest = "北京市海淀区中关村大街科技园区支行营业部";
 // The deposit slip's longest names and accounts: the unit (使用单位), the payee's bank and account.
 const std::string kUnit = chinese("北京市海淀区中关村科技园区信息技术服务有限公司", 18);
@@ -217,6 +219,11 @@ struct ChequePdfFixture : ::testing::Test {
                                           "VALUES (99999999.99, '2026-12-31 10:00:00', '{}', {}, {}, 1, 1, '{}', '{}')",
                                           number, type, i + 11, kPassword, kNote));
         }
+        // A transfer cheque to a payee longer than the forms take.
+        sql.push_back(fmt::format("INSERT INTO skdw (skdw, dw_dh, dwjm, dw_zh, dw_yh) VALUES ('{}', 2, 'cc', '{}', '{}')",
+                                  kPayeeTooLong, kPayeeAccount, kPayeeBank));
+        sql.push_back("INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h) "
+                      "VALUES (100, '2026-12-31 10:00:00', '50000', 2, 1, 1, 2)");
         // A cash cheque of 8,000.00, and cheques another program stored with
         // amounts and dates no form can carry (the last one exactly at the limit).
         sql.push_back("INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h) "
@@ -314,6 +321,23 @@ std::vector<Expected> slipLayout(int bank, const std::string& number)
     for (int box = 0; box < 11; ++box)
         e.push_back({fmt::format("mm box {}", box), {140.0 + 5 * box, 47, 145.0 + 5 * box, 55}, box == 0 ? "￥" : "9"});
     return e;
+}
+
+// A name longer than its box would print cut at the box's edge, and the
+// bank refuses a cheque whose payee is not whole: nothing is printed or
+// journaled, and the operator is told which name.
+TEST_F(ChequePdfFixture, ANameLongerThanItsBoxIsNotPrinted)
+{
+    for (const std::string args : {"print-cheque 50000 --pdf long.pdf", "print-deposit-slip 50000 --pdf long.pdf"}) {
+        SCOPED_TRACE(args);
+        const CliRun run = cli(dir, args);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find(fmt::format("“{}”超出了票面上的栏位,打印出来不完整,未打印!", kPayeeTooLong)),
+                  std::string::npos)
+            << run.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("long.pdf")));
+    }
+    EXPECT_EQ(cli(dir, "journal --cheque 50000").out.find("50000\t"), std::string::npos);
 }
 
 TEST_F(ChequePdfFixture, EveryDepositSlipPutsTheLongestNamesAndAccountsInsideTheirBoxes)

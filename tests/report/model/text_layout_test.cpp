@@ -93,6 +93,51 @@ TEST_F(TextLayoutTest, WithoutWordWrapALineStaysWhole)
     EXPECT_EQ(wrap(memo, {G("一行很长的文字"), ""}), (StringList{G("一行很长的文字") + kEndOfParagraph, "\x01"}));
 }
 
+// A text fits its box when no line is wider than the room between the gaps
+// and the box holds its lines: a name cut at the edge of its box prints only
+// a part of itself.
+TEST_F(TextLayoutTest, ATextFitsItsBoxWhenItsLinesDo)
+{
+    engine().Running = 1;
+    const std::string name = G("北京华联商厦有限公司");
+    const int room = widthOf(name, kSong);
+    const int line = 13 + 2;   // the font's pixel height and the line spacing
+    struct Case {
+        const char* what;
+        bool wordWrap;
+        int width;     // the room between the gaps
+        int height;    // the room between the gaps
+        StringList memo;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"one line, just wide enough", false, room, line, {name}, true},
+        {"one line, a pixel too narrow", false, room - 1, line, {name}, false},
+        {"broken into two lines, in a box of one", true, room - 1, line, {name}, false},
+        {"broken into two lines, in a box of two", true, room - 1, 2 * line, {name}, true},
+        {"a box a little lower than its line", false, room, line - 4, {name}, true},
+        {"empty lines after it", false, room, line, {name, "", ""}, true},
+        {"two lines, in a box of one", false, room, line, {name, name}, false},
+        {"nothing", false, 1, 1, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TfrMemoView memo;
+        memo.Font.Name = kSong;
+        memo.Flags = c.wordWrap ? flag::Stretched | flag::WordWrap : flag::Stretched;
+        memo.PlaceAt(0, 0, c.width + 2 * memo.GapX, c.height + 2 * memo.GapY);
+        memo.Memo = c.memo;
+        EXPECT_EQ(memo.TextFitsItsBox(), c.fits);
+    }
+    // A turned text is not measured.
+    TfrMemoView turned;
+    turned.Font.Name = kSong;
+    turned.Alignment = textalign::Rotated;
+    turned.PlaceAt(0, 0, 5, 5);
+    turned.Memo = {name};
+    EXPECT_TRUE(turned.TextFitsItsBox());
+}
+
 TEST_F(TextLayoutTest, DesignerKeepsALongExpressionWhole)
 {
     TfrMemoView memo;
