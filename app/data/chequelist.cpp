@@ -28,6 +28,9 @@ std::string dateText(const Value& v)
 std::string amountText(const Value& v)
 {
     if (v.isEmptyOrNull()) return {};
+    // An amount another program stored as a text ("1,234.56") is listed as
+    // it is, not taken for a failure of the whole list.
+    if (!v.isNumber()) return v.toText();
     return fmt::format("{:.2f}", v.toNumber());
 }
 
