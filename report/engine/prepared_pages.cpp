@@ -187,23 +187,29 @@ void TfrEMFPages::ReleasePageObjects(int index)
     page.PageObjects.reset();
 }
 
+LoadedPageObjects::LoadedPageObjects(TfrEMFPages& pages, int index)
+    : pages_(pages), index_(index), loadedBefore_(pages.Page(index).PageObjects != nullptr)
+{
+    pages_.LoadPageObjects(index_);
+}
+
+LoadedPageObjects::~LoadedPageObjects()
+{
+    if (!loadedBefore_) pages_.ReleasePageObjects(index_);
+}
+
+const std::vector<std::unique_ptr<TfrView>>& LoadedPageObjects::objects() const
+{
+    return pages_.Page(index_).PageObjects->PageObjects;
+}
+
 std::vector<std::string> TextsBeyondTheirBoxes(TfrReport& report)
 {
     std::vector<std::string> texts;
     TfrEMFPages& pages = PreparedPages(report);
     for (int i = 0; i < pages.Count(); ++i) {
-        TfrPreparedPage& page = pages.Page(i);
-        struct Release {
-            TfrEMFPages& pages;
-            int index;
-            bool keep;
-            ~Release()
-            {
-                if (!keep) pages.ReleasePageObjects(index);
-            }
-        } release{pages, i, page.PageObjects != nullptr};
-        pages.LoadPageObjects(i);
-        for (const auto& view : page.PageObjects->PageObjects) {
+        const LoadedPageObjects page(pages, i);
+        for (const auto& view : page.objects()) {
             auto* memo = dynamic_cast<TfrMemoView*>(view.get());
             if (memo == nullptr || memo->TextFitsItsBox()) continue;
             std::string text;

@@ -168,6 +168,23 @@ private:
 // The prepared pages a report owns, made on first use.
 TfrEMFPages& PreparedPages(TfrReport& report);
 
+// The objects of a prepared page, loaded for as long as it lives, and
+// released again unless they were loaded before (the preview keeps those of
+// the page it shows).
+class LoadedPageObjects {
+public:
+    LoadedPageObjects(TfrEMFPages& pages, int index);
+    ~LoadedPageObjects();
+    LoadedPageObjects(const LoadedPageObjects&) = delete;
+    LoadedPageObjects& operator=(const LoadedPageObjects&) = delete;
+    const std::vector<std::unique_ptr<TfrView>>& objects() const;
+
+private:
+    TfrEMFPages& pages_;
+    int index_;
+    bool loadedBefore_;
+};
+
 // The texts of the prepared pages that do not fit their objects (see
 // TfrMemoView::TextFitsItsBox), each once, in the order of the pages (engine
 // text, GBK). A form printed with one would show only a part of it.

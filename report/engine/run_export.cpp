@@ -22,20 +22,8 @@ namespace pemvora::report {
 
 void ExportPage(TfrReport& report, int index)
 {
-    TfrEMFPages& pages = PreparedPages(report);
-    TfrPreparedPage& page = pages.Page(index);
-    const bool wasInUse = page.PageObjects != nullptr;
-    pages.LoadPageObjects(index);
-    struct Release {
-        TfrEMFPages& pages;
-        int index;
-        bool keep;
-        ~Release()
-        {
-            if (!keep) pages.ReleasePageObjects(index);
-        }
-    } release{pages, index, wasInUse};
-    for (const auto& view : page.PageObjects->PageObjects) view->ExportContent();
+    const LoadedPageObjects page(PreparedPages(report), index);
+    for (const auto& view : page.objects()) view->ExportContent();
 }
 
 bool ExportPreparedPages(TfrReport& report, TfrExportFilter& filter, const std::string& fileName,
