@@ -50,6 +50,26 @@ int countSpaces(std::string_view s)
     return n;
 }
 
+// The object's geometry at design resolution (the unit scale; sizes are
+// what the lines are broken by), whatever the device, for as long as it lives.
+class DesignGeometry {
+public:
+    explicit DesignGeometry(TfrView& view) : unit_(view), device_(view) {}
+
+private:
+    struct UnitScale {
+        TfrView& v;
+        double sx, sy;
+        explicit UnitScale(TfrView& view) : v(view), sx(view.DeviceScaleX), sy(view.DeviceScaleY)
+        {
+            v.DeviceScaleX = v.DeviceScaleY = 1.0;
+        }
+        ~UnitScale() { v.DeviceScaleX = sx; v.DeviceScaleY = sy; }
+    };
+    UnitScale unit_;           // first in, last out
+    DeviceGeometry device_;
+};
+
 bool wantsDesignOverflow(std::span<const std::string> lines, const Canvas& measure, int available)
 {
     return engine().Running == 0 && lines.size() == 1 && !lines.front().empty() && lines.front().front() == '['
@@ -397,17 +417,7 @@ StringList TfrMemoView::designLines(bool running)
                              [](const std::string& l) { return l.find(kEndOfParagraph) != std::string::npos; });
     if (source.back().size() == 1 && source.back().front() == kEndOfParagraph) source = source.first(source.size() - 1);
     // Lines are broken at design resolution whatever the device.
-    struct UnitScale {
-        TfrView& v;
-        double sx, sy;
-        explicit UnitScale(TfrView& view) : v(view), sx(view.DeviceScaleX), sy(view.DeviceScaleY)
-        {
-            v.DeviceScaleX = v.DeviceScaleY = 1.0;
-        }
-        ~UnitScale() { v.DeviceScaleX = sx; v.DeviceScaleY = sy; }
-    };
-    UnitScale unit(*this);
-    DeviceGeometry design(*this);
+    DesignGeometry design(*this);
     if ((Flags & flag::AutoWidth) && running) Width += 100;
     return wrapLines(source);
 }
@@ -415,6 +425,8 @@ StringList TfrMemoView::designLines(bool running)
 bool TfrMemoView::TextFitsItsBox()
 {
     if (Memo.empty() || (Alignment & textalign::Rotated) || (Flags & flag::AutoWidth)) return true;
+    // The box in the geometry the lines were broken in.
+    DesignGeometry design(*this);
     const StringList lines = designLines(true);
     // Measured as wrapLines measured them: at design resolution, in the font
     // it left on the scratch canvas.

@@ -39,7 +39,7 @@ TEST(CliChequeLife, BooksVoidsHistoryAndTheStateFilter)
         {"cheque-book add --account 无此帐号 --type transfer --first 60000001 --count 5", 1, "No bank account"},
         {"cheque-book add --account 110902345610801 --type cheque --first 60000001 --count 5", 2, "--type"},
         {"cheque-book add --account 110902345610801 --type transfer --first 60000001 --count 0x10", 2,
-         "0x10 is not a whole number"},
+         "'0x10' is not a whole number"},
         {"void 50336019", 2, "--reason"},
         {"void 50336099 --reason 写错", 1, "没有号码为“50336099”的支票"},
         {"void 50336019 --blank --reason 卡纸", 1, "已有支票"},

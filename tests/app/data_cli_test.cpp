@@ -139,11 +139,7 @@ TEST(CliCheques, ListsTheDemoCheques)
 
     // An amount another program stored as a text is listed as it is, where it
     // failed the whole list.
-    {
-        pemvora::data::Connection db;
-        db.open(dir.file("banck.mdb"), pemvora::data::kDatabasePassword);
-        db.execute("UPDATE ZPJE SET ZPJE = '1,234.56' WHERE zphm = '10203301'");
-    }
+    runSql(dir.file("banck.mdb"), {"UPDATE ZPJE SET ZPJE = '1,234.56' WHERE zphm = '10203301'"});
     const CliRun text = cli(dir, "cheques");
     ASSERT_EQ(text.exitCode, 0) << text.err;
     EXPECT_EQ(lines(text.out)[1], "10203301\t2008-03-05\t1,234.56\t转帐\t工商银行北京海淀支行\t货款\t北京华联商厦有限公司");

@@ -481,17 +481,11 @@ TEST(OldFileImport, ADatabaseThatHoldsChequesIsRefusedAndOneWithoutIsFilled)
     // word of it (and a voided form of it would refuse the delete).
     const std::string booked = dir.file("booked.mdb");
     data::writeChequeDatabase(booked, withDemo);
+    data::testing::runSql(booked, {"DELETE FROM ZPJE"});
     {
         data::Connection db;
         db.open(booked, data::kDatabasePassword);
-        db.execute("DELETE FROM ZPJE");
-        data::ChequeBook book;
-        book.bankId = 1;
-        book.chequeType = data::kTransferCheque;
-        book.firstNumber = "90000001";
-        book.formCount = 5;
-        book.registeredAt = "2026-12-01 09:00:00";
-        book.registeredBy = "admin";
+        data::ChequeBook book{0, 1, data::kTransferCheque, "90000001", 5, "", "", "2026-12-01 09:00:00", "admin"};
         data::registerBook(db, book);
     }
     const std::string bookedBefore = sha256(booked);

@@ -122,13 +122,9 @@ TEST(RegisterCli, XlsxReadBackHasTheRowsWithNumbersAndDatesAndATotalsFormula)
 TEST(RegisterCli, XlsxWritesADayBeforeMarch1900AsItsText)
 {
     TempDir dir;
-    const std::string db = makeRegisterDatabase(dir);
-    {
-        data::Connection c;
-        c.open(db, data::kDatabasePassword);
-        c.execute("UPDATE ZPJE SET date = '1899-12-30 00:00:00' WHERE zphm = '10000001'");
-        c.execute("UPDATE ZPJE SET date = '1900-03-01 00:00:00' WHERE zphm = '10000002'");
-    }
+    data::testing::runSql(makeRegisterDatabase(dir),
+                          {"UPDATE ZPJE SET date = '1899-12-30 00:00:00' WHERE zphm = '10000001'",
+                           "UPDATE ZPJE SET date = '1900-03-01 00:00:00' WHERE zphm = '10000002'"});
     const auto run = cli(dir, "register --search 1000000 --xlsx out.xlsx");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const json back = readBack(dir, "xlsx '" + dir.file("out.xlsx") + "'");

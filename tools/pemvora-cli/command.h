@@ -49,7 +49,7 @@ inline CLI::Validator decimalNumber()
             const std::size_t sign = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
             const bool digits = text.size() > sign && std::all_of(text.begin() + std::ptrdiff_t(sign), text.end(),
                                                                   [](char c) { return c >= '0' && c <= '9'; });
-            if (!digits) return fmt::format("{} is not a whole number", text);
+            if (!digits) return fmt::format("'{}' is not a whole number", text);
             const std::size_t first = std::min(text.find_first_not_of('0', sign), text.size() - 1);
             text.erase(sign, first - sign);
             return std::string();
