@@ -101,8 +101,9 @@ FilterQuery filterQuery(const RegisterFilter& f)
     if (f.payee) add(std::string("Z.dw_h IN (SELECT dw_dh FROM (") + kFirstPayees + ") AS P WHERE skdw = ?#)", Value(*f.payee));
     if (f.purpose)
         add(std::string("Z.yt_h IN (SELECT ytdh FROM (") + kFirstPurposes + ") AS Y WHERE ytmc = ?#)", Value(*f.purpose));
-    if (f.minAmount) add("round(Z.ZPJE * 100) >= ?#", Value(static_cast<long long>(f.minAmount->count())));
-    if (f.maxAmount) add("round(Z.ZPJE * 100) <= ?#", Value(static_cast<long long>(f.maxAmount->count())));
+    // The amount bounds are not asked of the database: it reads a text such
+    // as "1,234.56" another program stored by its leading digits, as 1.00.
+    // They are kept on the amounts as the register reads and shows them.
     if (!f.search.empty())
         // A LIKE pattern whose wildcards are escaped finds the text anywhere,
         // as plain text, on either engine.
@@ -326,6 +327,18 @@ const char* stateFilterName(StateFilter filter)
     return "";
 }
 
+namespace {
+
+// A row without an amount in fen is not within any bounds of amount.
+bool amountFilterTakes(const RegisterFilter& f, const std::optional<Fen>& amount)
+{
+    if (!f.minAmount && !f.maxAmount) return true;
+    if (!amount) return false;
+    return (!f.minAmount || *amount >= *f.minAmount) && (!f.maxAmount || *amount <= *f.maxAmount);
+}
+
+} // namespace
+
 bool stateFilterTakes(StateFilter filter, RegisterState state)
 {
     switch (filter) {
@@ -511,6 +524,10 @@ void ChequeRegister::setFilter(const RegisterFilter& filter)
         row.payee = payees.find(stmt, 5).first;
         row.purpose = purposes.find(stmt, 6).first;
         readAmount(stmt, 7, row);
+        if (!amountFilterTakes(filter, row.amount)) {
+            rows.pop_back();
+            continue;
+        }
         if (stmt.kind(8) != data::CellKind::Null) row.password = textColumn(stmt, 8);
         if (!printed.empty()) row.timesPrinted = printed.of(row.number, printedHint);
         row.state = states.stateOf(row.number, row.timesPrinted, stateHints);

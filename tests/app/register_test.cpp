@@ -187,6 +187,16 @@ TEST(ChequeRegister, ShowsReferencesTypesAndAmountsAsTheChequeWindowDoes)
     }
     reg.setFilter({.payee = "北京华联商厦有限公司"});
     EXPECT_EQ(reg.size(), 3u);
+
+    // Bounds of amount take the amounts the register shows: "abc", which the
+    // database reads as 0, and 12.345 are no amounts, so no bounds take them.
+    reg.setFilter({.minAmount = Fen(0), .maxAmount = Fen(100)});
+    std::size_t withinOneYuan = 1;   // the 1.00 stored under the damaged number
+    for (const PlainCheque& c : kCheques) withinOneYuan += c.fen && *c.fen <= 100 ? 1 : 0;
+    EXPECT_EQ(reg.size(), withinOneYuan);
+    for (const RegisterRow& row : reg.rows()) EXPECT_TRUE(row.amount) << row.number << " " << row.amountText();
+    reg.setFilter({.minAmount = Fen(1234), .maxAmount = Fen(1235)});
+    EXPECT_EQ(reg.size(), 0u);
 }
 
 TEST(ChequeRegister, CountsEachChequesPrintsFromTheJournal)
