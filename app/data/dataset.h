@@ -182,6 +182,9 @@ public:
     // Deletes the current row from the table (a pending new row is cancelled).
     void remove();
     bool modified() const { return modified_; }
+    // Asks the bound controls to write into the row the input they still
+    // hold (as a post does first); throws when a field refuses it.
+    void updateRecord();
     // Posts a modified pending row, cancels an unmodified one.
     void checkBrowseMode();
     // Reads the current stored row again, after a change written to it by
