@@ -86,6 +86,10 @@ std::string referenceInUse(Reference reference, int cheques)
     return fmt::format("{}已被{}张支票使用,不能删除!", tableOf(reference).what, cheques);
 }
 
+std::string accountHasBooks(int books) { return fmt::format("该帐号已登记{}本支票簿,不能删除!", books); }
+
+std::string accountHasStatementLines(int lines) { return fmt::format("该帐号已导入{}行银行对账单,不能删除!", lines); }
+
 } // namespace message
 
 TData::TData(std::string path, int busyTimeoutMs, const std::string& serverPassword)
@@ -262,8 +266,23 @@ int TData::chequesUsing(Reference reference, const Value& id)
 std::optional<std::string> TData::checkBeforeDelete(Reference reference, const Dataset& cursor)
 {
     if (!cursor.isOpen() || cursor.isEmpty() || cursor.state() == DatasetState::Insert) return std::nullopt;
-    const int cheques = chequesUsing(reference, cursor.value(tableOf(reference).idColumn));
+    return refusalToDelete(reference, cursor.value(tableOf(reference).idColumn));
+}
+
+// Why the row of `id` stays: cheques use it, or, for an account, its cheque
+// books or its statement lines name it (the forms and the statements it
+// accounts for would lose their account, and a book's numbers would stay
+// taken for every other account).
+std::optional<std::string> TData::refusalToDelete(Reference reference, const Value& id)
+{
+    const int cheques = chequesUsing(reference, id);
     if (cheques > 0) return message::referenceInUse(reference, cheques);
+    if (reference != Reference::Bank || !id.isNumber()) return std::nullopt;
+    const Value account(static_cast<long long>(id.toInteger()));
+    if (const auto books = scalar(ADO1, "SELECT count(*) FROM cheque_book WHERE bank_dh = ?", {account}); books > 0)
+        return message::accountHasBooks(static_cast<int>(books));
+    if (const auto lines = scalar(ADO1, "SELECT count(*) FROM statement_line WHERE bank_dh = ?", {account}); lines > 0)
+        return message::accountHasStatementLines(static_cast<int>(lines));
     return std::nullopt;
 }
 
@@ -280,15 +299,19 @@ std::optional<std::string> TData::deleteReferenceRow(Reference reference, Datase
         if (auto refusal = checkBeforeDelete(reference, cursor)) return refusal;
         const Value id = cursor.value(t.idColumn);
         if (id.isNumber()) recordHighestId(ADO1, t.table, id.toInteger());
+        // How the account's statements name their columns goes with it.
+        if (reference == Reference::Bank && id.isNumber())
+            ADO1.execute("DELETE FROM statement_format WHERE bank_dh = ?", {Value(static_cast<long long>(id.toInteger()))});
         cursor.remove();
         tx.commit();
     } catch (const DatabaseError& e) {
-        // On a server another seat may store a cheque with it after the check:
-        // the reference's key refuses the delete, and the row stays.
+        // On a server another seat may store a cheque, a book or a statement
+        // line with it after the check: the reference's key refuses the
+        // delete, and the row stays.
         if (e.kind() != DbErrorKind::Constraint) throw;
-        const int cheques = chequesUsing(reference, cursor.value(t.idColumn));
-        if (cheques == 0) throw;
-        return message::referenceInUse(reference, cheques);
+        auto refusal = refusalToDelete(reference, cursor.value(t.idColumn));
+        if (!refusal) throw;
+        return refusal;
     }
     return std::nullopt;
 }

@@ -37,6 +37,8 @@ inline constexpr const char* kOperatorLoggedIn = "不能删除当前登录的用
 inline constexpr const char* kAdministratorKept = "管理员(第一个用户)不能删除!";
 // "该收款单位已被3张支票使用,不能删除!" and the like, for a row a stored cheque uses.
 std::string referenceInUse(Reference reference, int cheques);
+std::string accountHasBooks(int books);
+std::string accountHasStatementLines(int lines);
 } // namespace message
 
 class TData {
@@ -118,10 +120,12 @@ public:
     // The stored cheques whose yh_h, yt_h or dw_h is this id (0 for no id).
     int chequesUsing(Reference reference, const Value& id);
     // The message that refuses deleting the current row of a window's cursor
-    // over bank / yt / skdw: a stored cheque uses it.
+    // over bank / yt / skdw: a stored cheque uses it, or an account's cheque
+    // books or statement lines name it.
     std::optional<std::string> checkBeforeDelete(Reference reference, const Dataset& cursor);
     // Deletes that row after the same check, in one transaction with the mark
-    // of its id (so the id is never given again). The message when refused.
+    // of its id (so the id is never given again) and an account's statement
+    // column names. The message when refused.
     std::optional<std::string> deleteReferenceRow(Reference reference, Dataset& cursor);
     // Deleting an operator: never the last one, the one logged in or the
     // administrator.
@@ -148,6 +152,8 @@ public:
     const std::string& path() const { return path_; }
 
 private:
+    std::optional<std::string> refusalToDelete(Reference reference, const Value& id);
+
     std::string path_;
     std::int64_t loggedInOperator_ = 0;
     std::string loggedInOperatorName_;

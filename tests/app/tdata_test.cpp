@@ -254,6 +254,50 @@ TEST_P(TDataTest, RowsThatChequesUseAreNotDeleted)
     EXPECT_EQ(data.chequesUsing(Reference::Purpose, Value::null()), 0);
 }
 
+// An account whose cheque books or statement lines name it stays: its forms
+// and statements would lose their account, and the book's numbers would stay
+// taken for every other account. Its statements' column names go with it.
+TEST_P(TDataTest, AnAccountWithBooksOrStatementLinesStays)
+{
+    const std::string path = withRows({
+        "INSERT INTO BANK (bank_name, bank_zh, bank_mb, bank_dh) VALUES ('工商银行', '0200001', '工商银行', 1)",
+        "INSERT INTO BANK (bank_name, bank_zh, bank_mb, bank_dh) VALUES ('建设银行', '1100102', '建设银行', 2)",
+        "INSERT INTO BANK (bank_name, bank_zh, bank_mb, bank_dh) VALUES ('农业银行', '0300103', '农业银行', 3)",
+        "INSERT INTO cheque_book (book_id, bank_dh, cheque_type, first_number, form_count, registered_at, "
+        "registered_by) VALUES (1, 1, 2, '77000001', 10, '2026-12-01 09:00:00', 'admin')",
+        "INSERT INTO cheque_book (book_id, bank_dh, cheque_type, first_number, form_count, registered_at, "
+        "registered_by) VALUES (2, 1, 1, '78000001', 10, '2026-12-01 09:00:00', 'admin')",
+        "INSERT INTO statement_line (line_id, bank_dh, line_key, booked_on, debit_fen, imported_at, operator_name) "
+        "VALUES (1, 2, 'k1', '2026-01-08 00:00:00', 10000, '2026-01-09 11:00:00', 'admin')",
+        "INSERT INTO statement_format (bank_dh, mapping) VALUES (2, '{}')",
+        "INSERT INTO statement_format (bank_dh, mapping) VALUES (3, '{}')",
+    });
+    TData data(path);
+    auto banks = cursorOver(data, "bank");
+    const struct {
+        int account;
+        std::optional<std::string> refusal;
+    } cases[] = {
+        {1, "该帐号已登记2本支票簿,不能删除!"},
+        {2, "该帐号已导入1行银行对账单,不能删除!"},
+        {3, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.account);
+        ASSERT_TRUE(banks->locate("bank_dh", Value(c.account)));
+        EXPECT_EQ(data.checkBeforeDelete(Reference::Bank, *banks), c.refusal);
+        EXPECT_EQ(data.deleteReferenceRow(Reference::Bank, *banks), c.refusal);
+    }
+    EXPECT_EQ(cursorOver(data, "bank")->recordCount(), 2);
+    const auto formatsOf = [&](int account) {
+        Statement q = data.ADO1.prepare("SELECT count(*) FROM statement_format WHERE bank_dh = ?");
+        q.bind({Value(account)});
+        return q.step() ? q.value(0).toInteger() : -1;
+    };
+    EXPECT_EQ(formatsOf(2), 1);
+    EXPECT_EQ(formatsOf(3), 0);
+}
+
 // What the cheque window asks of the data module when a name is typed: the
 // id of a stored name, read from the table as it is now; a payee added with
 // a fresh id and its short code.
