@@ -64,6 +64,21 @@ ReferenceLists::ReferenceLists(data::TData& d, ui::UiServices& ui)
     adskdw.open();
 }
 
+void ReferenceLists::readAgain()
+{
+    for (data::Dataset* cursor : {&AD_bank, &ad_yt, &adskdw}) {
+        if (cursor->isOpen() && cursor->state() != data::DatasetState::Browse) continue;
+        const std::int64_t shown = cursor->isOpen() ? cursor->rowid() : 0;
+        cursor->close();
+        cursor->open();
+        for (int row = 0; row < cursor->rowCount(); ++row)
+            if (shown != 0 && cursor->rowidAt(row) == shown) {
+                cursor->setRecNo(row + 1);
+                break;
+            }
+    }
+}
+
 bool ReferenceLists::saveUserUnit()
 {
     try {
@@ -85,7 +100,7 @@ PayeePicker::PayeePicker(ReferenceLists& lists, ui::UiServices& ui, Choose choos
 void PayeePicker::opened()
 {
     try {
-        lists_.adskdw.open();
+        lists_.readAgain();
     } catch (const data::DatabaseError& e) {
         ui_.error(e.what());
     }

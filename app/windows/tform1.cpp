@@ -572,6 +572,15 @@ void TForm1::openModal(QWidget* window)
 void TForm1::openList(QWidget* window, ListController ReferenceLists::*list)
 {
     if (!window) return;
+    // Rows stored since the list was read (by another seat, by the payment
+    // import) are in the window when it opens.
+    if (lists_) {
+        try {
+            lists_->readAgain();
+        } catch (const data::DatabaseError& e) {
+            ui::services().error(e.what());
+        }
+    }
     openModal(window);
     // What was added, renamed or deleted there is in the boxes' lists at once.
     if (lists_) controller_->listWindowClosed(lists_->*list);

@@ -391,4 +391,29 @@ TEST_F(PickerFixture, ConfirmTakesTheCurrentRow)
     EXPECT_TRUE(ui.shown.empty());
 }
 
+// Rows another seat or the payment import stored after the lists were read
+// are in the picker when it opens again, and in the windows when they open;
+// each cursor stays on its row, and a row being typed is left as it is.
+TEST_F(PickerFixture, RowsStoredSinceAreReadWhenTheListsOpenAgain)
+{
+    lists->adskdw.setRecNo(5);
+    lists->ad_yt.edit();
+    lists->ad_yt.setValue("ytmc", Value("正在输入"));
+    data::TData otherSeat(data->path());
+    otherSeat.ADO1.execute("INSERT INTO skdw (skdw, dw_dh, dwjm) VALUES ('新华书店', 8, 'xhsd')");
+    otherSeat.ADO1.execute("INSERT INTO BANK (bank_name, bank_zh, bank_dh) VALUES ('邮储银行', '6221', 6)");
+    otherSeat.ADO1.execute("INSERT INTO YT (ytmc, ytdh) VALUES ('会费', 99)");
+
+    picker->opened();
+    EXPECT_EQ(lists->adskdw.recordCount(), 8);
+    EXPECT_EQ(lists->adskdw.text("skdw"), "中关村科技园物业管理有限公司");
+    EXPECT_TRUE(lists->adskdw.locate("skdw", Value("新华书店")));
+    EXPECT_TRUE(picker->confirm());
+    EXPECT_EQ(chosen.back(), "新华书店");
+    EXPECT_TRUE(lists->AD_bank.locate("bank_name", Value("邮储银行")));
+    EXPECT_EQ(lists->ad_yt.state(), DatasetState::Edit);
+    EXPECT_EQ(lists->ad_yt.text("ytmc"), "正在输入");
+    EXPECT_TRUE(ui.shown.empty());
+}
+
 } // namespace
