@@ -460,11 +460,14 @@ void ChequeController::dateTyped(DateTime value)
     });
 }
 
-void ChequeController::chequeNumberTyped(const std::string& number)
+void ChequeController::chequeNumberTyped(const std::string& typed)
 {
     if (!data_) return;
     guarded([&] {
         editChequeRow();
+        // Blanks around the number print nothing; kept, "50336019 " would be
+        // another cheque than 50336019 to every check of the number.
+        const std::string number(pemvora::text::trim(typed));
         cheques_->setValue("zphm", number.empty() ? Value::null() : Value(number));
         return true;
     });
@@ -502,7 +505,11 @@ void ChequeController::linkBankToAccount()
 {
     if (!data_) return;
     guarded([this] {
-        if (data_->BANCK.locate("bank_name", Value(cyh_))) czh_ = data_->BANCK.text("bank_zh");
+        // An account of that bank already shown stays: a bank name may hold
+        // several accounts, and its first would draw on another one.
+        Dataset& banks = data_->BANCK;
+        if (!czh_.empty() && banks.locate("bank_zh", Value(czh_)) && banks.text("bank_name") == cyh_) return true;
+        if (banks.locate("bank_name", Value(cyh_))) czh_ = banks.text("bank_zh");
         return true;
     });
 }

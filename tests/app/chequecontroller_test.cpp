@@ -315,6 +315,10 @@ TEST_F(ChequeFixture, ChecksRunInOrderAndReportOnlyTheFirstMissingField)
         {"转帐", "货款", "工商银行北京海淀支行", 1, "", "", "请输入收款单位!"},
         {"转帐", "货款", "工商银行北京海淀支行", 1, "某单位", "", "请输入支票号码!"},
         {"转帐", "货款", "工商银行北京海淀支行", 1, "某单位", "20451121", "支票号码重复,请重新输入!"},
+        // Blanks around a number print nothing: it is the number without them.
+        {"转帐", "货款", "工商银行北京海淀支行", 1, "某单位", "20451121 ", "支票号码重复,请重新输入!"},
+        {"转帐", "货款", "工商银行北京海淀支行", 1, "某单位", " \t20451121", "支票号码重复,请重新输入!"},
+        {"转帐", "货款", "工商银行北京海淀支行", 1, "某单位", "   ", "请输入支票号码!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -335,7 +339,7 @@ TEST_F(ChequeFixture, ChecksRunInOrderAndReportOnlyTheFirstMissingField)
 
 TEST_F(ChequeFixture, SavedChequeStoresItsTypeAndReferenceIds)
 {
-    fillNewCheque("90000001");
+    fillNewCheque(" 90000001 ");
     EXPECT_EQ(form->status(), "");
     ASSERT_TRUE(form->save());
     EXPECT_TRUE(ui.shown.empty());
@@ -350,6 +354,7 @@ TEST_F(ChequeFixture, SavedChequeStoresItsTypeAndReferenceIds)
     EXPECT_EQ(z.integer("dw_h"), 7);   // 北京瑞丰科技有限公司
     EXPECT_DOUBLE_EQ(z.value("ZPJE").toNumber(), 3200.5);
     EXPECT_EQ(z.value("date").dateTime(), kNow);
+    EXPECT_EQ(z.value("zphm"), Value("90000001"));
     form->navigate(ChequeController::Move::Prior);
     EXPECT_EQ(form->status(), "");
 }
@@ -798,6 +803,23 @@ TEST_F(ChequeFixture, ChangingThePurposeRefillsTheAccountFromTheBank)
     EXPECT_EQ(form->bank(), "建设银行北京朝阳支行");
     form->purposeTyped("房租");
     EXPECT_EQ(form->account(), "11001028600056012345");
+
+    // A second account under the same bank name, chosen, stays: the bank's
+    // first account would draw the cheque on another one.
+    form.reset();
+    data.reset();
+    runSql(path, {"INSERT INTO BANK (bank_name, bank_zh, bank_mb, bank_dh) "
+                  "VALUES ('建设银行北京朝阳支行', '11001028600056099999', '建设银行', 6)"});
+    start();
+    form->bankTyped("建设银行北京朝阳支行");
+    EXPECT_EQ(form->account(), "11001028600056012345");
+    form->accountTyped("11001028600056099999");
+    form->purposeTyped("工资");
+    EXPECT_EQ(form->account(), "11001028600056099999");
+    form->bankTyped("建设银行北京朝阳支行");
+    EXPECT_EQ(form->account(), "11001028600056099999");
+    form->bankTyped("农业银行北京丰台支行");
+    EXPECT_EQ(form->account(), "11250101040012345");
 }
 
 TEST_F(ChequeFixture, NewChequeDisablesBrowsingUntilSaved)
