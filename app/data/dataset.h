@@ -182,6 +182,9 @@ public:
     // Deletes the current row from the table (a pending new row is cancelled).
     void remove();
     bool modified() const { return modified_; }
+    // Whether the column of the pending row holds what was typed into it: a
+    // new row's every column, an edited row's where its value changed.
+    bool changedInPendingRow(std::string_view name) const;
     // Posts a modified pending row, cancels an unmodified one.
     void checkBrowseMode();
     // Reads the current stored row again, after a change written to it by
