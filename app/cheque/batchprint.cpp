@@ -91,12 +91,7 @@ public:
     void end() { jobs_.EndJob(); }
     void abort() { jobs_.AbortJob(); }
     bool noPrinter() const { return printer_.isVirtual(); }
-    std::string printerName() const
-    {
-        return printer_.PrinterIndex >= 0 && printer_.PrinterIndex < int(printer_.PrinterNames.size())
-                   ? text::gbkToUtf8(printer_.PrinterNames[std::size_t(printer_.PrinterIndex)])
-                   : std::string();
-    }
+    std::string printerName() const { return printer_.SelectedPlatformName().toStdString(); }
 
 private:
     report::TfrPrinter& printer_;

@@ -261,8 +261,26 @@ void ChequeController::rememberShown()
     shown_ = currentlyShown();
 }
 
-bool ChequeController::hasUnsavedChanges() const
+// The amount grid keeps what is typed into it until it is left, where the
+// other boxes write at each key; a click on a button that takes no focus
+// (the navigator's, the toolbar's) does not leave it. Its input is taken into
+// the row before any question about the row, so that a save checks, locks and
+// records the amount the window shows.
+bool ChequeController::takeTypedInput()
 {
+    if (!data_ || !cheques_->isOpen()) return true;
+    try {
+        cheques_->updateRecord();
+        return true;
+    } catch (const std::exception&) {
+        return false;   // the row refused it: the save's own post reports why
+    }
+}
+
+bool ChequeController::hasUnsavedChanges()
+{
+    // Input the row could not take is a change not saved.
+    if (!takeTypedInput()) return true;
     if (!data_ || !cheques_->isOpen() || !shown_) return false;
     const Shown now = currentlyShown();
     const Shown& was = *shown_;
@@ -618,6 +636,7 @@ bool ChequeController::datasave()
     if (!data_) return false;
     return guarded([this] {
         Dataset& z = *cheques_;
+        if (z.isOpen()) z.updateRecord();
         if (czplx_.empty()) return refuse(text::kTypeRequired);
         const Value type(czplx_ == text::kCash ? 1 : 2);
 

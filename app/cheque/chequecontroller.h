@@ -172,8 +172,9 @@ public:
     // check has passed.
     bool datasave();
     // True when the cheque shown differs from what is stored (for a new
-    // cheque: from how "增加" started it).
-    bool hasUnsavedChanges() const;
+    // cheque: from how "增加" started it). What the amount grid holds is
+    // taken into the row first.
+    bool hasUnsavedChanges();
     // Before the shown cheque is left: with unsaved changes, asks save /
     // discard / cancel. True when the cheque may be left (saved, discarded or
     // unchanged), false to stay on it.
@@ -318,6 +319,9 @@ private:
     Shown currentlyShown() const;
     void rememberShown();
     bool storedRowShown() const;
+    // Has the bound controls write the input they hold into the row; false
+    // when the row refused it.
+    bool takeTypedInput();
     void discardChanges();
     bool storeSettled();
     std::optional<Value> listedBankId() const;

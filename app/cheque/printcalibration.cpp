@@ -5,7 +5,6 @@
 #include "app/cheque/calibrationsheet.h"
 #include "app/cheque/jobtitle.h"
 #include "app/cheque/pdfinstead.h"
-#include "platform/text/gbk.h"
 #include "report/printer/page_offset.h"
 #include "report/printer/printing_context.h"
 
@@ -30,10 +29,12 @@ constexpr const char* kPrintedIntoPdf = "{0}支票校准页已打印到 {1}。";
 PrintCalibration::PrintCalibration(ui::UiServices& ui, report::PrintingContext& printing, PrintOffsets& offsets)
     : ui_(ui), printing_(printing), offsets_(offsets)
 {
+    // The printers by their own names: those are what the offsets are stored
+    // under and what a cheque's print looks them up by.
     const report::TfrPrinter& printer = printing_.printer();
-    for (int i = 0; i < int(printer.PrinterNames.size()); ++i) {
+    for (int i = 0; i < int(printer.PlatformNames.size()); ++i) {
         if (i == printer.VirtualPrinterIndex) continue;
-        std::string name = text::gbkToUtf8(printer.PrinterNames[std::size_t(i)]);
+        std::string name = printer.PlatformNames[std::size_t(i)].toStdString();
         if (i == printer.PrinterIndex)
             printers_.insert(printers_.begin(), std::move(name));
         else
@@ -90,11 +91,8 @@ bool PrintCalibration::testPrint()
     const std::optional<report::PageOffset> offset = typedOffset();
     if (!offset) return false;
     report::TfrPrinter& printer = printing_.printer();
-    int index = -1;
-    for (int i = 0; i < int(printer.PrinterNames.size()); ++i)
-        if (i != printer.VirtualPrinterIndex && text::gbkToUtf8(printer.PrinterNames[std::size_t(i)]) == printer_)
-            index = i;
-    if (index < 0) {
+    const int index = printer.IndexOfPlatformName(QString::fromStdString(printer_));
+    if (index < 0 || index == printer.VirtualPrinterIndex) {
         ui_.message("打印机 " + printer_ + " 已不存在", kCaption, ui::Icon::Warning);
         return false;
     }

@@ -567,10 +567,16 @@ void Dataset::throwChanged(std::int64_t rowid)
 
 void Dataset::post() { post(PostSteps{}); }
 
-void Dataset::post(const PostSteps& steps)
+void Dataset::updateRecord()
 {
     requireOpen();
     notify([this](DatasetListener& l) { l.updateRecord(*this); });
+}
+
+void Dataset::post(const PostSteps& steps)
+{
+    requireOpen();
+    updateRecord();
     if (state_ != DatasetState::Edit && state_ != DatasetState::Insert) return;
 
     Row& row = rows_[cur_];
@@ -701,7 +707,7 @@ void Dataset::remove()
 void Dataset::checkBrowseMode()
 {
     if (state_ != DatasetState::Edit && state_ != DatasetState::Insert) return;
-    notify([this](DatasetListener& l) { l.updateRecord(*this); });
+    updateRecord();
     if (modified_) post();
     else cancel();
 }

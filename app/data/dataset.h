@@ -185,6 +185,9 @@ public:
     // Whether the column of the pending row holds what was typed into it: a
     // new row's every column, an edited row's where its value changed.
     bool changedInPendingRow(std::string_view name) const;
+    // Asks the bound controls to write into the row the input they still
+    // hold (as a post does first); throws when a field refuses it.
+    void updateRecord();
     // Posts a modified pending row, cancels an unmodified one.
     void checkBrowseMode();
     // Reads the current stored row again, after a change written to it by

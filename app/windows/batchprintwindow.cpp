@@ -6,7 +6,6 @@
 #include "app/cheque/pdfinstead.h"
 #include "app/widgets/dateedit.h"
 #include "app/windows/windowparts.h"
-#include "platform/text/gbk.h"
 #include "platform/ui/uiservices.h"
 #include "report/engine/run_control.h"
 #include "report/model/engine_context.h"
@@ -112,7 +111,7 @@ BatchPrintWindow::BatchPrintWindow(data::TData& data, std::filesystem::path temp
     countLabel = new QLabel(this);
     countLabel->setObjectName("ccount");
     const report::TfrPrinter& printer = report::printing().printer();
-    const std::string printerName = printer.isVirtual() ? kNoPrinter : text::gbkToUtf8(printer.Device);
+    const std::string printerName = printer.isVirtual() ? kNoPrinter : printer.SelectedPlatformName().toStdString();
     auto* where = new QLabel(
         QString::fromStdString(fmt::format(kWhere, printMode_ == 1 ? "特殊" : "普通", printerName)), this);
     where->setObjectName("cwhere");

@@ -71,7 +71,12 @@ void BoundAmountEditModel::fieldDataChanged() {
     setValue(link_ && link_->active() ? link_->fieldValue() : Amount());
 }
 
-void BoundAmountEditModel::fieldEditingChanged() { setReadOnly(!(link_ && link_->editing())); }
+void BoundAmountEditModel::fieldEditingChanged() {
+    // A grid that has the focus takes typing as it did when the focus came
+    // in, also after its row was posted or given up (a button that takes no
+    // focus moved on): typing starts the next edit.
+    setReadOnly(!(link_ && (link_->editing() || (hasFocus_ && link_->canModify()))));
+}
 
 void BoundAmountEditModel::fieldUpdateData() {
     if (link_) link_->writeField(value());

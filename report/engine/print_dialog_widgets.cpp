@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/engine/print_dialog_widgets.h"
 
-#include "platform/text/gbk.h"
 #include "platform/ui/uiservices.h"
 #include "report/model/report.h"
 #include "report/printer/printing_context.h"
@@ -73,9 +72,9 @@ TfrPrintForm::TfrPrintForm(TfrReport& report, int currentPage, QWidget* parent)
     printers_ = new QComboBox(printerBox);
     const QIcon icon = QIcon::fromTheme(QStringLiteral("printer"));
     const TfrPrinter& printer = printing().printer();
-    for (int i = 0; i < int(printer.PrinterNames.size()); ++i)
+    for (int i = 0; i < int(printer.PlatformNames.size()); ++i)
         printers_->addItem(icon, i == printer.VirtualPrinterIndex ? tr("Virtual printer")
-                                                                    : text::toQString(printer.PrinterNames[std::size_t(i)]));
+                                                                    : printer.PlatformNames[std::size_t(i)]);
     printers_->setCurrentIndex(printer.PrinterIndex);
     auto* properties = new QPushButton(tr("Properties"), printerBox);
     auto* nameLabel = new QLabel(tr("&Name:"), printerBox);

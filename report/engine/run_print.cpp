@@ -72,13 +72,14 @@ std::string SelectedPrinterName(const TfrPrinter& printer)
 }
 
 // Attaches the wrapper to the platform printer again (the list may have
-// changed), keeping the printer that was selected when it is still there.
+// changed), keeping the printer that was selected when it is still there
+// (found by its own name: two printers may share one engine text).
 void ReattachPrinter(TfrPrinter& printer, PrinterBackend& backend)
 {
-    const std::string selected = SelectedPrinterName(printer);
+    const QString selected = printer.SelectedPlatformName();
     printer.AttachPrinter(&backend);
-    const auto it = std::find(printer.PrinterNames.begin(), printer.PrinterNames.end(), selected);
-    if (it != printer.PrinterNames.end()) printer.SelectPrinter(int(it - printer.PrinterNames.begin()));
+    const int index = printer.IndexOfPlatformName(selected);
+    if (index >= 0) printer.SelectPrinter(index);
 }
 
 class PrintRun {

@@ -98,9 +98,10 @@ public:
     // save leaves the old file; raises TemplateSaveError or TemplateFileError.
     void SaveToFile(const std::string& fileName);
     // Reads a template of version 21 to 25 (older streams as 21). Failures end
-    // in a message through the UI services ("Unsupported FRF format", the
-    // missing classes) and set LoadFailed; a protected template from a file
-    // asks for its password.
+    // in a message through the UI services ("Unsupported FRF format", with the
+    // object whose record does not read on a second line; the missing
+    // classes) and set LoadFailed; a protected template from a file asks for
+    // its password.
     void LoadFromStream(BinaryReader& in, TemplateOrigin origin = TemplateOrigin::File);
     void LoadFromBytes(std::string_view bytes, TemplateOrigin origin = TemplateOrigin::File);
     // False when the file does not exist (nothing changes); otherwise reads it

@@ -45,11 +45,29 @@ void showError(const std::string& utf8)
 
 bool equalsClass(std::string_view name, std::string_view wanted) { return text::equalsNoCase(name, wanted); }
 
-// One object entry, its kind byte already read. Unknown classes and failing
-// records of version 24 and later are skipped by the entry's end position.
+// Names an object whose record failed: by its name when the record got as far
+// as it (versions before 23 store none), else by its class and where its entry
+// starts. A long name is more likely damaged bytes than a name.
+std::string damagedObjectText(const TfrView& view, bool nameRead, int pageIndex, std::size_t entryStart)
+{
+    constexpr std::size_t kLongestNameShown = 64;
+    if (nameRead && !view.Name.empty() && view.Name.size() <= kLongestNameShown)
+        return fmt::format("Object \"{}\" on page {} cannot be read", text::gbkToUtf8(view.Name), pageIndex + 1);
+    return fmt::format("A {} at byte {} on page {} cannot be read", view.ClassName(), entryStart, pageIndex + 1);
+}
+
+// One object entry, its kind byte already read. An entry of an unknown class
+// or of a page that does not exist is skipped: from version 24 on by the
+// entry's end position, before that at the record's first byte (an unknown
+// plug-in class is also listed, which fails the read after the section). A
+// record of a known class that does not read fails the whole read
+// (DamagedObjectError): the object joins its page only when its record has
+// been read whole, so no object of defaults and half-read fields can be
+// printed or saved over the file.
 void readObjectEntry(TemplateReader& r, TfrReport& report, std::uint8_t kindCode)
 {
     BinaryReader& in = r.in;
+    const std::size_t entryStart = in.position() - 1;
     std::string className;
     bool framedMemo = false;
     if (kindCode == kind::PlugIn) {
@@ -63,8 +81,8 @@ void readObjectEntry(TemplateReader& r, TfrReport& report, std::uint8_t kindCode
     }
     const std::uint8_t pageIndex = in.u8();
     // From version 24 on each entry says where it ends. The record is read
-    // within those bounds, so a damaged record cannot run into the next one,
-    // and a failing record is skipped. A stored 0 means "no end".
+    // within those bounds, so a damaged record cannot run into the next one.
+    // A stored 0 means "no end".
     std::size_t end = 0;
     bool endRead = false;
     auto readEnd = [&] {
@@ -76,25 +94,13 @@ void readObjectEntry(TemplateReader& r, TfrReport& report, std::uint8_t kindCode
             throw TemplateFormatError("Object entry ends outside the stream");
         end = stored;
     };
+    std::unique_ptr<TfrView> view;
     try {
         if (pageIndex >= report.Pages.Count()) throw TemplateFormatError("Object of a page that does not exist");
-        TfrPage& page = report.Pages.Items(pageIndex);
-        engine().CurrentPage = &page;
-        std::unique_ptr<TfrView> created = CreateObject(kindCode, className);
-        if (!created) throw TemplateFormatError("Unknown object kind");
-        TfrView& view = page.Add(std::move(created));
+        engine().CurrentPage = &report.Pages.Items(pageIndex);
+        view = CreateObject(kindCode, className);
+        if (!view) throw TemplateFormatError("Unknown object kind");
         if (r.version > 23) readEnd();
-        if (end != 0) {
-            BinaryReader bounded = in.endingAt(end);
-            TemplateReader record(bounded, r.version);
-            record.objectNames = r.objectNames;
-            LoadObjectRecord(record, view);
-            if (framedMemo) bounded.bytes(8);
-            in.seek(end);
-        } else {
-            LoadObjectRecord(r, view);
-            if (framedMemo) in.bytes(8);
-        }
     } catch (const std::exception& failure) {
         if (r.version < 24) {
             // No end to go to: the reader goes on with the next tag, unless
@@ -105,7 +111,24 @@ void readObjectEntry(TemplateReader& r, TfrReport& report, std::uint8_t kindCode
         if (!endRead) readEnd();
         if (end == 0) throw TemplateFormatError("A damaged object entry without an end");
         in.seek(end);
+        return;
     }
+    try {
+        if (end != 0) {
+            BinaryReader bounded = in.endingAt(end);
+            TemplateReader record(bounded, r.version);
+            record.objectNames = r.objectNames;
+            LoadObjectRecord(record, *view);
+            if (framedMemo) bounded.bytes(8);
+            in.seek(end);
+        } else {
+            LoadObjectRecord(r, *view);
+            if (framedMemo) in.bytes(8);
+        }
+    } catch (const std::exception&) {
+        throw DamagedObjectError(damagedObjectText(*view, r.version >= 23, pageIndex, entryStart));
+    }
+    report.Pages.Items(pageIndex).Add(std::move(view));
 }
 
 } // namespace
@@ -328,12 +351,14 @@ void TfrReport::LoadFromStream(BinaryReader& in, TemplateOrigin origin)
         NotifyReportLoaded(*this);
         if (in.remaining() > 0) readTrailer(r, *this);
         else resetInformation(*this);
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
         emptyReport(*this);
         resetInformation(*this);
         Dictionary.Clear();
         LoadFailed = true;
-        showError("Unsupported FRF format");
+        // A damaged object is named on a line of its own.
+        const auto* damaged = dynamic_cast<const DamagedObjectError*>(&failure);
+        showError(damaged ? fmt::format("Unsupported FRF format\r{}.", damaged->what()) : "Unsupported FRF format");
         return;
     }
 

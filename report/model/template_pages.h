@@ -6,6 +6,8 @@
 // version byte and the end tag 0xFC) and of a new-report template file (after
 // its preview picture, up to the end of the file).
 
+#include "report/model/template_codec.h"
+
 #include <string>
 #include <vector>
 
@@ -24,10 +26,18 @@ enum class PagesSectionEnd {
 // 256th, or a text too long for its length field, raise TemplateSaveError.
 void WritePagesSection(TemplateWriter& w, const TfrReport& report);
 
+// A record of a known object class that does not read; the text names the
+// object (its name, or its class and where its entry starts) and its page.
+class DamagedObjectError : public TemplateFormatError {
+public:
+    using TemplateFormatError::TemplateFormatError;
+};
+
 // Reads a section into `report`, which the caller has cleared. Object entries
 // of classes that are not registered are skipped and their names left in the
-// engine's missing-class list; anything else that does not read raises
-// (StreamError, TemplateFormatError).
+// engine's missing-class list; an object whose record does not read raises
+// DamagedObjectError and is not added; anything else that does not read
+// raises (StreamError, TemplateFormatError).
 void ReadPagesSection(TemplateReader& r, TfrReport& report, PagesSectionEnd end);
 
 // The message about missing object classes (UTF-8, lines ended by CR).

@@ -65,6 +65,8 @@ void TfrPrinter::AttachPrinter(PrinterBackend* platform)
     for (const QString& n : names) PrinterNames.push_back(toEngineText(n));
     if (!names.empty()) PrinterIndex = std::max(0, platform->currentIndex());
     PrinterNames.emplace_back(kVirtualPrinterName);
+    PlatformNames = names;
+    PlatformNames.push_back(QString::fromLatin1(kVirtualPrinterName.data(), qsizetype(kVirtualPrinterName.size())));
     VirtualPrinterIndex = int(PrinterNames.size()) - 1;
     if (names.empty())
         ApplySettings();
@@ -225,6 +227,28 @@ bool TfrPrinter::ShowPropertiesDialog()
     return Printer->showPropertiesDialog();
 }
 
+int TfrPrinter::IndexOfPlatformName(const QString& name) const
+{
+    for (Qt::CaseSensitivity sensitivity : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+        for (int i = 0; i < int(PlatformNames.size()); ++i)
+            if (PlatformNames[std::size_t(i)].compare(name, sensitivity) == 0) return i;
+    }
+    return -1;
+}
+
+QString TfrPrinter::SelectedPlatformName() const
+{
+    return PrinterIndex >= 0 && PrinterIndex < int(PlatformNames.size()) ? PlatformNames[std::size_t(PrinterIndex)]
+                                                                         : QString();
+}
+
+bool TfrPrinter::NamedByEngineText(int index) const
+{
+    if (index < 0 || index >= int(PlatformNames.size())) return false;
+    std::string whole;
+    return text::tryUtf8ToGbk(PlatformNames[std::size_t(index)].toStdString(), whole);
+}
+
 int TfrPrinter::PaperIndexOf(int id) const
 {
     const auto it = std::find(PaperIds.begin(), PaperIds.end(), id);
@@ -259,7 +283,7 @@ void SelectPrinterByName(TfrPrinter& printer, ReportPrinter& report, std::string
 {
     if (!report.PrintToDefault) {
         for (int i = 0; i < int(printer.PrinterNames.size()); ++i) {
-            if (text::equalsNoCase(printer.PrinterNames[std::size_t(i)], name)) {
+            if (printer.NamedByEngineText(i) && text::equalsNoCase(printer.PrinterNames[std::size_t(i)], name)) {
                 printer.SelectPrinter(i);
                 break;
             }

@@ -11,7 +11,9 @@
 // A device that cannot be read is replaced by the virtual printer, quietly.
 //
 // Engine text: the printer, paper and bin names are held as GBK, like all
-// engine text (names GBK cannot hold show "?" for those characters).
+// engine text (names GBK cannot hold show "?" for those characters). So the
+// printers are also held by their own names (PlatformNames), and the program
+// names a printer by those: 한국 and 한글 are both "??" as engine text.
 
 #include "report/printer/paper.h"
 #include "report/printer/printer_backend.h"
@@ -46,6 +48,7 @@ public:
 
     // -- the printers
     std::vector<std::string> PrinterNames;   // the platform's, then "Virtual printer"
+    std::vector<QString> PlatformNames;      // the same printers by their own names, whole
     int PrinterIndex = 0;
     int VirtualPrinterIndex = 0;
 
@@ -57,6 +60,14 @@ public:
     int Bin = kDefaultBin;
 
     bool isVirtual() const { return PrinterIndex == VirtualPrinterIndex; }
+    // The entry whose own name is `name` (the same name first, then the same
+    // but for case, which CUPS does not tell apart); -1 when none.
+    int IndexOfPlatformName(const QString& name) const;
+    // The selected printer's own name ("Virtual printer" for the virtual printer).
+    QString SelectedPlatformName() const;
+    // Whether entry `index` is named whole by its engine text, so that a
+    // template or a prepared report can name it.
+    bool NamedByEngineText(int index) const;
 
     // Start-up: attach to the platform printer; a device without a readable
     // settings record leaves the virtual printer selected and PaperSize unknown.
@@ -109,6 +120,8 @@ struct ReportPrinter {
 
 // Selects the printer a report names, unless PrintToDefault; a name that is not
 // installed leaves the current printer, without message. PrinterName becomes `name`.
+// Only printers named whole by their engine text are chosen so: "??" never
+// stands for 한국.
 void SelectPrinterByName(TfrPrinter& printer, ReportPrinter& report, std::string_view name);
 
 // Switches the report to another printer and re-applies every page's paper.

@@ -4,6 +4,8 @@
 // database: what they show, the Down/Up focus walk, the drop-down over the
 // template cell, the picker's double click and short code.
 
+#include "app/data/chequehistory.h"
+#include "app/data/printjournal.h"
 #include "app/lists/referencelists.h"
 #include "app/widgets/calculator.h"
 #include "app/widgets/dosmove.h"
@@ -347,6 +349,61 @@ TEST_F(WindowsFixture, NewChequeStartsAtTheChequeTypeAndTakesTheAmountWhereClick
     QTest::mouseClick(grid, Qt::LeftButton, {}, leftOfTheUnits);
     QTest::keyClicks(grid, "500");
     EXPECT_EQ(grid->value().toString(), "500");
+}
+
+// The amount grid keeps what is typed into it until it is left, and the
+// navigator's buttons take no focus: a move away asks about the amount typed,
+// and the save it leads to checks it and locks it as any other change.
+TEST_F(WindowsFixture, AnAmountTypedIntoTheGridIsAskedAboutCheckedAndLockedBeforeAMove)
+{
+    showActive(*form);
+    amountgrid::TsncDBCurrencyEdit* grid = form->snccy;
+    QToolButton* prior = form->DBN1->button(widgets::Navigator::Button::Prior);
+    QToolButton* last = form->DBN1->button(widgets::Navigator::Button::Last);
+    const auto storedAmount = [&] {
+        data::Statement s = data->ADO1.prepare("SELECT ZPJE FROM ZPJE WHERE zphm = '50336019'");
+        return s.step() ? s.value(0).toNumber() : -1.0;
+    };
+    const auto typeAndMoveAway = [&](const char* keys, std::vector<ui::Answer> answers) {
+        ui.shown.clear();
+        ui.answers.assign(answers.begin(), answers.end());
+        QTest::mouseClick(grid, Qt::LeftButton, {}, grid->contentsRect().center());
+        QTest::keyClicks(grid, keys);
+        QTest::mouseClick(prior, Qt::LeftButton);
+        return messages();
+    };
+    const std::string question = chequetext::kSaveChangesQuestion;
+
+    // Given up: asked, and nothing stored.
+    EXPECT_EQ(typeAndMoveAway("5", {ui::Answer::No}), std::vector<std::string>{question});
+    EXPECT_NE(form->czphm->text(), "50336019");
+    EXPECT_EQ(storedAmount(), 19850);
+    QTest::mouseClick(last, Qt::LeftButton);
+    ASSERT_EQ(form->czphm->text(), "50336019");
+
+    // A negative amount is refused as any amount below 1.00, and the window stays.
+    EXPECT_EQ(typeAndMoveAway("-", {ui::Answer::Yes}), (std::vector<std::string>{question, chequetext::kAmountRequired}));
+    EXPECT_EQ(form->czphm->text(), "50336019");
+    EXPECT_EQ(storedAmount(), 19850);
+    ui.answers = {ui::Answer::No};
+    QTest::keyClick(form.get(), Qt::Key_F5);   // gives the change up
+    ASSERT_EQ(form->rxdbj->edit()->text(), "19850");
+
+    // Printed, the amount is locked: 是 to saving is refused with the offer
+    // to void and reissue, and nothing is stored or recorded.
+    std::vector<data::PrintEntry> print(1);
+    print[0].chequeNumber = "50336019";
+    print[0].printedAt = "2026-12-10 09:00:00";
+    print[0].operatorName = "admin";
+    print[0].origin = "打印";
+    data::appendPrints(data->ADO1, print);
+    const std::vector<std::string> shown = typeAndMoveAway("7", {ui::Answer::Yes, ui::Answer::No});
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0], question);
+    EXPECT_NE(shown[1].find("支票“50336019”已打印,金额不能再修改!"), std::string::npos) << shown[1];
+    EXPECT_EQ(form->czphm->text(), "50336019");
+    EXPECT_EQ(storedAmount(), 19850);
+    EXPECT_TRUE(data::readHistory(data->ADO1, "50336019").empty());
 }
 
 TEST_F(WindowsFixture, NewChequeThroughTheWindowIsStored)

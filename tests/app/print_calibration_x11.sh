@@ -6,8 +6,12 @@
 # toolbar button opens it; a horizontal offset typed as 한 or 25 is refused
 # with a message and nothing is stored; 1.5 and -0.8 print the calibration
 # sheet through the queue with its boxes moved by exactly that, and 保存
-# stores them for the queue and the transfer form. Screen grabs go to
-# $PEMVORA_TEST_PICTURES (when set) as calibration-*.png.
+# stores them for the queue and the transfer form. Two more queues, 한국 and
+# 한글, whose names GBK cannot hold (both "??" as the report engine's text),
+# are offered by their names and each keeps the offsets saved for it: a cheque
+# printed with `pemvora-cli print-cheque --printer 한국` (or 한글) is moved by
+# that queue's offsets, and `calibration-sheet --printer 한글` by its own.
+# Screen grabs go to $PEMVORA_TEST_PICTURES (when set) as calibration-*.png.
 #
 #   private-cups.sh xvfb-run -a -s "-screen 0 1280x1024x24" print_calibration_x11.sh PEMVORA PEMVORA_CLI SCREEN_GRAB
 set -euo pipefail
@@ -19,6 +23,12 @@ settings=$XDG_CONFIG_HOME/pemvora/Vorlentrix/Pemvora.conf
 stored_offsets() { cat "$settings" 2>/dev/null | grep -c "^${PEMVORA_CUPS_QUEUE,,}\\\\transfer\\\\" || true; }
 
 demo_database templates
+for queue in 한국 한글; do
+  "$PEMVORA_CUPS_LPADMIN" -p "$queue" -E -v cups-pdf:/ -P "$PEMVORA_CUPS_PPD" 2>/dev/null ||
+    fail "lpadmin could not add the queue $queue"
+done
+"$cli" printers | grep -qx 한국 && "$cli" printers | grep -qx 한글 ||
+  fail "pemvora-cli printers does not name 한국 and 한글: $("$cli" printers | tr '\n' ' ')"
 start_program
 log_in
 shot toolbar
@@ -106,8 +116,60 @@ key space              # 保存
 eventually grep -q "^${PEMVORA_CUPS_QUEUE,,}\\\\transfer\\\\x=15$" "$settings" || fail "保存 did not store 1.5"
 grep -q "^${PEMVORA_CUPS_QUEUE,,}\\\\transfer\\\\y=-8$" "$settings" || fail "保存 did not store -0.8"
 shot saved
-key Tab
+
+# 한국 and 한글, next in the printer box: each its own offsets, saved.
+key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
+for offsets in "2.0 1.0" "-1.0 0.5"; do
+  key Down             # the next printer, its stored offsets shown
+  key Tab Tab
+  key ctrl+a
+  type_text "${offsets% *}"
+  key Tab
+  key ctrl+a
+  type_text "${offsets#* }"
+  key Tab Tab
+  key space            # 保存
+  sleep 0.5
+  key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
+done
+shot hangul-saved
+grep -q '%253F' "$settings" && fail "offsets were saved under \"??\": $(cat "$settings")"
+key Tab Tab Tab Tab Tab Tab
 key space              # 退出
 gone "打印校准" || fail "退出 did not close the window"
+
+# The cheque printed on each of them is moved by what was saved for it.
+"$cli" print-cheque 10203301 --pdf cheque.pdf >/dev/null
+for printed in "한국 2.0 1.0" "한글 -1.0 0.5"; do
+  read -r queue dx dy <<<"$printed"
+  rm -f "$PEMVORA_CUPS_OUT"/*.pdf
+  "$cli" print-cheque 10203301 --printer "$queue" --reprint >/dev/null || fail "print-cheque --printer $queue failed"
+  queue_done || fail "print-cheque --printer $queue wrote nothing"
+  /usr/bin/python3 - "$(ls "$PEMVORA_CUPS_OUT"/*.pdf | head -1)" cheque.pdf "$support" "$dx" "$dy" <<'PY' ||
+import sys
+sys.path.insert(0, sys.argv[3])
+import pdf_marks
+dx, dy = float(sys.argv[4]), float(sys.argv[5])
+(got,), (want,) = pdf_marks.pages_of(sys.argv[1]), pdf_marks.pages_of(sys.argv[2])
+assert len(got.glyphs) == len(want.glyphs) > 40, (len(got.glyphs), len(want.glyphs))
+for (gx, gy), (wx, wy) in zip(got.glyphs, want.glyphs):
+    assert abs(gx - wx - dx) <= 0.3 and abs(gy - wy - dy) <= 0.3, (gx, gy, wx, wy)
+PY
+    fail "the cheque printed on $queue is not moved by ($dx, $dy)"
+done
+
+# The calibration sheet chosen by the command line, moved by the queue's own offsets.
+rm -f "$PEMVORA_CUPS_OUT"/*.pdf
+"$cli" calibration-sheet --printer 한글 >/dev/null || fail "calibration-sheet --printer 한글 failed"
+queue_done || fail "calibration-sheet --printer 한글 wrote nothing"
+/usr/bin/python3 - "$(ls "$PEMVORA_CUPS_OUT"/*.pdf | head -1)" "$support" <<'PY' || fail "the sheet on 한글 is not moved by (-1.0, 0.5)"
+import sys
+sys.path.insert(0, sys.argv[2])
+import pdf_marks
+page = pdf_marks.pages_of(sys.argv[1])[0]
+for left, top, right, bottom in ((84, 12, 104, 19), (68, 20, 150, 27), (12, 64, 53, 70)):
+    assert pdf_marks.has_horizontal(page, top + 0.5, left - 1.0, right - 1.0, 0.3), (left, top)
+    assert pdf_marks.has_vertical(page, left - 1.0, top + 0.5, bottom + 0.5, 0.3), (left, top)
+PY
 
 echo "打印校准 on X: all checks passed; pictures in $shots"

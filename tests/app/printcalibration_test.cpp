@@ -11,6 +11,8 @@
 #include "tests/app/datafixture.h"
 #include "tests/support/recording_ui.h"
 
+#include <fmt/format.h>
+
 #include <QDir>
 
 #include <gtest/gtest.h>
@@ -104,6 +106,47 @@ TEST_F(PrintCalibrationTest, SavesTheTypedOffsetsAndPrintsTheSheetOnTheChosenPri
     // 28 boxes of 4 sides (the cash form's 22 and the newer forms' 密码, 行号 and
     // the stub's date in figures and note), 224 + 79 ruler ticks, 4 crosses of 2 strokes.
     EXPECT_EQ(job.pages[0].canvas->lines().size(), 28u * 4 + 224 + 79 + 4 * 2);
+    EXPECT_EQ(printing->printer().PrinterIndex, 1) << "cheques still print on the printer selected before";
+}
+
+// Printers whose names GBK cannot hold are offered, stored and printed on by
+// their own names, which is what a cheque's print looks its offset up by:
+// 한국 and 한글 (both "??" as engine text) keep their own offsets.
+TEST_F(PrintCalibrationTest, PrintersAreNamedWholeThoughGbkCannotHoldThem)
+{
+    auto backend = std::make_unique<report::RecordingPrinterBackend>(
+        std::vector<report::FakePrinter>{{.name = "한국"}, {.name = "한글"}, {.name = "Office"}}, /*current=*/1);
+    device = backend.get();
+    printing = std::make_unique<report::PrintingContext>(std::move(backend));
+    app::PrintCalibration logic(ui, *printing, offsets);
+    EXPECT_EQ(logic.printers(), (std::vector<std::string>{"한글", "한국", "Office"}));
+
+    const struct {
+        const char* printer;
+        const char* horizontal;
+        const char* vertical;
+        PageOffset stored;
+    } typed[] = {{"한국", "2.0", "1.0", {20, 10}}, {"한글", "-1.0", "0.5", {-10, 5}}};
+    for (const auto& t : typed) {
+        logic.choose(t.printer, FormFamily::Transfer);
+        EXPECT_EQ(logic.horizontal, "0.0") << t.printer << " shows another printer's offset";
+        logic.horizontal = t.horizontal;
+        logic.vertical = t.vertical;
+        ASSERT_TRUE(logic.save()) << t.printer;
+        ASSERT_TRUE(logic.testPrint()) << t.printer;
+        EXPECT_EQ(logic.status(), fmt::format("转帐支票校准页已送往打印机“{}”(水平偏移 {} 毫米,垂直偏移 {} 毫米)。",
+                                              t.printer, app::formatOffset(t.stored.x), app::formatOffset(t.stored.y)));
+    }
+    EXPECT_TRUE(ui.shown.empty());
+    ASSERT_EQ(device->jobs().size(), 2u);
+    for (std::size_t i = 0; i < std::size(typed); ++i) {
+        // The job went to the printer chosen, and its own name finds what was stored.
+        EXPECT_EQ(device->jobs()[i].printer, QString::fromUtf8(typed[i].printer));
+        EXPECT_EQ(offsets.offset(device->jobs()[i].printer.toStdString(), FormFamily::Transfer), typed[i].stored);
+    }
+    EXPECT_EQ(offsets.offset("??", FormFamily::Transfer), (PageOffset{}));
+    logic.choose("한국", FormFamily::Transfer);
+    EXPECT_EQ(logic.horizontal, "2.0");
     EXPECT_EQ(printing->printer().PrinterIndex, 1) << "cheques still print on the printer selected before";
 }
 

@@ -11,6 +11,9 @@
 #   PEMVORA_CUPS_QUEUE   the queue's name
 #   PEMVORA_CUPS_OUT     the folder where the queue writes each job as a PDF
 #   PEMVORA_CUPS_LOG     the server's error log
+#   PEMVORA_CUPS_LPADMIN, PEMVORA_CUPS_PPD
+#                        lpadmin and the cups-pdf PPD, for COMMAND to add more
+#                        queues like the first (writing into the same folder)
 # then stops the server and removes the folder, and exits with COMMAND's status.
 # Nothing is written outside the folder and nothing stays running.
 #
@@ -182,6 +185,7 @@ lpstat -r >/dev/null 2>&1 || { echo "private-cups: cupsd does not answer on $SOC
 "$LPADMIN" -d "$QUEUE" >/dev/null
 
 export PEMVORA_CUPS_QUEUE="$QUEUE" PEMVORA_CUPS_OUT="$ROOT/out" PEMVORA_CUPS_LOG="$ROOT/log/error_log"
+export PEMVORA_CUPS_LPADMIN="$LPADMIN" PEMVORA_CUPS_PPD="$PPD"
 # Job control for this one command gives it a process group of its own; it
 # keeps this script's input, and the guard's pipe stays closed to it.
 set -m

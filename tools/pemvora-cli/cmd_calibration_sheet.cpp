@@ -9,7 +9,7 @@
 #include "tools/pemvora-cli/command.h"
 #include "tools/pemvora-cli/gui_session.h"
 #include "tools/pemvora-cli/offset_option.h"
-#include "tools/pemvora-cli/template_session.h"
+#include "tools/pemvora-cli/printer_option.h"
 
 #include "app/cheque/calibrationsheet.h"
 #include "app/cheque/printoffsets.h"
@@ -48,17 +48,7 @@ void printSheet(const CalibrationSheetOptions& o)
     } else {
         resetPrinting(nullptr);
         TfrPrinter& printer = printing().printer();
-        if (!o.printer.empty()) {
-            bool found = false;
-            const std::string wanted = gbkFileName(o.printer);
-            for (int i = 0; i < static_cast<int>(printer.PrinterNames.size()) && !found; ++i) {
-                if (i != printer.VirtualPrinterIndex && text::equalsNoCase(printer.PrinterNames[std::size_t(i)], wanted)) {
-                    printer.SelectPrinter(i);
-                    found = true;
-                }
-            }
-            if (!found) throw CommandFailure("There is no printer named " + o.printer + " (pemvora-cli printers lists them)");
-        }
+        if (!o.printer.empty()) selectNamedPrinter(o.printer, /*virtualToo=*/false);
         if (printer.isVirtual()) throw CommandFailure("There is no printer to print on (pemvora-cli printers lists them)");
     }
     const ScopedPageOffsetSource offsets(app::chequeOffsetSource(family, offset));
@@ -71,7 +61,7 @@ void printSheet(const CalibrationSheetOptions& o)
         std::cout << fmt::format("printed the {} calibration sheet to {}\n", o.family, o.pdf);
     else
         std::cout << fmt::format("printed the {} calibration sheet on {}\n", o.family,
-                                 text::gbkToUtf8(printing().printer().Device));
+                                 printing().printer().SelectedPlatformName().toStdString());
 }
 
 Registration calibrationSheetCommand{[](CLI::App& root) {

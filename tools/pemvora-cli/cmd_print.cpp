@@ -10,6 +10,7 @@
 #include "tools/pemvora-cli/command.h"
 #include "tools/pemvora-cli/csv_sources.h"
 #include "tools/pemvora-cli/expression_args.h"
+#include "tools/pemvora-cli/printer_option.h"
 #include "tools/pemvora-cli/template_session.h"
 
 #include "report/engine/pdf_export_qt.h"
@@ -85,15 +86,6 @@ struct CollectMessages {
     ~CollectMessages() { ui::installServices(nullptr); }
 };
 
-void selectPrinter(const std::string& name)
-{
-    TfrPrinter& printer = printing().printer();
-    const std::string wanted = engineText(name);
-    const auto it = std::find(printer.PrinterNames.begin(), printer.PrinterNames.end(), wanted);
-    if (it == printer.PrinterNames.end()) throw CommandFailure("No printer is named \"" + name + "\"");
-    printer.SelectPrinter(int(it - printer.PrinterNames.begin()));
-}
-
 void run(const PrintOptions& o)
 {
     ensureGuiSession();
@@ -150,7 +142,7 @@ void run(const PrintOptions& o)
         return;
     }
 
-    if (!o.printer.empty()) selectPrinter(o.printer);
+    if (!o.printer.empty()) selectNamedPrinter(o.printer, /*virtualToo=*/true);
     report.OnProgress = [&](int n) { progress.show("Printing page", n); };
     bool printed = false;
     {

@@ -35,6 +35,7 @@
 #include "tools/pemvora-cli/system_user.h"
 #include "tools/pemvora-cli/gui_session.h"
 #include "tools/pemvora-cli/offset_option.h"
+#include "tools/pemvora-cli/printer_option.h"
 #include "tools/pemvora-cli/template_session.h"
 
 #include "app/cheque/batchprint.h"
@@ -92,15 +93,7 @@ void choosePrinter(const PrintChequeOptions& o)
     }
     resetPrinting(nullptr);
     if (o.printer.empty()) return;
-    TfrPrinter& printer = printing().printer();
-    const std::string wanted = gbkFileName(o.printer);
-    for (int i = 0; i < static_cast<int>(printer.PrinterNames.size()); ++i) {
-        if (i != printer.VirtualPrinterIndex && text::equalsNoCase(printer.PrinterNames[std::size_t(i)], wanted)) {
-            printer.SelectPrinter(i);
-            return;
-        }
-    }
-    throw CommandFailure("There is no printer named " + o.printer + " (pemvora-cli printers lists them)");
+    selectNamedPrinter(o.printer, /*virtualToo=*/false);
 }
 
 // Whether the cheque was refused for having been printed before.
@@ -168,7 +161,7 @@ void printCheque(const PrintChequeOptions& o)
     if (!o.pdf.empty())
         std::cout << fmt::format("printed cheque {} to {}\n", number, o.pdf);
     else
-        std::cout << fmt::format("printed cheque {} on {}\n", number, text::gbkToUtf8(printing().printer().Device));
+        std::cout << fmt::format("printed cheque {} on {}\n", number, printing().printer().SelectedPlatformName().toStdString());
 }
 
 // A date of the range as YYYY-MM-DD, checked that the day exists.
@@ -237,7 +230,7 @@ void printBatch(const PrintChequeOptions& o)
                   << "\n";
     if (!result.failure.empty()) std::cerr << forTerminal(result.failure) << "\n";
     if (!result.journalFailure.empty()) std::cerr << forTerminal(result.journalFailure) << "\n";
-    const std::string where = !o.pdf.empty() ? "to " + o.pdf : "on " + text::gbkToUtf8(printing().printer().Device);
+    const std::string where = !o.pdf.empty() ? "to " + o.pdf : "on " + printing().printer().SelectedPlatformName().toStdString();
     const std::size_t slipsPrinted = result.slipsPrinted.size(), slipCount = std::size_t(result.slipCount);
     if (o.slips == app::BatchSlips::Only)
         std::cout << fmt::format("printed {} of {} deposit slips {}: {}\n", slipsPrinted, slipCount, where,

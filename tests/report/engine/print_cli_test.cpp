@@ -241,7 +241,7 @@ TEST_F(PrintCli, FailuresAndBadUsage)
         {{"print", frf, "--pdf", pdf, "--printer", "Office"}, 2, "excludes"},
         {{"print", frf, "--pdf", pdf, "--pages", "9"}, 1, "nothing was printed"},
         {{"print", path("missing.frf"), "--pdf", pdf}, 1, "File not found"},
-        {{"print", frf, "--printer", "No such printer"}, 1, "No printer is named \"No such printer\""},
+        {{"print", frf, "--printer", "No such printer"}, 1, "There is no printer named No such printer"},
         // Without installed printers the virtual printer is selected: it prints nothing.
         {{"print", frf}, 1, "Virtual printer"},
     };

@@ -273,6 +273,22 @@ TEST_F(PrintRun, APrinterThatFailsInTheJobIsNamedAndTheJobAborted)
     EXPECT_NE(ui.shown[0].text.find("\"Office\""), std::string::npos) << ui.shown[0].text;
 }
 
+// The printer list is read again when the pages go out: the printer chosen
+// is found by its own name, not by an engine text two printers share.
+TEST_F(PrintRun, PrintsOnThePrinterChosenWhenAnotherSharesItsEngineText)
+{
+    FakePrinter korea = office(), hangul = office();
+    korea.name = "한국";
+    hangul.name = "한글";
+    auto backend = std::make_unique<RecordingPrinterBackend>(std::vector<FakePrinter>{korea, hangul}, /*current=*/1);
+    device = backend.get();
+    resetPrinting(std::move(backend));
+    preparePages({kA4Paper});
+    ASSERT_TRUE(PrintPreparedReport(report, "", 1, true));
+    ASSERT_EQ(device->jobs().size(), 1u);
+    EXPECT_EQ(device->jobs()[0].printer, QString("한글"));
+}
+
 TEST_F(PrintRun, TheVirtualPrinterPrintsNothingAndSaysWhy)
 {
     resetPrinting(std::make_unique<VirtualPrinterBackend>());

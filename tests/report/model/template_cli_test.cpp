@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <functional>
 
 namespace pemvora::report::test {
 namespace {
@@ -112,6 +113,66 @@ TEST_F(TemplateCli, LoaderFailuresGoToStderrWithExitCode1)
     EXPECT_FALSE(QFile::exists(path("never.frf")));
 
     EXPECT_EQ(cli({"dump", path("missing.frf")}).exitCode, 1);
+}
+
+// A template whose object "Year" has a damaged record: every command that reads
+// it fails naming the object and writes nothing, so no cheque prints from
+// defaults standing in for what the record held, and no save keeps them.
+TEST_F(TemplateCli, ADamagedObjectRecordFailsEveryCommandAndWritesNothing)
+{
+    const std::string songti = "\xCB\xCE\xCC\xE5";   // 宋体 in GBK
+    TfrReport made;
+    TfrPage& page = made.Pages.Items(made.Pages.Add());
+    for (const char* name : {"Year", "Month"}) {
+        auto& memo = page.Add<TfrMemoView>();
+        memo.Name = name;
+        memo.Memo = {"[dx]"};
+        memo.Font.Name = songti;
+    }
+    made.SaveToFile(path("good.frf").toStdString());
+    const std::string good = readAll(path("good.frf"));
+    // The entry of "Year": kind, page, its end (u32), then its name.
+    const std::size_t name = good.find(std::string("\x04\x00Year\x00", 7));
+    ASSERT_NE(name, std::string::npos);
+    const std::size_t end = name - 4;
+    const std::size_t font = good.find(std::string("\x04\x00", 2) + songti, name);
+    ASSERT_NE(font, std::string::npos);
+
+    const CliRun undamaged = cli({"dump", path("good.frf")});
+    ASSERT_EQ(undamaged.exitCode, 0) << undamaged.err;
+    EXPECT_EQ(nlohmann::json::parse(undamaged.out)["pages"][0]["objects"][0]["font"]["name"], "\xE5\xAE\x8B\xE4\xBD\x93");
+
+    const struct Case {
+        const char* what;
+        std::function<void(std::string&)> damage;
+    } cases[] = {
+        {"the font name's length runs past the entry's end", [&](std::string& b) { b.replace(font, 2, "\xF0\xFF"); }},
+        {"the entry ends halfway through its last number",
+         [&](std::string& b) {
+             std::uint32_t stored = 0;
+             for (int i = 3; i >= 0; --i) stored = stored * 256 + static_cast<std::uint8_t>(b[end + std::size_t(i)]);
+             b.replace(end, 4, Bytes().i32(stored - 2).s);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = good;
+        c.damage(bytes);
+        writeAll(path("damaged.frf"), bytes);
+        const QStringList runs[] = {{"dump", path("damaged.frf")},
+                                    {"print", path("damaged.frf"), "--pdf", path("out.pdf")},
+                                    {"resave", path("damaged.frf"), path("out.frf")}};
+        for (const QStringList& args : runs) {
+            SCOPED_TRACE(args.front().toStdString());
+            const CliRun run = cli(args);
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_NE(run.err.find("Unsupported FRF format\nObject \"Year\" on page 1 cannot be read."), std::string::npos)
+                << run.err;
+            EXPECT_TRUE(run.out.empty()) << run.out;
+        }
+        EXPECT_FALSE(QFile::exists(path("out.pdf")));
+        EXPECT_FALSE(QFile::exists(path("out.frf")));
+    }
 }
 
 TEST_F(TemplateCli, PasswordComesFromTheOption)

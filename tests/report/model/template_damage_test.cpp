@@ -22,6 +22,7 @@ namespace {
 
 constexpr const char* kUnsupported = "Unsupported FRF format";
 constexpr const char* kMissing = "Report contains the following non-plugged components:";
+constexpr const char* kDamagedObject = "Unsupported FRF format\r";   // and the object's line
 
 class DamagedTemplates : public ::testing::Test {
 protected:
@@ -100,7 +101,8 @@ TEST_F(DamagedTemplates, RandomByteChangesEitherLoadOrReportTheirFailure)
         ++refused;
         ASSERT_EQ(ui.shown.size(), 1u) << round;
         const std::string& text = ui.shown[0].text;
-        EXPECT_TRUE(text == kUnsupported || text.rfind(kMissing, 0) == 0) << round << ": " << text;
+        EXPECT_TRUE(text == kUnsupported || text.rfind(kMissing, 0) == 0 || text.rfind(kDamagedObject, 0) == 0)
+            << round << ": " << text;
         EXPECT_TRUE(report.LoadFailed);
         EXPECT_GE(report.Pages.Count(), 1);
     }

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Hand-built streams of the older versions and of the cases a writer of this
 // system never produces: generated names, WordWrap for version 21, the older
-// page layout, dialog fields, class-name mappings, unknown classes, skipped
+// page layout, dialog fields, class-name mappings, unknown classes, damaged
 // records, refused versions.
 
 #include "tests/report/model/template_old_sample.h"
@@ -12,6 +12,8 @@
 #include "report/model/objects.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace pemvora::report::test {
 namespace {
@@ -227,30 +229,150 @@ TEST_F(OlderTemplates, UnknownPlugInsAreSkippedAndListedEachTime)
     EXPECT_TRUE(report.LoadFailed);
 }
 
-TEST_F(OlderTemplates, AFailingRecordOfVersion24OnIsSkippedByItsEndPosition)
+// A record of a known class that does not read fails the whole load and is
+// named: by its name when the record got as far, else by its class and the
+// byte its entry starts at. No object of it, nor of the entries around it,
+// stays to be printed or saved. Each fixture, undamaged, loads its three
+// objects, so the damage alone makes the difference.
+TEST_F(OlderTemplates, AFailingRecordFailsTheLoadNamingItsObject)
+{
+    struct Built {
+        std::string bytes;
+        std::string message;
+    };
+    auto header25 = [](Bytes& b, int version) {
+        b.u8(version).u16(0).u16(0).str("");
+        page25(b, true, pagetype::Report, 3, 4);
+    };
+    // "Year" between two good objects; `damage` changes its entry once written.
+    auto memoYear = [&](bool damaged, const std::function<void(Bytes&, std::size_t, std::size_t)>& damage) {
+        Bytes b;
+        header25(b, 25);
+        memoEntry25(b, "Before");
+        const std::size_t entry = b.size();
+        b.u8(kind::Memo).u8(0);
+        const std::size_t end = b.reserve();
+        common25(b, "Year");
+        const std::size_t font = b.size();
+        memoPart(b, true);
+        b.patch(end);
+        if (damaged) damage(b, entry, font);
+        memoEntry25(b, "After");
+        return b;
+    };
+    auto setU16 = [](Bytes& b, std::size_t at, int v) {
+        b.s[at] = static_cast<char>(v & 0xFF);
+        b.s[at + 1] = static_cast<char>(v >> 8);
+    };
+    const std::string unsupported = "Unsupported FRF format\r";
+    const struct Case {
+        const char* what;
+        std::function<Built(bool damaged)> build;
+    } cases[] = {
+        {"version 24: picture data that would end beyond its record",
+         [&](bool damaged) {
+             Bytes b;
+             header25(b, 24);
+             memoEntry25(b, "Before");
+             b.u8(kind::Picture).u8(0);
+             const std::size_t end = b.reserve();
+             common25(b, "Picture1");
+             b.u8(4).u8(1);
+             const std::size_t dataEnd = b.reserve();
+             b.raw("\xFF\xD8\xFF");
+             b.patch(dataEnd);
+             if (damaged) b.s.replace(dataEnd, 4, Bytes().i32(100000).s);
+             b.patch(end);
+             memoEntry25(b, "After");
+             return Built{withTrailer(b), unsupported + "Object \"Picture1\" on page 1 cannot be read."};
+         }},
+        {"the font name's length runs past the entry's end",
+         [&](bool damaged) {
+             const Bytes b = memoYear(damaged, [&](Bytes& bytes, std::size_t, std::size_t font) { setU16(bytes, font, 0xFFF0); });
+             return Built{withTrailer(b), unsupported + "Object \"Year\" on page 1 cannot be read."};
+         }},
+        {"the entry ends halfway through the last number",
+         [&](bool damaged) {
+             const Bytes b = memoYear(damaged, [&](Bytes& bytes, std::size_t entry, std::size_t) {
+                 bytes.s.replace(entry + 2, 4, Bytes().i32(static_cast<std::int64_t>(bytes.size()) - 2).s);
+             });
+             return Built{withTrailer(b), unsupported + "Object \"Year\" on page 1 cannot be read."};
+         }},
+        {"the name's own length runs past the entry's end",
+         [&](bool damaged) {
+             std::size_t at = 0;
+             const Bytes b = memoYear(damaged, [&](Bytes& bytes, std::size_t entry, std::size_t) {
+                 at = entry;
+                 setU16(bytes, entry + 6, 0xFFF0);
+             });
+             return Built{withTrailer(b),
+                          unsupported + "A TfrMemoView at byte " + std::to_string(at) + " on page 1 cannot be read."};
+         }},
+        {"version 23, without end positions: picture data beyond the stream",
+         [&](bool damaged) {
+             auto common23 = [](Bytes& b, std::string_view name) {
+                 b.str(name).i32(1).i32(2).i32(3).i32(4).u16(1).u16(0).i32(1).i32(0).u16(0).i32(0x1FFFFFFF);
+                 b.i32(0).str("").list({}).list({}).u16(0);
+             };
+             Bytes b;
+             b.u8(23).u16(0).u16(0).str("");
+             b.u8(0xFF).i32(-1).i32(9).i32(2100).i32(2970).i32(0).i32(0).i32(0).i32(0).u8(0);
+             b.u16(0).u16(0xFFFF).i32(1).i32(0);
+             b.u8(kind::Line).u8(0);
+             common23(b, "Before");
+             b.u8(kind::Picture).u8(0);
+             common23(b, "Picture1");
+             // No data: the stored end is where the record ends, or far beyond.
+             b.u8(0);
+             b.i32(damaged ? 100000 : static_cast<std::int64_t>(b.size()) + 4);
+             b.u8(kind::Line).u8(0);
+             common23(b, "After");
+             return Built{withTrailer(b), unsupported + "Object \"Picture1\" on page 1 cannot be read."};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TfrReport good;
+        good.LoadFromBytes(c.build(false).bytes, TemplateOrigin::Memory);
+        ASSERT_TRUE(ui.shown.empty()) << ui.shown[0].text;
+        ASSERT_EQ(good.Pages.Items(0).ObjectCount(), 3);
+
+        const Built damaged = c.build(true);
+        TfrReport report;
+        report.Information.Name = "before";
+        report.LoadFromBytes(damaged.bytes, TemplateOrigin::Memory);
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].text, damaged.message);
+        EXPECT_EQ(ui.shown[0].caption, "Error");
+        EXPECT_TRUE(report.LoadFailed);
+        ASSERT_EQ(report.Pages.Count(), 1);
+        EXPECT_EQ(report.Pages.Items(0).ObjectCount(), 0);
+        EXPECT_EQ(report.Information, ReportInformation{});
+        ui.shown.clear();
+    }
+}
+
+// An entry of a kind this system has no class for is passed over by its end
+// position; the objects around it load and nothing is said.
+TEST_F(OlderTemplates, AnEntryOfAnUnknownKindIsSkipped)
 {
     Bytes b;
-    b.u8(24).u16(0).u16(0).str("");
+    b.u8(25).u16(0).u16(0).str("");
     page25(b, true, pagetype::Report, 3, 4);
-    // A picture whose graphic data would end beyond its record; the record
-    // fails, its end position holds.
-    b.u8(kind::Picture).u8(0);
+    memoEntry25(b, "Before");
+    b.u8(7).u8(0);
     const std::size_t end = b.reserve();
-    common25(b, "Picture1");
-    b.u8(4).u8(1);
-    b.i32(100000);
-    b.raw("\xFF\xD8\xFF");
+    b.raw("bytes of a kind we do not know");
     b.patch(end);
-    memoEntry25(b, "Memo1");
+    memoEntry25(b, "After");
     TfrReport report;
     report.LoadFromBytes(withTrailer(b), TemplateOrigin::Memory);
-    ASSERT_TRUE(ui.shown.empty());
+    ASSERT_TRUE(ui.shown.empty()) << ui.shown[0].text;
+    EXPECT_FALSE(report.LoadFailed);
     const TfrPage& page = report.Pages.Items(0);
     ASSERT_EQ(page.ObjectCount(), 2);
-    EXPECT_EQ(page.PageObjects[0]->Name, "Picture1");   // stays with what it had read
-    EXPECT_TRUE(dynamic_cast<const TfrPictureView&>(*page.PageObjects[0]).Picture.IsEmpty());
-    EXPECT_EQ(page.PageObjects[1]->Name, "Memo1");
-    EXPECT_EQ(dynamic_cast<const TfrMemoView&>(*page.PageObjects[1]).LineSpacing, 4);
+    EXPECT_EQ(page.PageObjects[0]->Name, "Before");
+    EXPECT_EQ(page.PageObjects[1]->Name, "After");
 }
 
 // Tag FD introduces the block of a data-manager component this system does not

@@ -283,6 +283,32 @@ TEST(ReportPrinter, SelectByNameIgnoresCaseAndMissingNames)
     EXPECT_EQ(report.PrinterName, "Office");
 }
 
+// 한국 and 한글 are both "??" as engine text: each keeps its own name, by
+// which it is found, and "??" (what a template would have kept) names neither.
+TEST(ReportPrinter, NamesGbkCannotHoldAreKeptWholeAndNotChosenByTheirEngineText)
+{
+    PrintingContext ctx(std::make_unique<RecordingPrinterBackend>(
+        std::vector<FakePrinter>{named("한국", 600), named("한글", 300), named("Office", 600)}, /*current=*/1));
+    TfrPrinter& p = ctx.printer();
+    EXPECT_EQ(p.PrinterNames, (std::vector<std::string>{"??", "??", "Office", "Virtual printer"}));
+    EXPECT_EQ(p.PlatformNames, (std::vector<QString>{"한국", "한글", "Office", "Virtual printer"}));
+    EXPECT_EQ(p.SelectedPlatformName(), QString("한글"));
+    const struct {
+        const char* name;
+        int index;
+    } lookups[] = {{"한국", 0}, {"한글", 1}, {"office", 2}, {"Virtual printer", 3}, {"??", -1}, {"한", -1}, {"", -1}};
+    for (const auto& l : lookups) EXPECT_EQ(p.IndexOfPlatformName(QString::fromUtf8(l.name)), l.index) << l.name;
+    EXPECT_FALSE(p.NamedByEngineText(0));
+    EXPECT_TRUE(p.NamedByEngineText(2));
+
+    ReportPrinter report;
+    SelectPrinterByName(p, report, "??");
+    EXPECT_EQ(p.PrinterIndex, 1) << "\"??\" chose another printer";
+    SelectPrinterByName(p, report, "office");
+    EXPECT_EQ(p.PrinterIndex, 2);
+    EXPECT_EQ(p.SelectedPlatformName(), QString("Office"));
+}
+
 TEST(ReportPrinter, SwitchReappliesEveryPageOrGoesBack)
 {
     FakePrinter picky = named("Picky", 300);
