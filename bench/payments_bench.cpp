@@ -14,6 +14,9 @@
 #include "app/data/databasefile.h"
 #include "app/data/tdata.h"
 #include "app/payments/paymentlist.h"
+#include "report/canvas/fontmap.h"
+
+#include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -205,3 +208,15 @@ void BM_ReviewThenStore(benchmark::State& state)
 BENCHMARK(BM_ReviewThenStore)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+// The review measures each payee on the cheque form: text measures need Qt's GUI side.
+int main(int argc, char** argv)
+{
+    pemvora::report::loadFontConfiguration();
+    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -5,6 +5,7 @@
 #include "app/capitals/capitals.h"
 #include "app/cheque/formboxes.h"
 #include "app/data/chequevoid.h"
+#include "app/data/listnames.h"
 #include "app/data/sqlvalue.h"
 #include "app/startup/quit.h"
 #include "app/templates/chequeform.h"
@@ -659,7 +660,10 @@ bool ChequeController::datasave()
         if (amount() >= kAmountBeyondForm) return refuse(text::kAmountTooLarge);
 
         if (cdw_.empty()) return refuse(text::kPayeeRequired);
-        const bool payeeListed = data_->addw.locate("skdw", Value(cdw_)) && !data_->addw.value("dw_dh").isEmptyOrNull();
+        // A name typed with blanks at its ends is the listed name (lists store names without them).
+        const bool payeeListed = (data_->addw.locate("skdw", Value(cdw_)) ||
+                                  data_->addw.locate("skdw", Value(data::withoutEndBlanks(cdw_)))) &&
+                                 !data_->addw.value("dw_dh").isEmptyOrNull();
 
         const std::string number = chequeNumber();
         if (number.empty()) return refuse(text::kNumberRequired);
@@ -1057,9 +1061,11 @@ bool ChequeController::addPayee(const std::string& name)
         lists_->adskdw.cancel();
         return false;
     }
+    // The name as the payee window stored it (without blanks at its ends).
+    const std::string stored = lists_->adskdw.text("skdw");
     data_->addw.close();
     data_->addw.open();
-    if (!data_->addw.locate("skdw", Value(name))) return refuse(fmt::format(text::kPayeeNotListed, quotedName(name)));
+    if (!data_->addw.locate("skdw", Value(stored))) return refuse(fmt::format(text::kPayeeNotListed, quotedName(name)));
     return true;
 }
 

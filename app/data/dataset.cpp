@@ -446,6 +446,14 @@ Value Dataset::value(int column) const
     return rows_[cur_].values[column];
 }
 
+bool Dataset::changedInPendingRow(std::string_view name) const
+{
+    const int column = fieldByName(name);
+    if (state_ == DatasetState::Insert) return true;
+    if (state_ != DatasetState::Edit) return false;
+    return !(rows_[cur_].values[column] == original_[column]);
+}
+
 Value Dataset::valueAt(int row, int column) const
 {
     requireOpen();

@@ -182,6 +182,9 @@ public:
     // Deletes the current row from the table (a pending new row is cancelled).
     void remove();
     bool modified() const { return modified_; }
+    // Whether the column of the pending row holds what was typed into it: a
+    // new row's every column, an edited row's where its value changed.
+    bool changedInPendingRow(std::string_view name) const;
     // Asks the bound controls to write into the row the input they still
     // hold (as a post does first); throws when a field refuses it.
     void updateRecord();

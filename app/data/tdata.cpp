@@ -8,6 +8,7 @@
 
 #include "app/data/databasefile.h"
 #include "app/data/idcounter.h"
+#include "app/data/listnames.h"
 #include "app/data/operatorpasswords.h"
 #include "platform/text/gbkrefusal.h"
 #include "platform/text/pinyin.h"
@@ -58,14 +59,25 @@ std::int64_t largestId(Dataset& q, const char* column)
     return largest;
 }
 
-// Whether a row of `q` other than the stored row `ownRowid` holds `value` in `column`.
+// Whether a row of `q` other than the stored row `ownRowid` holds the name
+// `value` in `column` (end blanks aside).
 bool anotherRowHolds(Dataset& q, const char* column, const Value& value, std::int64_t ownRowid)
 {
     const int c = q.fieldByName(column);
+    const std::string name = value.toText();
     for (int row = 0; row < q.rowCount(); ++row) {
-        if (q.valueAt(row, c) == value && (ownRowid == 0 || q.rowidAt(row) != ownRowid)) return true;
+        const Value held = q.valueAt(row, c);
+        if (held.isNull() || !sameListName(held.toText(), name)) continue;
+        if (ownRowid == 0 || q.rowidAt(row) != ownRowid) return true;
     }
     return false;
+}
+
+// The message that refuses a control character in a name; nothing without one.
+std::optional<std::string> controlCharacterRefusal(const char* what, std::string_view name)
+{
+    if (const std::optional<char32_t> c = firstControlCharacter(name)) return controlCharacterMessage(what, *c);
+    return std::nullopt;
 }
 
 std::int64_t scalar(Connection& db, const std::string& sql, const std::vector<Value>& params = {})
@@ -220,11 +232,25 @@ void TData::startPayeeRow(Dataset& cursor)
     cursor.append({{"dw_dh", Value(id)}});
 }
 
+void TData::dropEndBlanksOfTypedNames(Dataset& cursor, std::initializer_list<const char*> columns)
+{
+    for (const char* column : columns) {
+        if (!cursor.changedInPendingRow(column)) continue;
+        const Value typed = cursor.value(column);
+        if (typed.isNull()) continue;
+        const std::string text = typed.toText();
+        const std::string name = withoutEndBlanks(text);
+        if (name != text) cursor.setValue(column, name.empty() ? Value::null() : Value(name));
+    }
+}
+
 std::optional<std::string> TData::checkBankBeforePost(std::string_view bankNameText, const Value& bankZh,
                                                       std::int64_t ownRowid)
 {
     if (bankNameText.empty()) return message::kBankNameRequired;
+    if (auto refusal = controlCharacterRefusal(message::kBankName, bankNameText)) return refusal;
     if (isEmptyText(bankZh)) return std::nullopt;
+    if (auto refusal = controlCharacterRefusal(message::kAccountNumber, bankZh.toText())) return refusal;
     rereadBanks();
     if (anotherRowHolds(BANCK, "bank_zh", bankZh, ownRowid)) return message::kAccountDuplicate;
     return std::nullopt;
@@ -233,6 +259,7 @@ std::optional<std::string> TData::checkBankBeforePost(std::string_view bankNameT
 std::optional<std::string> TData::checkPurposeBeforePost(const Value& ytmc, std::int64_t ownRowid)
 {
     if (isEmptyText(ytmc)) return message::kPurposeNameRequired;
+    if (auto refusal = controlCharacterRefusal(message::kPurposeName, ytmc.toText())) return refusal;
     rereadPurposes();
     if (anotherRowHolds(ZPYT, "ytmc", ytmc, ownRowid)) return message::kPurposeNameDuplicate;
     return std::nullopt;
@@ -241,6 +268,7 @@ std::optional<std::string> TData::checkPurposeBeforePost(const Value& ytmc, std:
 std::optional<std::string> TData::checkPayeeBeforePost(const Value& skdw, std::int64_t ownRowid)
 {
     if (isEmptyText(skdw)) return message::kPayeeNameRequired;
+    if (auto refusal = controlCharacterRefusal(message::kPayeeName, skdw.toText())) return refusal;
     rereadPayeesForPost();
     if (anotherRowHolds(dwh, "skdw", skdw, ownRowid)) return message::kPayeeNameDuplicate;
     return std::nullopt;
@@ -249,9 +277,13 @@ std::optional<std::string> TData::checkPayeeBeforePost(const Value& skdw, std::i
 std::optional<std::string> TData::checkOperatorBeforePost(const Value& userName, std::int64_t ownRowid)
 {
     if (isEmptyText(userName)) return message::kOperatorNameRequired;
-    if (scalar(ADO1, "SELECT count(*) FROM admin WHERE user_name = ? AND rowid <> ?",
-               {userName, Value(static_cast<long long>(ownRowid))}) > 0)
-        return message::kOperatorNameDuplicate;
+    const std::string name = userName.toText();
+    if (auto refusal = controlCharacterRefusal(message::kOperatorName, name)) return refusal;
+    // Read afresh from the table: another seat may have stored the name meanwhile.
+    Statement others = ADO1.prepare("SELECT user_name FROM admin WHERE rowid <> ?");
+    others.bind({Value(static_cast<long long>(ownRowid))});
+    while (others.step())
+        if (others.kind(0) != CellKind::Null && sameListName(others.text(0), name)) return message::kOperatorNameDuplicate;
     return std::nullopt;
 }
 
@@ -347,14 +379,22 @@ std::optional<int> TData::bankId(std::string_view bankName) { return idOfName(AD
 std::optional<int> TData::purposeId(std::string_view ytmc) { return idOfName(ADO1, tableOf(Reference::Purpose), ytmc); }
 std::optional<int> TData::payeeId(std::string_view skdw) { return idOfName(ADO1, tableOf(Reference::Payee), skdw); }
 
-int TData::addPayee(std::string_view skdw, std::string_view dwjm)
+int TData::addPayee(std::string_view typed, std::string_view dwjm)
 {
+    const std::string skdw = withoutEndBlanks(typed);
     if (skdw.empty()) throw DatabaseError(DbErrorKind::Usage, message::kPayeeNameRequired);
-    for (const std::string_view text : {skdw, dwjm})
+    if (auto refusal = controlCharacterRefusal(message::kPayeeName, skdw)) throw DatabaseError(DbErrorKind::Usage, *refusal);
+    for (const std::string_view text : {std::string_view(skdw), dwjm})
         if (const auto c = text::firstCharacterGbkCannotHold(text))
             throw DatabaseError(DbErrorKind::Usage, text::gbkCannotHoldMessage(*c));
     Transaction tx(ADO1);
-    if (const auto id = payeeId(skdw)) return *id;
+    // The first row of the name, end blanks aside, as the duplicate check finds it.
+    Statement listed = ADO1.prepare("SELECT skdw, dw_dh FROM skdw ORDER BY rowid");
+    while (listed.step())
+        if (listed.kind(0) != CellKind::Null && sameListName(listed.text(0), skdw)) {
+            const Value id = listed.value(1);
+            if (id.isNumber()) return static_cast<int>(id.toInteger());
+        }
     const int id = newPayeeId();
     const std::string code = dwjm.empty() ? text::pinyinInitials(skdw) : std::string(dwjm);
     ADO1.execute("INSERT INTO skdw (skdw, dw_dh, dwjm) VALUES (?, ?, ?)",

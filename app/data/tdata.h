@@ -10,6 +10,7 @@
 #include "app/data/dataset.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,12 @@ inline constexpr const char* kOperatorNameDuplicate = "用户名重复,请重新
 inline constexpr const char* kLastOperator = "最后一个用户不能删除!";
 inline constexpr const char* kOperatorLoggedIn = "不能删除当前登录的用户!";
 inline constexpr const char* kAdministratorKept = "管理员(第一个用户)不能删除!";
+// What each name is called in a refusal of its characters (controlCharacterMessage).
+inline constexpr const char* kBankName = "开户银行";
+inline constexpr const char* kAccountNumber = "帐号";
+inline constexpr const char* kPurposeName = "用途名称";
+inline constexpr const char* kPayeeName = "单位名称";
+inline constexpr const char* kOperatorName = "用户名";
 // "该收款单位已被3张支票使用,不能删除!" and the like, for a row a stored cheque uses.
 std::string referenceInUse(Reference reference, int cheques);
 std::string accountHasBooks(int books);
@@ -102,9 +109,15 @@ public:
     void startPayeeRow(Dataset& cursor);
 
     // ---- Checks before posting a reference row, in order ----
-    // Each returns the message to show, or nothing when the row may be posted.
-    // `ownRowid` is the stored row being edited (Dataset::rowid(), 0 for a new
-    // row): a row is never its own duplicate.
+    // First the names typed into the pending row of a list's cursor lose the
+    // blanks at their ends (app/data/listnames.h); a stored name the operator
+    // left as it was keeps them.
+    static void dropEndBlanksOfTypedNames(Dataset& cursor, std::initializer_list<const char*> columns);
+    // Each check returns the message to show, or nothing when the row may be
+    // posted. A name with a control character (a tab, a line break) is
+    // refused; names compare without their end blanks. `ownRowid` is the
+    // stored row being edited (Dataset::rowid(), 0 for a new row): a row is
+    // never its own duplicate.
     // The bank check looks at the bank-name box of the bank window; an account
     // number, when given, is not another row's (BANCK re-read).
     std::optional<std::string> checkBankBeforePost(std::string_view bankNameText, const Value& bankZh = Value::null(),
@@ -138,9 +151,11 @@ public:
     std::optional<int> purposeId(std::string_view ytmc);
     std::optional<int> payeeId(std::string_view skdw);
     // Stores a new payee with a fresh id (newId) and its short code; an empty
-    // code becomes the name's pinyin initials. Returns its id; a name already
-    // stored returns that row's id and adds nothing. An empty name, or one
-    // with a character GBK cannot hold, is refused (DatabaseError, Usage).
+    // code becomes the name's pinyin initials. The name is stored without the
+    // blanks at its ends. Returns its id; a name already stored (end blanks
+    // aside) returns that row's id and adds nothing. An empty name, or one
+    // with a control character or a character GBK cannot hold, is refused
+    // (DatabaseError, Usage).
     int addPayee(std::string_view skdw, std::string_view dwjm = {});
 
     // The admin row (rowid) of the operator who logged in last; 0 before.

@@ -16,6 +16,7 @@ namespace {
 // its name's pinyin initials as its code.
 std::optional<std::string> checkPayeeAndFillItsCode(data::TData& d, Dataset& c)
 {
+    data::TData::dropEndBlanksOfTypedNames(c, {"skdw", "dwjm", "dw_zh", "dw_yh"});
     auto refusal = d.checkPayeeBeforePost(c.value("skdw"), c.rowid());
     if (refusal || c.state() != data::DatasetState::Insert) return refusal;
     if (c.text("dwjm").empty()) {
@@ -36,6 +37,7 @@ ReferenceLists::ReferenceLists(data::TData& d, ui::UiServices& ui)
             {[&d](Dataset& c) { d.startBankRow(c); },
              // The bank-name box edits bank_name directly, so its text is the column's.
              [&d](Dataset& c) {
+                 data::TData::dropEndBlanksOfTypedNames(c, {"bank_name", "bank_zh", "bank_hh"});
                  if (auto refusal = d.checkBankBeforePost(c.text("bank_name"), c.value("bank_zh"), c.rowid()))
                      return refusal;
                  return bankCodeRefusal(c.text("bank_hh"));
@@ -44,7 +46,10 @@ ReferenceLists::ReferenceLists(data::TData& d, ui::UiServices& ui)
              [&d](Dataset& c) { return d.deleteReferenceRow(data::Reference::Bank, c); }}),
       purposes(ad_yt, ui,
                {[&d](Dataset& c) { d.startPurposeRow(c); },
-                [&d](Dataset& c) { return d.checkPurposeBeforePost(c.value("ytmc"), c.rowid()); },
+                [&d](Dataset& c) {
+                    data::TData::dropEndBlanksOfTypedNames(c, {"ytmc"});
+                    return d.checkPurposeBeforePost(c.value("ytmc"), c.rowid());
+                },
                 [&d](Dataset& c) { return d.checkBeforeDelete(data::Reference::Purpose, c); },
                 [&d](Dataset& c) { return d.deleteReferenceRow(data::Reference::Purpose, c); }}),
       payees(adskdw, ui,

@@ -9,6 +9,7 @@ ListController::Rules operatorRules(data::TData& data)
     ListController::Rules rules;
     rules.startRow = [](data::Dataset& users) { users.append(); };
     rules.checkBeforePost = [&data](data::Dataset& users) {
+        data::TData::dropEndBlanksOfTypedNames(users, {"user_name"});
         return data.checkOperatorBeforePost(users.value("user_name"), users.rowid());
     };
     rules.checkBeforeRemove = [&data](data::Dataset& users) { return data.checkOperatorBeforeDelete(users); };

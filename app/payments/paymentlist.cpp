@@ -6,6 +6,7 @@
 #include "app/cheque/chequefields.h"
 #include "app/data/chequebook.h"
 #include "app/data/chequehistory.h"
+#include "app/data/listnames.h"
 #include "app/data/sqlvalue.h"
 #include "app/statement/halfwidth.h"
 #include "app/statement/statement.h"
@@ -114,10 +115,16 @@ void judgeOwnCells(PaymentRow& row, const sheets::Cell& amountCell, const sheets
             refuse(RowFault::Date, fmt::format("日期“{}”不存在或无法识别", row.text(PaymentField::Date)));
     }
 
-    for (std::size_t f = 0; f < kPaymentFieldCount; ++f)
-        if (const std::optional<char32_t> c = text::firstCharacterGbkCannotHold(row.texts[f]))
+    for (std::size_t f = 0; f < kPaymentFieldCount; ++f) {
+        // A quoted CSV cell may hold a tab or a line break: stored, it would
+        // split the payee list's row and the cheque's line.
+        if (const std::optional<char32_t> c = data::firstControlCharacter(row.texts[f]))
+            refuse(RowFault::ControlCharacter,
+                   fmt::format("{}中有{},支票上无法打印", kCaptions[f], data::controlCharacterName(*c)));
+        else if (const std::optional<char32_t> c = text::firstCharacterGbkCannotHold(row.texts[f]))
             refuse(RowFault::NotGbk, fmt::format("{}“{}”中的字符{}不是 GBK 字符,支票上无法打印", kCaptions[f],
                                                  row.texts[f], text::characterName(*c)));
+    }
 
     if (const std::string& given = row.text(PaymentField::Number); !given.empty()) {
         if (const std::optional<std::string> digits = numberDigits(given)) row.number = *digits;
@@ -229,6 +236,8 @@ const char* faultWord(RowFault fault)
     case RowFault::BeyondForm: return "beyond-form";
     case RowFault::Date: return "date";
     case RowFault::NotGbk: return "not-gbk";
+    case RowFault::ControlCharacter: return "control-character";
+    case RowFault::PayeeTooLong: return "payee-too-long";
     case RowFault::NumberNotDigits: return "number-not-digits";
     case RowFault::NumberStored: return "number-stored";
     case RowFault::NumberVoided: return "number-voided";
@@ -416,6 +425,18 @@ void PaymentImporter::judge(PaymentReview& r)
     });
     const char* typeName = data::chequeTypeName(r.chequeType);
     const PaymentChoices& choices = r.choices;
+    // The forms the cheques print on: the account's template bank, and the
+    // families of the type (a transfer cheque prints 普通 or 特殊).
+    std::string templateBank;
+    {
+        data::Statement s = db.prepare("SELECT bank_mb FROM BANK WHERE bank_dh = ?");
+        s.bind({Value(static_cast<long long>(r.account.id))});
+        if (s.step() && s.kind(0) != data::CellKind::Null) templateBank = std::string(s.text(0));
+    }
+    const std::vector<TemplateFamily> families =
+        r.chequeType == data::kCashCheque ? std::vector{TemplateFamily::Cash}
+                                          : std::vector{TemplateFamily::Carry, TemplateFamily::ACarry};
+    std::map<std::string, std::size_t> fitting;   // by payee: a list names a payee many times
 
     std::set<std::string> given;
     for (std::size_t i = 0; i < r.list.rows.size(); ++i) {
@@ -435,6 +456,17 @@ void PaymentImporter::judge(PaymentReview& r)
             if (const auto p = payees.find(nameKey(payee)); p != payees.end()) row.payee = p->second.name;
             else if (!choices.addEveryPayee && !choices.payeesToAdd.contains(payee))
                 refuse(RowFault::UnknownPayee, fmt::format("收款单位“{}”不在收款单位列表中,是否增加?", payee));
+        }
+        // The name printed (the list's, when listed) must print whole.
+        if (!row.payee.empty() && !row.has(RowFault::NotGbk) && !row.has(RowFault::ControlCharacter)) {
+            auto fit = fitting.find(row.payee);
+            if (fit == fitting.end())
+                fit = fitting.emplace(row.payee, payeeRoom_->charactersThatFit(templateBank, families, row.payee)).first;
+            const std::size_t characters = static_cast<std::size_t>(QString::fromStdString(row.payee).toUcs4().size());
+            if (fit->second < characters)
+                refuse(RowFault::PayeeTooLong,
+                       fmt::format("收款单位“{}”有 {} 个字,支票上的收款人栏只能打印前 {} 个字,请缩短名称或在“打印修改”中加大栏位",
+                                   row.payee, characters, fit->second));
         }
         const auto chosen = choices.purposes.find(i);
         const std::string& purpose = chosen != choices.purposes.end() ? chosen->second : row.text(PaymentField::Purpose);

@@ -11,10 +11,12 @@
 //            用途, and 日期, 支票号码, 附加信息, 开户银行, 账号 where they are),
 //            each cell as written; what a row holds by itself is judged here
 //            (an amount that is no amount in fen, a day that does not exist,
-//            a character GBK cannot hold, the same payee and amount twice).
-//            No database.
+//            a character GBK cannot hold, a tab or a line break in a cell,
+//            the same payee and amount twice). No database.
 //   review   what the database says of each row: a payee or a purpose not in
-//            its list, a number stored, voided or of another book; the ready
+//            its list, a payee too long for the payee box of the forms the
+//            account's cheques of the type print on, a number stored, voided
+//            or of another book; the ready
 //            rows numbered from the account's books in the list's order. With
 //            the operator's choices (payees to add, a purpose chosen for a
 //            row, a duplicate kept, a row refused). Nothing is stored.
@@ -27,6 +29,7 @@
 #include "app/capitals/fen.h"
 #include "app/data/tdata.h"
 #include "app/reconcile/reconciliation.h"
+#include "app/templates/payeeroom.h"
 #include "platform/sheets/workbook.h"
 #include "platform/value/datetime.h"
 
@@ -35,6 +38,8 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <memory>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -75,6 +80,8 @@ enum class RowFault {
     BeyondForm,            // 100,000,000.00 or more: the form's boxes cannot hold it
     Date,                  // a day that does not exist, or no date
     NotGbk,                // a character that GBK cannot hold (the form prints GBK)
+    ControlCharacter,      // a tab, a line break or another control character in a cell
+    PayeeTooLong,          // the payee's box on the account's form cannot hold the name
     NumberNotDigits,
     NumberStored,          // a stored cheque has the number
     NumberVoided,
@@ -173,6 +180,10 @@ public:
 
     // The day a list without dates is dated: today.
     std::chrono::year_month_day today() const;
+    // Where printing finds the cheque templates (empty: the current folder):
+    // a payee is measured against the payee boxes of the account's templates
+    // of the cheque type (a transfer cheque's in both print modes).
+    void setTemplateFolder(std::filesystem::path folder) { payeeRoom_ = std::make_unique<templates::PayeeRoom>(std::move(folder)); }
 
     // Judges every row against the database with the choices; stores nothing.
     PaymentReview review(const BankAccount& account, int chequeType, std::chrono::year_month_day date,
@@ -198,6 +209,7 @@ private:
     data::TData& data_;
     std::function<std::string()> operatorName_;
     std::function<DateTime()> now_;
+    std::unique_ptr<templates::PayeeRoom> payeeRoom_ = std::make_unique<templates::PayeeRoom>();
 };
 
 // The list without its ready rows (once they are stored): what is left to

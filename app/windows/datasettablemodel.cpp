@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/windows/datasettablemodel.h"
 
+#include "app/data/listnames.h"
 #include "app/widgets/gbkvalidator.h"
 #include "platform/text/gbkrefusal.h"
 #include "platform/ui/uiservices.h"
@@ -87,7 +88,17 @@ bool DatasetTableModel::setData(const QModelIndex& index, const QVariant& value,
 {
     if (role != Qt::EditRole || !index.isValid() || gone_) return false;
     if (columns_[static_cast<std::size_t>(index.column())].shownAs) return false;   // never the value behind it
-    const std::string field = columns_[static_cast<std::size_t>(index.column())].field;
+    const Column& column = columns_[static_cast<std::size_t>(index.column())];
+    const std::string field = column.field;
+    // A cell is one line of a row: a pasted tab or line break would split
+    // the row wherever it is listed, and the cheque it prints on (a value
+    // left as it was is not refused again).
+    const bool changed = value.toString() != data(index, Qt::EditRole).toString();
+    if (const auto c = changed ? data::firstControlCharacter(value.toString().toStdString()) : std::nullopt) {
+        ui::services().message(data::controlCharacterMessage(column.title.toStdString(), *c), "提示",
+                               ui::Icon::Information, ui::Buttons::Ok);
+        return false;
+    }
     // What GBK cannot hold could never be printed: refused as it is typed
     // (what the cell held already stays correctable).
     if (const auto c = widgets::insertedCharacterGbkCannotHold(data(index, Qt::EditRole).toString(), value.toString())) {

@@ -16,6 +16,7 @@
 
 #include <QDialog>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -56,6 +57,9 @@ public:
     // Called with the cheques stored, in the list's order, when the operator
     // wants them printed now (批量打印).
     void setBatchPrinter(std::function<void(const std::vector<std::string>&)> print) { print_ = std::move(print); }
+
+    // Where printing finds the templates: the payees are measured against them.
+    void setTemplateFolder(std::filesystem::path folder) { importer_.setTemplateFolder(std::move(folder)); }
 
     const std::optional<PaymentReview>& review() const { return review_; }
     // Reads the file in the box (the sheet chosen) and reviews its rows.

@@ -612,6 +612,7 @@ void TForm1::openPaymentImport()
     std::vector<std::string> toPrint;
     {
         PaymentImportWindow window(*data_, [this] { return data_->loggedInOperatorName(); }, this);
+        window.setTemplateFolder(c.templateFolder());
         window.setBatchPrinter([&](const std::vector<std::string>& numbers) {
             toPrint = numbers;
             window.accept();

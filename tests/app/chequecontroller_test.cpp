@@ -521,13 +521,31 @@ TEST_F(ChequeFixture, AnUnlistedPayeeIsAddedToThePayeeListWhenTheOperatorSaysSo)
     EXPECT_EQ(data->ZPJE.value("dw_h").toInt32(), 8);
     EXPECT_EQ(stored().back().payee, "首都机场集团有限公司");
 
-    // The next cheque for it finds it without a question.
+    // The next cheque for it finds it without a question, also typed with
+    // blanks at its ends (which nobody sees).
+    const std::pair<const char*, const char*> next[] = {{"90000003", "首都机场集团有限公司"},
+                                                        {"90000004", "首都机场集团有限公司 "}};
+    for (const auto& [number, typed] : next) {
+        SCOPED_TRACE(typed);
+        ui.shown.clear();
+        fillNewCheque(number);
+        form->payeeTyped(typed);
+        ASSERT_TRUE(form->save());
+        EXPECT_TRUE(ui.shown.empty());
+        EXPECT_EQ(lists.adskdw.recordCount(), 8);
+        EXPECT_EQ(data->ZPJE.value("dw_h").toInt32(), 8);
+    }
+
+    // A new payee typed with blanks at its ends is listed without them.
     ui.shown.clear();
-    fillNewCheque("90000003");
-    form->payeeTyped("首都机场集团有限公司");
+    fillNewCheque("90000005");
+    form->payeeTyped(" 北京新华书店 ");
+    ui.answers = {ui::Answer::Yes};
     ASSERT_TRUE(form->save());
-    EXPECT_TRUE(ui.shown.empty());
-    EXPECT_EQ(lists.adskdw.recordCount(), 8);
+    EXPECT_EQ(messages().size(), 1u);
+    EXPECT_TRUE(ui.errors.empty());
+    ASSERT_TRUE(lists.adskdw.locate("skdw", Value("北京新华书店")));
+    EXPECT_EQ(data->ZPJE.value("dw_h"), lists.adskdw.value("dw_dh"));
 }
 
 // Yes: the purpose goes into the purpose list through the purpose window's

@@ -112,7 +112,10 @@ TEST(OperatorList, NamesAreRequiredAndUnique)
             {"admin", "用户名重复,请重新输入!"},
             {"", "请输入用户名!"},
             {"王出纳", "用户名重复,请重新输入!"},
-            {"李会计", nullptr},
+            {"admin ", "用户名重复,请重新输入!"},   // blanks at the ends cannot be seen
+            {"\u3000王出纳", "用户名重复,请重新输入!"},
+            {"王\t出纳", "用户名中不能有制表符!"},
+            {" 李会计 ", nullptr},   // stored as 李会计
             {"李会计", "用户名重复,请重新输入!"},
         };
         for (const Case& c : cases) {
@@ -222,6 +225,12 @@ TEST(OperatorWindow, RowsAddedInTheGridAreStoredWhenTheWindowCloses)
         window.BitBtn1->click();
         ASSERT_EQ(model->rowCount(), 2);
         EXPECT_EQ(window.grid->currentIndex().row(), 1);
+        // A pasted tab or line break is refused as it is typed, with the column named.
+        EXPECT_FALSE(model->setData(model->index(1, 0), QString::fromUtf8("李\t会计")));
+        EXPECT_FALSE(model->setData(model->index(1, 0), QString::fromUtf8("李会计\n")));
+        ASSERT_EQ(dialogs.shown.size(), 2u);
+        EXPECT_EQ(dialogs.shown[0].text, "用户名中不能有制表符!");
+        EXPECT_EQ(dialogs.shown[1].text, "用户名中不能有换行符!");
         EXPECT_TRUE(model->setData(model->index(1, 0), QString::fromUtf8("李会计")));
         // A password is never typed into the grid: "修改口令" sets it.
         EXPECT_FALSE(model->flags(model->index(1, 1)) & Qt::ItemIsEditable);

@@ -13,6 +13,10 @@
 #include "app/data/chequevoid.h"
 #include "app/data/sqlvalue.h"
 #include "app/payments/paymentlist.h"
+#include "app/templates/chequeform.h"
+#include "report/model/engine_context.h"
+#include "report/model/report.h"
+#include "report/model/view.h"
 #include "tests/app/clirun.h"
 #include "tests/app/datafixture.h"
 #include "tests/support/device_nodes.h"
@@ -274,6 +278,104 @@ sheets::Sheet sheetOf(std::vector<std::vector<std::string>> rows)
         sheet.rows.push_back(cells);
     }
     return sheet;
+}
+
+// A cell prints on one line of the form, and the payee in its box: a row
+// whose cells hold a tab or a line break, or whose payee the account's form
+// cannot print whole (printing would refuse it), is refused in the review,
+// before it takes a number and before its payee is added. The payee is
+// measured on the templates the account's cheques of the type print with.
+TEST_P(Payments, ControlCharactersAndPayeesTheFormCannotHoldAreRefusedBeforeANumberIsTaken)
+{
+    // 18 characters fill the reference form's payee box (宋体 12 pt) and its stub's.
+    const std::string fitting = "北京市海淀区中关村大街科技发展有限公";
+    const std::string tooLong = fitting + "司";
+    struct Case {
+        std::string payee, purpose;
+        Verdict verdict;
+        const char* faults;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"北京顺通货运有限公司", "货款", Verdict::Ready, "", ""},
+        {"新单位\n第二行", "货款", Verdict::Refused, "control-character", "收款单位中有换行符,支票上无法打印"},
+        {"Tab\there", "货款", Verdict::Refused, "control-character", "收款单位中有制表符"},
+        {"回车\r单位", "货款", Verdict::Refused, "control-character", "收款单位中有回车符"},
+        {"响铃\x07单位", "货款", Verdict::Refused, "control-character", "收款单位中有控制字符U+0007"},
+        {"北京华联商厦有限公司", "货\t款", Verdict::Refused, "control-character,unknown-purpose", "用途中有制表符"},
+        {"首尔한국상사", "货款", Verdict::Refused, "not-gbk", "U+D55C"},
+        {"北京😀公司", "货款", Verdict::Refused, "not-gbk", "U+1F600"},
+        {fitting, "货款", Verdict::Ready, "", ""},
+        {tooLong, "货款", Verdict::Refused, "payee-too-long",
+         "有 19 个字,支票上的收款人栏只能打印前 18 个字,请缩短名称或在“打印修改”中加大栏位"},
+    };
+    const auto quoted = [](const std::string& text) {
+        std::string q = "\"";
+        for (const char c : text) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+        return q + "\"";
+    };
+    std::string csv = "收款单位,金额,用途\r\n";
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        csv += fmt::format("{},{}.00,{}\r\n", quoted(cases[i].payee), 100 * (i + 1), quoted(cases[i].purpose));
+    const std::string list = database.dir().file("list.csv");
+    std::ofstream(list, std::ios::binary) << csv;
+
+    data::TData data(database.address());
+    PaymentImporter importer(data, [] { return std::string("李娜"); }, fixedNow);
+    const BankAccount account = findBankAccount(data.ADO1, kAccount);
+    PaymentChoices addPayees;
+    addPayees.addEveryPayee = true;
+    PaymentReview review = importer.review(account, data::kTransferCheque, kListDate, readPaymentFile(list), addPayees);
+    ASSERT_EQ(review.list.rows.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const PaymentRow& row = review.list.rows[i];
+        SCOPED_TRACE(fmt::format("row {}: {}", row.row, row.reasons()));
+        EXPECT_EQ(row.text(PaymentField::Payee), cases[i].payee);
+        EXPECT_EQ(row.verdict(), cases[i].verdict);
+        EXPECT_EQ(faultWords(row), cases[i].faults);
+        EXPECT_THAT(row.reasons(), HasSubstr(cases[i].reason));
+    }
+    EXPECT_EQ(review.list.rows[0].number, "50336001");
+    EXPECT_EQ(review.list.rows[8].number, "50336002");
+    EXPECT_EQ(review.list.rows[9].number, "");
+    const StoredPayments stored = importer.store(review);
+    EXPECT_EQ(stored.numbers, (std::vector<std::string>{"50336001", "50336002"}));
+    EXPECT_EQ(stored.payeesAdded, std::vector<std::string>{fitting});   // the other is listed
+    EXPECT_EQ(countRows(database.address(), "SELECT count(*) FROM skdw WHERE skdw LIKE '%第二行%' OR skdw LIKE 'Tab%'"), 0);
+
+    // A bank's template whose payee box the operator widened in 打印修改
+    // prints the longer name: the transfer cheques of its account take it in
+    // both print modes; its cash cheques print on the cash form, not widened.
+    const std::filesystem::path forms = database.dir().path() / "forms";
+    std::filesystem::create_directory(forms);
+    templates::makeTemplates(templates::referenceDescription(), forms, false);
+    for (const TemplateFamily family : {TemplateFamily::Carry, TemplateFamily::ACarry}) {
+        const std::string file = (forms / *templateFileName("其他", family)).string();
+        report::TfrReport form;
+        report::engine().CurrentReport = &form;
+        ASSERT_TRUE(form.LoadFromFile(file));
+        for (const char* name : {"Payee", "StubPayee"})
+            if (report::TfrView* box = form.FindObject(name)) box->Width += 60;
+        form.SaveToFile(file);
+        report::engine().CurrentReport = nullptr;
+    }
+    PaymentList longName = readPaymentFile(list);
+    longName.rows = {longName.rows[9]};
+    importer.setTemplateFolder(forms);
+    EXPECT_EQ(importer.review(account, data::kTransferCheque, kListDate, longName, addPayees).list.rows[0].verdict(),
+              Verdict::Ready);
+    EXPECT_EQ(faultWords(importer.review(account, data::kCashCheque, kListDate, longName, addPayees).list.rows[0]),
+              "payee-too-long");
+
+    // Stored on the widened form, the cheque is refused by print-cheque on
+    // the reference form: the review measures as printing does.
+    const StoredPayments widened =
+        importer.store(importer.review(account, data::kTransferCheque, kListDate, longName, addPayees));
+    ASSERT_EQ(widened.numbers, std::vector<std::string>{"50336003"});
+    ASSERT_EQ(cli(database.dir(), "make-templates .").exitCode, 0);
+    const CliRun printed = cli(database.dir(), "print-cheque 50336003 --pdf out.pdf --db '" + database.address() + "'");
+    EXPECT_EQ(printed.exitCode, 1);
+    EXPECT_THAT(printed.err, HasSubstr(tooLong + "”超出了票面上的栏位"));
 }
 
 TEST_P(Payments, NumbersTheDatabaseHoldsOtherwiseAreRefusedAndTheBookRunsOut)
@@ -588,6 +690,34 @@ TEST(PaymentsCli, VerdictsDryRunPartialAndTheRefusedRowsAsTheUserRunsIt)
         EXPECT_EQ(run.out, "");
     }
     EXPECT_EQ(countRows(dir.file("banck.mdb"), "SELECT count(*) FROM ZPJE"), 16);
+}
+
+// The payee's box as print-cheque prints it from the templates in the
+// current folder: a name one character longer than the box is refused before
+// anything is stored; one that fills it is stored and prints.
+TEST(PaymentsCli, APayeeTheFormCannotPrintWholeIsRefusedAndOneThatFillsItsBoxPrints)
+{
+    TempDir dir;
+    ASSERT_EQ(cli(dir, "make-db banck.mdb --demo").exitCode, 0);
+    ASSERT_EQ(cli(dir, "make-templates .").exitCode, 0);
+    ASSERT_EQ(cli(dir, "cheque-book add --account 110902345610801 --type transfer --first 50336001 --count 50").exitCode, 0);
+    std::ofstream(dir.file("long.csv")) << "收款单位,金额,用途\n北京市海淀区中关村大街科技发展有限公司,100.00,货款\n";
+    std::ofstream(dir.file("fits.csv")) << "收款单位,金额,用途\n北京市海淀区中关村大街科技发展有限公,100.00,货款\n";
+    const std::string args = " --account 110902345610801 --type transfer --date 2026-12-14 --add-payees";
+
+    const CliRun refused = cli(dir, "import-payments long.csv" + args);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_THAT(refused.out, HasSubstr("refused payee-too-long\trow 2\t北京市海淀区中关村大街科技发展有限公司\t100.00"));
+    EXPECT_THAT(refused.out, HasSubstr("有 19 个字,支票上的收款人栏只能打印前 18 个字"));
+    EXPECT_EQ(countRows(dir.file("banck.mdb"), "SELECT count(*) FROM skdw WHERE skdw LIKE '北京市海淀区%'"), 0);
+
+    const CliRun stored = cli(dir, "import-payments fits.csv" + args);
+    ASSERT_EQ(stored.exitCode, 0) << stored.err;
+    EXPECT_THAT(stored.out, HasSubstr("stored 1 cheque(s) of 1 rows: 50336001 to 50336001"));
+    for (const char* mode : {"普通", "特殊"}) {
+        const CliRun printed = cli(dir, std::string("print-cheque 50336001 --reprint --mode ") + mode + " --pdf out.pdf");
+        EXPECT_EQ(printed.exitCode, 0) << mode << ": " << printed.err;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Payments, ::testing::ValuesIn(enginesUnderTest()), engineName);

@@ -3,6 +3,7 @@
 // The reference lists: numbering of new rows, the checks before posting,
 // moves that never write an unchecked row, deletion, and the payee picker.
 
+#include "app/data/listnames.h"
 #include "app/lists/referencelists.h"
 #include "tests/app/datafixture.h"
 #include "tests/support/recording_ui.h"
@@ -107,8 +108,10 @@ TEST_F(ListsFixture, PostsAreCheckedAndRefusedWithTheirMessages)
         {&ReferenceLists::purposes, "ytmc", Value::null(), "请输入用途名称!", 0},
         {&ReferenceLists::purposes, "ytmc", "", "请输入用途名称!", 0},
         {&ReferenceLists::purposes, "ytmc", "货款", "用途名称重复!", 0},
-        {&ReferenceLists::purposes, "ytmc", "货款 ", nullptr, 9},
-        {&ReferenceLists::purposes, "ytmc", "货款 ", "用途名称重复!", 0},   // just posted
+        {&ReferenceLists::purposes, "ytmc", "货款 ", "用途名称重复!", 0},   // blanks at the ends make no new name
+        {&ReferenceLists::purposes, "ytmc", "货款\t运费", "用途名称中不能有制表符!", 0},
+        {&ReferenceLists::purposes, "ytmc", " 运费 ", nullptr, 9},   // stored as 运费
+        {&ReferenceLists::purposes, "ytmc", "运费", "用途名称重复!", 0},   // just posted
         {&ReferenceLists::purposes, "ytmc", "印花税", nullptr, 10},
         {&ReferenceLists::purposes, "ytmc", "会议费", "用途名称重复!", 0},   // stored elsewhere
         {&ReferenceLists::payees, "skdw", Value::null(), "请输入单位名称!", 0},
@@ -117,12 +120,15 @@ TEST_F(ListsFixture, PostsAreCheckedAndRefusedWithTheirMessages)
         {&ReferenceLists::payees, "skdw", "北京新华书店", nullptr, 9},
         {&ReferenceLists::payees, "skdw", "北京新华书店", "单位名称重复,请重新输入!", 0},
         {&ReferenceLists::payees, "skdw", "北京燕山出版社", "单位名称重复,请重新输入!", 0},   // stored elsewhere
+        {&ReferenceLists::payees, "skdw", "AB\tCD\nEF", "单位名称中不能有制表符!", 0},
+        {&ReferenceLists::payees, "skdw", "新单位\n第二行", "单位名称中不能有换行符!", 0},
         {&ReferenceLists::banks, "bank_name", "", "请输入银行名称和帐号!", 0},
         {&ReferenceLists::banks, "bank_name", "工商银行海淀支行", nullptr, 6},
         {&ReferenceLists::banks, "bank_name", "工商银行海淀支行", nullptr, 7},   // bank names may repeat
         {&ReferenceLists::banks, "bank_zh", "0200004909020112345", "帐号重复,请重新输入!", 0},   // a demo account
         {&ReferenceLists::banks, "bank_zh", "02000017", "帐号重复,请重新输入!", 0},   // just posted
-        {&ReferenceLists::banks, "bank_zh", "02000016 ", nullptr, 8},
+        {&ReferenceLists::banks, "bank_zh", "02000016 ", "帐号重复,请重新输入!", 0},   // blanks at the ends make no new account
+        {&ReferenceLists::banks, "bank_zh", " 02000018 ", nullptr, 8},   // stored as 02000018
     };
     runSql(data->path(), {"INSERT INTO YT (ytmc, ytdh) VALUES ('会议费', 8)",
                           "INSERT INTO skdw (skdw, dw_dh, dwjm) VALUES ('北京燕山出版社', 8, 'ysc')"});
@@ -145,6 +151,7 @@ TEST_F(ListsFixture, PostsAreCheckedAndRefusedWithTheirMessages)
             EXPECT_TRUE(ui.shown.empty());
             EXPECT_EQ(list.cursor().state(), DatasetState::Browse);
             EXPECT_EQ(list.cursor().recordCount(), rows + 1);
+            EXPECT_EQ(list.cursor().text(c.column), data::withoutEndBlanks(c.name.toText()));
             continue;
         }
         EXPECT_FALSE(list.post());

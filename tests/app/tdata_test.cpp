@@ -351,6 +351,89 @@ TEST_P(TDataTest, PayeeAddedIsFoundByTheChequeWindowOnlyAfterReopening)
     EXPECT_EQ(restarted.addw.integer("dw_dh"), 2);
 }
 
+// A name is one line of a list's row and of the form: a tab, a line break or
+// another control character in it is refused by every list's check. Blanks
+// at its ends cannot be seen: a name that differs from a stored one only by
+// them is that name (also where an older program stored it with blanks).
+TEST_P(TDataTest, NamesWithControlCharactersAreRefusedAndEndBlanksMakeNoNewName)
+{
+    TData data(withRows({
+        "INSERT INTO BANK (bank_name, bank_zh, bank_mb, bank_dh) VALUES ('工商银行', '0200001', '工商银行', 4)",
+        "INSERT INTO YT (ytmc, ytdh) VALUES ('货款', 3)",
+        "INSERT INTO skdw (skdw, dw_dh, dwjm) VALUES ('国网北京市电力公司', 6, 'dlgs')",
+        "INSERT INTO skdw (skdw, dw_dh, dwjm) VALUES ('北京燕山出版社 ', 7, 'ysc')",
+        "INSERT INTO admin (user_name, password) VALUES ('王出纳 ', '')",
+    }));
+    enum Check { Payee, Purpose, Operator, BankName, Account };
+    struct Case {
+        Check check;
+        std::string name;
+        std::optional<std::string> message;
+    };
+    const Case cases[] = {
+        {Payee, "北京\t新华书店", "单位名称中不能有制表符!"},
+        {Payee, "北京新华书店\n第二行", "单位名称中不能有换行符!"},
+        {Payee, "北京新华书店\r", "单位名称中不能有回车符!"},
+        {Payee, "北京\x07新华书店", "单位名称中不能有控制字符U+0007!"},
+        {Payee, "北京\x7F新华书店", "单位名称中不能有控制字符U+007F!"},
+        {Payee, "北京\u0085新华书店", "单位名称中不能有控制字符U+0085!"},
+        {Payee, "北京\u2028新华书店", "单位名称中不能有换行符!"},
+        {Payee, "北京 新华书店", std::nullopt},   // a blank inside is part of the name
+        {Payee, "国网北京市电力公司 ", "单位名称重复,请重新输入!"},
+        {Payee, " 国网北京市电力公司", "单位名称重复,请重新输入!"},
+        {Payee, "国网北京市电力公司\u3000", "单位名称重复,请重新输入!"},
+        {Payee, "北京燕山出版社", "单位名称重复,请重新输入!"},   // stored with a blank
+        {Purpose, "货款\t", "用途名称中不能有制表符!"},
+        {Purpose, "  货款 ", "用途名称重复!"},
+        {Operator, "admin ", "用户名重复,请重新输入!"},
+        {Operator, "王出纳", "用户名重复,请重新输入!"},   // stored with a blank
+        {Operator, "李\n会计", "用户名中不能有换行符!"},
+        {Operator, "李会计", std::nullopt},
+        {BankName, "工商银行\n海淀支行", "开户银行中不能有换行符!"},
+        {Account, "0200001 ", "帐号重复,请重新输入!"},
+        {Account, "0200\t002", "帐号中不能有制表符!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<std::string> message;
+        switch (c.check) {
+        case Payee: message = data.checkPayeeBeforePost(Value(c.name)); break;
+        case Purpose: message = data.checkPurposeBeforePost(Value(c.name)); break;
+        case Operator: message = data.checkOperatorBeforePost(Value(c.name)); break;
+        case BankName: message = data.checkBankBeforePost(c.name, Value("0200009")); break;
+        case Account: message = data.checkBankBeforePost("工商银行", Value(c.name)); break;
+        }
+        EXPECT_EQ(message, c.message);
+    }
+
+    // A name typed with blanks at its ends is stored without them; a stored
+    // name the operator did not touch keeps them (only its code changes).
+    auto payees = cursorOver(data, "skdw");
+    data.startPayeeRow(*payees);
+    payees->setValue("skdw", Value(" 北京新华书店\u3000"));
+    TData::dropEndBlanksOfTypedNames(*payees, {"skdw"});
+    payees->post();
+    ASSERT_TRUE(payees->locate("skdw", Value("北京燕山出版社 ")));
+    payees->edit();
+    payees->setValue("dwjm", Value("ycs "));
+    TData::dropEndBlanksOfTypedNames(*payees, {"skdw", "dwjm"});
+    payees->post();
+    data.rereadLists();
+    EXPECT_TRUE(data.addw.locate("skdw", Value("北京新华书店")));
+    ASSERT_TRUE(data.addw.locate("skdw", Value("北京燕山出版社 ")));
+    EXPECT_EQ(data.addw.text("dwjm"), "ycs");
+
+    // The import's payees likewise: a stored name is found with blanks
+    // around it, and a new one is stored without them.
+    EXPECT_EQ(data.addPayee("北京燕山出版社"), 7);
+    EXPECT_EQ(data.addPayee("国网北京市电力公司\u3000"), 6);
+    const int added = data.addPayee("  北京华联商厦有限公司 ");
+    EXPECT_EQ(data.payeeId("北京华联商厦有限公司"), added);
+    for (const char* refused : {"北京\t华联", "北京华联\n商厦", "   "}) {
+        EXPECT_THROW(data.addPayee(refused), DatabaseError) << refused;
+    }
+}
+
 TEST_P(TDataTest, ChequeNumberLookUpReadsTheNumbersAgain)
 {
     TData data(withRows({"INSERT INTO ZPJE (zphm) VALUES ('10203301')"}));

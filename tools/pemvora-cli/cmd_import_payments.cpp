@@ -18,6 +18,7 @@
 #include "app/payments/paymentlist.h"
 #include "app/statement/statement.h"
 #include "tools/pemvora-cli/command.h"
+#include "tools/pemvora-cli/gui_session.h"
 #include "tools/pemvora-cli/line_fields.h"
 #include "tools/pemvora-cli/system_user.h"
 
@@ -89,6 +90,9 @@ pemvora::cli::Registration reg{[](CLI::App& root) {
         std::optional<std::chrono::year_month_day> givenDay;
         if (!a->date.empty()) givenDay = cli::dayOption("--date", a->date);
         const int type = a->type == "cash" ? data::kCashCheque : data::kTransferCheque;
+        // Payees are measured against the payee boxes of the templates in the
+        // current folder, as print-cheque prints from them: text measures need Qt's GUI side.
+        cli::ensureGuiSession();
         try {
             PaymentList list = readPaymentFile(a->file, a->sheet.empty() ? std::nullopt : std::optional(a->sheet));
             data::TData data(a->db);
