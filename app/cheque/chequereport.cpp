@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <utility>
 
 namespace pemvora::app {
@@ -32,9 +33,11 @@ ChequeReport::ChequeReport(data::Dataset& cheques, ui::UiServices& ui)
     bbdy_.Dataset = &frDBDataSet1_;
     bbdy_.InitialZoom = report::TfrPreviewZoom::pzDefault;
     bbdy_.ModifyPrepared = false;
-    bbdy_.PreviewButtons = report::previewbutton::pbZoom | report::previewbutton::pbLoad
-        | report::previewbutton::pbSave | report::previewbutton::pbPrint | report::previewbutton::pbFind
-        | report::previewbutton::pbHelp | report::previewbutton::pbExit;
+    // No Open button: pages loaded from a file into a cheque's preview would
+    // print, and be journaled, as this cheque.
+    bbdy_.PreviewButtons = report::previewbutton::pbZoom | report::previewbutton::pbSave
+        | report::previewbutton::pbPrint | report::previewbutton::pbFind | report::previewbutton::pbHelp
+        | report::previewbutton::pbExit;
     bbdy_.ShowPrintDialog = false;
     bbdy_.RebuildPrinter = false;
 }
@@ -74,7 +77,7 @@ ReportRunner::Load ChequeReport::LoadFromFile(const std::string& fileName)
     return Load::Loaded;
 }
 
-void ChequeReport::ShowReport()
+void ChequeReport::runTellingOutputs(const std::function<void()>& run)
 {
     // Printed from the preview, the pages move by the offset of the printer
     // for the form the template prints on.
@@ -108,6 +111,13 @@ void ChequeReport::ShowReport()
                 ui_.error(fmt::format(journaltext::kNotRecorded, e.what()));
             }
         });
+    run();
+}
+
+void ChequeReport::ShowReport() { runTellingOutputs([this] { prepareAndShow(); }); }
+
+void ChequeReport::prepareAndShow()
+{
     // The job says which cheque it is, in the printer's queue and in the name
     // of a file a printer writes; the template keeps its own title.
     struct Titled {
@@ -153,7 +163,9 @@ bool ChequeReport::CanDesign() const
 
 void ChequeReport::DesignReport()
 {
-    report::DesignReport(bbdy_);
+    // The designer's preview prints the cheque with its values as the
+    // window's does: its prints and PDFs are told too.
+    runTellingOutputs([this] { report::DesignReport(bbdy_); });
 }
 
 } // namespace pemvora::app
