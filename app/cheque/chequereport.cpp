@@ -77,14 +77,15 @@ ReportRunner::Load ChequeReport::LoadFromFile(const std::string& fileName)
     return Load::Loaded;
 }
 
-void ChequeReport::runTellingOutputs(const std::function<void()>& run)
+void ChequeReport::runTellingOutputs(const std::function<void()>& run, bool copiesToo)
 {
+    const auto ours = [this, copiesToo](const report::TfrReport& report) { return copiesToo || &report == &bbdy_; };
     // Printed from the preview, the pages move by the offset of the printer
     // for the form the template prints on.
     const report::ScopedPageOffsetSource offsets(chequeOffsetSource(formFamilyOfTemplateFile(loadedFile_), offsetOverride_));
     // Each print that goes out whole is told with what it put on paper.
-    const report::ScopedPrintedListener printed([this](report::TfrReport& report) {
-        if (&report != &bbdy_ || !printed_) return;
+    const report::ScopedPrintedListener printed([this, ours](report::TfrReport& report) {
+        if (!ours(report) || !printed_) return;
         // The print's caller (the preview's button) must not meet an exception.
         try {
             printed_(printOut());
@@ -95,8 +96,8 @@ void ChequeReport::runTellingOutputs(const std::function<void()>& run)
     // A cheque saved as a PDF file from the preview is an output like a
     // print: it is journaled as one, with no printer's offset.
     const report::ScopedExportedListener exported(
-        [this](report::TfrReport& report, const std::string& fileName, const std::string& extension) {
-            if (&report != &bbdy_ || !printed_) return;
+        [this, ours](report::TfrReport& report, const std::string& fileName, const std::string& extension) {
+            if (!ours(report) || !printed_) return;
             std::string lower = extension;
             for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             if (lower != ".pdf") return;
@@ -164,8 +165,10 @@ bool ChequeReport::CanDesign() const
 void ChequeReport::DesignReport()
 {
     // The designer's preview prints the cheque with its values as the
-    // window's does: its prints and PDFs are told too.
-    runTellingOutputs([this] { report::DesignReport(bbdy_); });
+    // window's does: its prints and PDFs are told too. It prints a copy of
+    // the template as designed; the designer is modal, so whatever prints
+    // meanwhile is that copy.
+    runTellingOutputs([this] { report::DesignReport(bbdy_); }, true);
 }
 
 } // namespace pemvora::app

@@ -58,8 +58,9 @@ public:
 
 private:
     // Runs `run` (the preview, the designer) with the offsets of the form's
-    // printer and every print and PDF of the cheque told to the handler.
-    void runTellingOutputs(const std::function<void()>& run);
+    // printer and every print and PDF of the cheque told to the handler: of
+    // this component's report, or with `copiesToo` of any report.
+    void runTellingOutputs(const std::function<void()>& run, bool copiesToo = false);
     void prepareAndShow();
     // The number of the cheque current in the cheques, or nothing.
     std::string currentNumber() const;
