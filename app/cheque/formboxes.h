@@ -10,6 +10,7 @@
 // 行号: the paying bank's 12-digit code, kept with the account.
 // The stub's 出票日期 in figures (2026, 12, 13) and its 附加信息 line.
 
+#include "app/templates/chequeform.h"
 #include "platform/value/value.h"
 
 #include <optional>
@@ -54,7 +55,7 @@ inline constexpr const char* kPasswordMask = "****************";
 // The payment password's and the bank code's lengths.
 inline constexpr int kPaymentPasswordDigits = 16;
 inline constexpr int kBankCodeDigits = 12;
-inline constexpr int kStubNoteCharacters = 40;
+using templates::kStubNoteCharacters;
 
 // Why a payment password cannot be stored (the operator's message); nothing
 // when it can: empty, or exactly 16 digits 0-9.

@@ -10,6 +10,7 @@
 #include "app/data/sqlvalue.h"
 #include "app/statement/halfwidth.h"
 #include "app/statement/statement.h"
+#include "app/templates/chequeform.h"
 #include "platform/file/safe_file.h"
 #include "platform/sheets/sheet_reader.h"
 #include "platform/text/gbkrefusal.h"
@@ -126,6 +127,13 @@ void judgeOwnCells(PaymentRow& row, const sheets::Cell& amountCell, const sheets
                                                  row.texts[f], text::characterName(*c)));
     }
 
+    // The stub prints the note on one line: a longer one would be stored and
+    // then refused at every print.
+    if (const std::size_t characters = QString::fromStdString(row.text(PaymentField::Note)).toUcs4().size();
+        characters > static_cast<std::size_t>(templates::kStubNoteCharacters))
+        refuse(RowFault::NoteTooLong, fmt::format("附加信息有 {} 个字,支票存根只能打印 {} 个字", characters,
+                                                  templates::kStubNoteCharacters));
+
     if (const std::string& given = row.text(PaymentField::Number); !given.empty()) {
         if (const std::optional<std::string> digits = numberDigits(given)) row.number = *digits;
         else refuse(RowFault::NumberNotDigits, fmt::format("支票号码“{}”不是 1 至 18 位数字", given));
@@ -238,6 +246,7 @@ const char* faultWord(RowFault fault)
     case RowFault::NotGbk: return "not-gbk";
     case RowFault::ControlCharacter: return "control-character";
     case RowFault::PayeeTooLong: return "payee-too-long";
+    case RowFault::NoteTooLong: return "note-too-long";
     case RowFault::NumberNotDigits: return "number-not-digits";
     case RowFault::NumberStored: return "number-stored";
     case RowFault::NumberVoided: return "number-voided";

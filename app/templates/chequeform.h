@@ -23,6 +23,9 @@ class TfrReport;
 
 namespace pemvora::app::templates {
 
+// The characters the stub's note (附加信息) holds: one line of the stub.
+inline constexpr int kStubNoteCharacters = 40;
+
 // A description that cannot be read or used; the message names the place.
 class DescriptionError : public std::runtime_error {
 public:

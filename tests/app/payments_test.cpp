@@ -290,14 +290,17 @@ TEST_P(Payments, ControlCharactersAndPayeesTheFormCannotHoldAreRefusedBeforeANum
     // 18 characters fill the reference form's payee box (宋体 12 pt) and its stub's.
     const std::string fitting = "北京市海淀区中关村大街科技发展有限公";
     const std::string tooLong = fitting + "司";
+    // The stub prints 40 characters of note on its one line.
+    const std::string fullNote = "三月房租" + std::string(36, 'x');
     struct Case {
         std::string payee, purpose;
         Verdict verdict;
         const char* faults;
         const char* reason;
+        std::string note = {};
     };
     const Case cases[] = {
-        {"北京顺通货运有限公司", "货款", Verdict::Ready, "", ""},
+        {"北京顺通货运有限公司", "货款", Verdict::Ready, "", "", fullNote},
         {"新单位\n第二行", "货款", Verdict::Refused, "control-character", "收款单位中有换行符,支票上无法打印"},
         {"Tab\there", "货款", Verdict::Refused, "control-character", "收款单位中有制表符"},
         {"回车\r单位", "货款", Verdict::Refused, "control-character", "收款单位中有回车符"},
@@ -308,15 +311,18 @@ TEST_P(Payments, ControlCharactersAndPayeesTheFormCannotHoldAreRefusedBeforeANum
         {fitting, "货款", Verdict::Ready, "", ""},
         {tooLong, "货款", Verdict::Refused, "payee-too-long",
          "有 19 个字,支票上的收款人栏只能打印前 18 个字,请缩短名称或在“打印修改”中加大栏位"},
+        {"北京顺通货运有限公司", "货款", Verdict::Refused, "note-too-long",
+         "附加信息有 41 个字,支票存根只能打印 40 个字", fullNote + "x"},
     };
     const auto quoted = [](const std::string& text) {
         std::string q = "\"";
         for (const char c : text) q += c == '"' ? std::string("\"\"") : std::string(1, c);
         return q + "\"";
     };
-    std::string csv = "收款单位,金额,用途\r\n";
+    std::string csv = "收款单位,金额,用途,附加信息\r\n";
     for (std::size_t i = 0; i < std::size(cases); ++i)
-        csv += fmt::format("{},{}.00,{}\r\n", quoted(cases[i].payee), 100 * (i + 1), quoted(cases[i].purpose));
+        csv += fmt::format("{},{}.00,{},{}\r\n", quoted(cases[i].payee), 100 * (i + 1), quoted(cases[i].purpose),
+                           quoted(cases[i].note));
     const std::string list = database.dir().file("list.csv");
     std::ofstream(list, std::ios::binary) << csv;
 
