@@ -7,6 +7,7 @@
 #include "app/cheque/chequereport.h"
 #include "app/cheque/jobtitle.h"
 #include "app/cheque/printoffsets.h"
+#include "app/data/chequevoid.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/uiservices.h"
 #include "report/engine/prepared_pages.h"
@@ -240,8 +241,13 @@ BatchResult BatchPrint::run(const std::vector<std::string>& numbers, report::Pro
             if (cancelled()) break;
             messages.messages.clear();
             considered.push_back(number);
-            if (!form.showCheque(number)) {
-                const std::string reason = fmt::format(batchtext::kNoSuchCheque, shownNumber(number));
+            // A number several stored cheques carry names none of them: the
+            // one shown would be the first, whichever was chosen.
+            const int sharing = data::chequesNumbered(data_.ADO1, number);
+            if (sharing > 1 || !form.showCheque(number)) {
+                const std::string reason = sharing > 1
+                                               ? fmt::format(batchtext::kNumberShared, shownNumber(number), sharing)
+                                               : fmt::format(batchtext::kNoSuchCheque, shownNumber(number));
                 if (cheques) result.refused.push_back({number, reason});
                 if (slips) {
                     ++result.slipCount;

@@ -47,6 +47,7 @@ inline constexpr const char* kProgressCaption = "批量打印 - 正在打印";
 inline constexpr const char* kProgress = "正在打印第 {0} 张,共 {1} 张";
 inline constexpr const char* kProgressCheque = "支票号码:{0}";
 inline constexpr const char* kNoSuchCheque = "没有号码为“{0}”的支票!";
+inline constexpr const char* kNumberShared = "有 {1} 张支票的号码都是“{0}”,无法确定打印哪一张,请先在支票窗口中更正号码!";
 inline constexpr const char* kNothingPrinted = "模板没有生成任何页面,未打印!";
 // {0}: the printer, {1}: why.
 inline constexpr const char* kPrinterFailed = "打印机“{0}”打印失败:{1}";

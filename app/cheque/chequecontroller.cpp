@@ -1409,6 +1409,18 @@ void ChequeController::printModify(bool depositSlip)
             const auto variables = depositSlip ? depositSlipVariables(refusal) : reportVariables();
             if (variables)
                 for (const auto& [name, value] : *variables) runner_->SetVariable(name, value);
+            // The designer's preview prints the cheque with those values: a
+            // print that goes out is recorded as from the window's preview.
+            const std::string number = chequeNumber();
+            runner_->setPrintedHandler([this, number, depositSlip](PrintOut printed) {
+                printed.chequeNumber = number;
+                printed.depositSlip = depositSlip;
+                recordPrint(std::move(printed));
+            });
+            struct StopListening {
+                ReportRunner* runner;
+                ~StopListening() { runner->setPrintedHandler({}); }
+            } stopListening{runner_};
             runner_->DesignReport();
         } catch (const std::exception& e) {
             ui_.error(e.what());

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <utility>
 
 namespace pemvora::app {
@@ -32,9 +33,11 @@ ChequeReport::ChequeReport(data::Dataset& cheques, ui::UiServices& ui)
     bbdy_.Dataset = &frDBDataSet1_;
     bbdy_.InitialZoom = report::TfrPreviewZoom::pzDefault;
     bbdy_.ModifyPrepared = false;
-    bbdy_.PreviewButtons = report::previewbutton::pbZoom | report::previewbutton::pbLoad
-        | report::previewbutton::pbSave | report::previewbutton::pbPrint | report::previewbutton::pbFind
-        | report::previewbutton::pbHelp | report::previewbutton::pbExit;
+    // No Open button: pages loaded from a file into a cheque's preview would
+    // print, and be journaled, as this cheque.
+    bbdy_.PreviewButtons = report::previewbutton::pbZoom | report::previewbutton::pbSave
+        | report::previewbutton::pbPrint | report::previewbutton::pbFind | report::previewbutton::pbHelp
+        | report::previewbutton::pbExit;
     bbdy_.ShowPrintDialog = false;
     bbdy_.RebuildPrinter = false;
 }
@@ -74,14 +77,15 @@ ReportRunner::Load ChequeReport::LoadFromFile(const std::string& fileName)
     return Load::Loaded;
 }
 
-void ChequeReport::ShowReport()
+void ChequeReport::runTellingOutputs(const std::function<void()>& run, bool copiesToo)
 {
+    const auto ours = [this, copiesToo](const report::TfrReport& report) { return copiesToo || &report == &bbdy_; };
     // Printed from the preview, the pages move by the offset of the printer
     // for the form the template prints on.
     const report::ScopedPageOffsetSource offsets(chequeOffsetSource(formFamilyOfTemplateFile(loadedFile_), offsetOverride_));
     // Each print that goes out whole is told with what it put on paper.
-    const report::ScopedPrintedListener printed([this](report::TfrReport& report) {
-        if (&report != &bbdy_ || !printed_) return;
+    const report::ScopedPrintedListener printed([this, ours](report::TfrReport& report) {
+        if (!ours(report) || !printed_) return;
         // The print's caller (the preview's button) must not meet an exception.
         try {
             printed_(printOut());
@@ -92,8 +96,8 @@ void ChequeReport::ShowReport()
     // A cheque saved as a PDF file from the preview is an output like a
     // print: it is journaled as one, with no printer's offset.
     const report::ScopedExportedListener exported(
-        [this](report::TfrReport& report, const std::string& fileName, const std::string& extension) {
-            if (&report != &bbdy_ || !printed_) return;
+        [this, ours](report::TfrReport& report, const std::string& fileName, const std::string& extension) {
+            if (!ours(report) || !printed_) return;
             std::string lower = extension;
             for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             if (lower != ".pdf") return;
@@ -108,6 +112,13 @@ void ChequeReport::ShowReport()
                 ui_.error(fmt::format(journaltext::kNotRecorded, e.what()));
             }
         });
+    run();
+}
+
+void ChequeReport::ShowReport() { runTellingOutputs([this] { prepareAndShow(); }); }
+
+void ChequeReport::prepareAndShow()
+{
     // The job says which cheque it is, in the printer's queue and in the name
     // of a file a printer writes; the template keeps its own title.
     struct Titled {
@@ -153,7 +164,11 @@ bool ChequeReport::CanDesign() const
 
 void ChequeReport::DesignReport()
 {
-    report::DesignReport(bbdy_);
+    // The designer's preview prints the cheque with its values as the
+    // window's does: its prints and PDFs are told too. It prints a copy of
+    // the template as designed; the designer is modal, so whatever prints
+    // meanwhile is that copy.
+    runTellingOutputs([this] { report::DesignReport(bbdy_); }, true);
 }
 
 } // namespace pemvora::app

@@ -17,6 +17,7 @@
 #include "report/model/report.h"
 #include "report/printer/page_offset.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -56,6 +57,11 @@ public:
     void setOffsetOverride(std::optional<report::PageOffset> offset) { offsetOverride_ = offset; }
 
 private:
+    // Runs `run` (the preview, the designer) with the offsets of the form's
+    // printer and every print and PDF of the cheque told to the handler: of
+    // this component's report, or with `copiesToo` of any report.
+    void runTellingOutputs(const std::function<void()>& run, bool copiesToo = false);
+    void prepareAndShow();
     // The number of the cheque current in the cheques, or nothing.
     std::string currentNumber() const;
 

@@ -37,8 +37,10 @@ bool DatabaseBackup::run(bool tellSuccess, const char* failure)
         return false;
     }
     if (tellSuccess)
-        ui_.message(fmt::format(fmt::runtime(backuptext::kDone), made, keep_), backuptext::kCaption,
-                    ui::Icon::Information);
+        // 0 keeps every backup.
+        ui_.message(keep_ > 0 ? fmt::format(fmt::runtime(backuptext::kDone), made, keep_)
+                              : fmt::format(fmt::runtime(backuptext::kDoneKeepingAll), made),
+                    backuptext::kCaption, ui::Icon::Information);
     return true;
 }
 

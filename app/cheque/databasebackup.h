@@ -16,6 +16,7 @@ namespace backuptext {
 inline constexpr const char* kCaption = "提示";
 inline constexpr const char* kButton = "备份数据库(&B)";
 inline constexpr const char* kDone = "数据库已备份到：\n{}\n\n备份文件夹只保留最新的 {} 份备份。";
+inline constexpr const char* kDoneKeepingAll = "数据库已备份到：\n{}\n\n备份文件夹保留所有备份。";
 inline constexpr const char* kFailed = "数据库备份失败：\n{}";
 inline constexpr const char* kFailedOnExit = "退出前备份数据库失败：\n{}\n\n数据库本身没有改变。";
 } // namespace backuptext

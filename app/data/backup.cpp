@@ -127,13 +127,34 @@ void syncPath(const fs::path& path, bool directory)
     ::close(fd);
 }
 
-// Gives the whole temporary file the first free name "STEM-TIME[-N]SUFFIXEXT"
-// in its folder; a file of that name is never replaced.
+// The sequence after the highest one a file "STEM-TIME[-N]SUFFIXEXT" of
+// this second has in the folder. A name the pruning of older backups freed is
+// not taken again: its number would sort the new backup before older ones of
+// the same second, and the next pruning would remove it instead of them.
+int nextSequence(const fs::path& folder, const BackupName& parts, const std::string& stamp, const std::string& suffix)
+{
+    const std::string head = parts.stem + "-" + stamp;
+    const std::string tail = suffix + parts.extension;
+    int highest = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() < head.size() + tail.size() || !name.starts_with(head) || !name.ends_with(tail)) continue;
+        const std::string middle = name.substr(head.size(), name.size() - head.size() - tail.size());
+        if (middle.empty()) highest = std::max(highest, 1);
+        else if (middle.size() <= 4 && middle[0] == '-' && allDigits(middle.substr(1)))
+            highest = std::max(highest, std::stoi(middle.substr(1)));
+    }
+    return highest + 1;
+}
+
+// Gives the whole temporary file the next free name "STEM-TIME[-N]SUFFIXEXT"
+// of its second in its folder; a file of that name is never replaced.
 fs::path publish(const fs::path& temporary, const fs::path& folder, const BackupName& parts,
                  const std::string& stamp, const std::string& suffix)
 {
     syncPath(temporary, false);
-    for (int sequence = 1; sequence < 1000; ++sequence) {
+    for (int sequence = nextSequence(folder, parts, stamp, suffix); sequence < 1000; ++sequence) {
         const std::string name = sequence == 1
                                      ? fmt::format("{}-{}{}{}", parts.stem, stamp, suffix, parts.extension)
                                      : fmt::format("{}-{}-{}{}{}", parts.stem, stamp, sequence, suffix,

@@ -79,11 +79,19 @@ bool isVoided(Connection& db, std::string_view number)
     return s.step();
 }
 
+int chequesNumbered(Connection& db, std::string_view number)
+{
+    Statement cheques = db.prepare("SELECT count(*) FROM ZPJE WHERE zphm = ?");
+    cheques.bind({Value(number)});
+    return cheques.step() ? static_cast<int>(cheques.value(0).toInteger()) : 0;
+}
+
 std::optional<std::string> storedVoidRefusal(Connection& db, std::string_view number)
 {
-    Statement cheque = db.prepare("SELECT 1 FROM ZPJE WHERE zphm = ?");
-    cheque.bind({Value(number)});
-    if (!cheque.step()) return fmt::format("没有号码为“{}”的支票!", number);
+    const int cheques = chequesNumbered(db, number);
+    if (cheques == 0) return fmt::format("没有号码为“{}”的支票!", number);
+    if (cheques > 1)
+        return fmt::format("有 {} 张支票的号码都是“{}”,无法确定作废哪一张,请先在支票窗口中更正号码!", cheques, number);
     const ChequeStatus status = chequeStatus(db, number);
     if (status.state == ChequeState::Voided) return fmt::format("支票“{}”已经作废!", number);
     if (status.state == ChequeState::Paid) return fmt::format("支票“{}”已于 {} 兑付,不能作废!", number, status.paidOn);

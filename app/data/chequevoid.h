@@ -39,9 +39,14 @@ struct VoidRecord {
     std::string operatorName;
 };
 
+// How many stored cheques carry the number. More than one (a file of the old
+// program may hold a number twice) leaves every action by number, which
+// voids, prints, journals and pays a number, unable to tell them apart.
+int chequesNumbered(Connection& db, std::string_view number);
+
 // Why the stored cheque with that number cannot be voided (the operator's
-// message), or nothing: there is no such cheque, it is voided already, or the
-// bank has paid it. A paid cheque stays as the statement shows it: voided, it
+// message), or nothing: there is no such cheque, several carry the number,
+// it is voided already, or the bank has paid it. A paid cheque stays as the statement shows it: voided, it
 // would leave the register's issued total while its money has left the
 // account, and be told apart from a spoiled form by nothing.
 std::optional<std::string> storedVoidRefusal(Connection& db, std::string_view number);

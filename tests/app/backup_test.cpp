@@ -302,6 +302,23 @@ TEST(Backup, KeepsTheNewestBackupsOfItsDatabaseOnly)
     EXPECT_EQ(listBackups(folder, db).size(), 31u);
 }
 
+// Backups made faster than one a second keep the newest: the name pruning
+// freed is not taken again by a newer backup of the same second.
+TEST(Backup, BackupsOfOneSecondKeepTheNewest)
+{
+    TempDir dir;
+    const std::string db = makeDatabase(dir);
+    BackupOptions options;
+    options.now = std::chrono::system_clock::now();
+    options.keep = 2;
+    std::vector<std::string> made;
+    for (int i = 0; i < 6; ++i) made.push_back(backupDatabase(db, options).filename().string());
+    std::vector<std::string> kept;
+    for (const fs::path& p : listBackups(backupFolderFor(db), db)) kept.push_back(p.filename().string());
+    EXPECT_EQ(kept, (std::vector<std::string>{made[4], made[5]}));
+    EXPECT_EQ(std::set<std::string>(made.begin(), made.end()).size(), made.size());
+}
+
 TEST(Backup, BackupOfAMissingOrForeignDatabaseFailsWithoutLeavingAFile)
 {
     TempDir dir;
@@ -566,6 +583,13 @@ TEST(ProgramBackups, OnRequestSaysWhereOnExitOnlyWhenItFails)
     EXPECT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(listBackups(backupFolderFor(db), db).size(), 2u);
 
+    // 0 keeps every backup, and says so.
+    EXPECT_TRUE(pemvora::app::DatabaseBackup(db, ui, 0).onRequest());
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_THAT(ui.shown[1].text, HasSubstr("备份文件夹保留所有备份。"));
+    EXPECT_EQ(listBackups(backupFolderFor(db), db).size(), 3u);
+    ui.shown.erase(ui.shown.begin() + 1);
+
     // A database that is no longer there: the operator is told, nothing is written.
     const std::string gone = dir.file("gone.mdb");
     for (const bool onExit : {false, true}) {
@@ -577,5 +601,5 @@ TEST(ProgramBackups, OnRequestSaysWhereOnExitOnlyWhenItFails)
         EXPECT_THAT(ui.shown[0].text, HasSubstr(onExit ? "退出前备份数据库失败" : "数据库备份失败"));
         EXPECT_THAT(ui.shown[0].text, HasSubstr("gone.mdb"));
     }
-    EXPECT_EQ(listBackups(backupFolderFor(db), db).size(), 2u);
+    EXPECT_EQ(listBackups(backupFolderFor(db), db).size(), 3u);
 }

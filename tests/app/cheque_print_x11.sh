@@ -7,7 +7,8 @@
 # shows nothing); with its template file
 # removed the operator is told which file is missing and nothing is shown;
 # once the cheque was printed (by print-cheque), 打印 asks first: 否 shows
-# nothing, 是 shows the preview.
+# nothing, 是 shows the preview; a print from the designer's preview
+# (打印修改) is recorded in the journal.
 # Screen grabs go to $PEMVORA_TEST_PICTURES (when set) as cheque-*.png.
 #
 #   xvfb-run -a -s "-screen 0 1280x1024x24" cheque_print_x11.sh PEMVORA PEMVORA_CLI SCREEN_GRAB
@@ -103,5 +104,29 @@ key Escape
 gone "Preview - 支票 90000001" || fail "the preview did not close"
 # Only what went out is recorded: a preview closed without printing is not.
 [ "$("$cli" journal --cheque 90000001 | tail -n +2 | wc -l)" -eq 1 ] || fail "a preview was recorded as a print"
+
+# ---- 打印修改: the designer's preview shows the cheque with its values, and
+# a print of it that goes out (here into a PDF file) is recorded as one.
+focus "$form"
+click "$form" 444 308   # 打印修改
+designer=$(window "Designer - carry1.frf") || fail "打印修改 opened no designer"
+focus "$designer"
+key ctrl+p
+preview=$(window "Preview") || fail "the designer showed no preview"
+focus "$preview"
+key ctrl+p
+question=$(window "Print") || fail "printing without a printer offered no PDF file"
+focus "$question"
+key y
+save=$(window "Print into a PDF file") || fail "no file was asked for"
+focus "$save"
+key ctrl+a
+type_text "$work/designed.pdf"
+key Return
+eventually test -s "$work/designed.pdf" || fail "the designer's preview wrote no PDF"
+shot designer-printed
+prints() { [ "$("$cli" journal --cheque 90000001 | tail -n +2 | wc -l)" -eq "$1" ]; }
+eventually prints 2 || fail "the designer's print is not in the journal"
+"$cli" journal --cheque 90000001 | tail -n 1 | grep -q "designed.pdf" || fail "the journal names another file"
 
 echo "cheque printing on X: all checks passed; pictures in $shots"

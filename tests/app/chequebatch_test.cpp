@@ -377,6 +377,35 @@ TEST_F(ChequeBatchFixture, AChequeNamedTwiceIsRefusedAndNothingPrintsOrIsJournal
     EXPECT_EQ(cli(*dir, "journal").out, journalBefore);
 }
 
+// A number two stored cheques carry (the old program's file may hold one
+// twice) names neither: printing by it would print the first, whichever was
+// chosen, and journal it under both. It is refused, the others print, and
+// voiding it is refused the same way.
+TEST_F(ChequeBatchFixture, ANumberTwoChequesCarryIsRefusedAndTheOthersPrint)
+{
+    pemvora::data::Connection db;
+    db.open(dir->file("banck.mdb"), pemvora::data::kDatabasePassword);
+    db.execute("INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h) "
+               "VALUES (777.77, '2026-12-02 10:00:00', '7006', 2, 1, 1, 1)");
+    struct Removed {
+        pemvora::data::Connection& db;
+        ~Removed() { db.execute("DELETE FROM ZPJE WHERE zphm = '7006' AND ZPJE = 777.77"); }
+    } removed{db};
+    const std::string journalBefore = cli(*dir, "journal").out;
+    std::filesystem::remove(dir->file("shared.pdf"));
+    const CliRun run = cli(*dir, "print-cheque 7005 7006 7007 --pdf shared.pdf --reprint");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("cheque 7006: 有 2 张支票的号码都是“7006”,无法确定打印哪一张,请先在支票窗口中更正号码!"),
+              std::string::npos)
+        << run.err;
+    expectPages(dir->file("shared.pdf"), {5, 7});
+    EXPECT_EQ(cli(*dir, "journal").out.find("7006", journalBefore.size()), std::string::npos);
+
+    const CliRun voided = cli(*dir, "void 7006 --reason 写错");
+    EXPECT_EQ(voided.exitCode, 1);
+    EXPECT_NE(voided.err.find("有 2 张支票的号码都是“7006”,无法确定作废哪一张"), std::string::npos) << voided.err;
+}
+
 TEST_F(ChequeBatchFixture, TheWindowsListTicksAndOrder)
 {
     pemvora::data::TData data(dir->file("banck.mdb"));

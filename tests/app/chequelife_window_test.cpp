@@ -62,6 +62,13 @@ private:
     PrintedHandler handler_;
 };
 
+// The designer, whose preview prints what it shows: the cheque with its values.
+class DesigningRunner : public PrintingRunner {
+public:
+    bool CanDesign() const override { return true; }
+    void DesignReport() override { ShowReport(); }
+};
+
 // The demo database on one engine, with a book of the 招商银行 account's
 // transfer cheques around the demo's cheque 50336019, and the window shown
 // after the login.
@@ -382,6 +389,24 @@ TEST_P(ChequeLife, EveryFieldOfAPrintedChequeIsLocked)
     const std::vector<data::HistoryEntry> h = history("50336019");
     ASSERT_EQ(h.size(), 1u);
     EXPECT_EQ(h[0].changes, (std::vector<data::FieldChange>{{"附加信息", "", "三月房租"}}));
+}
+
+// A print from the designer's preview (打印修改) is a print of the cheque: the
+// journal records it with its values, and the cheque is locked.
+TEST_P(ChequeLife, APrintFromTheDesignersPreviewIsRecorded)
+{
+    DesigningRunner designer;
+    form->setReportRunner(&designer);
+    form->printModify(false);
+    ASSERT_EQ(designer.prints, 1);
+    const std::vector<data::PrintEntry> prints = data::readPrints(data->ADO1, std::string("50336019"));
+    ASSERT_EQ(prints.size(), 1u);
+    EXPECT_NE(prints[0].values.find("北京顺通货运有限公司"), std::string::npos) << prints[0].values;
+    EXPECT_NE(form->stateText(), "未打印");
+    // Out of the designer, nothing more is recorded under its number.
+    designer.ShowReport();
+    EXPECT_EQ(data::readPrints(data->ADO1, std::string("50336019")).size(), 1u);
+    form->setReportRunner(&runner);
 }
 
 TEST_P(ChequeLife, VoidAndReissueVoidsThePrintedChequeAndOpensTheCorrectedOneUnderTheNextNumber)
