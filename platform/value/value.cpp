@@ -41,13 +41,17 @@ std::string named(std::string_view s)
     return hex;
 }
 
-std::int64_t doubleToInteger(double d)
+bool fitsInteger(double d)
 {
     const double r = roundHalfEven(d);
     // 2^63 is exactly representable; anything at or beyond it does not fit.
-    if (!(r >= -9223372036854775808.0 && r < 9223372036854775808.0))
-        throw ConversionError(fmt::format("'{}' is out of the integer range", formatNumber(d)));
-    return static_cast<std::int64_t>(r);
+    return r >= -9223372036854775808.0 && r < 9223372036854775808.0;
+}
+
+std::int64_t doubleToInteger(double d)
+{
+    if (!fitsInteger(d)) throw ConversionError(fmt::format("'{}' is out of the integer range", formatNumber(d)));
+    return static_cast<std::int64_t>(roundHalfEven(d));
 }
 
 } // namespace
@@ -110,7 +114,11 @@ std::int64_t Value::toInteger() const
     case ValueKind::DateTime: return doubleToInteger(dateTime().days);
     case ValueKind::String:
         if (const auto v = parseInteger(string())) return *v;
-        if (const auto v = parseNumber(string())) return doubleToInteger(*v);
+        if (const auto v = parseNumber(string())) {
+            // The refusal names the text as written, not the number it was read as.
+            if (!fitsInteger(*v)) throw ConversionError(named(string()) + " is out of the integer range");
+            return doubleToInteger(*v);
+        }
         throw ConversionError(named(string()) + " is not a valid integer value");
     case ValueKind::Null: break;
     }
@@ -121,7 +129,8 @@ int Value::toInt32() const
 {
     const std::int64_t v = toInteger();
     if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
-        throw ConversionError(fmt::format("'{}' is out of the integer range", v));
+        throw ConversionError((kind() == ValueKind::String ? named(string()) : fmt::format("'{}'", v))
+                              + " is out of the integer range");
     return static_cast<int>(v);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/ui/uiservices.h"
 #include "platform/value/numbertext.h"
 #include "report/designer/designer_geometry.h"
+#include "report/model/pixel_limits.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -14,6 +15,8 @@
 #include <QTimer>
 
 #include <fmt/format.h>
+
+#include <cmath>
 
 namespace pemvora::report {
 
@@ -66,7 +69,15 @@ ObjectInspector::ObjectInspector(DesignerDocument& document, QWidget* parent)
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                     | QAbstractItemView::AnyKeyPressed);
     connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (!filling_ && item->column() == 1) commit(item->row(), item->text());
+        if (filling_ || item->column() != 1) return;
+        // Here the view is inside its editor's commit: no rebuild until it returns.
+        committing_ = true;
+        commit(item->row(), item->text());
+        committing_ = false;
+        if (refreshAfterCommit_) {
+            refreshAfterCommit_ = false;
+            scheduleRefresh();
+        }
     });
     doc_.addObserver(this);
     refresh();
@@ -101,6 +112,10 @@ int ObjectInspector::rowOf(const QString& name) const
 
 void ObjectInspector::refresh()
 {
+    if (committing_) {
+        refreshAfterCommit_ = true;
+        return;
+    }
     filling_ = true;
     clearContents();
     setRowCount(0);
@@ -192,7 +207,18 @@ void ObjectInspector::commitValue(const std::string& name, const Value& value)
 {
     const std::optional<std::string> refused =
         doc_.selectedCount() == 0 ? doc_.setPageProperty(name, value) : doc_.setProperty(name, value);
-    if (refused) ui::services().message(*refused, tr("Error").toStdString(), ui::Icon::Error);
+    if (refused) refuse(*refused);
+    scheduleRefresh();
+}
+
+void ObjectInspector::refuse(const std::string& message)
+{
+    // Told once the editor, combo box or button that committed the value has
+    // returned: the message box's event loop runs the rebuild queued by now,
+    // which destroys that widget.
+    QTimer::singleShot(0, this, [message] {
+        ui::services().message(message, tr("Error").toStdString(), ui::Icon::Error);
+    });
     scheduleRefresh();
 }
 
@@ -205,32 +231,22 @@ void ObjectInspector::commit(int row, const QString& text)
     Value value;
     if (has(p->TypeBits, prop::Color)) {
         const std::optional<Color> c = parseColor(text);
-        if (!c) {
-            ui::services().message(tr("\"%1\" is not a colour").arg(text).toStdString(), tr("Error").toStdString(), ui::Icon::Error);
-            scheduleRefresh();
-            return;
-        }
+        if (!c) return refuse(tr("\"%1\" is not a colour").arg(text).toStdString());
         value = colorValue(*c);
     } else if (has(p->TypeBits, prop::Length)) {
         QString t = text.trimmed();
         t.replace(',', '.');
         bool ok = false;
         const double v = t.toDouble(&ok);
-        if (!ok) {
-            ui::services().message(tr("\"%1\" is not a number").arg(text).toStdString(), tr("Error").toStdString(), ui::Icon::Error);
-            scheduleRefresh();
-            return;
-        }
+        if (!ok) return refuse(tr("\"%1\" is not a number").arg(text).toStdString());
         const double pixels = unitsToPixels(v, doc_.options().Units);
+        if (!(std::abs(pixels) <= double(pixels::kCoordinateLimit)))   // NaN and infinities too
+            return refuse(tr("\"%1\" is out of range").arg(text).toStdString());
         value = has(p->TypeBits, prop::Float) ? Value(pixels) : Value(static_cast<long long>(roundHalfEven(pixels)));
     } else {
         std::string gbk;
-        if (!text::tryUtf8ToGbk(text.toStdString(), gbk)) {
-            ui::services().message(tr("The text holds characters that a template cannot store (GBK)").toStdString(), tr("Error").toStdString(),
-                                   ui::Icon::Error);
-            scheduleRefresh();
-            return;
-        }
+        if (!text::tryUtf8ToGbk(text.toStdString(), gbk))
+            return refuse(tr("The text holds characters that a template cannot store (GBK)").toStdString());
         value = Value(gbk);
     }
     commitValue(name, value);

@@ -35,11 +35,15 @@ private:
     void scheduleRefresh();
     void commit(int row, const QString& text);
     void commitValue(const std::string& name, const Value& value);
+    // Shows why a value was refused, after the commit, and shows the property as it is.
+    void refuse(const std::string& message);
     TfrObject* subject() const;
 
     DesignerDocument& doc_;
     bool refreshPending_ = false;
     bool filling_ = false;
+    bool committing_ = false;          // an editor's commit is running
+    bool refreshAfterCommit_ = false;  // a rebuild asked for while it ran
 };
 
 } // namespace pemvora::report

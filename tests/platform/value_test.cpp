@@ -117,6 +117,29 @@ TEST(ValueConversions, ToNumbersAndTheirErrors)
     }
 }
 
+TEST(ValueConversions, TextOutOfTheIntegerRangeIsNamedAsWritten)
+{
+    // Not as the number it was read as ("1E20", or what a cast made of it).
+    const struct {
+        std::function<void()> convert;
+        std::string message;
+    } cases[] = {
+        {[] { Value("99999999999999999999").toInteger(); }, "'99999999999999999999' is out of the integer range"},
+        {[] { Value("-1e19").toInteger(); }, "'-1e19' is out of the integer range"},
+        {[] { Value("1e10").toInt32(); }, "'1e10' is out of the integer range"},
+        {[] { Value(3000000000LL).toInt32(); }, "'3000000000' is out of the integer range"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        try {
+            c.convert();
+            ADD_FAILURE() << "converted";
+        } catch (const ConversionError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
+
 TEST(ValueConversions, BytesNoTextHoldsAreNamedInHex)
 {
     // A message is read up to its first NUL: bytes that no text holds (a blob

@@ -5,6 +5,7 @@
 
 #include "tests/report/designer/designer_form_fixture.h"
 
+#include "platform/ui/qtuiservices.h"
 #include "report/designer/designer_dialogs.h"
 #include "report/designer/designer_form.h"
 #include "report/designer/designer_page.h"
@@ -22,7 +23,9 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStandardPaths>
@@ -32,6 +35,8 @@
 #include <QWidgetAction>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace pemvora::report::test {
 namespace {
@@ -233,6 +238,116 @@ TEST_F(WindowTest, TheInspectorShowsAndTakesLengthsInTheDesignersUnits)
     inspector->refresh();
     EXPECT_GE(inspector->rowOf(QStringLiteral("Orientation")), 0);
     EXPECT_LT(inspector->rowOf(QStringLiteral("Name")), 0);
+}
+
+// Every message in a real message box, as the program shows it, whose OK is
+// pressed a moment later, as an operator does: whatever the designer queued
+// runs in the box's event loop meanwhile.
+class MessageBoxUi : public testsupport::RecordingUi {
+public:
+    MessageBoxUi() : previous_(ui::installServices(this)) {}
+    ~MessageBoxUi() override { ui::installServices(previous_); }
+
+    ui::Answer message(const std::string& text, const std::string& caption, ui::Icon icon,
+                       ui::Buttons buttons) override
+    {
+        shown.push_back({text, caption, icon, buttons});
+        QTimer::singleShot(50, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->button(QMessageBox::Ok)->click();
+        });
+        const ui::Answer answer = boxes_.message(text, caption, icon, buttons);
+        ++answered;
+        return answer;
+    }
+
+    std::size_t answered = 0;
+
+private:
+    ui::UiServices* previous_;
+    ui::QtUiServices boxes_;
+};
+
+// A value the inspector refuses is told, and the designer goes on with the
+// property as it was. Typed as the operator types it: double-click the value,
+// Ctrl+A, the text, Return, OK on the message.
+TEST_F(WindowTest, TheInspectorTellsWhyItRefusesAValueAndKeepsThePropertyAsItWas)
+{
+    struct Case {
+        bool page;   // nothing selected: the page's properties
+        const char* property;
+        const char* typed;
+        std::string message;
+    };
+    const Case cases[] = {
+        {false, "GapX", "abc", "'abc' is not a valid integer value"},
+        {false, "GapX", "99999999999999999999", "'99999999999999999999' is out of the integer range"},
+        {false, "Left", "10000000000", "\"10000000000\" is out of range"},
+        {false, "Left", "99999999999999999999", "\"99999999999999999999\" is out of range"},
+        {false, "FrameWidth", "-inf", "\"-inf\" is out of range"},
+        {false, "Left", "abc", "\"abc\" is not a number"},
+        {false, "Name", "한", "The text holds characters that a template cannot store (GBK)"},
+        {false, "Name", "Amount", "An object named \"Amount\" already exists"},
+        {true, "Columns", "x", "'x' is not a valid integer value"},
+        {true, "Columns", "10000000000", "'10000000000' is out of the integer range"},
+        {true, "LeftMargin", "1e300", "\"1e300\" is out of range"},
+    };
+    MessageBoxUi boxes;
+    DesignerDocument& doc = form->document();
+    ObjectInspector* inspector = form->inspector();
+    form->resize(1000, 700);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const auto typeInto = [&](int row, const QString& typed) {
+        QApplication::setActiveWindow(form.get());   // again after a message box
+        QTableWidgetItem* value = inspector->item(row, 1);
+        inspector->scrollToItem(value);
+        const QPoint at = inspector->visualItemRect(value).center();
+        QTest::mouseClick(inspector->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(inspector->viewport(), Qt::LeftButton, {}, at);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (!editor) return false;
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        if (std::all_of(typed.begin(), typed.end(), [](QChar ch) { return ch.unicode() < 0x80; })) {
+            QTest::keyClicks(editor, typed);
+        } else {   // what an input method commits
+            QInputMethodEvent composed;
+            composed.setCommitString(typed);
+            QApplication::sendEvent(editor, &composed);
+        }
+        QTest::keyClick(editor, Qt::Key_Return);
+        return true;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.property) + " = " + c.typed);
+        if (c.page) doc.clearSelection();
+        else doc.selectOnly(*payee);
+        QCoreApplication::processEvents();   // the inspector's rebuild for the selection
+        TfrObject& subject = c.page ? static_cast<TfrObject&>(doc.page()) : *payee;
+        const Value before = subject.GetProperty(c.property);
+        const std::size_t steps = doc.undoCount();
+        const int row = inspector->rowOf(QString::fromUtf8(c.property));
+        ASSERT_GE(row, 0);
+        const QString shown = inspector->item(row, 1)->text();
+        const std::size_t answered = boxes.answered;
+
+        ASSERT_TRUE(typeInto(row, QString::fromUtf8(c.typed)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.answered == answered + 1; }, 5000));
+        EXPECT_EQ(boxes.shown.back().text, c.message);
+        EXPECT_EQ(subject.GetProperty(c.property), before);
+        EXPECT_EQ(doc.undoCount(), steps);
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            const int r = inspector->rowOf(QString::fromUtf8(c.property));
+            return r >= 0 && inspector->item(r, 1)->text() == shown;
+        }, 2000));
+    }
+    // The designer carries on: the next value typed is taken.
+    doc.selectOnly(*payee);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(typeInto(inspector->rowOf(QStringLiteral("GapX")), QStringLiteral("5")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return payee->GapX == 5; }, 2000));
+    EXPECT_EQ(boxes.shown.size(), std::size(cases));
 }
 
 TEST_F(WindowTest, TheMemoEditorTakesLinesOfGbkTextAndKeepsTextGbkCannotHoldOpen)
