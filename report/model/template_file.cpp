@@ -57,13 +57,14 @@ std::string damagedObjectText(const TfrView& view, bool nameRead, int pageIndex,
 }
 
 // One object entry, its kind byte already read. An entry of an unknown class
-// or of a page that does not exist is skipped: from version 24 on by the
-// entry's end position, before that at the record's first byte (an unknown
-// plug-in class is also listed, which fails the read after the section). A
-// record of a known class that does not read fails the whole read
-// (DamagedObjectError): the object joins its page only when its record has
-// been read whole, so no object of defaults and half-read fields can be
-// printed or saved over the file.
+// is skipped: from version 24 on by the entry's end position, before that at
+// the record's first byte (an unknown plug-in class is also listed, which
+// fails the read after the section). A record of a known class that does not
+// read fails the whole read (DamagedObjectError): the object joins its page
+// only when its record has been read whole, so no object of defaults and
+// half-read fields can be printed or saved over the file. So does, from
+// version 24 on, an entry naming a page the template does not have: no writer
+// makes one, and skipped, a field would go missing from the form unsaid.
 void readObjectEntry(TemplateReader& r, TfrReport& report, std::uint8_t kindCode)
 {
     BinaryReader& in = r.in;
@@ -94,6 +95,9 @@ void readObjectEntry(TemplateReader& r, TfrReport& report, std::uint8_t kindCode
             throw TemplateFormatError("Object entry ends outside the stream");
         end = stored;
     };
+    if (pageIndex >= report.Pages.Count() && r.version > 23)
+        throw DamagedObjectError(fmt::format("An object at byte {} names page {}, which the template does not have",
+                                             entryStart, pageIndex + 1));
     std::unique_ptr<TfrView> view;
     try {
         if (pageIndex >= report.Pages.Count()) throw TemplateFormatError("Object of a page that does not exist");

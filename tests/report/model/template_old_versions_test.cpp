@@ -11,6 +11,7 @@
 #include "report/model/memo.h"
 #include "report/model/objects.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -410,30 +411,45 @@ TEST_F(OlderTemplates, TagFDEndsThePagesSectionAfterOneMoreByte)
     EXPECT_EQ(report.Pages.Items(0).ObjectCount(), 0);
 }
 
-// An object entry whose page index names no page: from version 24 on it is
-// skipped by its end position and the objects after it are read; without end
-// positions (version 23) the reader goes on at the record's first byte, which
-// derails it, and the template is refused.
+// An object entry whose page index names no page (before any page, or a page
+// that never comes): no writer makes one, so from version 24 on the template
+// is refused naming where it is, as a damaged record is, rather than printed
+// without that field; without end positions (version 23) the reader goes on
+// at the record's first byte, which derails it, and the template is refused.
 TEST_F(OlderTemplates, AnObjectOfAPageThatDoesNotExist)
 {
-    Bytes b;
-    b.u8(25).u16(0).u16(0).str("");
-    memoEntry25(b, "Early");   // before any page
-    page25(b, true, pagetype::Report, 3, 4);
-    b.u8(kind::Memo).u8(1);    // the second page, which never comes
-    const std::size_t end = b.reserve();
-    common25(b, "Orphan");
-    memoPart(b, true);
-    b.patch(end);
-    memoEntry25(b, "Memo1");
     TfrReport report;
-    report.LoadFromBytes(withTrailer(b), TemplateOrigin::Memory);
-    ASSERT_TRUE(ui.shown.empty()) << ui.shown[0].text;
-    EXPECT_FALSE(report.LoadFailed);
-    ASSERT_EQ(report.Pages.Count(), 1);
-    ASSERT_EQ(report.Pages.Items(0).ObjectCount(), 1);
-    EXPECT_EQ(report.Pages.Items(0).PageObjects[0]->Name, "Memo1");
-    EXPECT_EQ(report.Created.days, 40000.5);
+    for (const bool early : {true, false}) {
+        SCOPED_TRACE(early ? "before any page" : "a page that never comes");
+        ui.shown.clear();
+        Bytes b;
+        b.u8(25).u16(0).u16(0).str("");
+        std::size_t orphanAt = 0;
+        if (early) {
+            orphanAt = b.s.size();
+            memoEntry25(b, "Early");
+        }
+        page25(b, true, pagetype::Report, 3, 4);
+        if (!early) {
+            orphanAt = b.s.size();
+            b.u8(kind::Memo).u8(1);   // the second page, which never comes
+            const std::size_t end = b.reserve();
+            common25(b, "Orphan");
+            memoPart(b, true);
+            b.patch(end);
+        }
+        memoEntry25(b, "Memo1");
+        report.LoadFromBytes(withTrailer(b), TemplateOrigin::Memory);
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].text,
+                  fmt::format("Unsupported FRF format\rAn object at byte {} names page {}, which the template does not "
+                              "have.",
+                              orphanAt, early ? 1 : 2));
+        EXPECT_TRUE(report.LoadFailed);
+        ASSERT_EQ(report.Pages.Count(), 1);   // the empty report's
+        EXPECT_EQ(report.Pages.Items(0).ObjectCount(), 0);
+    }
+    ui.shown.clear();
 
     Bytes old;
     old.u8(23).u16(0).u16(0).str("");
