@@ -200,7 +200,8 @@ public:
     bool moveSelection(int dx, int dy);
     // Shift+arrow: objects restricted against sizing move instead.
     bool resizeSelection(int dw, int dh);
-    // Arrow with one object selected: the nearest object in that direction.
+    // Arrow with one object selected: the nearest object in that direction;
+    // with none or several, the object nearest the page's top left.
     bool selectNearest(Direction d);
     // Alt+arrow: moves the single selected object until it touches the nearest
     // object in that direction.

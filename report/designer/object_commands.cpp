@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <limits>
 
 namespace pemvora::report {
@@ -107,7 +108,19 @@ std::optional<long long> distanceTowards(const ViewRect& from, const ViewRect& o
 bool DesignerDocument::selectNearest(Direction d)
 {
     TfrView* current = singleSelected();
-    if (!current) return false;
+    if (!current) {
+        // Nothing (or several) selected: the arrow starts at the object
+        // nearest the page's top left, so that the keyboard alone reaches
+        // every object.
+        TfrView* first = nullptr;
+        for (const auto& v : page().PageObjects) {
+            if (isBand(*v)) continue;
+            if (!first || std::pair(v->Top, v->Left) < std::pair(first->Top, first->Left)) first = v.get();
+        }
+        if (!first) return false;
+        selectOnly(*first);
+        return true;
+    }
     TfrView* best = nullptr;
     long long bestDistance = std::numeric_limits<long long>::max();
     for (const auto& v : page().PageObjects) {

@@ -123,6 +123,11 @@ TEST_F(CommandsTest, KeysMoveSizeAndWalkBetweenObjects)
     TfrMemoView& a = memo("A", 100, 100, 40, 20);
     TfrMemoView& right = memo("Right", 200, 105, 40, 20);
     TfrMemoView& below = memo("Below", 100, 200, 40, 20);
+    // With nothing selected, an arrow starts at the object nearest the page's
+    // top left (the keyboard alone reaches every object).
+    EXPECT_TRUE(doc->selectNearest(Direction::Down));
+    EXPECT_TRUE(a.Selected);
+    EXPECT_FALSE(right.Selected || below.Selected);
     doc->selectOnly(a);
     EXPECT_TRUE(doc->moveSelection(1, 0));
     EXPECT_TRUE(doc->resizeSelection(0, -1));
