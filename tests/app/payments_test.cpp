@@ -673,6 +673,17 @@ TEST(PaymentsCli, VerdictsDryRunPartialAndTheRefusedRowsAsTheUserRunsIt)
     EXPECT_THAT(diskFull.err, HasSubstr("3 cheque(s) were stored; the rows not stored were not written: Cannot write"));
     EXPECT_EQ(countRows(dir.file("banck.mdb"), "SELECT count(*) FROM ZPJE"), 16);
 
+    // A file for the refused rows that cannot be made (no such folder, the
+    // open database, a folder) fails the import before anything is stored:
+    // stored first, a retry would store the same payments again.
+    for (const std::string& target : {dir.file("no-such-folder/refused.csv"), dir.file("banck.mdb"), dir.path().string()}) {
+        SCOPED_TRACE(target);
+        const CliRun run = cli(dir, args + " --partial --add-payees --keep-duplicates --refused-csv '" + target + "'");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_THAT(run.err, HasSubstr("nothing was stored"));
+        EXPECT_EQ(countRows(dir.file("banck.mdb"), "SELECT count(*) FROM ZPJE"), 16);
+    }
+
     const struct {
         std::string args;
         int exitCode;
