@@ -1111,6 +1111,22 @@ bool ChequeController::showCheque(const std::string& number)
     });
 }
 
+bool ChequeController::showChequeRow(std::int64_t rowid)
+{
+    if (!data_ || adding_ || rowid == 0) return false;
+    if (!askToSettle()) return false;
+    return guarded([&] {
+        Dataset& z = *cheques_;
+        for (int row = 0; row < z.rowCount(); ++row)
+            if (z.rowidAt(row) == rowid) {
+                z.setRecNo(row + 1);
+                showReferences();
+                return true;
+            }
+        return false;
+    });
+}
+
 // ---- Printing ----
 
 std::vector<std::pair<std::string, std::string>> ChequeController::reportVariables() const
@@ -1165,6 +1181,26 @@ std::string ChequeController::templatePath(const std::string& fileName) const
     return (templateFolder_ / fileName).string();
 }
 
+std::optional<std::string> ChequeController::changedSinceRead()
+{
+    const ChequeFieldTexts before = fieldTexts(currentlyShown());
+    cheques_->rereadCurrentRow();
+    showReferences();
+    const ChequeFieldTexts after = fieldTexts(currentlyShown());
+    std::string changed;
+    for (std::size_t i = 0; i < kChequeFields.size(); ++i) {
+        if (before[i] == after[i]) continue;
+        if (!changed.empty()) changed += "、";
+        // The payment password is named, never shown.
+        if (std::string_view(kChequeFields[i].caption) == "支付密码") changed += kChequeFields[i].caption;
+        else
+            changed += fmt::format("{} {} 改为 {}", kChequeFields[i].caption, before[i].empty() ? "(空)" : before[i],
+                                   after[i].empty() ? "(空)" : after[i]);
+    }
+    if (changed.empty()) return std::nullopt;
+    return fmt::format(text::kChangedBeforePrinting, before[0], changed);
+}
+
 bool ChequeController::storedForPrinting()
 {
     if (adding_ || !storedRowShown()) {
@@ -1177,6 +1213,9 @@ bool ChequeController::storedForPrinting()
         // first, after the update question (否 prints nothing).
         if (!save()) return false;
     } else {
+        // What is printed is what is stored, also after another seat changed
+        // the cheque: it is read again, and a change is shown before anything prints.
+        if (const std::optional<std::string> changed = changedSinceRead()) return refuse(*changed);
         // A reference whose row is gone would print an empty or another box.
         const std::vector<std::string> missing = missingReferences();
         if (!missing.empty()) return refuse(fmt::format(text::kReferencesMissing, fmt::join(missing, "、")));

@@ -92,6 +92,10 @@ inline constexpr const char* kBankName = "付款行";
 // A cheque's life: its numbers from the cheque books, its lock once printed, its void.
 // {0}: the cheque number.
 inline constexpr const char* kVoidedNotPrinted = "支票“{0}”已作废,不能打印!";
+// Another seat changed the stored cheque since this one read it: it is shown
+// as stored now. {0}: its number, {1}: what changed, e.g. "金额 19,850.00 改为 77,777.00".
+inline constexpr const char* kChangedBeforePrinting =
+    "支票“{0}”已被其他操作员修改({1}),现已重新读取,未打印!请核对后再打印。";
 inline constexpr const char* kVoidedNotChanged = "支票“{0}”已作废,不能修改!";
 // {0}: the number, {1}: the fields changed ("金额、用途").
 inline constexpr const char* kPaidNotChanged = "支票“{0}”已兑付,{1}不能再修改,也不能作废!";
@@ -214,6 +218,8 @@ public:
     // Shows the stored cheque with that number, as the navigator would; false
     // when there is none.
     bool showCheque(const std::string& number);
+    // The same for the stored cheque of that row (a number may be held twice).
+    bool showChequeRow(std::int64_t rowid);
     // After a list window (payees, purposes, banks) closed: its pending row is
     // settled (with its checks), then the lists and look-ups are read again,
     // so that a row added there is found at once. A cheque shown without
@@ -322,6 +328,9 @@ private:
     // Has the bound controls write the input they hold into the row; false
     // when the row refused it.
     bool takeTypedInput();
+    // Reads the stored cheque shown again; what another seat changed in it
+    // since it was read, in the operator's words, or nothing.
+    std::optional<std::string> changedSinceRead();
     void discardChanges();
     bool storeSettled();
     std::optional<Value> listedBankId() const;

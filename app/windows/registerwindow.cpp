@@ -121,7 +121,7 @@ void RegisterTableModel::clear()
 
 // ---- RegisterWindow ----
 
-RegisterWindow::RegisterWindow(data::Connection& db, std::function<void(const std::string&)> openCheque,
+RegisterWindow::RegisterWindow(data::Connection& db, OpenCheque openCheque,
                                QWidget* parent)
     : QWidget(parent, Qt::Window), db_(db), openCheque_(std::move(openCheque)),
       register_(std::make_unique<ChequeRegister>(db))
@@ -291,7 +291,7 @@ RegisterWindow::RegisterWindow(data::Connection& db, std::function<void(const st
         const auto row = static_cast<std::size_t>(index.row());
         if (row >= register_->size() || !openCheque_) return;
         try {
-            openCheque_(register_->at(row).number);
+            openCheque_(register_->at(row).rowid, register_->at(row).number);
         } catch (const std::exception& e) {
             ui::services().error(e.what());
         }

@@ -61,9 +61,10 @@ private:
 class RegisterWindow : public QWidget {
     Q_OBJECT
 public:
-    // `openCheque` shows the cheque of that number in the cheque window.
-    RegisterWindow(data::Connection& db, std::function<void(const std::string& number)> openCheque,
-                   QWidget* parent = nullptr);
+    // `openCheque` shows the cheque of that row (and number) in the cheque
+    // window: by its row, as a number may be held twice.
+    using OpenCheque = std::function<void(std::int64_t rowid, const std::string& number)>;
+    RegisterWindow(data::Connection& db, OpenCheque openCheque, QWidget* parent = nullptr);
     ~RegisterWindow() override;
 
     ChequeRegister& chequeRegister() { return *register_; }
@@ -151,7 +152,7 @@ private:
     std::string selectedNumber() const;
 
     data::Connection& db_;
-    std::function<void(const std::string&)> openCheque_;
+    OpenCheque openCheque_;
     std::function<std::string()> operatorName_;
     std::function<void()> openReconcile_;
     std::unique_ptr<ChequeRegister> register_;

@@ -641,8 +641,8 @@ void TForm1::openRegister()
 {
     if (!data_) return;
     if (!register_) {
-        register_ = new RegisterWindow(data_->ADO1, [this](const std::string& number) {
-            if (controller_->showCheque(number)) {
+        register_ = new RegisterWindow(data_->ADO1, [this](std::int64_t rowid, const std::string&) {
+            if (controller_->showChequeRow(rowid)) {
                 raise();
                 activateWindow();
             }

@@ -814,6 +814,28 @@ TEST_F(ChequeFixture, BankAndAccountFollowEachOther)
     EXPECT_EQ(form->bank(), "工商");
 }
 
+// A number the old program's file holds twice: the register opens the row
+// double-clicked, not the first of the number.
+TEST_F(ChequeFixture, AChequeIsShownByItsRowWhereItsNumberIsHeldTwice)
+{
+    form.reset();
+    data.reset();
+    runSql(path, {"INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h) "
+                  "VALUES (777.77, '2008-06-04 00:00:00', '50336019', 2, 5, 1, 1)"});
+    start();
+    std::int64_t second = 0;
+    for (int row = 0; row < data->ZPJE.rowCount(); ++row)
+        if (data->ZPJE.valueAt(row, data->ZPJE.fieldByName("ZPJE")) == Value(777.77)) second = data->ZPJE.rowidAt(row);
+    ASSERT_NE(second, 0);
+    EXPECT_TRUE(form->showCheque("50336019"));
+    EXPECT_EQ(form->amount(), 19850);
+    EXPECT_TRUE(form->showChequeRow(second));
+    EXPECT_EQ(form->amount(), 777.77);
+    EXPECT_EQ(form->chequeNumber(), "50336019");
+    EXPECT_FALSE(form->showChequeRow(second + 1000));
+    EXPECT_EQ(form->amount(), 777.77);
+}
+
 TEST_F(ChequeFixture, ChangingThePurposeRefillsTheAccountFromTheBank)
 {
     form->bankTyped("建设银行北京朝阳支行");

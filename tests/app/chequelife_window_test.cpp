@@ -391,6 +391,26 @@ TEST_P(ChequeLife, EveryFieldOfAPrintedChequeIsLocked)
     EXPECT_EQ(h[0].changes, (std::vector<data::FieldChange>{{"附加信息", "", "三月房租"}}));
 }
 
+// Another seat changed the cheque shown since this one read it: 打印 reads it
+// again, shows it as stored and names the change, and prints nothing; the
+// next 打印 prints what is stored. A change of the payment password is named
+// without its digits.
+TEST_P(ChequeLife, APrintReadsTheChequeAgainAndNamesWhatAnotherSeatChanged)
+{
+    data::TData otherSeat(database->address());
+    otherSeat.ADO1.execute("UPDATE ZPJE SET ZPJE = 77777, zfmm = '1234567890123456' WHERE zphm = '50336019'");
+    printShown();
+    EXPECT_EQ(runner.prints, 0);
+    EXPECT_EQ(messages(), std::vector<std::string>{"支票“50336019”已被其他操作员修改(金额 19,850.00 改为 77,777.00、"
+                                                   "支付密码),现已重新读取,未打印!请核对后再打印。"});
+    EXPECT_EQ(form->amount(), 77777);
+    printShown();
+    ASSERT_EQ(runner.prints, 1);
+    const std::vector<data::PrintEntry> prints = data::readPrints(data->ADO1, std::string("50336019"));
+    ASSERT_EQ(prints.size(), 1u);
+    EXPECT_NE(prints[0].values.find("77,777.00"), std::string::npos) << prints[0].values;
+}
+
 // A print from the designer's preview (打印修改) is a print of the cheque: the
 // journal records it with its values, and the cheque is locked.
 TEST_P(ChequeLife, APrintFromTheDesignersPreviewIsRecorded)

@@ -46,7 +46,7 @@ TEST(RegisterWindow, FiltersFromItsBoxesExportsWhatIsShownAndOpensTheChequeDoubl
     data::Connection db;
     db.open(makeRegisterDatabase(dir), data::kDatabasePassword);
     std::vector<std::string> opened;
-    RegisterWindow window(db, [&](const std::string& number) { opened.push_back(number); });
+    RegisterWindow window(db, [&](std::int64_t, const std::string& number) { opened.push_back(number); });
     window.show();
     EXPECT_EQ(window.model().rowCount(), static_cast<int>(kCheques.size()));
 
