@@ -280,6 +280,29 @@ sheets::Sheet sheetOf(std::vector<std::vector<std::string>> rows)
     return sheet;
 }
 
+// Many rows of one payment (or one number) name at most 20 of the others
+// each, "and N more": a list of thousands of them would otherwise take memory
+// by the square of their number.
+TEST_P(Payments, ManyRowsOfOnePaymentNameTwentyOfTheOthers)
+{
+    std::string csv = "收款单位,金额,用途,支票号码\r\n";
+    for (int i = 0; i < 30; ++i) csv += "北京顺通货运有限公司,100.00,货款,70000001\r\n";
+    const std::string list = database.dir().file("same.csv");
+    std::ofstream(list, std::ios::binary) << csv;
+    data::TData data(database.address());
+    PaymentImporter importer(data, [] { return std::string("李娜"); }, fixedNow);
+    const PaymentReview review = importer.review(findBankAccount(data.ADO1, kAccount), data::kTransferCheque,
+                                                 kListDate, readPaymentFile(list));
+    ASSERT_EQ(review.list.rows.size(), 30u);
+    for (const PaymentRow& row : review.list.rows) {
+        SCOPED_TRACE(row.row);
+        EXPECT_EQ(row.sameAs.size(), 20u);
+        EXPECT_THAT(row.reasons(), HasSubstr("行及另外 9 行收款单位和金额相同"));
+        EXPECT_THAT(row.reasons(), HasSubstr("行及另外 9 行重复"));
+    }
+    EXPECT_THAT(review.list.rows[0].reasons(), HasSubstr("与第 3、4、5、"));
+}
+
 // A cell prints on one line of the form, and the payee in its box: a row
 // whose cells hold a tab or a line break, or whose payee the account's form
 // cannot print whole (printing would refuse it), is refused in the review,
