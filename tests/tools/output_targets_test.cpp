@@ -149,6 +149,14 @@ TEST_F(OutputTargets, AStandardOutputThatCannotBeWrittenFailsTheCommand)
         EXPECT_EQ(p.exitCode(), 1);
         EXPECT_NE(p.readAllStandardError().toStdString().find("Cannot write the output"), std::string::npos);
     }
+
+    // A pipe whose reader stopped reading (grep -q, head) took what it wanted:
+    // that is no failure, under `set -o pipefail` either.
+    QProcess p;
+    p.setWorkingDirectory(folder());
+    p.start("bash", {"-c", "set -o pipefail; \"$0\" dump carry.frf | true", QStringLiteral(PEMVORA_CLI)});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 }
 
 TEST_F(OutputTargets, AFifoGetsTheWholeExportAndStaysAFifo)

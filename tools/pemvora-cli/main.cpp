@@ -15,6 +15,9 @@
 #include <exception>
 #include <iostream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace pemvora::cli {
 
 std::vector<AttachFn>& registeredCommands()
@@ -90,11 +93,14 @@ int main(int argc, char** argv)
         std::cerr << e.what() << '\n';
         return 1;
     }
-    // What a command printed must have reached its reader: a full disk or a
-    // closed pipe behind the standard output is a failure, not a success.
+    // What a command printed must have reached its file or device: a full
+    // disk behind the standard output is a failure, not a success. A pipe
+    // whose reader stopped reading (grep -q, head) took what it wanted.
     errno = 0;
     std::cout.flush();
-    if (!std::cout) {
+    struct stat out {};
+    const bool pipe = ::fstat(STDOUT_FILENO, &out) == 0 && (S_ISFIFO(out.st_mode) || S_ISSOCK(out.st_mode));
+    if (!std::cout && !pipe) {
         std::cerr << "Cannot write the output" << (errno != 0 ? std::string(": ") + std::strerror(errno) : "") << '\n';
         return 1;
     }
