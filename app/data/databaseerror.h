@@ -19,6 +19,7 @@ enum class DbErrorKind {
     Constraint,     // the table refused the row
     Usage,          // an operation the dataset cannot do in its state
     Changed,        // another seat changed the row since it was read (RowChangedError)
+    Gone,           // the row was deleted (by another seat or program) since it was read
     Password,       // the database server wants a password, or refused the one given
     Other,
 };

@@ -98,7 +98,8 @@ std::optional<TablePlan> planOneTable(std::string_view sql)
     return plan;
 }
 
-// Equality for locate: the whole value, numbers by value, Null only with Null.
+// Equality for locate, and for telling whether a stored row still holds what
+// was read: the whole value, numbers by value, Null only with Null.
 bool sameValue(const Value& a, const Value& b)
 {
     if (a.isEmptyOrNull() || b.isEmptyOrNull()) return a.isEmptyOrNull() && b.isEmptyOrNull();
@@ -522,8 +523,7 @@ std::vector<Value> Dataset::readStoredRow(std::int64_t rowid, Value* version)
         fmt::format("SELECT {} FROM {} WHERE rowid = ?", list, table_));
     stmt.bind({Value(static_cast<long long>(rowid))});
     if (!stmt.step())
-        throw DatabaseError(DbErrorKind::Other,
-                            fmt::format("the row no longer exists in table {}", table_));
+        throwGone();
     std::vector<Value> values;
     for (std::size_t i = 0; i < columns_.size(); ++i)
         values.push_back(stmt.value(static_cast<int>(i), columns_[i].date));
@@ -544,10 +544,35 @@ void Dataset::rereadCurrentRow()
     notify([this](DatasetListener& l) { l.recordChanged(*this); });
 }
 
+void Dataset::throwGone() const
+{
+    throw DatabaseError(DbErrorKind::Gone, fmt::format("the row no longer exists in table {}", table_));
+}
+
 void Dataset::throwChanged(std::int64_t rowid)
 {
     // Still there (or the error says it is gone): another seat changed it.
+    throwChanged(readStoredRow(rowid));
+}
+
+void Dataset::requireUnchangedSinceRead(std::int64_t rowid, std::string_view lockedColumn)
+{
+    // Writing a column over with itself takes the row for this transaction
+    // (a file's writers are one at a time already): a seat that changed it
+    // first has committed, and what is read next is what it left.
+    connection_.execute(fmt::format("UPDATE {0} SET {1} = {1} WHERE rowid = ?", table_,
+                                    quoteIdentifier(lockedColumn)),
+                        {Value(static_cast<long long>(rowid))});
+    if (connection_.changes() != 1) throwGone();
+    // Compared as the values were read, by the same conversions: a value the
+    // table keeps in another form is never taken for a change.
     const std::vector<Value> now = readStoredRow(rowid);
+    for (std::size_t i = 0; i < columns_.size(); ++i)
+        if (!sameValue(now[i], original_[i])) throwChanged(now);
+}
+
+void Dataset::throwChanged(const std::vector<Value>& now)
+{
     std::vector<RowChangedError::Change> changes;
     std::string listed;
     for (std::size_t i = 0; i < columns_.size(); ++i) {
@@ -604,9 +629,11 @@ void Dataset::post(const PostSteps& steps)
         } else {
             std::string assignments;
             std::vector<Value> params;
+            std::size_t firstChanged = 0;
             for (std::size_t i = 0; i < columns_.size(); ++i) {
                 if (row.values[i] == original_[i]) continue;
-                if (!assignments.empty()) assignments += ", ";
+                if (assignments.empty()) firstChanged = i;
+                else assignments += ", ";
                 assignments += quoteIdentifier(columns_[i].origin) + " = ?";
                 params.push_back(row.values[i]);
             }
@@ -621,11 +648,10 @@ void Dataset::post(const PostSteps& steps)
                                         params);
                     if (connection_.changes() != 1) throwChanged(rowid);
                 } else {
+                    requireUnchangedSinceRead(rowid, columns_[firstChanged].origin);
                     connection_.execute(
                         fmt::format("UPDATE {} SET {} WHERE rowid = ?", table, assignments), params);
-                    if (connection_.changes() != 1)
-                        throw DatabaseError(DbErrorKind::Other,
-                                            fmt::format("the row no longer exists in table {}", table_));
+                    if (connection_.changes() != 1) throwGone();
                 }
             }
         }
@@ -686,8 +712,7 @@ void Dataset::remove()
         connection_.execute(fmt::format("DELETE FROM {} WHERE rowid = ?", table_),
                             {Value(static_cast<long long>(rows_[cur_].rowid))});
         if (connection_.changes() != 1)
-            throw DatabaseError(DbErrorKind::Other,
-                                fmt::format("the row no longer exists in table {}", table_));
+            throwGone();
         tx.commit();
     } catch (const DatabaseError& e) {
         rethrow(e, "Cannot delete the row of");

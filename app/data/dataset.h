@@ -17,9 +17,17 @@
 // folder), a table's row identity ("rowid", a column of its own on a server)
 // and its column "row_version" are the dataset's bookkeeping, not fields. A
 // table with a row version is written only where the row still has
-// the version that was read, and the version is raised with each change: a
-// row another seat changed meanwhile is never written over; the post throws
-// RowChangedError naming what that seat changed.
+// the version that was read, and the version is raised with each change. A
+// table without one (the reference lists) is written only where the row still
+// holds, in every column the dataset read, the values it was read with
+// (Null only where it was Null); the row is taken for writing first, so no
+// other seat changes it between the comparison and the write. Either way a
+// row another seat changed meanwhile is never written over: the post throws
+// RowChangedError naming what that seat changed, and a row deleted meanwhile
+// throws a DatabaseError of kind Gone. A change in a column this seat left
+// alone refuses the post too: the columns of a row (a payee's name, account
+// and bank) belong together, and a row made of two readings is one neither
+// operator saw.
 
 #include "app/data/connection.h"
 #include "platform/value/value.h"
@@ -219,7 +227,12 @@ private:
     void moveTo(int index);
     // The stored row's values, and its version when the table keeps one.
     std::vector<Value> readStoredRow(std::int64_t rowid, Value* version = nullptr);
+    [[noreturn]] void throwGone() const;
     [[noreturn]] void throwChanged(std::int64_t rowid);
+    [[noreturn]] void throwChanged(const std::vector<Value>& now);
+    // For a table without a row version: takes the row for writing and
+    // throws unless it still holds what was read.
+    void requireUnchangedSinceRead(std::int64_t rowid, std::string_view lockedColumn);
     [[noreturn]] void rethrow(const DatabaseError& e, std::string_view action) const;
     template <typename F> void notify(F&& f);
 

@@ -11,8 +11,11 @@
 #include "app/data/sqlvalue.h"
 #include "app/data/statementlines.h"
 #include "app/data/tdata.h"
+#include "platform/file/safe_file.h"
 
 #include <fmt/format.h>
+
+#include <QString>
 
 #include <stdlib.h>
 
@@ -454,6 +457,15 @@ const std::vector<std::string>& migratedTables()
 
 MigrationResult migrateDatabase(const std::string& source, const std::string& target, const MigrationOptions& options)
 {
+    // The source file and its backups are never the target, by any name:
+    // copied into itself a database would lose its rows, and a backup
+    // written over would be lost.
+    if (!isServerAddress(source) && !isServerAddress(target)) {
+        const std::string reason =
+            file::targetReasonAgainst(QString::fromStdString(target), source, backupFolderFor(source).string());
+        if (!reason.empty())
+            throw DatabaseError(DbErrorKind::Usage, fmt::format("Cannot write \"{}\": {}; nothing was copied", target, reason));
+    }
     std::optional<ScratchFolder> sourceCopy;   // declared first: closed last
     Connection from;
     openSource(from, source, sourceCopy);

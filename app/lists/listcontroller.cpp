@@ -5,6 +5,11 @@
 #include "app/data/databaseerror.h"
 #include "platform/value/value.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
+
 namespace pemvora::app {
 
 using data::DatasetState;
@@ -53,9 +58,62 @@ bool ListController::post()
                 return false;
             }
         }
-        cursor_.post();
+        const bool editing = cursor_.state() == DatasetState::Edit;
+        try {
+            cursor_.post();
+        } catch (const data::RowChangedError& e) {
+            return refuseOvertaken(fmt::format(listtext::kChangedElsewhere, rules_.rowName,
+                                               describeChanges(e.changes())));
+        } catch (const data::DatabaseError& e) {
+            // A new row that its own table took away again is an error, not another seat's doing.
+            if (!editing || e.kind() != data::DbErrorKind::Gone) throw;
+            return refuseOvertaken(fmt::format(listtext::kDeletedElsewhere, rules_.rowName));
+        }
         return true;
     });
+}
+
+bool ListController::refuseOvertaken(const std::string& message)
+{
+    cursor_.cancel();
+    readAgain();
+    tell(message);
+    return false;
+}
+
+std::string ListController::describeChanges(const std::vector<data::RowChangedError::Change>& changes) const
+{
+    const auto lower = [](std::string name) {
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return name;
+    };
+    std::string text;
+    for (const auto& change : changes) {
+        const auto known = std::find_if(rules_.captions.begin(), rules_.captions.end(), [&](const auto& c) {
+            return lower(c.column) == lower(change.column);
+        });
+        if (!text.empty()) text += "、";
+        if (known == rules_.captions.end()) text += change.column;
+        else if (!known->valuesShown) text += known->caption;
+        else text += fmt::format("{}“{}”改为“{}”", known->caption, change.before, change.now);
+    }
+    return text;
+}
+
+bool ListController::readAgain()
+{
+    if (cursor_.isOpen() && cursor_.state() != DatasetState::Browse) return false;
+    const std::int64_t shown = cursor_.isOpen() ? cursor_.rowid() : 0;
+    const int place = cursor_.recNo();
+    cursor_.close();
+    cursor_.open();
+    for (int row = 0; row < cursor_.rowCount(); ++row)
+        if (shown != 0 && cursor_.rowidAt(row) == shown) {
+            cursor_.setRecNo(row + 1);
+            return true;
+        }
+    if (place > 0) cursor_.setRecNo(place);
+    return true;
 }
 
 bool ListController::settle()

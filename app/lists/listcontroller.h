@@ -5,14 +5,18 @@
 // table cursor. Every move, insert or post goes through it, so that a pending
 // row is never written without the table's checks: moving away from a
 // modified row posts it after the checks (a refused check keeps the cursor
-// where it is), moving away from an unmodified one gives it up.
+// where it is), moving away from an unmodified one gives it up. An edit of a
+// row that another seat changed or deleted since it was read is not saved:
+// the operator is told so, and the list is read again to show what is stored.
 
+#include "app/data/databaseerror.h"
 #include "app/data/dataset.h"
 #include "platform/ui/uiservices.h"
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pemvora::app {
 
@@ -20,6 +24,10 @@ namespace listtext {
 inline constexpr const char* kMessageCaption = "提示";
 inline constexpr const char* kDeleteQuestion = "删除当前记录吗?";
 inline constexpr const char* kDeleteCaption = "确认";
+// {0}: what the window calls a row ("收款单位"); {1}: what the other seat
+// changed, e.g. "收款单位“国网北京市电力公司”改为“国网北京电力”".
+inline constexpr const char* kChangedElsewhere = "该{0}已被其他操作员修改({1}),您的修改未保存!";
+inline constexpr const char* kDeletedElsewhere = "该{0}已被其他操作员删除,您的修改未保存!";
 } // namespace listtext
 
 class ListController {
@@ -34,6 +42,15 @@ public:
         // Deletes the current row (by default Dataset::remove); the message
         // when it refuses after all.
         std::function<std::optional<std::string>(data::Dataset&)> removeRow;
+        // What the window calls a row, and its columns, for the messages of
+        // a row another seat changed or deleted meanwhile.
+        std::string rowName = "记录";
+        struct Caption {
+            std::string column;   // as the table names it
+            std::string caption;
+            bool valuesShown = true;   // false: named only (a password's hash)
+        };
+        std::vector<Caption> captions;
     };
 
     ListController(data::Dataset& cursor, ui::UiServices& ui, Rules rules);
@@ -57,11 +74,19 @@ public:
     // Resolves a pending row before the cursor moves: posted after the checks
     // when modified, given up when not. True when the cursor is browsing now.
     bool settle();
+    // Reads the table again, for what other seats stored since: the cursor
+    // stays on its row, or at its place when the row is gone. A pending row
+    // is left as it is (false).
+    bool readAgain();
 
 private:
     template <typename F> bool guarded(F&& step);
     void tell(const std::string& message);
     bool move(const std::function<void()>& step);
+    // Gives up the edit that another seat overtook, reads the list again and
+    // tells the operator.
+    bool refuseOvertaken(const std::string& message);
+    std::string describeChanges(const std::vector<data::RowChangedError::Change>& changes) const;
 
     data::Dataset& cursor_;
     ui::UiServices& ui_;

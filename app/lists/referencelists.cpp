@@ -43,7 +43,10 @@ ReferenceLists::ReferenceLists(data::TData& d, ui::UiServices& ui)
                  return bankCodeRefusal(c.text("bank_hh"));
              },
              [&d](Dataset& c) { return d.checkBeforeDelete(data::Reference::Bank, c); },
-             [&d](Dataset& c) { return d.deleteReferenceRow(data::Reference::Bank, c); }}),
+             [&d](Dataset& c) { return d.deleteReferenceRow(data::Reference::Bank, c); },
+             "银行帐号",
+             {{"bank_name", "开户银行"}, {"bank_zh", "帐号"}, {"bank_mb", "打印模板"}, {"bank_hh", "行号"},
+              {"bank_dh", "编号"}}}),
       purposes(ad_yt, ui,
                {[&d](Dataset& c) { d.startPurposeRow(c); },
                 [&d](Dataset& c) {
@@ -51,12 +54,16 @@ ReferenceLists::ReferenceLists(data::TData& d, ui::UiServices& ui)
                     return d.checkPurposeBeforePost(c.value("ytmc"), c.rowid());
                 },
                 [&d](Dataset& c) { return d.checkBeforeDelete(data::Reference::Purpose, c); },
-                [&d](Dataset& c) { return d.deleteReferenceRow(data::Reference::Purpose, c); }}),
+                [&d](Dataset& c) { return d.deleteReferenceRow(data::Reference::Purpose, c); },
+                "用途",
+                {{"ytmc", "用途"}, {"ytdh", "编号"}}}),
       payees(adskdw, ui,
              {[&d](Dataset& c) { d.startPayeeRow(c); },
               [&d](Dataset& c) { return checkPayeeAndFillItsCode(d, c); },
               [&d](Dataset& c) { return d.checkBeforeDelete(data::Reference::Payee, c); },
-              [&d](Dataset& c) { return d.deleteReferenceRow(data::Reference::Payee, c); }}),
+              [&d](Dataset& c) { return d.deleteReferenceRow(data::Reference::Payee, c); },
+              "收款单位",
+              {{"skdw", "收款单位"}, {"dwjm", "简码"}, {"dw_zh", "账号"}, {"dw_yh", "开户银行"}, {"dw_dh", "编号"}}}),
       ui_(ui)
 {
     AD_bank.setSql({"select * from bank"});
@@ -71,17 +78,7 @@ ReferenceLists::ReferenceLists(data::TData& d, ui::UiServices& ui)
 
 void ReferenceLists::readAgain()
 {
-    for (data::Dataset* cursor : {&AD_bank, &ad_yt, &adskdw}) {
-        if (cursor->isOpen() && cursor->state() != data::DatasetState::Browse) continue;
-        const std::int64_t shown = cursor->isOpen() ? cursor->rowid() : 0;
-        cursor->close();
-        cursor->open();
-        for (int row = 0; row < cursor->rowCount(); ++row)
-            if (shown != 0 && cursor->rowidAt(row) == shown) {
-                cursor->setRecNo(row + 1);
-                break;
-            }
-    }
+    for (ListController* list : {&banks, &purposes, &payees}) list->readAgain();
 }
 
 bool ReferenceLists::saveUserUnit()

@@ -35,8 +35,9 @@ public:
     ListController payees;
 
     // Reads the three tables again, for rows stored since by another seat or
-    // the payment import: each cursor stays on its row where it still is. A
-    // cursor with a row pending is left as it is.
+    // the payment import: each cursor stays on its row where it still is (at
+    // its place when another seat deleted it). A cursor with a row pending is
+    // left as it is.
     void readAgain();
 
     // User-unit window "保  存": edit the first USE_DW row (or start it) and post it.

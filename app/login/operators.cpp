@@ -13,6 +13,8 @@ ListController::Rules operatorRules(data::TData& data)
         return data.checkOperatorBeforePost(users.value("user_name"), users.rowid());
     };
     rules.checkBeforeRemove = [&data](data::Dataset& users) { return data.checkOperatorBeforeDelete(users); };
+    rules.rowName = "用户";
+    rules.captions = {{"user_name", "用户名"}, {"password", "密码", false}};
     return rules;
 }
 

@@ -150,24 +150,38 @@ void judgeRowsTogether(std::vector<PaymentRow>& rows)
             byPayment[{nameKey(rows[i].text(PaymentField::Payee)), rows[i].amount->count()}].push_back(i);
         if (!rows[i].number.empty()) byNumber[rows[i].number].push_back(i);
     }
+    // Each row names at most this many of the others: a list of thousands of
+    // one payment would otherwise take memory by the square of their number.
+    constexpr std::size_t kMostOthersNamed = 20;
     for (const auto& [payment, same] : byPayment) {
         if (same.size() < 2) continue;
         for (const std::size_t i : same) {
             std::vector<std::size_t> others, otherRows;
-            for (const std::size_t o : same)
-                if (o != i) others.push_back(o), otherRows.push_back(rows[o].row);
+            for (const std::size_t o : same) {
+                if (o == i) continue;
+                if (others.size() == kMostOthersNamed) break;
+                others.push_back(o), otherRows.push_back(rows[o].row);
+            }
+            const std::size_t unnamed = same.size() - 1 - others.size();
             rows[i].sameAs = others;
-            rows[i].findings.push_back({RowFault::Duplicate,
-                                        fmt::format("与第 {} 行收款单位和金额相同,是否都付?", rowList(otherRows))});
+            rows[i].findings.push_back(
+                {RowFault::Duplicate,
+                 fmt::format("与第 {} 行{}收款单位和金额相同,是否都付?", rowList(otherRows),
+                             unnamed > 0 ? fmt::format("及另外 {} 行", unnamed) : std::string())});
         }
     }
     for (const auto& [number, same] : byNumber) {
         if (same.size() < 2) continue;
-        std::vector<std::size_t> all;
-        for (const std::size_t i : same) all.push_back(rows[i].row);
-        for (const std::size_t i : same)
-            rows[i].findings.push_back(
-                {RowFault::NumberTwice, fmt::format("支票号码“{}”在第 {} 行重复", number, rowList(all))});
+        // One text for the whole group, its rows named up to the same bound.
+        std::vector<std::size_t> named;
+        for (const std::size_t i : same) {
+            if (named.size() == kMostOthersNamed + 1) break;
+            named.push_back(rows[i].row);
+        }
+        const std::size_t unnamed = same.size() - named.size();
+        const std::string text = fmt::format("支票号码“{}”在第 {} 行{}重复", number, rowList(named),
+                                             unnamed > 0 ? fmt::format("及另外 {} 行", unnamed) : std::string());
+        for (const std::size_t i : same) rows[i].findings.push_back({RowFault::NumberTwice, text});
     }
 }
 

@@ -114,7 +114,7 @@ struct PaymentRow {
     std::string purpose;                                 // as stored: the purpose list's name or the one chosen
     std::string number;                                  // given, or from the book for a ready row
     bool numberFromBook = false;
-    std::vector<std::size_t> sameAs;                     // duplicates: the other rows (indexes in the list)
+    std::vector<std::size_t> sameAs;                     // duplicates: other rows (indexes in the list), at most 20
     std::vector<RowFinding> ownFindings;                 // what the row holds by itself
     std::vector<RowFinding> findings;                    // those and what the review found
 

@@ -3,11 +3,13 @@
 #include "app/startup/firstsetup.h"
 
 #include "app/data/connection.h"
+#include "app/data/databaseerror.h"
 #include "app/data/databasefile.h"
 #include "app/data/operatorpasswords.h"
 #include "app/data/schema.h"
 #include "app/data/tdata.h"
 #include "app/login/passwordchange.h"
+#include "app/startup/serverlogin.h"
 #include "app/templates/templatechoice.h"
 #include "platform/text/gbk.h"
 #include "platform/text/utf8.h"
@@ -92,35 +94,57 @@ fs::path temporaryBeside(const fs::path& file)
     return fmt::format("{}.tmp-{}-{:08x}", file.string(), ::getpid(), random());
 }
 
-// Runs `write` for a new database file in `folder` and then the templates;
+// The data folder while an installation writes into it: made when missing;
+// unless kept, what was added is removed again (the folder too when it was
+// made here). The files there before (an operator's own templates) are never
+// touched.
+class AddedFiles {
+public:
+    explicit AddedFiles(fs::path folder) : folder_(std::move(folder))
+    {
+        std::error_code ec;
+        madeFolder_ = fs::create_directories(folder_, ec);   // a file of that name fails here
+        if (ec) throw std::runtime_error(fmt::format("无法建立数据文件夹 {}：{}", folder_.string(), ec.message()));
+        for (const auto& entry : fs::directory_iterator(folder_, ec)) before_.push_back(entry.path());
+        if (ec) throw std::runtime_error(fmt::format("无法读取数据文件夹 {}：{}", folder_.string(), ec.message()));
+    }
+    AddedFiles(const AddedFiles&) = delete;
+    AddedFiles& operator=(const AddedFiles&) = delete;
+    ~AddedFiles()
+    {
+        if (kept_) return;
+        std::error_code ec;
+        std::vector<fs::path> added;
+        for (const auto& entry : fs::directory_iterator(folder_, ec))
+            if (std::find(before_.begin(), before_.end(), entry.path()) == before_.end()) added.push_back(entry.path());
+        for (const fs::path& path : added) fs::remove(path, ec);
+        if (madeFolder_) fs::remove(folder_, ec);   // only when it is empty again
+    }
+    void keep() { kept_ = true; }
+
+private:
+    fs::path folder_;
+    bool madeFolder_ = false;
+    bool kept_ = false;
+    std::vector<fs::path> before_;
+};
+
+// Writes a new database file in `folder` with `write` and then the templates;
 // undoes everything on failure. `write` gets the path to write, which must not
-// exist yet, and must leave nothing else behind when it throws.
+// exist yet.
 void install(const fs::path& folder, const std::function<void(const fs::path&)>& write,
              const std::function<void(const fs::path&)>& writeTemplates)
 {
-    std::error_code ec;
-    const bool madeFolder = !fs::exists(folder, ec);
-    if (madeFolder) {
-        fs::create_directories(folder, ec);
-        if (ec) throw std::runtime_error(fmt::format("无法建立数据文件夹 {}：{}", folder.string(), ec.message()));
-    }
-    // The templates that are there before (an operator's own) are never touched.
-    std::vector<fs::path> before;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) before.push_back(entry.path());
-
+    AddedFiles added(folder);
     const fs::path database = folder / data::kDatabaseFileName;
-    bool wroteDatabase = false;
     try {
         write(database);
-        wroteDatabase = true;
-        writeTemplates(folder);
-    } catch (...) {
-        if (wroteDatabase) removeDatabaseFile(database);
-        for (const auto& entry : fs::directory_iterator(folder, ec))
-            if (std::find(before.begin(), before.end(), entry.path()) == before.end()) fs::remove(entry.path(), ec);
-        if (madeFolder) fs::remove(folder, ec);   // only when it is empty again
-        throw;
+    } catch (const data::DatabaseError& e) {
+        // The data module says what failed in its own words; the reason is kept.
+        throw std::runtime_error(fmt::format("无法建立数据库 {}：{}", database.string(), e.what()));
     }
+    writeTemplates(folder);
+    added.keep();
 }
 
 } // namespace
@@ -181,34 +205,52 @@ void storeAnswers(data::Connection& db, const SetupAnswers& a)
                {trimmed(a.bankName), trimmed(a.account), a.templateBank, 1});
 }
 
-// "网络数据库": the tables and the answers in an empty server database, in one
-// transaction; a database with the tables is another seat's and stays as it is.
-void installOnServer(const fs::path& folder, const SetupAnswers& a,
-                     const std::function<void(const fs::path&)>& writeTemplates)
+// "网络数据库": the server's password asked as at every start, then the
+// templates and, in one transaction, the tables and the answers in an empty
+// server database; a database with the tables is another seat's and stays as
+// it is. Nothing is written before the password is given.
+Installation installOnServer(const fs::path& folder, const SetupAnswers& a,
+                             const std::function<void(const fs::path&)>& writeTemplates, ui::UiServices& ui)
 {
+    const std::string address = trimmed(a.databaseAddress);
     data::Connection db;
-    db.open(trimmed(a.databaseAddress), {});
-    if (!data::holdsChequeTables(db)) {
-        data::Transaction tx(db);
-        data::writeTables(db, {});
-        storeAnswers(db, a);
-        data::catchUpNumbering(db);
-        tx.commit();
+    std::string given;   // for the database handed on, so that it is asked once
+    try {
+        const bool opened = openWithServerPassword(address, ui, [&](const std::string& password) {
+            db.open(address, {}, data::Connection::Mode::Existing, data::kDefaultBusyTimeoutMs, password);
+            given = password;
+        });
+        if (!opened) return {};
+    } catch (const data::DatabaseError& e) {
+        if (e.kind() == data::DbErrorKind::Password) throw;   // said in Chinese already
+        throw std::runtime_error(fmt::format("无法连接网络数据库 {}：{}", address, e.what()));
     }
-    db.close();
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) throw std::runtime_error(fmt::format("无法建立数据文件夹 {}：{}", folder.string(), ec.message()));
+
+    AddedFiles added(folder);
     writeTemplates(folder);
+    try {
+        data::Transaction tx(db);
+        if (!data::holdsChequeTables(db)) {
+            data::writeTables(db, {});
+            storeAnswers(db, a);
+            data::catchUpNumbering(db);
+        }
+        tx.commit();
+    } catch (const data::DatabaseError& e) {
+        throw std::runtime_error(fmt::format("无法在网络数据库 {} 中建立支票数据表：{}", address, e.what()));
+    }
+    added.keep();
+    db.close();
+    return {true, std::make_unique<data::TData>(address, data::kDefaultBusyTimeoutMs, given)};
 }
 
 } // namespace
 
-void createInstallation(const fs::path& folder, const SetupAnswers& a,
-                        const std::function<void(const fs::path&)>& writeTemplates)
+Installation createInstallation(const fs::path& folder, const SetupAnswers& a,
+                                const std::function<void(const fs::path&)>& writeTemplates, ui::UiServices& ui)
 {
     if (auto problem = checkSetupAnswers(a)) throw std::invalid_argument(problem->message);
-    if (a.networkDatabase) return installOnServer(folder, a, writeTemplates);
+    if (a.networkDatabase) return installOnServer(folder, a, writeTemplates, ui);
     const auto writeDatabase = [&](const fs::path& database) {
         // Made complete under a temporary name, then linked into place: a
         // database that appears meanwhile is never replaced.
@@ -238,6 +280,7 @@ void createInstallation(const fs::path& folder, const SetupAnswers& a,
         }
     };
     install(folder, writeDatabase, writeTemplates);
+    return {true, nullptr};
 }
 
 void createDemoInstallation(const fs::path& folder, const std::function<void(const fs::path&)>& writeTemplates)
@@ -257,15 +300,20 @@ SetupOutcome submitSetup(const fs::path& folder, const SetupAnswers& answers,
 {
     if (auto problem = checkSetupAnswers(answers)) {
         ui.message(problem->message, "提示", ui::Icon::Information);
-        return {false, problem->field};
+        return {false, problem->field, nullptr};
     }
+    Installation made;
     try {
-        createInstallation(folder, answers, writeTemplates);
+        made = createInstallation(folder, answers, writeTemplates, ui);
     } catch (const std::exception& e) {
         ui.error(e.what());
-        return {false, std::nullopt};
+        return {false, std::nullopt, nullptr};
     }
-    return {true, std::nullopt};
+    if (!made.made) {
+        ui.message(kServerPasswordNotGiven, "提示", ui::Icon::Information);
+        return {false, SetupField::DatabaseAddress, nullptr};
+    }
+    return {true, std::nullopt, std::move(made.serverData)};
 }
 
 } // namespace pemvora::app

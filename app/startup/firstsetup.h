@@ -5,8 +5,11 @@
 // unit's details, the first operator and the first bank account; from these a
 // new database (no demo rows, no admin/579) and the cheque templates are made.
 
+#include "app/data/tdata.h"
+
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -70,14 +73,28 @@ std::optional<SetupProblem> checkSetupAnswers(const SetupAnswers& answers);
 // dropped), then lets `writeTemplates` put the templates there. The database
 // is written under a temporary name and linked into place only when complete;
 // if anything fails, what this call wrote is removed again (the folder too
-// when it made it) and the error is thrown with a message for the operator.
-// An existing banck.mdb is never replaced. The answers must have passed
-// checkSetupAnswers. With "网络数据库" the folder gets the templates only; an
-// empty database on the server gets the tables, the unit, the operator and
-// the bank account in one transaction, and one that holds the tables already
-// (another seat's first start made them) is left as it is.
-void createInstallation(const std::filesystem::path& folder, const SetupAnswers& answers,
-                        const std::function<void(const std::filesystem::path&)>& writeTemplates);
+// when it made it) and the error is thrown with a message for the operator,
+// in Chinese with the system's reason after it. An existing banck.mdb is
+// never replaced. The answers must have passed checkSetupAnswers.
+//
+// With "网络数据库" the server's password, when it wants one that libpq does
+// not find (~/.pgpass), is asked through `ui` as at every start
+// (openWithServerPassword); nothing is written before it is given, and a
+// cancel makes nothing. Then the folder gets the templates only; an empty
+// database on the server gets the tables, the unit, the operator and the
+// bank account in one transaction, and one that holds the tables already
+// (another seat's first start made them) is left as it is. The password is
+// never stored.
+struct Installation {
+    // False when the server's password was asked and not given: nothing was made.
+    bool made = false;
+    // "网络数据库": the server's database opened with the password given, for
+    // the start to go on with instead of asking it again.
+    std::unique_ptr<data::TData> serverData;
+};
+Installation createInstallation(const std::filesystem::path& folder, const SetupAnswers& answers,
+                                const std::function<void(const std::filesystem::path&)>& writeTemplates,
+                                ui::UiServices& ui);
 
 // The demo installation that ./run prepares: the demo database (operator
 // admin, password 579) and the templates, with the same care.
@@ -86,10 +103,14 @@ void createDemoInstallation(const std::filesystem::path& folder,
 
 // The setup dialog's OK: checks the answers and creates the installation. A
 // problem is shown in a "提示" box and `focus` names its field; a failure goes
-// to the error box. True once the installation is made.
+// to the error box; a server password not given is said in a "提示" box
+// (kServerPasswordNotGiven) with the focus on the address. True once the
+// installation is made.
+inline constexpr const char* kServerPasswordNotGiven = "没有输入数据库服务器的密码，网络数据库没有建立!";
 struct SetupOutcome {
     bool created = false;
     std::optional<SetupField> focus;
+    std::unique_ptr<data::TData> serverData;   // as Installation's
 };
 SetupOutcome submitSetup(const std::filesystem::path& folder, const SetupAnswers& answers,
                          const std::function<void(const std::filesystem::path&)>& writeTemplates,

@@ -9,14 +9,15 @@
 
 namespace pemvora::app {
 
-std::unique_ptr<data::TData> openDatabase(const std::string& address, ui::UiServices& ui)
+bool openWithServerPassword(const std::string& address, ui::UiServices& ui,
+                            const std::function<void(const std::string& password)>& open)
 {
-    if (!data::isServerAddress(address)) return std::make_unique<data::TData>(address);
     const std::string shown = data::addressWithoutPassword(address);
     std::string password;   // first what libpq finds itself, then what is typed
     for (int asked = 0;; ++asked) {
         try {
-            return std::make_unique<data::TData>(address, data::kDefaultBusyTimeoutMs, password);
+            open(password);
+            return true;
         } catch (const data::DatabaseError& e) {
             if (e.kind() != data::DbErrorKind::Password) throw;
             if (asked == kPasswordQuestions)
@@ -28,9 +29,19 @@ std::unique_ptr<data::TData> openDatabase(const std::string& address, ui::UiServ
                                        ? fmt::format("数据库服务器 {} 需要密码，请输入：", shown)
                                        : fmt::format("密码不正确，请重新输入数据库服务器 {} 的密码：", shown);
         std::optional<std::string> typed = ui.password("连接数据库", prompt);
-        if (!typed) return nullptr;
+        if (!typed) return false;
         password = std::move(*typed);
     }
+}
+
+std::unique_ptr<data::TData> openDatabase(const std::string& address, ui::UiServices& ui)
+{
+    if (!data::isServerAddress(address)) return std::make_unique<data::TData>(address);
+    std::unique_ptr<data::TData> opened;
+    const bool given = openWithServerPassword(address, ui, [&](const std::string& password) {
+        opened = std::make_unique<data::TData>(address, data::kDefaultBusyTimeoutMs, password);
+    });
+    return given ? std::move(opened) : nullptr;
 }
 
 } // namespace pemvora::app

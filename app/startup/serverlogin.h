@@ -6,6 +6,7 @@
 #include "app/data/tdata.h"
 #include "platform/ui/uiservices.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,12 +15,19 @@ namespace pemvora::app {
 // How many times a refused or missing server password is asked for.
 inline constexpr int kPasswordQuestions = 3;
 
-// The data module on `address` (a file, or a server's libpq URI). A server
-// that wants a password it did not find (~/.pgpass, the address) has it asked
-// through `ui` with the entry hiding what is typed, again after a refusal, at
-// most kPasswordQuestions times; then its refusal is thrown with the server's
-// words. The password is kept nowhere and never shown. Nothing (nullptr) when
-// the operator cancels; other errors are thrown as they come.
+// Runs `open` for the server at `address`, first with no password (libpq's
+// own: ~/.pgpass, the address) and, while the server refuses for want of the
+// right one (DatabaseError of kind Password), with a password asked through
+// `ui` with the entry hiding what is typed, again after a refusal, at most
+// kPasswordQuestions times; then its refusal is thrown with the server's
+// words. False when the operator cancels; other errors are thrown as they
+// come. The password is kept nowhere and never shown.
+bool openWithServerPassword(const std::string& address, ui::UiServices& ui,
+                            const std::function<void(const std::string& password)>& open);
+
+// The data module on `address` (a file, or a server's libpq URI opened
+// through openWithServerPassword). Nothing (nullptr) when the operator
+// cancels the password.
 std::unique_ptr<data::TData> openDatabase(const std::string& address, ui::UiServices& ui);
 
 } // namespace pemvora::app

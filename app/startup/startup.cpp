@@ -188,8 +188,10 @@ std::string databaseAddress(const StartOptions& options)
 // Outside a folder that holds banck.mdb: the database made at the first start
 // (the setup dialog, or the demo with --demo), the missing templates copied,
 // and the folder made the working folder, where the windows look for
-// banck.mdb and the templates.
-Preparation prepareDataFolder(const DataFolder& place, const StartOptions& options)
+// banck.mdb and the templates. A setup that chose "网络数据库" hands on the
+// server's database in `serverData`, opened with the password it asked.
+Preparation prepareDataFolder(const DataFolder& place, const StartOptions& options,
+                              std::unique_ptr<data::TData>& serverData)
 {
     if (place.kind == DataFolder::Kind::CurrentFolder) return Preparation::Ready;
     std::error_code ec;
@@ -205,6 +207,7 @@ Preparation prepareDataFolder(const DataFolder& place, const StartOptions& optio
             // The server the seats share is opened at every start from now on.
             const SetupAnswers answers = setup.answers();
             if (answers.networkDatabase) {
+                serverData = setup.takeServerData();
                 QSettings settings(QStringLiteral("Pemvora"), QStringLiteral("Pemvora"));
                 settings.setValue(kDatabaseAddressSetting, QString::fromStdString(answers.databaseAddress).trimmed());
                 settings.sync();
@@ -260,6 +263,7 @@ int runPemvora(int argc, char** argv)
 
     bool currentFolder = false;
     DataFolder place;
+    std::unique_ptr<data::TData> data;   // opened already by a setup on a server
     try {
         place = chooseDataFolder(inputsOfThisProcess(options->dataDir));
         currentFolder = place.kind == DataFolder::Kind::CurrentFolder;
@@ -269,7 +273,7 @@ int runPemvora(int argc, char** argv)
             QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings);
             QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings);
         }
-        if (prepareDataFolder(place, *options) == Preparation::Cancelled) return 0;
+        if (prepareDataFolder(place, *options, data) == Preparation::Cancelled) return 0;
     } catch (const std::exception& e) {
         ui::services().error(e.what());
         return 1;
@@ -290,9 +294,8 @@ int runPemvora(int argc, char** argv)
 
     // The windows, hidden, in their order; the cheque window first, then the data module.
     auto chequeWindow = std::make_unique<TForm1>();
-    std::unique_ptr<data::TData> data;
     try {
-        data = openDatabase(databaseAddress(*options), ui::services());
+        if (!data) data = openDatabase(databaseAddress(*options), ui::services());
     } catch (const std::exception& e) {
         // Without its database the program does not run.
         ui::services().error(e.what());

@@ -188,8 +188,9 @@ void TSetup::showEvent(QShowEvent* event)
 void TSetup::okClicked()
 {
     try {
-        const SetupOutcome outcome = submitSetup(folder_, answers(), writeTemplates_, ui::services());
+        SetupOutcome outcome = submitSetup(folder_, answers(), writeTemplates_, ui::services());
         if (outcome.created) {
+            serverData_ = std::move(outcome.serverData);
             accept();
             return;
         }

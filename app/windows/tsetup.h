@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 
 class QComboBox;
 class QRadioButton;
@@ -29,6 +30,9 @@ public:
 
     // The answers as typed (after a successful OK: as stored).
     SetupAnswers answers() const;
+    // After a successful OK with "网络数据库": the server's database, open
+    // with the password the operator gave (once).
+    std::unique_ptr<data::TData> takeServerData() { return std::move(serverData_); }
 
     QRadioButton* localFile = nullptr;        // 本机文件
     QRadioButton* networkDatabase = nullptr;  // 网络数据库
@@ -58,6 +62,7 @@ private:
     std::filesystem::path folder_;
     TemplateWriter writeTemplates_;
     std::map<SetupField, QWidget*> fields_;
+    std::unique_ptr<data::TData> serverData_;
 };
 
 } // namespace pemvora::app

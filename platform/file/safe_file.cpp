@@ -203,36 +203,62 @@ ProtectedFile::~ProtectedFile()
     protections().erase(id_);
 }
 
+namespace {
+
+// The target as the checks compare it: its file (links followed), its
+// identity, its folder's and its bare name.
+struct TargetFile {
+    std::string name;
+    std::optional<FileIdentity> id, folderId;
+    std::string fileName;
+
+    explicit TargetFile(const QString& path)
+    {
+        const QFileInfo target(QDir::cleanPath(QFileInfo(followLinks(path)).absoluteFilePath()));
+        name = local(target.absoluteFilePath());
+        id = identityOf(name);
+        folderId = identityOf(local(target.absolutePath()));
+        fileName = local(target.fileName());
+    }
+};
+
+std::string reasonAgainst(const TargetFile& t, const std::string& databaseFile, const std::string& backupFolder)
+{
+    const QFileInfo database(QDir::cleanPath(QFileInfo(QFile::decodeName(databaseFile.c_str())).absoluteFilePath()));
+    const std::string& shown = databaseFile;
+    if (t.id && t.id == identityOf(databaseFile)) return "it is the database \"" + shown + "\" that is open";
+    for (const char* suffix : kDatabaseCompanions) {
+        const std::string companion = local(database.absoluteFilePath()) + suffix;
+        if (t.name == companion || (t.id && t.id == identityOf(companion)))
+            return "it belongs to the database \"" + shown + "\" that is open";
+    }
+    if (t.folderId && t.folderId == identityOf(backupFolder))
+        return "it is in the folder of the backups of the database \"" + shown + "\"";
+    // A backup kept elsewhere: STEM-20261213-180502.mdb and the like.
+    const std::string stem = local(database.completeBaseName()) + "-";
+    const std::string suffix = database.suffix().isEmpty() ? std::string() : fmt::format(".{}", local(database.suffix()));
+    const std::string& fileName = t.fileName;
+    if (fileName.size() > stem.size() + suffix.size() && fileName.compare(0, stem.size(), stem) == 0
+        && fileName.compare(fileName.size() - suffix.size(), suffix.size(), suffix) == 0
+        && std::isdigit(static_cast<unsigned char>(fileName[stem.size()])))
+        return "it is named as a backup of the database \"" + shown + "\"";
+    return {};
+}
+
+} // namespace
+
 std::string protectedTargetReason(const QString& path)
 {
-    const QFileInfo target(QDir::cleanPath(QFileInfo(followLinks(path)).absoluteFilePath()));
-    const std::string targetName = local(target.absoluteFilePath());
-    const std::optional<FileIdentity> targetId = identityOf(targetName);
-    const std::optional<FileIdentity> targetFolderId = identityOf(local(target.absolutePath()));
-    const std::string fileName = local(target.fileName());
-
+    const TargetFile target(path);
     const std::lock_guard<std::mutex> lock(protectionsLock);
-    for (const auto& [id, p] : protections()) {
-        const QFileInfo database(QDir::cleanPath(QFileInfo(QFile::decodeName(p.database.c_str())).absoluteFilePath()));
-        const std::string shown = p.database;
-        if (targetId && targetId == identityOf(p.database))
-            return "it is the database \"" + shown + "\" that is open";
-        for (const char* suffix : kDatabaseCompanions) {
-            const std::string companion = local(database.absoluteFilePath()) + suffix;
-            if (targetName == companion || (targetId && targetId == identityOf(companion)))
-                return "it belongs to the database \"" + shown + "\" that is open";
-        }
-        if (targetFolderId && targetFolderId == identityOf(p.backupFolder))
-            return "it is in the folder of the backups of the database \"" + shown + "\"";
-        // A backup kept elsewhere: STEM-20261213-180502.mdb and the like.
-        const std::string stem = local(database.completeBaseName()) + "-";
-        const std::string suffix = database.suffix().isEmpty() ? std::string() : fmt::format(".{}", local(database.suffix()));
-        if (fileName.size() > stem.size() + suffix.size() && fileName.compare(0, stem.size(), stem) == 0
-            && fileName.compare(fileName.size() - suffix.size(), suffix.size(), suffix) == 0
-            && std::isdigit(static_cast<unsigned char>(fileName[stem.size()])))
-            return "it is named as a backup of the database \"" + shown + "\"";
-    }
+    for (const auto& [id, p] : protections())
+        if (std::string reason = reasonAgainst(target, p.database, p.backupFolder); !reason.empty()) return reason;
     return {};
+}
+
+std::string targetReasonAgainst(const QString& path, const std::string& databaseFile, const std::string& backupFolder)
+{
+    return reasonAgainst(TargetFile(path), databaseFile, backupFolder);
 }
 
 FileLayer& systemFileLayer() { return systemLayer; }

@@ -106,6 +106,8 @@ private:
 // Why no output may be written to `path` (it is an open database or a backup
 // of one), in words; empty when it may be.
 std::string protectedTargetReason(const QString& path);
+// The same against one database file and its backup folder, open or not.
+std::string targetReasonAgainst(const QString& path, const std::string& databaseFile, const std::string& backupFolder);
 
 // Whether commit() may replace a file that exists at the target.
 enum class Publish { Replace, KeepExisting };

@@ -344,7 +344,8 @@ TEST_P(DatasetTest, DeleteRemovesTheCurrentRowOnly)
 }
 
 // Another program has removed the current row since the snapshot was read: a
-// delete or update that reaches no row fails, naming the table, and the
+// delete or update that reaches no row fails, naming the table (of the kind
+// Gone, which a window tells apart from other errors), and the
 // dataset keeps its rows, its cursor, its state and the pending values.
 TEST_P(DatasetTest, DeleteOrUpdateOfARowRemovedElsewhereFailsAndChangesNothing)
 {
@@ -375,6 +376,7 @@ TEST_P(DatasetTest, DeleteOrUpdateOfARowRemovedElsewhereFailsAndChangesNothing)
             ADD_FAILURE() << "reported success";
         } catch (const DatabaseError& e) {
             EXPECT_THAT(e.what(), ::testing::HasSubstr("table item"));
+            EXPECT_EQ(e.kind(), DbErrorKind::Gone);
         }
         EXPECT_EQ(ds.state(), c.state);
         EXPECT_EQ(ds.recordCount(), 3);
@@ -385,6 +387,85 @@ TEST_P(DatasetTest, DeleteOrUpdateOfARowRemovedElsewhereFailsAndChangesNothing)
         for (int row = 0; row < ds.rowCount(); ++row) held.push_back(ds.valueAt(row, 0).toText());
         EXPECT_EQ(held, (Names{"pear", "apple", "fig"}));
         EXPECT_EQ(storedNames(), (Names{"pear:2:-", "fig:4:-"}));
+    }
+}
+
+// Two seats read the table, which keeps no row version; the first changes a
+// row, then the second posts its own change of that row, made from what it
+// read before. It is written only where the row still holds, in every column
+// the second seat read, what it read (Null only where Null was read);
+// otherwise it is refused naming what the first seat changed, nothing is
+// written, and the second seat's row stays pending.
+TEST_P(DatasetTest, AChangeFromAStaleReadingOfATableWithoutRowVersionIsRefused)
+{
+    using Change = std::pair<const char*, Value>;
+    struct Refused { const char* column; const char* before; const char* now; };
+    struct Case {
+        const char* what;
+        const char* row;                  // the row both seats change, by name
+        std::vector<Change> firstSeat;    // each posted on its own, in order
+        Change secondSeat;
+        std::vector<Refused> refused;     // empty: the second seat's change is written
+        Names stored;
+    };
+    const Case cases[] = {
+        {"the same column", "apple", {{"qty", 4}}, {"qty", 5}, {{"qty", "3", "4"}},
+         {"pear:20:-", "apple:4:red", "cherry:-:-", "banana:5:-"}},
+        {"another column", "apple", {{"note", "green"}}, {"qty", 5}, {{"note", "red", "green"}},
+         {"pear:20:-", "apple:3:green", "cherry:-:-", "banana:5:-"}},
+        {"a value where Null was read", "cherry", {{"qty", 7}}, {"qty", 8}, {{"qty", "", "7"}},
+         {"pear:20:-", "apple:3:red", "cherry:7:-", "banana:5:-"}},
+        {"Null where a value was read", "apple", {{"note", Value::null()}}, {"qty", 5}, {{"note", "red", ""}},
+         {"pear:20:-", "apple:3:-", "cherry:-:-", "banana:5:-"}},
+        {"only another row changed", "cherry", {}, {"qty", 8}, {},
+         {"pear:20:-", "apple:3:red", "cherry:8:-", "banana:5:-"}},
+        // The row holds what was read again: nothing of the first seat's is lost.
+        {"changed and changed back", "apple", {{"qty", 4}, {"qty", 3}}, {"qty", 5}, {},
+         {"pear:20:-", "apple:5:red", "cherry:-:-", "banana:5:-"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        runSql(path, {"DELETE FROM item",
+                      "INSERT INTO item (name, qty, price, made) VALUES ('pear', 2, 1.5, '2008-03-05 14:07:00')",
+                      "INSERT INTO item (name, qty, price, note) VALUES ('apple', 3, 0.75, 'red')",
+                      "INSERT INTO item (name) VALUES ('cherry')",
+                      "INSERT INTO item (name, qty, price) VALUES ('banana', 5, 0.3)"});
+        Connection otherSeat;
+        otherSeat.open(path, kDatabasePassword, Connection::Mode::Existing, 50);
+        Dataset first(otherSeat, "first"), second(db, "second");
+        for (Dataset* seat : {&first, &second}) {
+            seat->setSql({"SELECT * FROM item"});
+            seat->open();
+        }
+        ASSERT_TRUE(second.locate("name", Value(c.row)));
+        second.edit();
+        second.setValue(c.secondSeat.first, c.secondSeat.second);
+
+        ASSERT_TRUE(first.locate("name", Value("pear")));
+        first.edit();
+        first.setValue("qty", 20);   // another row: never a reason to refuse
+        first.post();
+        ASSERT_TRUE(first.locate("name", Value(c.row)));
+        for (const auto& [column, value] : c.firstSeat) {
+            first.edit();
+            first.setValue(column, value);
+            first.post();
+        }
+        try {
+            second.post();
+            EXPECT_TRUE(c.refused.empty()) << "a stale change was written";
+            EXPECT_EQ(second.state(), DatasetState::Browse);
+        } catch (const RowChangedError& e) {
+            EXPECT_FALSE(c.refused.empty()) << e.what();
+            EXPECT_THAT(e.what(), ::testing::HasSubstr("table item"));
+            std::vector<std::string> named, expected;
+            for (const auto& change : e.changes()) named.push_back(change.column + ": " + change.before + " -> " + change.now);
+            for (const Refused& r : c.refused) expected.push_back(std::string(r.column) + ": " + r.before + " -> " + r.now);
+            EXPECT_EQ(named, expected);
+            EXPECT_EQ(second.state(), DatasetState::Edit);
+            EXPECT_EQ(second.value(c.secondSeat.first), c.secondSeat.second);
+        }
+        EXPECT_EQ(storedNames(), c.stored);
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 
 namespace pemvora::app {
 namespace {
@@ -243,7 +244,8 @@ TEST(FirstStart, MakesTheDatabaseWithTheAnswersAndNoDemoRows)
     const fs::path folder = dir.path() / "share" / "pemvora";
     SetupAnswers answers = goodAnswers();
     answers.unitName = "  北京瑞丰科技有限公司　";
-    createInstallation(folder, answers, writeOneTemplate);
+    testsupport::RecordingUi ui;
+    createInstallation(folder, answers, writeOneTemplate, ui);
 
     EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"banck.mdb", "carry.frf"}));
     data::TData data((folder / "banck.mdb").string());
@@ -266,24 +268,25 @@ TEST(FirstStart, MakesTheDatabaseWithTheAnswersAndNoDemoRows)
 TEST(FirstStart, AFailureLeavesNothingBehindAndAnExistingDatabaseIsNeverReplaced)
 {
     TempDir dir;
+    testsupport::RecordingUi ui;
     const auto failingTemplates = [](const fs::path& folder) {
         writeFile(folder / "carry.frf", "half");
         throw std::runtime_error("disk full");
     };
     const fs::path fresh = dir.path() / "fresh";
-    EXPECT_THROW(createInstallation(fresh, goodAnswers(), failingTemplates), std::runtime_error);
+    EXPECT_THROW(createInstallation(fresh, goodAnswers(), failingTemplates, ui), std::runtime_error);
     EXPECT_FALSE(fs::exists(fresh));   // the folder it made is gone again
     EXPECT_THROW(createDemoInstallation(fresh, failingTemplates), std::runtime_error);
     EXPECT_FALSE(fs::exists(fresh));
 
     const fs::path existing = dir.path() / "existing";
     writeFile(existing / "cash.frf", "the operator's own");
-    EXPECT_THROW(createInstallation(existing, goodAnswers(), failingTemplates), std::runtime_error);
+    EXPECT_THROW(createInstallation(existing, goodAnswers(), failingTemplates, ui), std::runtime_error);
     EXPECT_EQ(namesIn(existing), std::vector<std::string>{"cash.frf"});
 
     const fs::path taken = dir.path() / "taken";
     writeFile(taken / "banck.mdb", "someone's database");
-    EXPECT_THROW(createInstallation(taken, goodAnswers(), writeOneTemplate), std::runtime_error);
+    EXPECT_THROW(createInstallation(taken, goodAnswers(), writeOneTemplate, ui), std::runtime_error);
     EXPECT_EQ(readFile((taken / "banck.mdb").string()), "someone's database");
     EXPECT_EQ(namesIn(taken), std::vector<std::string>{"banck.mdb"});
 }
@@ -313,14 +316,41 @@ TEST(FirstStart, TheDialogsOkShowsAProblemAndWritesNothing)
     EXPECT_EQ(ui.shown[0].caption, "提示");
     EXPECT_FALSE(fs::exists(folder));
 
-    if (::geteuid() != 0) {   // root writes anywhere
-        fs::create_directories(folder);
-        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
-        outcome = submitSetup(folder, goodAnswers(), writeOneTemplate, ui);
-        fs::permissions(folder, fs::perms::owner_all);
+    // A data folder that cannot be written: said in Chinese, the system's reason kept.
+    struct Unwritable {
+        const char* what;
+        fs::path folder;
+        std::function<void()> make, undo;
+        std::string message;
+    };
+    const fs::path file = dir.path() / "afile";
+    const Unwritable unwritable[] = {
+        {"the folder is a file", file, [&] { writeFile(file, "x"); }, [&] { fs::remove(file); },
+         "无法建立数据文件夹 " + file.string() + "：Not a directory"},
+        {"a folder below a file", file / "pemvora", [&] { writeFile(file, "x"); }, [&] { fs::remove(file); },
+         "无法建立数据文件夹 " + (file / "pemvora").string() + "：Not a directory"},
+        {"a read-only folder", folder,
+         [&] {
+             fs::create_directories(folder);
+             fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+         },
+         [&] { fs::permissions(folder, fs::perms::owner_all); },
+         "无法建立数据库 " + (folder / "banck.mdb").string() + "：Cannot write '" + (folder / "banck.mdb").string() +
+             ".tmp-"},
+    };
+    for (const Unwritable& c : unwritable) {
+        if (c.folder == folder && ::geteuid() == 0) continue;   // root writes anywhere
+        SCOPED_TRACE(c.what);
+        c.make();
+        testsupport::RecordingUi refused;
+        outcome = submitSetup(c.folder, goodAnswers(), writeOneTemplate, refused);
         EXPECT_FALSE(outcome.created);
-        EXPECT_EQ(ui.errors.size(), 1u);
-        EXPECT_TRUE(namesIn(folder).empty());
+        ASSERT_EQ(refused.errors.size(), 1u);
+        EXPECT_EQ(refused.errors[0].rfind(c.message, 0), 0u) << refused.errors[0];
+        if (fs::is_directory(c.folder)) {
+            EXPECT_TRUE(namesIn(c.folder).empty());
+        }
+        c.undo();
     }
 
     outcome = submitSetup(folder, goodAnswers(), writeOneTemplate, ui);

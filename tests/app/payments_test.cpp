@@ -280,6 +280,29 @@ sheets::Sheet sheetOf(std::vector<std::vector<std::string>> rows)
     return sheet;
 }
 
+// Many rows of one payment (or one number) name at most 20 of the others
+// each, "and N more": a list of thousands of them would otherwise take memory
+// by the square of their number.
+TEST_P(Payments, ManyRowsOfOnePaymentNameTwentyOfTheOthers)
+{
+    std::string csv = "收款单位,金额,用途,支票号码\r\n";
+    for (int i = 0; i < 30; ++i) csv += "北京顺通货运有限公司,100.00,货款,70000001\r\n";
+    const std::string list = database.dir().file("same.csv");
+    std::ofstream(list, std::ios::binary) << csv;
+    data::TData data(database.address());
+    PaymentImporter importer(data, [] { return std::string("李娜"); }, fixedNow);
+    const PaymentReview review = importer.review(findBankAccount(data.ADO1, kAccount), data::kTransferCheque,
+                                                 kListDate, readPaymentFile(list));
+    ASSERT_EQ(review.list.rows.size(), 30u);
+    for (const PaymentRow& row : review.list.rows) {
+        SCOPED_TRACE(row.row);
+        EXPECT_EQ(row.sameAs.size(), 20u);
+        EXPECT_THAT(row.reasons(), HasSubstr("行及另外 9 行收款单位和金额相同"));
+        EXPECT_THAT(row.reasons(), HasSubstr("行及另外 9 行重复"));
+    }
+    EXPECT_THAT(review.list.rows[0].reasons(), HasSubstr("与第 3、4、5、"));
+}
+
 // A cell prints on one line of the form, and the payee in its box: a row
 // whose cells hold a tab or a line break, or whose payee the account's form
 // cannot print whole (printing would refuse it), is refused in the review,
@@ -672,6 +695,17 @@ TEST(PaymentsCli, VerdictsDryRunPartialAndTheRefusedRowsAsTheUserRunsIt)
     EXPECT_THAT(diskFull.out, HasSubstr("stored 3 cheque(s) of 17 rows: 50336006 to 50336008"));
     EXPECT_THAT(diskFull.err, HasSubstr("3 cheque(s) were stored; the rows not stored were not written: Cannot write"));
     EXPECT_EQ(countRows(dir.file("banck.mdb"), "SELECT count(*) FROM ZPJE"), 16);
+
+    // A file for the refused rows that cannot be made (no such folder, the
+    // open database, a folder) fails the import before anything is stored:
+    // stored first, a retry would store the same payments again.
+    for (const std::string& target : {dir.file("no-such-folder/refused.csv"), dir.file("banck.mdb"), dir.path().string()}) {
+        SCOPED_TRACE(target);
+        const CliRun run = cli(dir, args + " --partial --add-payees --keep-duplicates --refused-csv '" + target + "'");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_THAT(run.err, HasSubstr("nothing was stored"));
+        EXPECT_EQ(countRows(dir.file("banck.mdb"), "SELECT count(*) FROM ZPJE"), 16);
+    }
 
     const struct {
         std::string args;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 using namespace pemvora;
@@ -349,6 +350,101 @@ TEST_F(ListsFixture, DeletingARowRemovedElsewhereIsAnError)
     EXPECT_EQ(lists->ad_yt.text("ytmc"), "印花税");
     EXPECT_EQ(lists->ad_yt.state(), DatasetState::Browse);
 }
+
+// Two seats on one database (a server, or a file shared in a network folder)
+// show the payee list; seat B renames the third payee (国网北京市电力公司, used by
+// no cheque) from what it read before seat A saved or deleted it. B's rename is
+// saved only where the row still holds what B read: otherwise B is told in
+// Chinese what happened, nothing of B's is written, and B's list is read again
+// so that it shows what is stored.
+class TwoSeatsOnOneList : public ::testing::TestWithParam<TestEngine> {};
+
+TEST_P(TwoSeatsOnOneList, ARenameOvertakenByAnotherSeatIsRefusedAndTheListReadAgain)
+{
+    struct Case {
+        const char* what;
+        std::function<void(ReferenceLists&)> seatA;
+        std::string message;       // what seat B is told; empty: B's rename is saved
+        std::string storedName;    // the third row's name afterwards
+        int rows;
+    };
+    const auto editThirdRow = [](const char* column, const char* value) {
+        return [=](ReferenceLists& lists) {
+            lists.adskdw.setRecNo(3);
+            lists.adskdw.edit();
+            lists.adskdw.setValue(column, Value(value));
+            ASSERT_TRUE(lists.payees.post());
+        };
+    };
+    const Case cases[] = {
+        {"the same column renamed", editThirdRow("skdw", "国网北京电力"),
+         "该收款单位已被其他操作员修改(收款单位“国网北京市电力公司”改为“国网北京电力”),您的修改未保存!",
+         "国网北京电力", 7},
+        // Refused too: the account would belong to one name, the name to another.
+        {"an account typed where there was none", editThirdRow("dw_zh", "0200 0012 3456"),
+         "该收款单位已被其他操作员修改(账号“”改为“0200 0012 3456”),您的修改未保存!",
+         "国网北京市电力公司", 7},
+        {"the row deleted",
+         [](ReferenceLists& lists) {
+             lists.adskdw.setRecNo(3);
+             ASSERT_TRUE(lists.payees.remove());
+         },
+         "该收款单位已被其他操作员删除,您的修改未保存!", "北京宏达办公设备有限公司", 6},
+        // Nothing of the row changed (its empty account and bank are still
+        // empty): B's rename is saved.
+        {"another row renamed", [](ReferenceLists& lists) {
+             lists.adskdw.setRecNo(4);
+             lists.adskdw.edit();
+             lists.adskdw.setValue("skdw", Value("北京宏达办公"));
+             ASSERT_TRUE(lists.payees.post());
+         },
+         "", "SeatB", 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDatabase database(GetParam(), {.demo = true});
+        RecordingUi uiA, uiB;
+        data::TData dataA(database.address(), 50), dataB(database.address(), 50);
+        ReferenceLists seatA(dataA, uiA), seatB(dataB, uiB);
+        seatB.adskdw.setRecNo(3);
+        seatB.adskdw.edit();
+        seatB.adskdw.setValue("skdw", Value("SeatB"));
+
+        uiA.answers = {ui::Answer::Ok};   // to the question before a delete
+        c.seatA(seatA);
+        ASSERT_TRUE(uiA.errors.empty());
+        EXPECT_EQ(seatB.payees.post(), c.message.empty());
+
+        EXPECT_TRUE(uiB.errors.empty()) << uiB.errors.front();
+        if (c.message.empty()) {
+            EXPECT_TRUE(uiB.shown.empty());
+        } else {
+            ASSERT_EQ(uiB.shown.size(), 1u);
+            EXPECT_EQ(uiB.shown[0].text, c.message);
+            EXPECT_EQ(uiB.shown[0].caption, "提示");
+        }
+        // B's list shows what is stored (read again after a refusal; its own
+        // row after a save), on the third row, browsing.
+        data::TData reader(database.address());
+        data::Dataset stored(reader.ADO1);
+        stored.setSql({"select * from skdw"});
+        stored.open();
+        ASSERT_EQ(stored.recordCount(), c.rows);
+        stored.setRecNo(3);
+        EXPECT_EQ(stored.text("skdw"), c.storedName);
+        EXPECT_EQ(seatB.adskdw.state(), DatasetState::Browse);
+        ASSERT_EQ(seatB.adskdw.recordCount(), c.rows);
+        EXPECT_EQ(seatB.adskdw.recNo(), 3);
+        const int firstRow = c.message.empty() ? 2 : 0, lastRow = c.message.empty() ? 2 : c.rows - 1;
+        for (int row = firstRow; row <= lastRow; ++row)
+            for (const char* column : {"skdw", "dwjm", "dw_zh"})
+                EXPECT_EQ(seatB.adskdw.valueAt(row, seatB.adskdw.fieldByName(column)).toText(),
+                          stored.valueAt(row, stored.fieldByName(column)).toText())
+                    << "row " << row << " " << column;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TwoSeatsOnOneList, ::testing::ValuesIn(enginesUnderTest()), engineName);
 
 TEST_F(ListsFixture, UserUnitIsSavedAndStartedWhenMissing)
 {

@@ -2,13 +2,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Opening the database at start-up when the server wants a password: asked
 // through the UI services with the entry hidden, asked again after a refusal,
-// refused in the end with the server's words, and a cancel opens nothing.
+// refused in the end with the server's words, and a cancel opens nothing. The
+// first start on such a server asks it the same way.
 // Runs on the private server of tests/support/private-postgres.sh, which it
 // turns from trusting its users to asking for a password.
 
 #include "app/data/connection.h"
 #include "app/data/databaseerror.h"
 #include "app/data/databasefile.h"
+#include "app/data/schema.h"
+#include "app/startup/firstsetup.h"
 #include "app/startup/serverlogin.h"
 #include "tests/support/recording_ui.h"
 
@@ -30,6 +33,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kServerPassword = "支票-Secret 1";
+// An empty database for the first start, made while the server still trusts.
+constexpr const char* kEmptyDatabase = "pemvora_first_start";
 
 std::string serverAddress()
 {
@@ -47,6 +52,7 @@ protected:
         data::writeChequeDatabase(serverAddress(), {});
         data::Connection admin;
         admin.open(serverAddress(), data::kDatabasePassword);
+        admin.execute(std::string("CREATE DATABASE ") + kEmptyDatabase);
         admin.execute(std::string("ALTER ROLE pemvora PASSWORD '") + kServerPassword + "'");
         const fs::path hba = fs::path(std::getenv("PEMVORA_PG_SOCKET")) / "data" / "pg_hba.conf";
         std::ofstream(hba, std::ios::trunc) << "local all all scram-sha-256\n";
@@ -140,6 +146,81 @@ TEST_F(ServerPasswordTest, AMissingDatabaseIsNotAWrongPassword)
         EXPECT_NE(std::string(e.what()).find("no_such_register"), std::string::npos) << e.what();
     }
     EXPECT_EQ(ui.secretAsked.size(), 1u);
+}
+
+// The first start choosing "网络数据库" on the server that wants a password:
+// asked as at a later start; cancelled or refused, nothing is made on the
+// server or in the data folder and the setup says so in Chinese; given after
+// a wrong one, the tables and the answers are made and the database is
+// handed on open, so that the start does not ask again.
+TEST_F(ServerPasswordTest, TheFirstStartAsksThePasswordAndMakesNothingWithoutIt)
+{
+    std::string address = serverAddress();
+    const std::size_t at = address.find("/pemvora?");
+    ASSERT_NE(at, std::string::npos) << address;
+    address.replace(at, 9, std::string("/") + kEmptyDatabase + "?");
+    app::SetupAnswers answers;
+    answers.networkDatabase = true;
+    answers.databaseAddress = address;
+    answers.unitName = "北京瑞丰科技有限公司";
+    answers.operatorName = "出纳";
+    answers.password = answers.passwordAgain = "x7q";
+    answers.bankName = "建设银行北京朝阳支行";
+    answers.account = "11001028600056012345";
+    answers.templateBank = "建设银行";
+    const fs::path folder = fs::temp_directory_path() / ("pemvora-setup-" + std::to_string(::getpid()));
+    const auto writeTemplate = [](const fs::path& into) { std::ofstream(into / "carry.frf") << "template"; };
+    const auto tablesMade = [&] {
+        data::Connection db;
+        db.open(address, {}, data::Connection::Mode::Existing, data::kDefaultBusyTimeoutMs, kServerPassword);
+        return data::holdsChequeTables(db);
+    };
+
+    struct Case {
+        const char* name;
+        std::vector<std::optional<std::string>> typed;
+        bool made;
+    };
+    const Case cases[] = {
+        {"cancel", {std::nullopt}, false},
+        {"wrong, then cancel", {"wrong", std::nullopt}, false},
+        {"wrong three times", {"wrong", "", "错😀한"}, false},
+        {"wrong, then right", {"wrong", kServerPassword}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::RecordingUi ui;
+        ui.passwords.assign(c.typed.begin(), c.typed.end());
+        app::SetupOutcome outcome = app::submitSetup(folder, answers, writeTemplate, ui);
+        EXPECT_EQ(ui.secretAsked.size(), c.typed.size());
+        for (const auto& asked : ui.secretAsked) EXPECT_EQ(asked.caption, "连接数据库");
+        EXPECT_EQ(outcome.created, c.made);
+        EXPECT_EQ(tablesMade(), c.made);
+        EXPECT_EQ(fs::exists(folder / "carry.frf"), c.made);
+        if (!c.made) {
+            EXPECT_FALSE(fs::exists(folder));
+            EXPECT_FALSE(outcome.serverData);
+            if (c.typed.back()) {   // refused: the start's words, then the server's
+                ASSERT_EQ(ui.errors.size(), 1u);
+                EXPECT_EQ(ui.errors[0].rfind("数据库服务器 " + address + " 不接受所给的密码", 0), 0u) << ui.errors[0];
+                EXPECT_TRUE(ui.shown.empty());
+            } else {
+                EXPECT_TRUE(ui.errors.empty());
+                ASSERT_EQ(ui.shown.size(), 1u);
+                EXPECT_EQ(ui.shown[0].text, app::kServerPasswordNotGiven);
+                EXPECT_EQ(ui.shown[0].caption, "提示");
+                EXPECT_EQ(outcome.focus, app::SetupField::DatabaseAddress);
+            }
+            continue;
+        }
+        EXPECT_TRUE(ui.errors.empty());
+        EXPECT_TRUE(ui.shown.empty());
+        ASSERT_TRUE(outcome.serverData);
+        EXPECT_TRUE(outcome.serverData->login("出纳", "x7q"));
+        EXPECT_EQ(outcome.serverData->SYDW.text("uses_dwmc"), "北京瑞丰科技有限公司");
+        EXPECT_EQ(outcome.serverData->BANCK.recordCount(), 1);
+    }
+    fs::remove_all(folder);
 }
 
 // A password the pgpass file holds is used without a question; a password in

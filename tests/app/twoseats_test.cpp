@@ -319,10 +319,12 @@ TEST_F(TwoSeats, TheFirstStartOfTwoSeatsMakesTheTablesOnce)
     const auto writeTemplate = [](const std::filesystem::path& folder) {
         std::ofstream(folder / "carry.frf") << "template";
     };
-    app::createInstallation(outputs.path() / "seat1", answers, writeTemplate);
+    testsupport::RecordingUi ui;   // a server that trusts its users asks no password
+    EXPECT_TRUE(app::createInstallation(outputs.path() / "seat1", answers, writeTemplate, ui).serverData);
     answers.unitName = "另一个单位";
     answers.operatorName = "会计";
-    app::createInstallation(outputs.path() / "seat2", answers, writeTemplate);
+    EXPECT_TRUE(app::createInstallation(outputs.path() / "seat2", answers, writeTemplate, ui).serverData);
+    EXPECT_TRUE(ui.secretAsked.empty());
 
     for (const char* seat : {"seat1", "seat2"}) EXPECT_TRUE(std::filesystem::exists(outputs.path() / seat / "carry.frf"));
     {

@@ -126,6 +126,36 @@ TEST(Upgrade, MigratingFromAFileOfAnOlderLayoutLeavesItAsItWas)
     EXPECT_EQ(allRows(target), before);
 }
 
+// The target is never the source or a backup of it, by any name: copied into
+// itself the database would lose its rows, and a backup written over would be
+// lost. Each is refused before anything is written, both files as they were.
+TEST(Upgrade, MigratingIntoTheSourceOrABackupOfItIsRefused)
+{
+    TempDir dir;
+    const std::string path = makeDatabase(dir);
+    const std::string backup = backupDatabase(path).string();
+    ASSERT_TRUE(fs::create_directory(dir.file("elsewhere")));
+    const std::string backupNamed = dir.file("elsewhere/banck-20261214-000000.mdb");
+    fs::copy_file(backup, backupNamed);
+    const std::string linked = dir.file("link.mdb");
+    fs::create_symlink(path, linked);
+    for (const bool append : {false, true}) {
+        const std::string dotted = (fs::path(path).parent_path() / "." / fs::path(path).filename()).string();
+        for (const std::string& target : {path, linked, dotted, backup, backupNamed}) {
+            SCOPED_TRACE(target + (append ? " --append" : ""));
+            const std::string sourceBytes = readFile(path), targetBytes = readFile(target);
+            try {
+                migrateDatabase(path, target, {.append = append});
+                ADD_FAILURE() << "copied";
+            } catch (const DatabaseError& e) {
+                EXPECT_THAT(e.what(), HasSubstr("nothing was copied"));
+            }
+            EXPECT_EQ(readFile(path), sourceBytes);
+            EXPECT_EQ(readFile(target), targetBytes);
+        }
+    }
+}
+
 TEST(Upgrade, AFileOfLayoutTwoGetsAnEmptyPrintJournalAndKeepsItsRows)
 {
     TempDir dir;

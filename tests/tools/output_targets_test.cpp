@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -204,6 +205,31 @@ TEST_F(OutputTargets, ADeviceIsWrittenIntoWithItsFailuresReported)
     EXPECT_EQ(toNull.exitCode, 0) << toNull.err;
     ASSERT_EQ(::stat(QFile::encodeName(null).constData(), &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
+// What a command prints must reach its reader: standard output on a full
+// device is a failure, said on standard error, never a success.
+TEST_F(OutputTargets, AStandardOutputThatCannotBeWrittenFailsTheCommand)
+{
+    QTemporaryDir devices;
+    const QString full = test::fullDevice(devices.path());
+    const QStringList commands[] = {
+        {"cheques"}, {"payees"}, {"journal"}, {"check"}, {"dump", "carry.frf"}, {"capitals", "2045.67"},
+    };
+    for (const QStringList& args : commands) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(folder());
+        p.setStandardOutputFile(full);
+        p.start(QStringLiteral(PEMVORA_CLI), args);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 1);
+        EXPECT_NE(p.readAllStandardError().toStdString().find("Cannot write the output"), std::string::npos);
+    }
 }
 
 TEST_F(OutputTargets, AFifoGetsTheWholeExportAndStaysAFifo)

@@ -17,6 +17,7 @@
 #include "app/data/schema.h"
 #include "app/payments/paymentlist.h"
 #include "app/statement/statement.h"
+#include "platform/file/safe_file.h"
 #include "tools/pemvora-cli/command.h"
 #include "tools/pemvora-cli/gui_session.h"
 #include "tools/pemvora-cli/line_fields.h"
@@ -26,6 +27,7 @@
 
 #include <iostream>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -102,6 +104,18 @@ pemvora::cli::Registration reg{[](CLI::App& root) {
             choices.addEveryPayee = a->addPayees;
             choices.keepEveryDuplicate = a->keepDuplicates;
             const std::chrono::year_month_day day = givenDay.value_or(importer.today());
+            // The file for the rows not stored is made before anything is
+            // stored: a target that cannot be written fails the import
+            // whole, rather than after its cheques are in (and a retry stores
+            // them twice).
+            std::optional<file::SafeFile> refusedTarget;
+            if (!a->refusedCsv.empty()) {
+                try {
+                    refusedTarget.emplace(QString::fromStdString(a->refusedCsv));
+                } catch (const std::exception& e) {
+                    throw cli::CommandFailure(fmt::format("nothing was stored: {}", e.what()));
+                }
+            }
             PaymentReview review;
             StoredPayments stored;
             if (a->dryRun) review = importer.review(account, type, day, std::move(list), choices);
@@ -110,9 +124,10 @@ pemvora::cli::Registration reg{[](CLI::App& root) {
             const std::size_t ready = review.count(Verdict::Ready), rows = review.list.rows.size();
             // The rows not stored, once what was stored (or not) is said.
             const auto writeRefused = [&](const std::string& done) {
-                if (a->refusedCsv.empty() || ready == rows) return;
+                if (!refusedTarget || ready == rows) return;
                 try {
-                    exportRefusedRows(review, a->refusedCsv);
+                    refusedTarget->write(refusedRowsCsv(review));
+                    refusedTarget->commit();
                 } catch (const std::exception& e) {
                     throw cli::CommandFailure(fmt::format("{}; the rows not stored were not written: {}", done, e.what()));
                 }

@@ -9,7 +9,9 @@
 
 #include <QSettings>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <iostream>
 
@@ -86,6 +88,14 @@ int main(int argc, char** argv)
     } catch (const std::exception& e) {
         std::cout.flush();
         std::cerr << e.what() << '\n';
+        return 1;
+    }
+    // What a command printed must have reached its reader: a full disk or a
+    // closed pipe behind the standard output is a failure, not a success.
+    errno = 0;
+    std::cout.flush();
+    if (!std::cout) {
+        std::cerr << "Cannot write the output" << (errno != 0 ? std::string(": ") + std::strerror(errno) : "") << '\n';
         return 1;
     }
     return 0;
