@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/oldfile/jetfile.h"
 
+#include "platform/file/input_file.h"
+
 #include <cstdint>
-#include <fstream>
 
 namespace pemvora::oldfile {
 
@@ -24,10 +25,12 @@ JetFormat jetFormatOf(std::string_view bytes)
 
 JetFormat jetFormatOfFile(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    char bytes[0x18] = {};
-    if (!in.read(bytes, sizeof bytes)) return JetFormat::NotJet;
-    return jetFormatOf(std::string_view(bytes, sizeof bytes));
+    // A device or a FIFO is not a Jet file, and is not waited on to say so.
+    try {
+        return jetFormatOf(file::readInputStart(file.string(), 0x18));
+    } catch (const file::InputFileError&) {
+        return JetFormat::NotJet;
+    }
 }
 
 std::string formatName(JetFormat format)

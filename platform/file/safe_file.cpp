@@ -145,6 +145,38 @@ void syncFolderOf(const QString& path)
     ::close(fd);
 }
 
+// What says that a file holds a database. Our databases are encrypted and
+// show no header, but they and their backups are always named *.mdb, as the
+// old program's Jet file is; a plain SQLite database and a Jet file are known
+// by their first bytes whatever their name.
+constexpr std::string_view kDatabaseNameEndings[] = {".mdb", ".mdb-journal", ".mdb-wal", ".mdb-shm"};
+constexpr std::string_view kSqliteHeader{"SQLite format 3\0", 16};
+constexpr std::string_view kJetHeaders[] = {{"\0\1\0\0Standard Jet DB\0", 20}, {"\0\1\0\0Standard ACE DB\0", 20}};
+
+// Why `followed`, an existing regular file, must not be replaced as a
+// database; empty when it is no database.
+std::string databaseFileReason(const QString& followed)
+{
+    const std::string name = local(followed);
+    struct stat st {};
+    if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    const QString fileName = QFileInfo(followed).fileName().toLower();
+    for (std::string_view ending : kDatabaseNameEndings)
+        if (fileName.endsWith(QLatin1String(ending.data(), qsizetype(ending.size()))))
+            return "it is a database file (named *.mdb), which no output replaces";
+    char start[20] = {};
+    ssize_t got = 0;
+    if (const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC); fd >= 0) {
+        got = ::read(fd, start, sizeof start);
+        ::close(fd);
+    }
+    const std::string_view head(start, got > 0 ? std::size_t(got) : 0);
+    if (head.starts_with(kSqliteHeader)) return "it is an SQLite database, which no output replaces";
+    for (std::string_view jet : kJetHeaders)
+        if (head.starts_with(jet)) return "it is a Jet database (the old cheque program's), which no output replaces";
+    return {};
+}
+
 } // namespace
 
 int FileLayer::openTarget(const std::string& path, int& fd)
@@ -244,6 +276,9 @@ SafeFile::SafeFile(const QString& path) : path_(followLinks(path)), layer_(curre
 {
     if (const std::string reason = protectedTargetReason(path); !reason.empty())
         throw FileWriteError(cannotWrite(path, reason), EPERM);
+    // The name is taken by a database: an output never replaces it.
+    if (const std::string reason = databaseFileReason(path_); !reason.empty())
+        throw FileWriteError(cannotWrite(path, reason), EEXIST);
     const bool special = isSpecialTarget(path, path_);
     if (special) {
         // Opened first, so that a target that cannot be written fails before

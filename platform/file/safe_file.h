@@ -20,6 +20,11 @@
 // No output is ever written over a file that a program of ours holds as its
 // database, nor over a backup of it: the data module names those files to
 // ProtectedFile while it has them open, and SafeFile refuses them.
+// Nor does an output replace a file that holds a database, open or not: a
+// file named *.mdb (our encrypted databases and their backups, which show no
+// header; SQLite's companions "*.mdb-wal" and the like too), or one that
+// begins as a plain SQLite database or a Jet file does. An older output of the
+// same kind (a PDF over a PDF) is replaced as usual.
 //
 // Every system call goes through a FileLayer, so that tests can make any one
 // of them fail.

@@ -2,13 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sheets/sheet_reader.h"
 #include "platform/sheets/sheet_parts.h"
+#include "platform/file/input_file.h"
 
 #include <fmt/format.h>
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <sys/stat.h>
 
 namespace pemvora::sheets {
 
@@ -20,26 +17,14 @@ constexpr std::string_view kOle2Magic = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
 
 std::string readFile(const std::string& path, const ReadLimits& limits)
 {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        detail::fail(SheetErrorKind::CannotOpen, path, fmt::format("cannot be read: {}", std::strerror(errno)));
-    if (S_ISDIR(info.st_mode)) detail::fail(SheetErrorKind::CannotOpen, path, "is a folder, not a file");
-    if (S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) > limits.fileBytes)
-        detail::fail(SheetErrorKind::TooLarge, path,
-                     fmt::format("has {} bytes, more than the {} a spreadsheet may have", info.st_size, limits.fileBytes));
-    std::ifstream in(path, std::ios::binary);
-    if (!in) detail::fail(SheetErrorKind::CannotOpen, path, fmt::format("cannot be read: {}", std::strerror(errno)));
-    // Read in pieces up to the limit: a device or a pipe tells no size beforehand.
-    std::string bytes;
-    char buffer[1 << 16];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
-        if (bytes.size() > limits.fileBytes)
+    try {
+        return file::readInputFile(path, limits.fileBytes);
+    } catch (const file::InputFileError& e) {
+        if (e.fault() == file::InputFault::TooLarge)
             detail::fail(SheetErrorKind::TooLarge, path,
                          fmt::format("has more than the {} bytes a spreadsheet may have", limits.fileBytes));
+        detail::fail(SheetErrorKind::CannotOpen, path, "cannot be read: " + e.reason());
     }
-    if (in.bad()) detail::fail(SheetErrorKind::CannotOpen, path, "cannot be read to its end");
-    return bytes;
 }
 
 } // namespace

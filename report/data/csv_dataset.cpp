@@ -2,13 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/data/csv_dataset.h"
 
+#include "platform/file/input_file.h"
 #include "platform/text/gbk.h"
 #include "platform/text/gbkrefusal.h"
 #include "platform/value/numbertext.h"
 
 #include <fmt/format.h>
 
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <unordered_set>
@@ -198,16 +198,15 @@ std::unique_ptr<MemoryDataSet> LoadCsvFile(const std::string& path, std::string 
 {
     // Messages are engine text: the file name (UTF-8, as the system gives it) is converted for them.
     const std::string shownPath = text::utf8ToGbkNamingTheRest(path);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw DataError(fmt::format("Cannot open the CSV file {}", shownPath));
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0) throw DataError(fmt::format("Cannot read the CSV file {}", shownPath));
-    if (static_cast<std::size_t>(size) > kMaxCsvBytes)
-        throw DataError(fmt::format("The CSV file {} is larger than {} MiB", shownPath, kMaxCsvBytes >> 20));
-    in.seekg(0);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    if (!in.read(bytes.data(), size)) throw DataError(fmt::format("Cannot read the CSV file {}", shownPath));
+    std::string bytes;
+    try {
+        bytes = file::readInputFile(path, kMaxCsvBytes);
+    } catch (const file::InputFileError& e) {
+        if (e.fault() == file::InputFault::TooLarge)
+            throw DataError(fmt::format("The CSV file {} is larger than {} MiB", shownPath, kMaxCsvBytes >> 20));
+        if (e.fault() == file::InputFault::Missing) throw DataError(fmt::format("Cannot open the CSV file {}", shownPath));
+        throw DataError(fmt::format("Cannot open the CSV file {}: {}", shownPath, e.reason()));
+    }
     return ReadCsv(bytes, std::move(name));
 }
 

@@ -23,6 +23,7 @@
 
 #include "report/engine/prepared_pages.h"
 
+#include "platform/file/input_file.h"
 #include "platform/file/safe_file.h"
 #include "platform/text/gbk.h"
 #include "report/model/objects.h"
@@ -302,12 +303,13 @@ void TfrEMFPages::LoadFromBytes(std::string_view bytes)
 
 void TfrEMFPages::LoadFromFile(const std::string& fileName)
 {
-    QFile file(text::toQString(fileName));
-    if (!file.open(QIODevice::ReadOnly))
-        throw PreparedReportError(fmt::format("Cannot open file \"{}\": {}", text::gbkToUtf8(fileName),
-                                              file.errorString().toStdString()));
-    const QByteArray bytes = file.readAll();
-    LoadFromBytes(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    std::string bytes;
+    try {
+        bytes = file::readInputFile(QFile::encodeName(text::toQString(fileName)).toStdString());
+    } catch (const file::InputFileError& e) {
+        throw PreparedReportError(fmt::format("Cannot open file \"{}\": {}", text::gbkToUtf8(fileName), e.reason()));
+    }
+    LoadFromBytes(bytes);
 }
 
 } // namespace pemvora::report

@@ -2,14 +2,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/model/objects.h"
 
+#include "platform/file/input_file.h"
 #include "platform/text/gbk.h"
 #include "report/model/band_runtime.h"
 #include "report/model/engine_context.h"
 #include "report/model/page.h"
 #include "report/model/report.h"
 
-#include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <iterator>
 
@@ -114,16 +113,22 @@ Value TfrPictureView::CallMethod(std::string_view name, const Value& arg1, const
 
 void TfrPictureView::LoadFromFile(const std::string& fileName)
 {
-    const std::filesystem::path path = fileName.empty() ? std::filesystem::path()
-                                                        : std::filesystem::path(text::gbkToUtf8(fileName));
-    std::error_code ec;
-    if (fileName.empty() || !std::filesystem::is_regular_file(path, ec)) {
+    // No file, or a name that is not a file's (a folder, a device, a FIFO): no picture.
+    std::string bytes;
+    bool found = false;
+    if (!fileName.empty()) {
+        try {
+            bytes = file::readInputFile(text::gbkToUtf8(fileName));
+            found = true;
+        } catch (const file::InputFileError& e) {
+            if (e.fault() != file::InputFault::Missing && e.fault() != file::InputFault::NotAFile)
+                throw GraphicError("Cannot read the picture file " + text::gbkToUtf8(fileName));
+        }
+    }
+    if (!found) {
         Picture.Clear();
         return;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (!in && !in.eof()) throw GraphicError("Cannot read the picture file " + text::gbkToUtf8(fileName));
     const GraphicKind k = detectGraphicKind(bytes);
     if (k == GraphicKind::None) throw GraphicError("Unknown picture file format");
     Picture.Kind = k;

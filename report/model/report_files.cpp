@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report/model/report_files.h"
 
+#include "platform/file/input_file.h"
 #include "platform/file/safe_file.h"
 #include "platform/text/gbk.h"
 #include "report/data/dictionary.h"
@@ -95,16 +96,13 @@ void SaveBytesToFile(const std::string& fileName, std::string_view bytes)
 
 std::string LoadBytesFromFile(const std::string& fileName)
 {
-    QFile file(text::toQString(fileName));
-    if (!file.exists()) throw TemplateFileError(fmt::format("File \"{}\" not found", displayName(fileName)));
-    if (!file.open(QIODevice::ReadOnly))
-        throw TemplateFileError(fmt::format("Cannot open file \"{}\": {}", displayName(fileName),
-                                            file.errorString().toStdString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw TemplateFileError(fmt::format("Cannot read file \"{}\": {}", displayName(fileName),
-                                            file.errorString().toStdString()));
-    return bytes.toStdString();
+    try {
+        return file::readInputFile(QFile::encodeName(text::toQString(fileName)).toStdString());
+    } catch (const file::InputFileError& e) {
+        if (e.fault() == file::InputFault::Missing)
+            throw TemplateFileError(fmt::format("File \"{}\" not found", displayName(fileName)));
+        throw TemplateFileError(fmt::format("Cannot read file \"{}\": {}", displayName(fileName), e.reason()));
+    }
 }
 
 // ---------------------------------------------------------------- the dictionary file

@@ -3,6 +3,7 @@
 // The template file of a report: TfrReport::SaveToStream / LoadFromStream /
 // SaveToFile / LoadFromFile. The bytes of each record are in template_codec.cpp.
 
+#include "platform/file/input_file.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/uiservices.h"
 #include "report/printer/printer.h"
@@ -388,13 +389,14 @@ void TfrReport::LoadFromBytes(std::string_view bytes, TemplateOrigin origin)
 
 bool TfrReport::LoadFromFile(const std::string& fileName)
 {
-    QFile file(text::toQString(fileName));
-    if (!file.exists()) return false;
-    if (!file.open(QIODevice::ReadOnly))
-        throw TemplateFileError(fmt::format("Cannot open file \"{}\": {}", text::gbkToUtf8(fileName),
-                                            file.errorString().toStdString()));
-    const QByteArray bytes = file.readAll();
-    LoadFromBytes(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), TemplateOrigin::File);
+    std::string bytes;
+    try {
+        bytes = file::readInputFile(QFile::encodeName(text::toQString(fileName)).toStdString());
+    } catch (const file::InputFileError& e) {
+        if (e.fault() == file::InputFault::Missing) return false;
+        throw TemplateFileError(fmt::format("Cannot open file \"{}\": {}", text::gbkToUtf8(fileName), e.reason()));
+    }
+    LoadFromBytes(bytes, TemplateOrigin::File);
     // A refused password leaves an empty "Untitled" report, not one that a
     // save would write over the protected file.
     if (!PasswordRefused) TemplateFileName = fileName;

@@ -203,7 +203,8 @@ TEST_F(SafeFileTest, ADeviceOrAFifoIsWrittenIntoNeverReplaced)
 }
 
 // While a database is open, no output replaces it, its companions or its
-// backups, by any name; once it is closed the files are ordinary files again.
+// backups, by any name; once it is closed the files in the backup folder are
+// ordinary files again, and the database is still refused by its name.
 TEST_F(SafeFileTest, TheOpenDatabaseAndItsBackupsAreNeverOverwritten)
 {
     ASSERT_TRUE(QDir(dir.path()).mkpath("backup"));
@@ -249,8 +250,15 @@ TEST_F(SafeFileTest, TheOpenDatabaseAndItsBackupsAreNeverOverwritten)
         writeWholeFile(at("banck.csv"), "beside it is fine");
         writeWholeFile(at("elsewhere/other-20261201.mdb"), "another database's name is fine");
     }
-    writeWholeFile(at("banck.mdb"), "closed: an ordinary file");
-    EXPECT_EQ(contentsOf(at("banck.mdb")), "closed: an ordinary file");
+    writeWholeFile(at("backup/notes.txt"), "closed: an ordinary file");
+    EXPECT_EQ(contentsOf(at("backup/notes.txt")), "closed: an ordinary file");
+    try {
+        writeWholeFile(at("banck.mdb"), "a CSV");
+        ADD_FAILURE() << "written over the closed database";
+    } catch (const FileWriteError& e) {
+        EXPECT_NE(std::string(e.what()).find("named *.mdb"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(contentsOf(at("banck.mdb")), "kept banck.mdb");
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #pragma once
 // Runs the built pemvora-cli (PEMVORA_CLI, set by the test's target) with the
 // arguments, headless and without system printers, in the folder given (else
-// the test's own), and collects what it wrote.
+// the test's own), and collects what it wrote. A run that has not ended when
+// its time is up is killed and said to have timed out: a command that waits
+// for what never comes fails its test instead of hanging it.
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -18,9 +20,10 @@ struct CliRun {
     int exitCode = -1;
     bool crashed = false;
     std::string out, err;
+    bool timedOut = false;
 };
 
-inline CliRun cli(const QStringList& args, const QString& folder = {})
+inline CliRun cli(const QStringList& args, const QString& folder = {}, int timeLimitMs = 120000)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -29,9 +32,13 @@ inline CliRun cli(const QStringList& args, const QString& folder = {})
     p.setProcessEnvironment(env);
     if (!folder.isEmpty()) p.setWorkingDirectory(folder);
     p.start(QStringLiteral(PEMVORA_CLI), args);
-    p.waitForFinished(120000);
-    return {p.exitCode(), p.exitStatus() == QProcess::CrashExit, p.readAllStandardOutput().toStdString(),
-            p.readAllStandardError().toStdString()};
+    const bool timedOut = !p.waitForFinished(timeLimitMs);
+    if (timedOut) {
+        p.kill();
+        p.waitForFinished();
+    }
+    return {p.exitCode(), !timedOut && p.exitStatus() == QProcess::CrashExit, p.readAllStandardOutput().toStdString(),
+            p.readAllStandardError().toStdString(), timedOut};
 }
 
 } // namespace pemvora::clitest

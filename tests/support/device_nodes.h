@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// A character device of the machine (the null or the full device) as a node
+// A character device of the machine (the null, full, zero or random device) as a node
 // of its own in a test's folder. A writer that wrongly replaced its target
 // then replaces only this node: run as root, it would otherwise replace
 // /dev/null itself. Where no node can be made (not root, a folder on a
@@ -35,5 +35,8 @@ inline QString deviceNode(const QString& folder, const char* name, unsigned majo
 
 inline QString nullDevice(const QString& folder) { return deviceNode(folder, "null", 1, 3); }
 inline QString fullDevice(const QString& folder) { return deviceNode(folder, "full", 1, 7); }
+// Devices that never end when read.
+inline QString zeroDevice(const QString& folder) { return deviceNode(folder, "zero", 1, 5); }
+inline QString randomDevice(const QString& folder) { return deviceNode(folder, "urandom", 1, 9); }
 
 } // namespace pemvora::test

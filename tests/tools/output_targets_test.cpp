@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Where the commands may put their output. None writes over the database it
-// has open or over a backup of it, by any name; a target that is not a
+// has open or over a backup of it, by any name, nor over any other file that
+// holds a database, open or not; a target that is not a
 // regular file (a device, a FIFO) is written into, with its failures
 // reported, and never replaced by a file.
 
@@ -80,6 +81,86 @@ TEST_F(OutputTargets, NoCommandWritesOverItsOpenDatabaseOrABackupOfIt)
         EXPECT_EQ(journal(), journalBefore) << "a print was journaled";
     }
     EXPECT_EQ(cliIn(folder(), {"check"}).exitCode, 0);
+}
+
+void put(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// A database that no command has open is no output's to replace either:
+// our encrypted ones by their name (*.mdb), a plain SQLite database and the
+// old program's Jet file by their first bytes, whatever their name. An older
+// output of the command's own kind is replaced as before.
+TEST_F(OutputTargets, NoOutputReplacesADatabaseThatIsNotOpen)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PEMVORA_SOURCE_DIR "/fuzz/corpus/template_loader/empty_page.frf"),
+                            folder() + "/page.frf"));
+    ASSERT_EQ(cliIn(folder(), {"prepare", "page.frf", "-o", "pages.frp"}).exitCode, 0);
+    ASSERT_TRUE(QFile::copy(folder() + "/banck.mdb", folder() + "/other.mdb"));
+    ASSERT_TRUE(QFile::copy(folder() + "/banck.mdb", folder() + "/OTHER.MDB"));
+    put(folder() + "/gone.mdb-wal", QByteArray(4096, '\x5a'));
+    const QByteArray sqlite = QByteArray("SQLite format 3", 16) + QByteArray(4080, '\0');
+    const QByteArray jet = QByteArray("\0\1\0\0Standard Jet DB\0\1", 21) + QByteArray(2027, '\0');
+    put(folder() + "/plain.frf", sqlite);
+    put(folder() + "/plain.csv", sqlite);
+    put(folder() + "/old.pdf", jet);
+    put(folder() + "/old.png", jet);
+    ASSERT_TRUE(QDir(folder()).mkpath("forms"));
+    put(folder() + "/forms/cash.frf", sqlite);
+    ASSERT_TRUE(QFile::link(folder() + "/other.mdb", folder() + "/link.pdf"));
+    struct Case {
+        QStringList args;
+        const char* target;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{"calibration-sheet", "--pdf", "banck.mdb"}, "banck.mdb", "named *.mdb"},
+        {{"prepare", "page.frf", "-o", "banck.mdb"}, "banck.mdb", "named *.mdb"},
+        {{"prepare", "page.frf", "-o", "other.mdb"}, "other.mdb", "named *.mdb"},
+        {{"register", "--csv", "other.mdb"}, "other.mdb", "named *.mdb"},
+        {{"register", "--xlsx", "OTHER.MDB"}, "OTHER.MDB", "named *.mdb"},
+        {{"register", "--csv", "gone.mdb-wal"}, "gone.mdb-wal", "named *.mdb"},
+        {{"print", "pages.frp", "--pdf", "link.pdf"}, "link.pdf", "named *.mdb"},
+        {{"print-cheque", "10203301", "--pdf", "other.mdb"}, "other.mdb", "named *.mdb"},
+        {{"resave", "carry.frf", "plain.frf"}, "plain.frf", "SQLite database"},
+        {{"register", "--csv", "plain.csv"}, "plain.csv", "SQLite database"},
+        {{"make-templates", "forms", "--force"}, "cash.frf", "SQLite database"},
+        {{"calibration-sheet", "--pdf", "old.pdf"}, "old.pdf", "Jet database"},
+        {{"render", "pages.frp", "--png", "old.png"}, "old.png", "Jet database"},
+    };
+    const Files before = filesIn(folder());
+    const std::string journalBefore = journal();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const clitest::CliRun run = cliIn(folder(), c.args);
+        EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+        EXPECT_NE(run.err.find(c.target), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+        // make-templates writes the forms whose names are free.
+        const Files after = filesIn(folder());
+        for (const auto& [name, bytes] : before) EXPECT_EQ(after.at(name), bytes) << name.toStdString() << " changed";
+        EXPECT_EQ(journal(), journalBefore) << "a print was journaled";
+    }
+    EXPECT_EQ(cliIn(folder(), {"check"}).exitCode, 0);
+    EXPECT_EQ(cliIn(folder(), {"check", "--db", "other.mdb"}).exitCode, 0);
+
+    // Each output written twice: the second replaces the first.
+    const QStringList again[] = {
+        {"calibration-sheet", "--pdf", "sheet.pdf"},
+        {"prepare", "page.frf", "-o", "pages.frp"},
+        {"register", "--csv", "register.csv"},
+        {"resave", "carry.frf", "copy.frf"},
+    };
+    for (const QStringList& args : again) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        for (int time = 0; time < 2; ++time) {
+            const clitest::CliRun run = cliIn(folder(), args);
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+        }
+    }
 }
 
 TEST_F(OutputTargets, ADeviceIsWrittenIntoWithItsFailuresReported)

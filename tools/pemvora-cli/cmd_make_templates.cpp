@@ -21,6 +21,7 @@
 #include "tools/pemvora-cli/command.h"
 #include "tools/pemvora-cli/gui_session.h"
 
+#include "platform/file/input_file.h"
 #include "report/model/engine_context.h"
 
 #include <fmt/format.h>
@@ -49,15 +50,15 @@ struct Options {
 ChequeFormDescription description(const std::string& layoutFile, bool slip)
 {
     if (layoutFile.empty()) return slip ? referenceSlipDescription() : referenceDescription();
-    std::ifstream in(layoutFile, std::ios::binary);
-    if (!in) throw CommandFailure("Cannot read " + layoutFile);
     // A description is a few kilobytes; anything far larger is not one.
     constexpr std::size_t kMaxDescriptionBytes = 1 << 20;
     std::string json;
-    json.resize(kMaxDescriptionBytes + 1);
-    in.read(json.data(), static_cast<std::streamsize>(json.size()));
-    json.resize(static_cast<std::size_t>(in.gcount()));
-    if (json.size() > kMaxDescriptionBytes) throw CommandFailure(layoutFile + " is too large for a description");
+    try {
+        json = file::readInputFile(layoutFile, kMaxDescriptionBytes);
+    } catch (const file::InputFileError& e) {
+        if (e.fault() == file::InputFault::TooLarge) throw CommandFailure(layoutFile + " is too large for a description");
+        throw CommandFailure("Cannot read " + layoutFile + ": " + e.reason());
+    }
     try {
         return slip ? parseSlipDescription(json) : parseDescription(json);
     } catch (const DescriptionError& e) {

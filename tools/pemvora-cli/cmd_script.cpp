@@ -6,29 +6,28 @@
 // lines in name order. A compile error is printed as
 // "line L, column C: MESSAGE" and the command fails.
 
+#include "platform/file/input_file.h"
 #include "report/model/types.h"
 #include "report/script/scriptrun.h"
 #include "tools/pemvora-cli/expression_args.h"
 
 #include <fmt/format.h>
 
-#include <fstream>
-#include <iterator>
 
 namespace pemvora::cli {
 namespace {
 
 // A script file larger than this is not read (a script compiles up to 32000 bytes).
-constexpr std::streamoff kMaxScriptFileBytes = 1 << 20;
+constexpr std::size_t kMaxScriptFileBytes = 1 << 20;
 
 std::string readScriptFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw CommandFailure("cannot open " + path);
-    in.seekg(0, std::ios::end);
-    if (in.tellg() > kMaxScriptFileBytes) throw CommandFailure(path + ": the file is too large for a script");
-    in.seekg(0);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    try {
+        return file::readInputFile(path, kMaxScriptFileBytes);
+    } catch (const file::InputFileError& e) {
+        if (e.fault() == file::InputFault::TooLarge) throw CommandFailure(path + ": the file is too large for a script");
+        throw CommandFailure(e.what());
+    }
 }
 
 report::StringList scriptLines(const std::string& gbk)
