@@ -14,9 +14,7 @@
 #include "app/data/databasefile.h"
 #include "app/data/tdata.h"
 #include "app/payments/paymentlist.h"
-#include "report/canvas/fontmap.h"
-
-#include <QGuiApplication>
+#include "bench/page_timing.h"
 
 #include <benchmark/benchmark.h>
 
@@ -210,13 +208,4 @@ BENCHMARK(BM_ReviewThenStore)->Unit(benchmark::kMillisecond);
 } // namespace
 
 // The review measures each payee on the cheque form: text measures need Qt's GUI side.
-int main(int argc, char** argv)
-{
-    pemvora::report::loadFontConfiguration();
-    if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return pemvora::bench::runPageBenchmarks(argc, argv); }

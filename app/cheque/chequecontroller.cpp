@@ -1379,6 +1379,21 @@ bool ChequeController::printable()
     return true;
 }
 
+void ChequeController::runRecordingPrints(bool slip, const std::function<void()>& run)
+{
+    const std::string number = chequeNumber();
+    runner_->setPrintedHandler([this, number, slip](PrintOut printed) {
+        printed.chequeNumber = number;
+        printed.depositSlip = slip;
+        recordPrint(std::move(printed));
+    });
+    struct StopListening {
+        ReportRunner* runner;
+        ~StopListening() { runner->setPrintedHandler({}); }
+    } stopListening{runner_};
+    run();
+}
+
 bool ChequeController::runTemplate(TemplateFamily family,
                                    const std::vector<std::pair<std::string, std::string>>& variables)
 {
@@ -1397,17 +1412,7 @@ bool ChequeController::runTemplate(TemplateFamily family,
         case ReportRunner::Load::Failed: return false;
         }
         // Every print from the preview that goes out whole is recorded.
-        const std::string number = chequeNumber();
-        runner_->setPrintedHandler([this, number, slip](PrintOut printed) {
-            printed.chequeNumber = number;
-            printed.depositSlip = slip;
-            recordPrint(std::move(printed));
-        });
-        struct StopListening {
-            ReportRunner* runner;
-            ~StopListening() { runner->setPrintedHandler({}); }
-        } stopListening{runner_};
-        runner_->ShowReport();
+        runRecordingPrints(slip, [this] { runner_->ShowReport(); });
     } catch (const std::exception& e) {
         ui_.error(e.what());
         return false;
@@ -1450,17 +1455,7 @@ void ChequeController::printModify(bool depositSlip)
                 for (const auto& [name, value] : *variables) runner_->SetVariable(name, value);
             // The designer's preview prints the cheque with those values: a
             // print that goes out is recorded as from the window's preview.
-            const std::string number = chequeNumber();
-            runner_->setPrintedHandler([this, number, depositSlip](PrintOut printed) {
-                printed.chequeNumber = number;
-                printed.depositSlip = depositSlip;
-                recordPrint(std::move(printed));
-            });
-            struct StopListening {
-                ReportRunner* runner;
-                ~StopListening() { runner->setPrintedHandler({}); }
-            } stopListening{runner_};
-            runner_->DesignReport();
+            runRecordingPrints(depositSlip, [this] { runner_->DesignReport(); });
         } catch (const std::exception& e) {
             ui_.error(e.what());
             return false;

@@ -328,6 +328,9 @@ private:
     // Has the bound controls write the input they hold into the row; false
     // when the row refused it.
     bool takeTypedInput();
+    // Runs the runner's preview or designer with each print of the cheque
+    // shown that goes out recorded in the journal (as its slip with `slip`).
+    void runRecordingPrints(bool slip, const std::function<void()>& run);
     // Reads the stored cheque shown again; what another seat changed in it
     // since it was read, in the operator's words, or nothing.
     std::optional<std::string> changedSinceRead();

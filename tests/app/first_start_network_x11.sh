@@ -20,21 +20,7 @@ setup=$(window "Pemvora－初始设置") || fail "no setup dialog"
 focus "$setup"
 sleep 0.5
 shot setup
-click_at "$setup" 155 93           # 网络数据库
-click_at "$setup" 331 123          # 地址
-type_text "$PEMVORA_PG_URI"
-click_at "$setup" 303 234          # 单位名称
-paste_text 北京瑞丰科技有限公司
-click_at "$setup" 131 414          # 用户名
-type_text chuna
-click_at "$setup" 131 443          # 口令
-type_text x7q
-click_at "$setup" 131 471          # 确认口令
-type_text x7q
-click_at "$setup" 399 414          # 开户银行
-paste_text 建设银行北京朝阳支行
-click_at "$setup" 399 443          # 银行帐号
-type_text 11001028600056012345
+fill_network_setup "$setup" "$PEMVORA_PG_URI"
 shot setup-filled
 key Return                         # 确定
 gone "Pemvora－初始设置" || fail "the setup dialog stayed open"

@@ -294,6 +294,27 @@ new_cheque() {
 # ---- The stored cheques, as pemvora-cli cheques lists them: 1 number,
 # 2 date, 3 amount, 4 print mode, 5 bank, 6 purpose, 7 payee.
 
+# The first-start dialog `$1` filled in for a network database at `$2`: the
+# demo's unit, an operator chuna (口令 x7q) and the 建设银行 account.
+fill_network_setup() {
+  local setup=$1 address=$2
+  click_at "$setup" 155 93           # 网络数据库
+  click_at "$setup" 331 123          # 地址
+  type_text "$address"
+  click_at "$setup" 303 234          # 单位名称
+  paste_text 北京瑞丰科技有限公司
+  click_at "$setup" 131 414          # 用户名
+  type_text chuna
+  click_at "$setup" 131 443          # 口令
+  type_text x7q
+  click_at "$setup" 131 471          # 确认口令
+  type_text x7q
+  click_at "$setup" 399 414          # 开户银行
+  paste_text 建设银行北京朝阳支行
+  click_at "$setup" 399 443          # 银行帐号
+  type_text 11001028600056012345
+}
+
 cheques() { "$cli" cheques --db "$work/banck.mdb" | tail -n +2; }
 stored() { cheques | wc -l; }
 row_of() { cheques | awk -F'\t' -v n="$1" '$1 == n'; }
