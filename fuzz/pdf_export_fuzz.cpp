@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The PDF writer measures and embeds fonts, which need an application.
     fuzzsupport::offscreenApplication("fuzz_pdf_export");
     static QTemporaryDir folder;
-    fuzzsupport::silentUiAndVirtualPrinter();
+    fuzzsupport::silentUiAndFreshVirtualPrinter();
     if (!folder.isValid()) fail("no temporary folder");
     resetEngine();
 

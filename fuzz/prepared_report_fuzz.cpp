@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     // Drawing texts measures them with the platform's fonts, which need an application.
     fuzzsupport::offscreenApplication("fuzz_prepared_report");
-    fuzzsupport::silentUiAndVirtualPrinter();
+    fuzzsupport::silentUiAndFreshVirtualPrinter();
     resetEngine();
 
     TfrReport report;

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What the report engine's fuzz targets set up once a process: the engine's
-// messages answered with OK and nobody asked, printing on the virtual
-// printer, and for the targets that measure or draw texts an application on
-// Qt's offscreen platform.
+// What the report engine's fuzz targets set up: the engine's messages
+// answered with OK and nobody asked, printing on a virtual printer fresh for
+// each input, and for the targets that measure or draw texts an application
+// on Qt's offscreen platform.
 
 #include "platform/ui/uiservices.h"
 #include "report/printer/printer_backend.h"
@@ -24,16 +24,18 @@ public:
     void error(const std::string&) override {}
 };
 
-// The silent UI and the virtual printer, the first time it is called.
-inline void silentUiAndVirtualPrinter()
+// The silent UI, installed the first time, and a virtual printer fresh for
+// every input: the paper an earlier input set must not decide what a later
+// one does, or a finding would not reproduce from its own input.
+inline void silentUiAndFreshVirtualPrinter()
 {
     static SilentUi silent;
-    static const bool ready = [] {
+    static const bool installed = [] {
         ui::installServices(&silent);
-        report::resetPrinting(std::make_unique<report::VirtualPrinterBackend>());
         return true;
     }();
-    (void)ready;
+    (void)installed;
+    report::resetPrinting(std::make_unique<report::VirtualPrinterBackend>());
 }
 
 // A QGuiApplication named `program`, the first time it is called: fonts are

@@ -58,7 +58,7 @@ void checkErrorPlace(const ScriptError& error, const StringList& source)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzzsupport::silentUiAndVirtualPrinter();
+    fuzzsupport::silentUiAndFreshVirtualPrinter();
     resetEngine();
     engine().ScriptStepLimit = 20'000;
 

@@ -58,7 +58,7 @@ void decodePictures(TfrReport& report)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    fuzzsupport::silentUiAndVirtualPrinter();
+    fuzzsupport::silentUiAndFreshVirtualPrinter();
     resetEngine();
 
     TfrReport report;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace pemvora::report {
 
@@ -175,8 +176,11 @@ void TfrPrinter::ApplyDeviceSettings()
 
 bool TfrPrinter::SameSettings(int size, int width, int height, int orientation, int bin) const
 {
+    // A page's sizes come from the file as they are stored: compared wide, so that
+    // two far apart never overflow into "the same".
+    const auto within1 = [](int a, int b) { return std::abs(std::int64_t(a) - std::int64_t(b)) <= 1; };
     if (size == kCustomPaper && PaperSize == kCustomPaper)
-        return std::abs(PaperWidth - width) <= 1 && std::abs(PaperHeight - height) <= 1 && orientation == Orientation;
+        return within1(PaperWidth, width) && within1(PaperHeight, height) && orientation == Orientation;
     return size == PaperSize && orientation == Orientation && (bin == Bin || isDefaultBin(bin));
 }
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 namespace pemvora::report {
@@ -122,6 +123,14 @@ TEST(VirtualPrinter, SameSettingsToleratesOneTenthOnCustomSizes)
     for (const Case& k : table)
         EXPECT_EQ(p.SameSettings(k.size, k.width, k.height, k.orientation, k.bin), k.same)
             << k.size << " o" << k.orientation << " b" << k.bin;
+
+    // Sizes as a damaged page stores them: the two ends of the int range are
+    // far apart, never within one tenth of each other.
+    constexpr int most = std::numeric_limits<int>::max(), least = std::numeric_limits<int>::min();
+    p.SetPaper(kCustomPaper, most, least, 0, kDefaultBin, false);
+    EXPECT_FALSE(p.SameSettings(kCustomPaper, least, least, 0, kDefaultBin));
+    EXPECT_FALSE(p.SameSettings(kCustomPaper, most, most, 0, kDefaultBin));
+    EXPECT_TRUE(p.SameSettings(kCustomPaper, most - 1, least + 1, 0, kDefaultBin));
 
     // The unknown paper size makes the next SetPaper apply even for equal values.
     p.PaperWidth = 1;
