@@ -1,7 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/cheque/batchprint.h"
-#include "app/data/databaseerrortext.h"
 
 #include "app/cheque/batchselection.h"
 #include "app/cheque/chequecontroller.h"
@@ -9,6 +8,7 @@
 #include "app/cheque/jobtitle.h"
 #include "app/cheque/printoffsets.h"
 #include "app/data/chequevoid.h"
+#include "app/data/databaseerrortext.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/uiservices.h"
 #include "report/engine/prepared_pages.h"

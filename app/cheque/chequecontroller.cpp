@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/cheque/chequecontroller.h"
-#include "app/data/databaseerrortext.h"
 
 #include "app/capitals/capitals.h"
 #include "app/cheque/formboxes.h"
 #include "app/data/chequevoid.h"
+#include "app/data/databaseerrortext.h"
 #include "app/data/listnames.h"
 #include "app/data/sqlvalue.h"
 #include "app/startup/quit.h"

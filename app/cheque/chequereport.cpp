@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/cheque/chequereport.h"
-#include "app/data/databaseerrortext.h"
 
 #include "app/cheque/formboxes.h"
 #include "app/cheque/jobtitle.h"
 #include "app/cheque/printoffsets.h"
+#include "app/data/databaseerrortext.h"
 
 #include "platform/text/gbk.h"
 #include "report/engine/prepared_pages.h"

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/cheque/databasebackup.h"
-#include "app/data/databaseerrortext.h"
 
 #include "app/data/backup.h"
 #include "app/data/connection.h"
+#include "app/data/databaseerrortext.h"
 
 #include <fmt/format.h>
 

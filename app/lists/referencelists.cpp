@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/lists/referencelists.h"
-#include "app/data/databaseerrortext.h"
 
 #include "app/cheque/formboxes.h"
 #include "app/data/databaseerror.h"
+#include "app/data/databaseerrortext.h"
 #include "platform/text/pinyin.h"
 
 namespace pemvora::app {

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/windows/accountbox.h"
-#include "app/data/databaseerrortext.h"
 
+#include "app/data/databaseerrortext.h"
 #include "platform/ui/uiservices.h"
 
 namespace pemvora::app {

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/windows/batchprintwindow.h"
-#include "app/data/databaseerrortext.h"
 
 #include "app/cheque/chequecontroller.h"
 #include "app/cheque/pdfinstead.h"
+#include "app/data/databaseerrortext.h"
 #include "app/widgets/dateedit.h"
 #include "app/windows/windowparts.h"
 #include "platform/ui/uiservices.h"

@@ -1,10 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/windows/chequebookwindow.h"
-#include "app/data/databaseerrortext.h"
 
 #include "app/data/chequebook.h"
 #include "app/data/chequevoid.h"
+#include "app/data/databaseerrortext.h"
 #include "app/data/sqlvalue.h"
 #include "app/widgets/gbkvalidator.h"
 #include "platform/ui/uiservices.h"

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/windows/datasettablemodel.h"
-#include "app/data/databaseerrortext.h"
 
+#include "app/data/databaseerrortext.h"
 #include "app/data/listnames.h"
 #include "app/widgets/gbkvalidator.h"
 #include "platform/text/gbkrefusal.h"

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/windows/passworddialog.h"
-#include "app/data/databaseerrortext.h"
 
+#include "app/data/databaseerrortext.h"
 #include "app/data/operatorpasswords.h"
 #include "app/windows/windowparts.h"
 #include "platform/ui/uiservices.h"

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/windows/paymentimportwindow.h"
-#include "app/data/databaseerrortext.h"
 
 #include "app/data/chequebook.h"
+#include "app/data/databaseerrortext.h"
 #include "app/statement/statement.h"
 #include "app/windows/windowparts.h"
 #include "platform/sheets/sheet_reader.h"

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/windows/reconcilewindow.h"
-#include "app/data/databaseerrortext.h"
 
 #include "app/data/databaseerror.h"
+#include "app/data/databaseerrortext.h"
 #include "app/windows/windowparts.h"
 #include "platform/ui/uiservices.h"
 

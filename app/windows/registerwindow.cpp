@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/windows/registerwindow.h"
-#include "app/data/databaseerrortext.h"
 
 #include "app/cheque/pdfinstead.h"
 #include "app/data/chequehistory.h"
 #include "app/data/chequevoid.h"
+#include "app/data/databaseerrortext.h"
 #include "app/data/sqlvalue.h"
 #include "app/windows/historydialog.h"
 #include "app/register/registerexport.h"

@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/windows/tform1.h"
-#include "app/data/databaseerrortext.h"
 
 #include "app/binding/datasetamountlink.h"
 #include "app/cheque/chequereport.h"
 #include "app/cheque/databasebackup.h"
 #include "app/cheque/printcalibration.h"
+#include "app/data/databaseerrortext.h"
 #include "app/windows/batchprintwindow.h"
 #include "app/windows/printcalibrationwindow.h"
 #include "app/windows/paymentimportwindow.h"

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/windows/tform6.h"
-#include "app/data/databaseerrortext.h"
 
+#include "app/data/databaseerrortext.h"
 #include "app/login/operators.h"
 #include "app/login/passwordchange.h"
 #include "app/windows/datasettablemodel.h"

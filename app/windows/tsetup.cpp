@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/windows/tsetup.h"
-#include "app/data/databaseerrortext.h"
 
+#include "app/data/databaseerrortext.h"
 #include "app/data/operatorpasswords.h"
 #include "app/templates/templatechoice.h"
 #include "app/windows/windowparts.h"
