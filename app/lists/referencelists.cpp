@@ -46,7 +46,8 @@ ReferenceLists::ReferenceLists(data::TData& d, ui::UiServices& ui)
              [&d](Dataset& c) { return d.deleteReferenceRow(data::Reference::Bank, c); },
              "银行帐号",
              {{"bank_name", "开户银行"}, {"bank_zh", "帐号"}, {"bank_mb", "打印模板"}, {"bank_hh", "行号"},
-              {"bank_dh", "编号"}}}),
+              {"bank_dh", "编号"}},
+             "bank_dh"}),
       purposes(ad_yt, ui,
                {[&d](Dataset& c) { d.startPurposeRow(c); },
                 [&d](Dataset& c) {
@@ -56,14 +57,16 @@ ReferenceLists::ReferenceLists(data::TData& d, ui::UiServices& ui)
                 [&d](Dataset& c) { return d.checkBeforeDelete(data::Reference::Purpose, c); },
                 [&d](Dataset& c) { return d.deleteReferenceRow(data::Reference::Purpose, c); },
                 "用途",
-                {{"ytmc", "用途"}, {"ytdh", "编号"}}}),
+                {{"ytmc", "用途"}, {"ytdh", "编号"}},
+                "ytdh"}),
       payees(adskdw, ui,
              {[&d](Dataset& c) { d.startPayeeRow(c); },
               [&d](Dataset& c) { return checkPayeeAndFillItsCode(d, c); },
               [&d](Dataset& c) { return d.checkBeforeDelete(data::Reference::Payee, c); },
               [&d](Dataset& c) { return d.deleteReferenceRow(data::Reference::Payee, c); },
               "收款单位",
-              {{"skdw", "收款单位"}, {"dwjm", "简码"}, {"dw_zh", "账号"}, {"dw_yh", "开户银行"}, {"dw_dh", "编号"}}}),
+              {{"skdw", "收款单位"}, {"dwjm", "简码"}, {"dw_zh", "账号"}, {"dw_yh", "开户银行"}, {"dw_dh", "编号"}},
+              "dw_dh"}),
       ui_(ui)
 {
     AD_bank.setSql({"select * from bank"});
