@@ -26,6 +26,18 @@ std::optional<std::string> checkPayeeAndFillItsCode(data::TData& d, Dataset& c)
     return std::nullopt;
 }
 
+// The user-unit window's one row: posted without checks, its boxes' captions
+// for a change another seat made.
+ListController::Rules userUnitRules()
+{
+    ListController::Rules rules;
+    rules.rowName = "使用单位信息";
+    rules.captions = {{"uses_dwmc", "单位名称"}, {"uses_dwfr", "单位法人"}, {"uses_yb", "单位邮编"},
+                      {"uses_addrs", "单位地址"}, {"uses_lxr", "联系人"},  {"uses_dwdh", "单位电话"},
+                      {"E_MAIL", "EMAIL地址"}};
+    return rules;
+}
+
 } // namespace
 
 ReferenceLists::ReferenceLists(data::TData& d, ui::UiServices& ui)
@@ -67,6 +79,7 @@ ReferenceLists::ReferenceLists(data::TData& d, ui::UiServices& ui)
               "收款单位",
               {{"skdw", "收款单位"}, {"dwjm", "简码"}, {"dw_zh", "账号"}, {"dw_yh", "开户银行"}, {"dw_dh", "编号"}},
               "dw_dh"}),
+      userUnit(d.SYDW, ui, userUnitRules()),
       ui_(ui)
 {
     AD_bank.setSql({"select * from bank"});
@@ -88,12 +101,11 @@ bool ReferenceLists::saveUserUnit()
 {
     try {
         data.SYDW.edit();
-        data.SYDW.post();
-        return true;
     } catch (const data::DatabaseError& e) {
         ui_.error(e.what());
         return false;
     }
+    return userUnit.post();
 }
 
 PayeePicker::PayeePicker(ReferenceLists& lists, ui::UiServices& ui, Choose choose)

@@ -516,6 +516,52 @@ TEST_P(TwoSeatsOnOneList, ADeleteOvertakenByAnotherSeatIsRefusedAndTheListReadAg
     }
 }
 
+// The user-unit window saves its one row as the lists do: not over what
+// another seat saved or deleted since, in Chinese, naming what changed.
+TEST_P(TwoSeatsOnOneList, AUserUnitSaveOvertakenByAnotherSeatIsRefusedAndReadAgain)
+{
+    struct Case {
+        const char* what;
+        const char* seatA;      // a statement of another seat
+        std::string message;    // empty: B's change is saved
+        std::string storedName;
+    };
+    const Case cases[] = {
+        {"the unit renamed", "UPDATE USE_DW SET uses_dwmc = '北京瑞丰科技股份有限公司'",
+         "该使用单位信息已被其他操作员修改(单位名称“北京瑞丰科技有限公司”改为“北京瑞丰科技股份有限公司”),您的修改未保存!",
+         "北京瑞丰科技股份有限公司"},
+        {"the row deleted", "DELETE FROM USE_DW", "该使用单位信息已被其他操作员删除,您的修改未保存!", ""},
+        {"nothing changed", "UPDATE USE_DW SET uses_lxr = uses_lxr", "", "北京瑞丰科技有限公司"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDatabase database(GetParam(), {.demo = true});
+        RecordingUi ui;
+        data::TData seatB(database.address(), 50);
+        ReferenceLists lists(seatB, ui);
+        seatB.SYDW.edit();
+        seatB.SYDW.setValue("uses_lxr", Value("张伟"));
+        data::TData(database.address()).ADO1.execute(c.seatA);
+
+        EXPECT_EQ(lists.saveUserUnit(), c.message.empty());
+        EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
+        if (c.message.empty()) {
+            EXPECT_TRUE(ui.shown.empty());
+        } else {
+            ASSERT_EQ(ui.shown.size(), 1u);
+            EXPECT_EQ(ui.shown[0].text, c.message);
+            EXPECT_EQ(ui.shown[0].caption, "提示");
+        }
+        // The window shows what is stored.
+        data::TData reader(database.address());
+        EXPECT_EQ(reader.SYDW.text("uses_dwmc"), c.storedName);
+        EXPECT_EQ(reader.SYDW.text("uses_lxr"), c.message.empty() ? "张伟" : c.storedName.empty() ? "" : "李娜");
+        EXPECT_EQ(seatB.SYDW.state(), DatasetState::Browse);
+        EXPECT_EQ(seatB.SYDW.text("uses_dwmc"), c.storedName);
+        EXPECT_EQ(seatB.SYDW.text("uses_lxr"), reader.SYDW.text("uses_lxr"));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, TwoSeatsOnOneList, ::testing::ValuesIn(enginesUnderTest()), engineName);
 
 TEST_F(ListsFixture, UserUnitIsSavedAndStartedWhenMissing)
