@@ -549,13 +549,14 @@ void Dataset::throwGone() const
     throw DatabaseError(DbErrorKind::Gone, fmt::format("the row no longer exists in table {}", table_));
 }
 
-void Dataset::throwChanged(std::int64_t rowid)
+void Dataset::throwChanged(std::int64_t rowid, const std::vector<Value>& asRead)
 {
     // Still there (or the error says it is gone): another seat changed it.
-    throwChanged(readStoredRow(rowid));
+    throwChanged(readStoredRow(rowid), asRead);
 }
 
-void Dataset::requireUnchangedSinceRead(std::int64_t rowid, std::string_view lockedColumn)
+void Dataset::requireUnchangedSinceRead(std::int64_t rowid, std::string_view lockedColumn,
+                                        const std::vector<Value>& asRead)
 {
     // Writing a column over with itself takes the row for this transaction
     // (a file's writers are one at a time already): a seat that changed it
@@ -568,19 +569,19 @@ void Dataset::requireUnchangedSinceRead(std::int64_t rowid, std::string_view loc
     // table keeps in another form is never taken for a change.
     const std::vector<Value> now = readStoredRow(rowid);
     for (std::size_t i = 0; i < columns_.size(); ++i)
-        if (!sameValue(now[i], original_[i])) throwChanged(now);
+        if (!sameValue(now[i], asRead[i])) throwChanged(now, asRead);
 }
 
-void Dataset::throwChanged(const std::vector<Value>& now)
+void Dataset::throwChanged(const std::vector<Value>& now, const std::vector<Value>& asRead)
 {
     std::vector<RowChangedError::Change> changes;
     std::string listed;
     for (std::size_t i = 0; i < columns_.size(); ++i) {
-        if (sameValue(now[i], original_[i])) continue;
+        if (sameValue(now[i], asRead[i])) continue;
         const auto shown = [](const Value& v) {
             return v.isDateTime() ? dateTimeToSql(v.dateTime()) : v.toText();
         };
-        changes.push_back({columns_[i].origin, shown(original_[i]), shown(now[i])});
+        changes.push_back({columns_[i].origin, shown(asRead[i]), shown(now[i])});
         listed += fmt::format("{}{}: '{}' -> '{}'", listed.empty() ? "" : ", ", columns_[i].origin,
                               changes.back().before, changes.back().now);
     }
@@ -646,9 +647,9 @@ void Dataset::post(const PostSteps& steps)
                     connection_.execute(fmt::format("UPDATE {0} SET {1}, {2} = {2} + 1 WHERE rowid = ? AND {2} = ?",
                                                     table, assignments, kRowVersionColumn),
                                         params);
-                    if (connection_.changes() != 1) throwChanged(rowid);
+                    if (connection_.changes() != 1) throwChanged(rowid, original_);
                 } else {
-                    requireUnchangedSinceRead(rowid, columns_[firstChanged].origin);
+                    requireUnchangedSinceRead(rowid, columns_[firstChanged].origin, original_);
                     connection_.execute(
                         fmt::format("UPDATE {} SET {} WHERE rowid = ?", table, assignments), params);
                     if (connection_.changes() != 1) throwGone();
@@ -707,12 +708,20 @@ void Dataset::remove()
         throw DatabaseError(DbErrorKind::Usage,
                             fmt::format("Cannot perform this operation on an empty dataset ({})", name_));
     requireModifiable();
+    const Row& row = rows_[cur_];
+    const std::vector<Value>& asRead = state_ == DatasetState::Edit ? original_ : row.values;
+    const Value rowid(static_cast<long long>(row.rowid));
     try {
         Transaction tx(connection_);
-        connection_.execute(fmt::format("DELETE FROM {} WHERE rowid = ?", table_),
-                            {Value(static_cast<long long>(rows_[cur_].rowid))});
-        if (connection_.changes() != 1)
-            throwGone();
+        if (versioned_) {
+            connection_.execute(fmt::format("DELETE FROM {} WHERE rowid = ? AND {} = ?", table_, kRowVersionColumn),
+                                {rowid, row.version});
+            if (connection_.changes() != 1) throwChanged(row.rowid, asRead);
+        } else {
+            if (!columns_.empty()) requireUnchangedSinceRead(row.rowid, columns_.front().origin, asRead);
+            connection_.execute(fmt::format("DELETE FROM {} WHERE rowid = ?", table_), {rowid});
+            if (connection_.changes() != 1) throwGone();
+        }
         tx.commit();
     } catch (const DatabaseError& e) {
         rethrow(e, "Cannot delete the row of");

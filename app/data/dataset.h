@@ -187,7 +187,11 @@ public:
     void post(const PostSteps& steps);
     // Drops the pending changes (a new row disappears).
     void cancel();
-    // Deletes the current row from the table (a pending new row is cancelled).
+    // Deletes the current row from the table (a pending new row is cancelled),
+    // only where it still holds what was read, as a post writes: a row another
+    // seat changed meanwhile throws RowChangedError, one it deleted a
+    // DatabaseError of kind Gone, and nothing is deleted. (On a file a new row
+    // may take the rowid of one deleted: it is never deleted in its place.)
     void remove();
     bool modified() const { return modified_; }
     // Whether the column of the pending row holds what was typed into it: a
@@ -228,11 +232,13 @@ private:
     // The stored row's values, and its version when the table keeps one.
     std::vector<Value> readStoredRow(std::int64_t rowid, Value* version = nullptr);
     [[noreturn]] void throwGone() const;
-    [[noreturn]] void throwChanged(std::int64_t rowid);
-    [[noreturn]] void throwChanged(const std::vector<Value>& now);
+    // `asRead`: the row's values as this seat read them.
+    [[noreturn]] void throwChanged(std::int64_t rowid, const std::vector<Value>& asRead);
+    [[noreturn]] void throwChanged(const std::vector<Value>& now, const std::vector<Value>& asRead);
     // For a table without a row version: takes the row for writing and
     // throws unless it still holds what was read.
-    void requireUnchangedSinceRead(std::int64_t rowid, std::string_view lockedColumn);
+    void requireUnchangedSinceRead(std::int64_t rowid, std::string_view lockedColumn,
+                                   const std::vector<Value>& asRead);
     [[noreturn]] void rethrow(const DatabaseError& e, std::string_view action) const;
     template <typename F> void notify(F&& f);
 

@@ -24,6 +24,11 @@ bool sameListName(std::string_view a, std::string_view b);
 // feed, carriage return...), U+007F to U+009F, and the line and paragraph
 // separators U+2028 and U+2029. Bytes that are not UTF-8 are not looked at.
 std::optional<char32_t> firstControlCharacter(std::string_view utf8);
+// The text as one line of a table or a message, every control character of
+// firstControlCharacter shown: a line break (also \r\n, \r, U+2028, U+2029)
+// as ↵, a tab as →, another as [U+0007]. Other text, bytes that are not
+// UTF-8 too, stays as it is.
+std::string withControlCharactersShown(std::string_view utf8);
 // 制表符, 换行符, 回车符, or 控制字符U+0007.
 std::string controlCharacterName(char32_t c);
 // The operator's message for `what` ("单位名称"): 单位名称中不能有换行符!

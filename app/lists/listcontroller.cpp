@@ -63,6 +63,8 @@ bool ListController::post()
         try {
             cursor_.post();
         } catch (const data::RowChangedError& e) {
+            if (editing && anotherRow(e))
+                return refuseOvertaken(fmt::format(listtext::kDeletedElsewhere, rules_.rowName));
             return refuseOvertaken(fmt::format(listtext::kChangedElsewhere, rules_.rowName,
                                                describeChanges(e.changes())));
         } catch (const data::DatabaseError& e) {
@@ -82,16 +84,29 @@ bool ListController::refuseOvertaken(const std::string& message)
     return false;
 }
 
+namespace {
+
+std::string lowerCase(std::string name)
+{
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+} // namespace
+
+bool ListController::anotherRow(const data::RowChangedError& e) const
+{
+    return !rules_.keyColumn.empty() && std::any_of(e.changes().begin(), e.changes().end(), [&](const auto& change) {
+               return lowerCase(change.column) == lowerCase(rules_.keyColumn);
+           });
+}
+
 std::string ListController::describeChanges(const std::vector<data::RowChangedError::Change>& changes) const
 {
-    const auto lower = [](std::string name) {
-        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return name;
-    };
     std::string text;
     for (const auto& change : changes) {
         const auto known = std::find_if(rules_.captions.begin(), rules_.captions.end(), [&](const auto& c) {
-            return lower(c.column) == lower(change.column);
+            return lowerCase(c.column) == lowerCase(change.column);
         });
         if (!text.empty()) text += "、";
         if (known == rules_.captions.end()) text += change.column;
@@ -168,16 +183,30 @@ bool ListController::remove()
                     ui::Buttons::OkCancel) != ui::Answer::Ok)
         return false;
     return guarded([this] {
-        if (!rules_.removeRow) {
-            cursor_.remove();
-            return true;
+        try {
+            return removeStoredRow();
+        } catch (const data::RowChangedError& e) {
+            if (anotherRow(e)) return refuseOvertaken(fmt::format(listtext::kDeletedBeforeDelete, rules_.rowName));
+            return refuseOvertaken(fmt::format(listtext::kChangedBeforeDelete, rules_.rowName,
+                                               describeChanges(e.changes())));
+        } catch (const data::DatabaseError& e) {
+            if (e.kind() != data::DbErrorKind::Gone) throw;
+            return refuseOvertaken(fmt::format(listtext::kDeletedBeforeDelete, rules_.rowName));
         }
-        if (const auto message = rules_.removeRow(cursor_)) {
-            tell(*message);
-            return false;
-        }
-        return true;
     });
+}
+
+bool ListController::removeStoredRow()
+{
+    if (!rules_.removeRow) {
+        cursor_.remove();
+        return true;
+    }
+    if (const auto message = rules_.removeRow(cursor_)) {
+        tell(*message);
+        return false;
+    }
+    return true;
 }
 
 } // namespace pemvora::app

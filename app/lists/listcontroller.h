@@ -6,8 +6,9 @@
 // row is never written without the table's checks: moving away from a
 // modified row posts it after the checks (a refused check keeps the cursor
 // where it is), moving away from an unmodified one gives it up. An edit of a
-// row that another seat changed or deleted since it was read is not saved:
-// the operator is told so, and the list is read again to show what is stored.
+// row that another seat changed or deleted since it was read is not saved,
+// nor is such a row deleted: the operator is told so, and the list is read
+// again to show what is stored.
 
 #include "app/data/databaseerror.h"
 #include "app/data/dataset.h"
@@ -28,6 +29,9 @@ inline constexpr const char* kDeleteCaption = "确认";
 // changed, e.g. "收款单位“国网北京市电力公司”改为“国网北京电力”".
 inline constexpr const char* kChangedElsewhere = "该{0}已被其他操作员修改({1}),您的修改未保存!";
 inline constexpr const char* kDeletedElsewhere = "该{0}已被其他操作员删除,您的修改未保存!";
+// The same for a delete: the row is deleted only as the operator saw it.
+inline constexpr const char* kChangedBeforeDelete = "该{0}已被其他操作员修改({1}),未删除!";
+inline constexpr const char* kDeletedBeforeDelete = "该{0}已被其他操作员删除!";
 } // namespace listtext
 
 class ListController {
@@ -51,6 +55,10 @@ public:
             bool valuesShown = true;   // false: named only (a password's hash)
         };
         std::vector<Caption> captions;
+        // The column that numbers the rows, never giving a number twice: a
+        // row at the same place with another number is another row (on a
+        // file a new row may take a deleted row's place), the one read is gone.
+        std::string keyColumn;
     };
 
     ListController(data::Dataset& cursor, ui::UiServices& ui, Rules rules);
@@ -83,9 +91,12 @@ private:
     template <typename F> bool guarded(F&& step);
     void tell(const std::string& message);
     bool move(const std::function<void()>& step);
-    // Gives up the edit that another seat overtook, reads the list again and
-    // tells the operator.
+    // Gives up the edit or delete that another seat overtook, reads the list
+    // again and tells the operator.
     bool refuseOvertaken(const std::string& message);
+    // The row's delete on the table; false when it did not happen.
+    bool removeStoredRow();
+    bool anotherRow(const data::RowChangedError& e) const;
     std::string describeChanges(const std::vector<data::RowChangedError::Change>& changes) const;
 
     data::Dataset& cursor_;

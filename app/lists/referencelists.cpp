@@ -27,6 +27,18 @@ std::optional<std::string> checkPayeeAndFillItsCode(data::TData& d, Dataset& c)
     return std::nullopt;
 }
 
+// The user-unit window's one row: posted without checks, its boxes' captions
+// for a change another seat made.
+ListController::Rules userUnitRules()
+{
+    ListController::Rules rules;
+    rules.rowName = "使用单位信息";
+    rules.captions = {{"uses_dwmc", "单位名称"}, {"uses_dwfr", "单位法人"}, {"uses_yb", "单位邮编"},
+                      {"uses_addrs", "单位地址"}, {"uses_lxr", "联系人"},  {"uses_dwdh", "单位电话"},
+                      {"E_MAIL", "EMAIL地址"}};
+    return rules;
+}
+
 } // namespace
 
 ReferenceLists::ReferenceLists(data::TData& d, ui::UiServices& ui)
@@ -47,7 +59,8 @@ ReferenceLists::ReferenceLists(data::TData& d, ui::UiServices& ui)
              [&d](Dataset& c) { return d.deleteReferenceRow(data::Reference::Bank, c); },
              "银行帐号",
              {{"bank_name", "开户银行"}, {"bank_zh", "帐号"}, {"bank_mb", "打印模板"}, {"bank_hh", "行号"},
-              {"bank_dh", "编号"}}}),
+              {"bank_dh", "编号"}},
+             "bank_dh"}),
       purposes(ad_yt, ui,
                {[&d](Dataset& c) { d.startPurposeRow(c); },
                 [&d](Dataset& c) {
@@ -57,14 +70,17 @@ ReferenceLists::ReferenceLists(data::TData& d, ui::UiServices& ui)
                 [&d](Dataset& c) { return d.checkBeforeDelete(data::Reference::Purpose, c); },
                 [&d](Dataset& c) { return d.deleteReferenceRow(data::Reference::Purpose, c); },
                 "用途",
-                {{"ytmc", "用途"}, {"ytdh", "编号"}}}),
+                {{"ytmc", "用途"}, {"ytdh", "编号"}},
+                "ytdh"}),
       payees(adskdw, ui,
              {[&d](Dataset& c) { d.startPayeeRow(c); },
               [&d](Dataset& c) { return checkPayeeAndFillItsCode(d, c); },
               [&d](Dataset& c) { return d.checkBeforeDelete(data::Reference::Payee, c); },
               [&d](Dataset& c) { return d.deleteReferenceRow(data::Reference::Payee, c); },
               "收款单位",
-              {{"skdw", "收款单位"}, {"dwjm", "简码"}, {"dw_zh", "账号"}, {"dw_yh", "开户银行"}, {"dw_dh", "编号"}}}),
+              {{"skdw", "收款单位"}, {"dwjm", "简码"}, {"dw_zh", "账号"}, {"dw_yh", "开户银行"}, {"dw_dh", "编号"}},
+              "dw_dh"}),
+      userUnit(d.SYDW, ui, userUnitRules()),
       ui_(ui)
 {
     AD_bank.setSql({"select * from bank"});
@@ -86,12 +102,11 @@ bool ReferenceLists::saveUserUnit()
 {
     try {
         data.SYDW.edit();
-        data.SYDW.post();
-        return true;
     } catch (const data::DatabaseError& e) {
         ui_.error(data::operatorText(e));
         return false;
     }
+    return userUnit.post();
 }
 
 PayeePicker::PayeePicker(ReferenceLists& lists, ui::UiServices& ui, Choose choose)

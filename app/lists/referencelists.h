@@ -33,6 +33,7 @@ public:
     ListController banks;
     ListController purposes;
     ListController payees;
+    ListController userUnit;   // data.SYDW, the user-unit window's one row
 
     // Reads the three tables again, for rows stored since by another seat or
     // the payment import: each cursor stays on its row where it still is (at
@@ -40,7 +41,10 @@ public:
     // left as it is.
     void readAgain();
 
-    // User-unit window "保  存": edit the first USE_DW row (or start it) and post it.
+    // User-unit window "保  存": edit the first USE_DW row (or start it) and
+    // post it. A row another seat changed or deleted since it was read is not
+    // written over: the operator is told in the list windows' words, and the
+    // row is read again.
     bool saveUserUnit();
 
 private:

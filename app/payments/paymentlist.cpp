@@ -459,7 +459,15 @@ void PaymentImporter::judge(PaymentReview& r)
     const std::vector<TemplateFamily> families =
         r.chequeType == data::kCashCheque ? std::vector{TemplateFamily::Cash}
                                           : std::vector{TemplateFamily::Carry, TemplateFamily::ACarry};
-    std::map<std::string, std::size_t> fitting;   // by payee: a list names a payee many times
+    // A transfer cheque is paid in with a deposit slip, where the account has
+    // one: its payee box must hold the name too.
+    const bool slipPrinted =
+        r.chequeType != data::kCashCheque && payeeRoom_->hasTemplateFile(templateBank, TemplateFamily::Deposit);
+    const std::array slipFamily = {TemplateFamily::Deposit};
+    struct Fit {
+        std::size_t onCheque, onSlip;   // the characters that print whole
+    };
+    std::map<std::string, Fit> fitting;   // by payee: a list names a payee many times
 
     std::set<std::string> given;
     for (std::size_t i = 0; i < r.list.rows.size(); ++i) {
@@ -482,14 +490,22 @@ void PaymentImporter::judge(PaymentReview& r)
         }
         // The name printed (the list's, when listed) must print whole.
         if (!row.payee.empty() && !row.has(RowFault::NotGbk) && !row.has(RowFault::ControlCharacter)) {
-            auto fit = fitting.find(row.payee);
-            if (fit == fitting.end())
-                fit = fitting.emplace(row.payee, payeeRoom_->charactersThatFit(templateBank, families, row.payee)).first;
             const std::size_t characters = static_cast<std::size_t>(QString::fromStdString(row.payee).toUcs4().size());
-            if (fit->second < characters)
+            auto fit = fitting.find(row.payee);
+            if (fit == fitting.end()) {
+                const std::size_t onCheque = payeeRoom_->charactersThatFit(templateBank, families, row.payee);
+                const std::size_t onSlip = slipPrinted && onCheque == characters
+                                               ? payeeRoom_->charactersThatFit(templateBank, slipFamily, row.payee)
+                                               : characters;
+                fit = fitting.emplace(row.payee, Fit{onCheque, onSlip}).first;
+            }
+            const auto tooLong = [&](const char* form, std::size_t fitting) {
                 refuse(RowFault::PayeeTooLong,
-                       fmt::format("收款单位“{}”有 {} 个字,支票上的收款人栏只能打印前 {} 个字,请缩短名称或在“打印修改”中加大栏位",
-                                   row.payee, characters, fit->second));
+                       fmt::format("收款单位“{}”有 {} 个字,{}上的收款人栏只能打印前 {} 个字,请缩短名称或在“打印修改”中加大栏位",
+                                   row.payee, characters, form, fitting));
+            };
+            if (fit->second.onCheque < characters) tooLong("支票", fit->second.onCheque);
+            else if (fit->second.onSlip < characters) tooLong("进账单", fit->second.onSlip);
         }
         const auto chosen = choices.purposes.find(i);
         const std::string& purpose = chosen != choices.purposes.end() ? chosen->second : row.text(PaymentField::Purpose);

@@ -81,9 +81,17 @@ report::TfrReport& PayeeRoom::templateOf(std::string_view templateBank, Template
     auto form = std::make_unique<report::TfrReport>();
     if (!file || !loadQuietly(*form, folder_ / *file)) {
         form = std::make_unique<report::TfrReport>();
-        buildTemplate(referenceDescription(), family, *form);
+        buildTemplate(family == TemplateFamily::Deposit ? referenceSlipDescription() : referenceDescription(), family,
+                      *form);
     }
     return *loaded_.emplace(key, std::move(form)).first->second;
+}
+
+bool PayeeRoom::hasTemplateFile(std::string_view templateBank, TemplateFamily family) const
+{
+    const std::optional<std::string> file = templateFileName(templateBank, family);
+    std::error_code error;
+    return file && std::filesystem::is_regular_file(folder_ / *file, error);
 }
 
 bool PayeeRoom::fits(report::TfrReport& form, const std::string& gbkPayee)

@@ -30,7 +30,8 @@ public:
     // The templates are the files printing loads from `folder` (empty: the
     // current folder). Where the file is missing, cannot be read, or the
     // account's template bank is none of the five, the name is measured on
-    // the reference form, which "打印修改" creates the missing file from.
+    // the reference form (the reference deposit slip for the deposit
+    // family), which "打印修改" creates the missing file from.
     explicit PayeeRoom(std::filesystem::path folder = {});
     ~PayeeRoom();
     PayeeRoom(const PayeeRoom&) = delete;
@@ -41,6 +42,9 @@ public:
     // `families`: the name's length when the whole name does.
     std::size_t charactersThatFit(std::string_view templateBank, std::span<const TemplateFamily> families,
                                   std::string_view payee);
+    // Whether the template bank's file of the family is in the folder (a
+    // deposit slip prints only from its own file; "打印修改" makes a missing one).
+    bool hasTemplateFile(std::string_view templateBank, TemplateFamily family) const;
 
 private:
     report::TfrReport& templateOf(std::string_view templateBank, TemplateFamily family);

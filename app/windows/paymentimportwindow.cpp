@@ -4,6 +4,7 @@
 
 #include "app/data/chequebook.h"
 #include "app/data/databaseerrortext.h"
+#include "app/data/listnames.h"
 #include "app/statement/statement.h"
 #include "app/windows/windowparts.h"
 #include "platform/sheets/sheet_reader.h"
@@ -66,6 +67,13 @@ constexpr const char* kTitles[Columns] = {"行", "结果", "支票号码", "收�
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
 QString qs(const char* text) { return QString::fromUtf8(text); }
+
+// A cell of the list as one line of the table: a line break in a quoted CSV
+// cell would split the table's row. The list itself keeps what was written.
+QTableWidgetItem* listCell(const std::string& text, bool number = false)
+{
+    return readOnlyCell(data::withControlCharactersShown(text), number);
+}
 
 QBrush verdictColour(Verdict verdict)
 {
@@ -330,13 +338,13 @@ void PaymentImportWindow::showRows()
         auto* v = readOnlyCell(verdictCaption(verdict));
         v->setForeground(verdictColour(verdict));
         rowsTable->setItem(at, VerdictColumn, v);
-        rowsTable->setItem(at, Number, readOnlyCell(verdict == Verdict::Ready || !row.number.empty() ? row.number : std::string()));
-        rowsTable->setItem(at, Payee, readOnlyCell(row.payee));
-        rowsTable->setItem(at, Amount, readOnlyCell(row.amount ? row.amount->moneyText() : row.text(PaymentField::Amount), true));
-        rowsTable->setItem(at, Purpose, readOnlyCell(row.purpose));
+        rowsTable->setItem(at, Number, listCell(verdict == Verdict::Ready || !row.number.empty() ? row.number : std::string()));
+        rowsTable->setItem(at, Payee, listCell(row.payee));
+        rowsTable->setItem(at, Amount, listCell(row.amount ? row.amount->moneyText() : row.text(PaymentField::Amount), true));
+        rowsTable->setItem(at, Purpose, listCell(row.purpose));
         rowsTable->setItem(at, Day, readOnlyCell(row.date ? isoDate(*row.date) : isoDate(r.date)));
-        rowsTable->setItem(at, Note, readOnlyCell(row.text(PaymentField::Note)));
-        rowsTable->setItem(at, Reasons, readOnlyCell(row.reasons()));
+        rowsTable->setItem(at, Note, listCell(row.text(PaymentField::Note)));
+        rowsTable->setItem(at, Reasons, listCell(row.reasons()));
     }
     rowsTable->resizeColumnsToContents();
     if (current >= 0 && current < rowsTable->rowCount()) rowsTable->selectRow(current);
@@ -380,7 +388,9 @@ void PaymentImportWindow::addPayee()
     const PaymentRow& row = review_->list.rows[*i];
     if (!row.has(RowFault::UnknownPayee)) return void(ui::services().message(kNoPayeeQuestion, kCaption, ui::Icon::Information));
     const std::string payee = row.text(PaymentField::Payee);
-    if (ui::services().question(fmt::format(kAddPayee, payee), kCaption) != ui::Answer::Yes) return;
+    if (ui::services().question(fmt::format(kAddPayee, data::withControlCharactersShown(payee)), kCaption)
+        != ui::Answer::Yes)
+        return;
     choices_.payeesToAdd.insert(payee);
     reviewAgain();
 }
@@ -403,7 +413,8 @@ void PaymentImportWindow::keepDuplicate()
     if (!row.has(RowFault::Duplicate)) return void(ui::services().message(kNoDuplicate, kCaption, ui::Icon::Information));
     std::string rows = std::to_string(row.row);
     for (const std::size_t o : row.sameAs) rows += "、" + std::to_string(review_->list.rows[o].row);
-    if (ui::services().question(fmt::format(kKeepBoth, rows, row.payee, row.amount->moneyText()), kCaption)
+    if (ui::services().question(
+            fmt::format(kKeepBoth, rows, data::withControlCharactersShown(row.payee), row.amount->moneyText()), kCaption)
         != ui::Answer::Yes)
         return;
     choices_.duplicatesKept.insert(*i);

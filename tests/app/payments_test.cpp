@@ -407,6 +407,57 @@ TEST_P(Payments, ControlCharactersAndPayeesTheFormCannotHoldAreRefusedBeforeANum
     EXPECT_THAT(printed.err, HasSubstr(tooLong + "”超出了票面上的栏位"));
 }
 
+// A transfer cheque is paid in with the deposit slip (进账单) of its account's
+// template bank: where that template is, the payee must print whole in its
+// payee box too, or the slip could not be printed. A cash cheque has no slip.
+TEST_P(Payments, APayeeTheDepositSlipCannotHoldIsRefusedWhereTheAccountHasOne)
+{
+    const std::string payee = "北京市海淀区科技发展有限公司";   // 14 characters: the cheque forms hold them
+    const std::string list = database.dir().file("list.csv");
+    std::ofstream(list, std::ios::binary) << "收款单位,金额,用途\r\n" << payee << ",100.00,货款\r\n";
+    const std::filesystem::path forms = database.dir().path() / "forms";
+    std::filesystem::create_directory(forms);
+    templates::makeTemplates(templates::referenceDescription(), forms, false);
+
+    data::TData data(database.address());
+    PaymentImporter importer(data, [] { return std::string("李娜"); }, fixedNow);
+    importer.setTemplateFolder(forms);
+    const BankAccount account = findBankAccount(data.ADO1, kAccount);   // template bank 其他
+    PaymentChoices addPayees;
+    addPayees.addEveryPayee = true;
+    const auto judged = [&](int chequeType) {
+        return importer.review(account, chequeType, kListDate, readPaymentFile(list), addPayees).list.rows.at(0);
+    };
+    // No slip template in the folder: the cheque's box alone.
+    EXPECT_EQ(judged(data::kTransferCheque).verdict(), Verdict::Ready);
+
+    // The reference slip holds the name; one whose payee box the operator
+    // narrowed in 打印修改 does not.
+    templates::makeSlipTemplates(templates::referenceSlipDescription(), forms, false);
+    importer.setTemplateFolder(forms);
+    EXPECT_EQ(judged(data::kTransferCheque).verdict(), Verdict::Ready);
+    const std::string slip = (forms / *templateFileName("其他", TemplateFamily::Deposit)).string();
+    report::TfrReport form;
+    report::engine().CurrentReport = &form;
+    ASSERT_TRUE(form.LoadFromFile(slip));
+    report::TfrView* box = form.FindObject("Payee");
+    ASSERT_NE(box, nullptr);
+    box->Width /= 2;
+    form.SaveToFile(slip);
+    report::engine().CurrentReport = nullptr;
+    importer.setTemplateFolder(forms);
+
+    const PaymentRow refused = judged(data::kTransferCheque);
+    EXPECT_EQ(refused.verdict(), Verdict::Refused);
+    EXPECT_EQ(faultWords(refused), "payee-too-long");
+    EXPECT_THAT(refused.reasons(), ::testing::MatchesRegex(
+                                       "收款单位“" + payee + "”有 14 个字,进账单上的收款人栏只能打印前 [0-9]+ 个字,"
+                                       "请缩短名称或在“打印修改”中加大栏位"));
+    EXPECT_TRUE(refused.number.empty());
+    const PaymentRow cash = judged(data::kCashCheque);
+    EXPECT_FALSE(cash.has(RowFault::PayeeTooLong)) << cash.reasons();
+}
+
 TEST_P(Payments, NumbersTheDatabaseHoldsOtherwiseAreRefusedAndTheBookRunsOut)
 {
     {

@@ -6,6 +6,7 @@
 // and what it hands to 批量打印. (payment_import_x11 drives it on a display.)
 
 #include "app/data/chequebook.h"
+#include "app/data/listnames.h"
 #include "app/windows/paymentimportwindow.h"
 #include "tests/app/datafixture.h"
 #include "tests/support/qt_application.h"
@@ -13,12 +14,14 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTableWidget>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 using namespace pemvora;
 using namespace pemvora::app;
@@ -107,6 +110,62 @@ TEST(PaymentImportWindow, QuestionsAreSettledByTheOperatorAndOnlyWhatWasShownIsS
     w.store();
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].text, "清单中没有可保存的行!");
+    EXPECT_TRUE(ui.errors.empty());
+}
+
+// What the table shows of a cell: one line, each control character visible.
+TEST(PaymentImportWindow, ControlCharactersAreShownOnOneLine)
+{
+    const struct {
+        const char* written;
+        const char* shown;
+    } cases[] = {
+        {"北京华联\n商厦", "北京华联↵商厦"},
+        {"北京华联\r\n商厦\r", "北京华联↵商厦↵"},   // \r\n is one line break
+        {"a\u2028b\u2029", "a↵b↵"},
+        {"\t货款\x07\x7f\u0085", "→货款[U+0007][U+007F][U+0085]"},
+        {"한😀 \xff\xc2", "한😀 \xff\xc2"},           // no control character, bytes that are not UTF-8 kept
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(data::withControlCharactersShown(c.written), c.shown) << c.written;
+}
+
+// A payee with a line break inside a quoted CSV cell is refused; the table
+// shows it and its reasons on one line, and the rows exported keep it as written.
+TEST(PaymentImportWindow, ARefusedCellWithALineBreakKeepsTheTableRowWhole)
+{
+    testsupport::testApplication();
+    testsupport::ScopedRecordingUi ui;
+    TempDir dir;
+    const std::string path = dir.file("banck.mdb");
+    data::writeChequeDatabase(path, {.demo = true});
+    data::TData data(path);
+    const std::string list = dir.file("list.csv");
+    std::ofstream(list, std::ios::binary) << "收款单位,金额,用途,附加信息\r\n"
+                                             "\"北京华联\r\n商厦\",100,货款,\"第一批\t尾款\"\r\n";
+    PaymentImportWindow w(data, [] { return std::string("李娜"); }, nullptr,
+                          [] { return encodeDateTime({2026, 12, 14}, {9, 0, 0, 0}); });
+    w.accountBox->setCurrentIndex(4);
+    w.fileBox->setText(QString::fromStdString(list));
+    w.readFile();
+    ASSERT_EQ(w.rowsTable->rowCount(), 1);
+    EXPECT_EQ(verdictAt(w, 0), "不保存");
+    const auto cell = [&](int column) { return w.rowsTable->item(0, column)->text().toStdString(); };
+    EXPECT_EQ(cell(3), "北京华联↵商厦");
+    EXPECT_EQ(cell(7), "第一批→尾款");
+    EXPECT_THAT(cell(8), HasSubstr("收款单位“北京华联↵商厦”不在收款单位列表中"));
+    EXPECT_THAT(cell(8), HasSubstr("收款单位中有回车符"));
+    for (int column = 0; column < w.rowsTable->columnCount(); ++column)
+        EXPECT_FALSE(w.rowsTable->item(0, column)->text().contains(QRegularExpression("[\\r\\n\\t]")))
+            << column;
+
+    const std::string exported = dir.file("refused.csv");
+    ui.files = {exported};
+    w.exportRows();
+    std::ifstream in(exported, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_THAT(written, HasSubstr("北京华联\r\n商厦"));
+    EXPECT_THAT(written, HasSubstr("第一批\t尾款"));
     EXPECT_TRUE(ui.errors.empty());
 }
 

@@ -336,21 +336,6 @@ TEST_F(ListsFixture, DeletingARowThatChequesUseIsRefused)
     EXPECT_TRUE(ui.errors.empty());
 }
 
-// The purpose on screen was removed by another program in the meantime: the
-// delete is an error naming the table, not a success, and the list keeps it.
-TEST_F(ListsFixture, DeletingARowRemovedElsewhereIsAnError)
-{
-    open(true, {"INSERT INTO YT VALUES ('印花税', 7)"});
-    runSql(data->path(), {"DELETE FROM YT WHERE ytmc = '印花税'"});
-    ui.answers = {ui::Answer::Ok};
-    EXPECT_FALSE(lists->purposes.remove());
-    ASSERT_EQ(ui.errors.size(), 1u);
-    EXPECT_NE(ui.errors[0].find("table yt"), std::string::npos) << ui.errors[0];
-    EXPECT_EQ(lists->ad_yt.recordCount(), 7);
-    EXPECT_EQ(lists->ad_yt.text("ytmc"), "印花税");
-    EXPECT_EQ(lists->ad_yt.state(), DatasetState::Browse);
-}
-
 // Two seats on one database (a server, or a file shared in a network folder)
 // show the payee list; seat B renames the third payee (国网北京市电力公司, used by
 // no cheque) from what it read before seat A saved or deleted it. B's rename is
@@ -441,6 +426,139 @@ TEST_P(TwoSeatsOnOneList, ARenameOvertakenByAnotherSeatIsRefusedAndTheListReadAg
                 EXPECT_EQ(seatB.adskdw.valueAt(row, seatB.adskdw.fieldByName(column)).toText(),
                           stored.valueAt(row, stored.fieldByName(column)).toText())
                     << "row " << row << " " << column;
+    }
+}
+
+// Seat B deletes the payee 新华书店 (the last row, used by no cheque) from what
+// it read before seat A changed or deleted it. B deletes only the row it saw:
+// otherwise it is told in Chinese what happened, nothing is deleted, and its
+// list is read again. On a file a payee stored after the delete takes the
+// deleted row's place; it is another payee (another number), never deleted
+// in its stead.
+TEST_P(TwoSeatsOnOneList, ADeleteOvertakenByAnotherSeatIsRefusedAndTheListReadAgain)
+{
+    struct Case {
+        const char* what;
+        std::function<void(ReferenceLists&)> seatA;
+        std::string message;   // what seat B is told; empty: B's delete happens
+        std::vector<std::string> lastNames;   // the names after the seventh row's, as stored afterwards
+    };
+    const auto onTheLastRow = [](ReferenceLists& lists) { lists.adskdw.setRecNo(8); };
+    const auto deleteIt = [=](ReferenceLists& lists) {
+        onTheLastRow(lists);
+        ASSERT_TRUE(lists.payees.remove());
+    };
+    const auto addPayee = [](ReferenceLists& lists, const char* name) {
+        ASSERT_TRUE(lists.payees.insert());
+        lists.adskdw.setValue("skdw", Value(name));
+        ASSERT_TRUE(lists.payees.post());
+    };
+    const Case cases[] = {
+        {"the row deleted", deleteIt, "该收款单位已被其他操作员删除!", {}},
+        {"the row deleted and another payee stored", [=](ReferenceLists& lists) {
+             deleteIt(lists);
+             addPayee(lists, "新华文轩");
+         },
+         "该收款单位已被其他操作员删除!", {"新华文轩"}},
+        {"the row renamed", [=](ReferenceLists& lists) {
+             onTheLastRow(lists);
+             lists.adskdw.edit();
+             lists.adskdw.setValue("skdw", Value("新华书店总店"));
+             ASSERT_TRUE(lists.payees.post());
+         },
+         "该收款单位已被其他操作员修改(收款单位“新华书店”改为“新华书店总店”),未删除!", {"新华书店总店"}},
+        {"another payee stored", [=](ReferenceLists& lists) { addPayee(lists, "新华文轩"); }, "", {"新华文轩"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDatabase database(GetParam(), {.demo = true});
+        {
+            data::TData setup(database.address());
+            RecordingUi quiet;
+            ReferenceLists lists(setup, quiet);
+            addPayee(lists, "新华书店");
+        }
+        RecordingUi uiA, uiB;
+        data::TData dataA(database.address(), 50), dataB(database.address(), 50);
+        ReferenceLists seatA(dataA, uiA), seatB(dataB, uiB);
+        seatB.adskdw.setRecNo(8);
+
+        uiA.answers = {ui::Answer::Ok};
+        c.seatA(seatA);
+        ASSERT_TRUE(uiA.errors.empty()) << uiA.errors.front();
+        uiB.answers = {ui::Answer::Ok};
+        EXPECT_EQ(seatB.payees.remove(), c.message.empty());
+
+        EXPECT_TRUE(uiB.errors.empty()) << uiB.errors.front();
+        ASSERT_EQ(uiB.shown.size(), c.message.empty() ? 1u : 2u);   // the question, then what happened
+        if (!c.message.empty()) {
+            EXPECT_EQ(uiB.shown[1].text, c.message);
+            EXPECT_EQ(uiB.shown[1].caption, "提示");
+        }
+        // The seven payees before stay; B's list shows what is stored.
+        data::TData reader(database.address());
+        data::Dataset stored(reader.ADO1);
+        stored.setSql({"select * from skdw"});
+        stored.open();
+        ASSERT_EQ(stored.recordCount(), 7 + int(c.lastNames.size()));
+        for (std::size_t i = 0; i < c.lastNames.size(); ++i)
+            EXPECT_EQ(stored.valueAt(7 + int(i), stored.fieldByName("skdw")).toText(), c.lastNames[i]);
+        EXPECT_EQ(seatB.adskdw.state(), DatasetState::Browse);
+        if (c.message.empty()) {   // B's list without the row B deleted
+            EXPECT_EQ(seatB.adskdw.recordCount(), 7);
+            continue;
+        }
+        ASSERT_EQ(seatB.adskdw.recordCount(), stored.recordCount());
+        for (int row = 0; row < stored.recordCount(); ++row)
+            EXPECT_EQ(seatB.adskdw.valueAt(row, seatB.adskdw.fieldByName("skdw")).toText(),
+                      stored.valueAt(row, stored.fieldByName("skdw")).toText())
+                << "row " << row;
+    }
+}
+
+// The user-unit window saves its one row as the lists do: not over what
+// another seat saved or deleted since, in Chinese, naming what changed.
+TEST_P(TwoSeatsOnOneList, AUserUnitSaveOvertakenByAnotherSeatIsRefusedAndReadAgain)
+{
+    struct Case {
+        const char* what;
+        const char* seatA;      // a statement of another seat
+        std::string message;    // empty: B's change is saved
+        std::string storedName;
+    };
+    const Case cases[] = {
+        {"the unit renamed", "UPDATE USE_DW SET uses_dwmc = '北京瑞丰科技股份有限公司'",
+         "该使用单位信息已被其他操作员修改(单位名称“北京瑞丰科技有限公司”改为“北京瑞丰科技股份有限公司”),您的修改未保存!",
+         "北京瑞丰科技股份有限公司"},
+        {"the row deleted", "DELETE FROM USE_DW", "该使用单位信息已被其他操作员删除,您的修改未保存!", ""},
+        {"nothing changed", "UPDATE USE_DW SET uses_lxr = uses_lxr", "", "北京瑞丰科技有限公司"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDatabase database(GetParam(), {.demo = true});
+        RecordingUi ui;
+        data::TData seatB(database.address(), 50);
+        ReferenceLists lists(seatB, ui);
+        seatB.SYDW.edit();
+        seatB.SYDW.setValue("uses_lxr", Value("张伟"));
+        data::TData(database.address()).ADO1.execute(c.seatA);
+
+        EXPECT_EQ(lists.saveUserUnit(), c.message.empty());
+        EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
+        if (c.message.empty()) {
+            EXPECT_TRUE(ui.shown.empty());
+        } else {
+            ASSERT_EQ(ui.shown.size(), 1u);
+            EXPECT_EQ(ui.shown[0].text, c.message);
+            EXPECT_EQ(ui.shown[0].caption, "提示");
+        }
+        // The window shows what is stored.
+        data::TData reader(database.address());
+        EXPECT_EQ(reader.SYDW.text("uses_dwmc"), c.storedName);
+        EXPECT_EQ(reader.SYDW.text("uses_lxr"), c.message.empty() ? "张伟" : c.storedName.empty() ? "" : "李娜");
+        EXPECT_EQ(seatB.SYDW.state(), DatasetState::Browse);
+        EXPECT_EQ(seatB.SYDW.text("uses_dwmc"), c.storedName);
+        EXPECT_EQ(seatB.SYDW.text("uses_lxr"), reader.SYDW.text("uses_lxr"));
     }
 }
 
