@@ -369,7 +369,7 @@ RegisterWindow::FilterReading RegisterWindow::readFilter() const
         const auto text = boxText(box->text());
         if (!text) return {};
         out = parseRegisterDate(*text);
-        return out ? std::string() : fmt::format("{}“{}”不是有效日期 (YYYY-MM-DD)", what, *text);
+        return out ? std::string() : fmt::format("{}“{}”不是有效日期 (YYYY-MM-DD)!", what, *text);
     };
     auto amount = [](QLineEdit* box, const char* what, std::optional<Fen>& out) -> std::string {
         auto text = boxText(box->text());
@@ -378,7 +378,7 @@ RegisterWindow::FilterReading RegisterWindow::readFilter() const
         for (char c : *text)
             if (c != ',') digits += c;
         out = Fen::read(digits).fen;
-        return out ? std::string() : fmt::format("{}“{}”不是金额", what, *text);
+        return out ? std::string() : fmt::format("{}“{}”不是金额!", what, *text);
     };
     auto choice = [](QComboBox* box) -> std::optional<std::string> {
         const QString text = box->currentText();
@@ -389,6 +389,9 @@ RegisterWindow::FilterReading RegisterWindow::readFilter() const
                                      amount(minAmountBox, "最小金额", filter.minAmount),
                                      amount(maxAmountBox, "最大金额", filter.maxAmount)})
         if (!error.empty()) return {std::nullopt, error};
+    // A range that ends before it starts holds no cheque: said, rather than shown as none.
+    if (filter.from && filter.to && *filter.to < *filter.from)
+        return {std::nullopt, fmt::format("起始日期“{}”晚于截止日期“{}”!", filter.from->text(), filter.to->text())};
     filter.bank = choice(bankBox);
     filter.payee = choice(payeeBox);
     filter.purpose = choice(purposeBox);
