@@ -34,6 +34,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <unordered_set>
 
 namespace pemvora::app {
@@ -52,6 +54,20 @@ std::optional<std::string> boxText(const QString& text)
 }
 
 const char* const kAll = "（全部）";
+
+// A file the register could not write, told as the other 提示 messages: a
+// full disk in words, another failure with the reason the writer gave
+// ('Cannot write "PATH": REASON', the system's or ours: the file is the
+// database), else the system's for `code`, its errno.
+void tellNotWritten(const std::string& path, int code, std::string_view failure)
+{
+    const std::size_t cut = failure.rfind("\": ");
+    const std::string reason = cut == std::string_view::npos ? std::string(std::strerror(code))
+                                                              : std::string(failure.substr(cut + 3));
+    ui::services().message(code == ENOSPC || code == EDQUOT ? fmt::format("磁盘空间不足,无法写入“{}”!", path)
+                                                            : fmt::format("无法写入“{}”:{}!", path, reason),
+                           "提示", ui::Icon::Warning);
+}
 
 // The columns' widths at least; each grows to its widest value shown.
 constexpr int kLeastWidths[kRegisterColumnCount] = {90, 82, 46, 150, 140, 180, 80, 110, 64, 60, 120};
@@ -524,6 +540,10 @@ void RegisterWindow::exportShown()
         else exportRegisterXlsx(rows, register_->totals(), path);
         ui::services().message(fmt::format("已导出 {} 张支票到 {}", rows.size(), path), "提示",
                                ui::Icon::Information);
+    } catch (const ExportError& e) {
+        // Else a refusal of ours, in Chinese already: a character GBK cannot hold.
+        if (e.code() != 0) tellNotWritten(path, e.code(), e.what());
+        else ui::services().message(e.what(), "提示", ui::Icon::Warning);
     } catch (const std::exception& e) {
         ui::services().error(e.what());
     }
@@ -600,6 +620,9 @@ void RegisterWindow::writePdf(const std::string& path)
             ui::services().message(fmt::format("已将支票登记簿 ({} 页) 导出到 {}", printout->pageCount(), path), "提示",
                                    ui::Icon::Information);
         }
+    } catch (const RegisterPrintError& e) {
+        if (e.code() != 0) tellNotWritten(path, e.code(), e.what());
+        else ui::services().error(e.what());
     } catch (const std::exception& e) {
         ui::services().error(e.what());
     }
