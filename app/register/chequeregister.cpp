@@ -491,8 +491,13 @@ void ChequeRegister::setFilter(const RegisterFilter& filter)
     const data::PrintCounts& printed = printCounts_;
     std::size_t printedHint = 0;
     const data::ChequeStates states = data::ChequeStates::readVoidedAndPaid(db_, true);
-    std::unordered_set<std::string> heldTwice;
-    for (auto& [number, holders] : data::numbersHeldTwice(db_)) heldTwice.insert(std::move(number));
+    // Read at the first reading and when the numbers may have changed, not at
+    // every filter change: over 100,000 cheques it takes as long as a reading.
+    if (!heldTwice_) {
+        heldTwice_.emplace();
+        for (auto& [number, holders] : data::numbersHeldTwice(db_)) heldTwice_->insert(std::move(number));
+    }
+    const std::unordered_set<std::string>& heldTwice = *heldTwice_;
     data::ChequeStates::Hints stateHints;
     // Not valid when the clock is outside the calendar, as a row's date can be.
     const RegisterDate todayDate = dayOfCalendar(now_());

@@ -146,7 +146,14 @@ public:
     void setFilter(const RegisterFilter& filter);
     const RegisterFilter& filter() const { return filter_; }
     // Reads again with the same filter (after cheques were saved).
-    void reload() { setFilter(filter_); }
+    void reload()
+    {
+        numbersMayHaveChanged();
+        setFilter(filter_);
+    }
+    // The numbers that several cheques hold are read again at the next
+    // reading (a filter change reuses them).
+    void numbersMayHaveChanged() { heldTwice_.reset(); }
 
     void sortBy(RegisterColumn column, bool descending);
     std::optional<RegisterColumn> sortColumn() const { return sortColumn_; }
@@ -186,6 +193,7 @@ private:
     std::optional<std::int64_t> printCountsThrough_;
     std::optional<RegisterColumn> sortColumn_;
     bool descending_ = false;
+    std::optional<std::unordered_set<std::string>> heldTwice_;
 };
 
 // The footer: "共 7 张  合计 156,219.43", and the voided ones apart:

@@ -342,6 +342,8 @@ void RegisterWindow::fitColumns()
         measure(RegisterColumn::Payee, row.payee);
         measure(RegisterColumn::Purpose, row.purpose);
         keepLongest(RegisterColumn::Number, row.number);
+        // The states fit the column as it starts, but with the note of a number held twice.
+        if (row.numberHeldTwice) keepLongest(RegisterColumn::State, ChequeRegister::cellText(row, RegisterColumn::State));
         // Amounts under 10,000.00 fit the column as it starts.
         if (!row.amount || row.amount->count() >= 1'000'000 || row.amount->count() < 0)
             keepLongest(RegisterColumn::Amount, row.amountText());
@@ -521,6 +523,7 @@ void RegisterWindow::exportShown()
 {
     // Read afresh, with what was typed into the filter a moment ago: the
     // message names the rows the file holds.
+    register_->numbersMayHaveChanged();
     applyFilter();
     if (model_->cleared()) {
         ui::services().message(footer->text().toStdString(), "提示", ui::Icon::Information);
@@ -552,6 +555,7 @@ void RegisterWindow::exportShown()
 std::unique_ptr<RegisterReport> RegisterWindow::preparedPrintout()
 {
     // Read afresh: cheques saved since the rows were read print as they are now.
+    register_->numbersMayHaveChanged();
     applyFilter();
     if (model_->cleared()) {
         ui::services().message(footer->text().toStdString(), "提示", ui::Icon::Information);
@@ -636,6 +640,8 @@ void RegisterWindow::showEvent(QShowEvent* event)
     } catch (const std::exception& e) {
         ui::services().error(e.what());
     }
+    // Cheques may have been renumbered in the cheque window meanwhile.
+    register_->numbersMayHaveChanged();
     applyFilter();
     if (!focusWidget()) fromBox->setFocus();
 }
