@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/windows/reconcilewindow.h"
+#include "app/data/databaseerrortext.h"
 
 #include "app/data/databaseerror.h"
 #include "app/windows/windowparts.h"
@@ -47,9 +48,8 @@ constexpr const char* kHeaderTwice = "“{0}”一列不能指定给两项!";
 // {0}: the account.
 constexpr const char* kAccountGone = "帐号“{0}”已不存在,请重新选择帐号!";
 constexpr const char* kMappingUnreadable = "帐号“{0}”保存的各列指定无法读取,请重新指定各列!";
-// {0}: what the database said.
+// {0}: what went wrong.
 constexpr const char* kCannotRead = "无法读取数据库:{0}!";
-constexpr const char* kNothingStored = "无法保存到数据库,什么也没有保存:{0}!";
 
 enum LineColumn { Tick, Row, Date, Reference, Debit, Credit, Counterparty, Finding, Cheque, Detail, LineColumns };
 constexpr const char* kLineTitles[LineColumns] = {"确认", "行", "日期", "凭证号", "借方金额", "贷方金额",
@@ -365,7 +365,7 @@ void ReconcileWindow::examine(const std::optional<StatementMapping>& mapping)
         ui::services().message(reconcileProblem(e, *account), kCaption, ui::Icon::Warning);
         return;
     } catch (const std::exception& e) {
-        ui::services().message(fmt::format(kCannotRead, e.what()), kCaption, ui::Icon::Warning);
+        ui::services().error(data::operatorText(e));
         return;
     }
     {
@@ -431,7 +431,7 @@ void ReconcileWindow::applyFindings()
     } catch (const ReconcileError& e) {
         ui::services().message(reconcileProblem(e, findings_->account), kCaption, ui::Icon::Warning);
     } catch (const std::exception& e) {
-        ui::services().message(fmt::format(kNothingStored, e.what()), kCaption, ui::Icon::Warning);
+        ui::services().error(data::operatorText(e));
     }
     // What is stored now: every line imported, the cheques paid.
     const std::optional<StatementMapping> mapping =

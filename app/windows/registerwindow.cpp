@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/windows/registerwindow.h"
+#include "app/data/databaseerrortext.h"
 
 #include "app/cheque/pdfinstead.h"
 #include "app/data/chequehistory.h"
@@ -309,7 +310,7 @@ RegisterWindow::RegisterWindow(data::Connection& db, OpenCheque openCheque,
         try {
             openCheque_(register_->at(row).rowid, register_->at(row).number);
         } catch (const std::exception& e) {
-            ui::services().error(e.what());
+            ui::services().error(data::operatorText(e));
         }
     });
 }
@@ -435,7 +436,7 @@ void RegisterWindow::applyFilter()
         stateTotals->setText(qs(registerStateTotalsText(register_->totals())));
     } catch (const std::exception& e) {
         footer->setText(qs("无法读取支票"));
-        ui::services().error(e.what());
+        ui::services().error(data::operatorText(e));
     }
 }
 
@@ -462,7 +463,7 @@ void RegisterWindow::voidSelected()
             return;
         }
     } catch (const std::exception& e) {
-        ui.error(e.what());
+        ui.error(data::operatorText(e));
         return;
     }
     std::string reason;
@@ -484,7 +485,7 @@ void RegisterWindow::voidSelected()
         ui.message(e.what(), "提示", ui::Icon::Information);
         return;
     } catch (const std::exception& e) {
-        ui.error(e.what());
+        ui.error(data::operatorText(e));
         return;
     }
     applyFilter();
@@ -501,7 +502,7 @@ void RegisterWindow::showSelectedHistory()
         HistoryDialog dialog(number, data::readHistory(db_, number), this);
         dialog.exec();
     } catch (const std::exception& e) {
-        ui::services().error(e.what());
+        ui::services().error(data::operatorText(e));
     }
 }
 
@@ -548,7 +549,7 @@ void RegisterWindow::exportShown()
         if (e.code() != 0) tellNotWritten(path, e.code(), e.what());
         else ui::services().message(e.what(), "提示", ui::Icon::Warning);
     } catch (const std::exception& e) {
-        ui::services().error(e.what());
+        ui::services().error(data::operatorText(e));
     }
 }
 
@@ -575,7 +576,7 @@ void RegisterWindow::previewShown()
     try {
         if (const auto printout = preparedPrintout()) printout->showPreview();
     } catch (const std::exception& e) {
-        ui::services().error(e.what());
+        ui::services().error(data::operatorText(e));
     }
 }
 
@@ -597,7 +598,7 @@ void RegisterWindow::printShown()
             printout->print(dialog);
         }
     } catch (const std::exception& e) {
-        ui::services().error(e.what());
+        ui::services().error(data::operatorText(e));
     }
 }
 
@@ -626,9 +627,9 @@ void RegisterWindow::writePdf(const std::string& path)
         }
     } catch (const RegisterPrintError& e) {
         if (e.code() != 0) tellNotWritten(path, e.code(), e.what());
-        else ui::services().error(e.what());
+        else ui::services().error(data::operatorText(e));
     } catch (const std::exception& e) {
-        ui::services().error(e.what());
+        ui::services().error(data::operatorText(e));
     }
 }
 
@@ -638,7 +639,7 @@ void RegisterWindow::showEvent(QShowEvent* event)
     try {
         fillChoices();
     } catch (const std::exception& e) {
-        ui::services().error(e.what());
+        ui::services().error(data::operatorText(e));
     }
     // Cheques may have been renumbered in the cheque window meanwhile.
     register_->numbersMayHaveChanged();
