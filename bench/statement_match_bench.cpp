@@ -68,7 +68,7 @@ const Year& year()
 void BM_MatchStatement(benchmark::State& state)
 {
     const Year& y = year();
-    for (auto _ : state) benchmark::DoNotOptimize(matchStatement(y.lines, y.cheques));
+    for (auto _ : state) benchmark::DoNotOptimize(matchStatement(y.lines, y.cheques, {2025y / January / 31}));
     state.SetItemsProcessed(state.iterations() * std::int64_t(y.lines.size()));
 }
 BENCHMARK(BM_MatchStatement)->Unit(benchmark::kMillisecond);
@@ -76,7 +76,7 @@ BENCHMARK(BM_MatchStatement)->Unit(benchmark::kMillisecond);
 void BM_OutstandingCheques(benchmark::State& state)
 {
     const Year& y = year();
-    const MatchResult result = matchStatement(y.lines, y.cheques);
+    const MatchResult result = matchStatement(y.lines, y.cheques, {2025y / January / 31});
     for (auto _ : state) benchmark::DoNotOptimize(outstandingCheques(y.cheques, result, 2024y / December / 31));
 }
 BENCHMARK(BM_OutstandingCheques)->Unit(benchmark::kMillisecond);

@@ -86,6 +86,15 @@ int chequesNumbered(Connection& db, std::string_view number)
     return cheques.step() ? static_cast<int>(cheques.value(0).toInteger()) : 0;
 }
 
+std::vector<std::pair<std::string, int>> numbersHeldTwice(Connection& db)
+{
+    Statement shared = db.prepare("SELECT zphm, count(*) FROM ZPJE WHERE zphm IS NOT NULL AND zphm <> '' "
+                                  "GROUP BY zphm HAVING count(*) > 1 ORDER BY zphm");
+    std::vector<std::pair<std::string, int>> numbers;
+    while (shared.step()) numbers.emplace_back(std::string(shared.text(0)), static_cast<int>(shared.value(1).toInteger()));
+    return numbers;
+}
+
 std::optional<std::string> storedVoidRefusal(Connection& db, std::string_view number)
 {
     const int cheques = chequesNumbered(db, number);

@@ -14,6 +14,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 #include <string_view>
 
 namespace pemvora::data {
@@ -43,6 +45,8 @@ struct VoidRecord {
 // program may hold a number twice) leaves every action by number, which
 // voids, prints, journals and pays a number, unable to tell them apart.
 int chequesNumbered(Connection& db, std::string_view number);
+// Every number that more than one stored cheque carries, with how many carry it.
+std::vector<std::pair<std::string, int>> numbersHeldTwice(Connection& db);
 
 // Why the stored cheque with that number cannot be voided (the operator's
 // message), or nothing: there is no such cheque, several carry the number,

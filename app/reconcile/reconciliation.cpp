@@ -4,6 +4,7 @@
 
 #include "app/data/chequehistory.h"
 #include "app/data/chequestate.h"
+#include "app/data/chequevoid.h"
 #include "app/data/sqlvalue.h"
 #include "app/statement/halfwidth.h"
 #include "platform/sheets/sheet_reader.h"
@@ -438,7 +439,8 @@ Reconciliation Reconciler::examineStatement(const BankAccount& account, const st
     for (std::size_t i = 0; i < lines.size(); ++i)
         if (const auto s = byKey.find(r.keys[i]); !r.keys[i].empty() && s != byKey.end()) r.stored[i] = s->second;
 
-    r.result = matchStatement(lines, r.cheques);
+    // A number two stored cheques hold, on this account or any other, pays neither.
+    r.result = matchStatement(lines, r.cheques, MatchContext{today(), data::numbersHeldTwice(db_)});
 
     // The cheques that lines imported before pay, by number.
     std::unordered_map<std::string, std::size_t> chequeByNumber;
@@ -592,6 +594,8 @@ const char* outcomeWord(MatchOutcome outcome)
     case MatchOutcome::NotPrinted: return "not-printed";
     case MatchOutcome::Credit: return "credit";
     case MatchOutcome::Unreadable: return "unreadable";
+    case MatchOutcome::WrongDate: return "wrong-date";
+    case MatchOutcome::NumberHeldTwice: return "number-held-twice";
     }
     return "";
 }
@@ -610,6 +614,8 @@ const char* outcomeCaption(MatchOutcome outcome)
     case MatchOutcome::NotPrinted: return "未打印";
     case MatchOutcome::Credit: return "收入";
     case MatchOutcome::Unreadable: return "无法读取";
+    case MatchOutcome::WrongDate: return "日期有误";
+    case MatchOutcome::NumberHeldTwice: return "号码重复";
     }
     return "";
 }
@@ -623,9 +629,23 @@ std::string findingText(const Reconciliation& r, std::size_t i)
     const std::string amount = line.debit ? line.debit->moneyText() : std::string();
     switch (m.outcome) {
     case MatchOutcome::Matched: return fmt::format("支票 {} 号码与金额 {} 相符", number, amount);
-    case MatchOutcome::Offered:
-        return fmt::format("支票 {} 金额 {} 与收款单位相符(出票日期 {}),请确认", number, amount,
-                           isoDate(cheque->issued));
+    case MatchOutcome::Offered: {
+        std::string text = fmt::format("支票 {} 金额 {} 与收款单位相符(出票日期 {})", number, amount,
+                                       isoDate(cheque->issued));
+        if (!line.reference.empty() && numberForm(line.reference) != numberForm(number))
+            text += fmt::format(",但本行的号码“{}”与支票号码不同", line.reference);
+        return text + ",请确认";
+    }
+    case MatchOutcome::WrongDate:
+        if (cheque && line.date && *line.date < cheque->issued)
+            return fmt::format("支票 {} 号码与金额 {} 相符,但本行日期 {} 早于出票日期 {},不登记,请核对日期", number,
+                               amount, isoDate(*line.date), isoDate(cheque->issued));
+        return fmt::format("{}本行日期 {} 晚于今天,不登记,请核对日期",
+                           cheque ? fmt::format("支票 {} 号码与金额 {} 相符,但", number, amount) : std::string(),
+                           line.date ? isoDate(*line.date) : std::string());
+    case MatchOutcome::NumberHeldTwice:
+        return fmt::format("有 {} 张支票的号码都是“{}”,无法确定兑付的是哪一张,不登记,请先在支票窗口中更正号码",
+                           m.sharedBy, m.sharedNumber);
     case MatchOutcome::Ambiguous:
         return fmt::format("相符的支票有 {} 张:{},请核对", m.candidates.size(), listNumbers(r, m.candidates, "、"));
     case MatchOutcome::Unmatched: {

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/register/chequeregister.h"
 
+#include "app/data/chequevoid.h"
 #include "app/data/printjournal.h"
 #include "platform/text/collation.h"
 
@@ -378,7 +379,8 @@ std::string ChequeRegister::cellText(const RegisterRow& row, RegisterColumn colu
     case RegisterColumn::Purpose: return std::string(row.purpose);
     case RegisterColumn::Amount: return row.amountText();
     case RegisterColumn::TimesPrinted: return std::to_string(row.timesPrinted);
-    case RegisterColumn::State: return row.stateText();
+    case RegisterColumn::State:
+        return row.numberHeldTwice ? std::string(row.stateText()) + kNumberHeldTwiceNote : row.stateText();
     // Whether the machine fills it, never the digits.
     case RegisterColumn::Password: return row.password.empty() ? std::string() : std::string(kPasswordMask);
     }
@@ -489,6 +491,13 @@ void ChequeRegister::setFilter(const RegisterFilter& filter)
     const data::PrintCounts& printed = printCounts_;
     std::size_t printedHint = 0;
     const data::ChequeStates states = data::ChequeStates::readVoidedAndPaid(db_, true);
+    // Read at the first reading and when the numbers may have changed, not at
+    // every filter change: over 100,000 cheques it takes as long as a reading.
+    if (!heldTwice_) {
+        heldTwice_.emplace();
+        for (auto& [number, holders] : data::numbersHeldTwice(db_)) heldTwice_->insert(std::move(number));
+    }
+    const std::unordered_set<std::string>& heldTwice = *heldTwice_;
     data::ChequeStates::Hints stateHints;
     // Not valid when the clock is outside the calendar, as a row's date can be.
     const RegisterDate todayDate = dayOfCalendar(now_());
@@ -531,6 +540,7 @@ void ChequeRegister::setFilter(const RegisterFilter& filter)
         if (stmt.kind(8) != data::CellKind::Null) row.password = textColumn(stmt, 8);
         if (!printed.empty()) row.timesPrinted = printed.of(row.number, printedHint);
         row.state = states.stateOf(row.number, row.timesPrinted, stateHints);
+        row.numberHeldTwice = !heldTwice.empty() && heldTwice.contains(row.number);
         if (row.state == data::ChequeState::Printed && todayDate.valid() && row.date.valid())
             row.presentment = data::presentmentOn(daysFromCivil(row.date), today);
         const RegisterState state = row.registerState();

@@ -83,6 +83,9 @@ struct RegisterFilter {
     std::optional<StateFilter> state{};
 };
 
+// What the state column adds for a number that several stored cheques hold.
+inline constexpr const char* kNumberHeldTwiceNote = "(号码重复)";
+
 enum class RegisterColumn { Number, Date, Type, Bank, Account, Payee, Purpose, Amount, TimesPrinted, State, Password };
 inline constexpr int kRegisterColumnCount = 11;
 // 支票号码, 出票日期, 类型, 付款行, 帐号, 收款单位, 用途, 金额, 打印次数, 状态, 支付密码
@@ -106,6 +109,9 @@ struct RegisterRow {
     data::ChequeState state = data::ChequeState::Unprinted;
     // For a printed cheque not yet paid: where it stands in its presentment period.
     data::Presentment presentment = data::Presentment::Current;
+    // Another stored cheque has the same number (a file of the old program
+    // may hold one twice): the state, kept by the number, may be the other's.
+    bool numberHeldTwice = false;
     std::string amountText() const;   // #,##0.00, or what is stored when it is not an amount
     RegisterState registerState() const;
     // 未打印, 已打印, 将逾期, 逾期, 已兑付, 作废
@@ -140,7 +146,14 @@ public:
     void setFilter(const RegisterFilter& filter);
     const RegisterFilter& filter() const { return filter_; }
     // Reads again with the same filter (after cheques were saved).
-    void reload() { setFilter(filter_); }
+    void reload()
+    {
+        numbersMayHaveChanged();
+        setFilter(filter_);
+    }
+    // The numbers that several cheques hold are read again at the next
+    // reading (a filter change reuses them).
+    void numbersMayHaveChanged() { heldTwice_.reset(); }
 
     void sortBy(RegisterColumn column, bool descending);
     std::optional<RegisterColumn> sortColumn() const { return sortColumn_; }
@@ -180,6 +193,7 @@ private:
     std::optional<std::int64_t> printCountsThrough_;
     std::optional<RegisterColumn> sortColumn_;
     bool descending_ = false;
+    std::optional<std::unordered_set<std::string>> heldTwice_;
 };
 
 // The footer: "共 7 张  合计 156,219.43", and the voided ones apart:

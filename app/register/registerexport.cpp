@@ -240,7 +240,7 @@ void writeFileWhole(const std::string& path, std::string_view bytes)
     try {
         file::writeWholeFile(QString::fromStdString(path), bytes);
     } catch (const file::FileWriteError& e) {
-        throw ExportError(e.what());
+        throw ExportError(e.what(), e.code());
     }
 }
 

@@ -32,7 +32,13 @@ namespace pemvora::app {
 
 class ExportError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit ExportError(const std::string& message, int code = 0) : std::runtime_error(message), code_(code) {}
+    // The errno value of the file write that failed (0 when none did): a
+    // window says a full disk in its own words.
+    int code() const { return code_; }
+
+private:
+    int code_;
 };
 
 enum class CsvEncoding { Utf8, Gbk };

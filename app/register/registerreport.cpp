@@ -3,6 +3,7 @@
 #include "app/register/registerreport.h"
 
 #include "app/templates/chequeform.h"
+#include "platform/file/safe_file.h"
 #include "platform/text/gbk.h"
 #include "platform/text/gbkrefusal.h"
 #include "report/data/datasource.h"
@@ -386,6 +387,12 @@ void RegisterReport::writePdf(const std::string& path)
     parts_->report.ShowProgress = false;
     try {
         ExportPreparedPages(parts_->report, pdf, gbkName);
+    } catch (const report::ExportError& e) {
+        parts_->report.ShowProgress = show;
+        throw RegisterPrintError(text::gbkToUtf8(e.what()), e.code());
+    } catch (const file::FileWriteError& e) {
+        parts_->report.ShowProgress = show;
+        throw RegisterPrintError(text::gbkToUtf8(e.what()), e.code());
     } catch (const std::exception& e) {
         parts_->report.ShowProgress = show;
         throw RegisterPrintError(text::gbkToUtf8(e.what()));

@@ -42,7 +42,12 @@ inline constexpr std::size_t kRegisterCellLimit = 80;
 // A register template that cannot be read or written; the message says why (UTF-8).
 class RegisterPrintError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit RegisterPrintError(const std::string& message, int code = 0) : std::runtime_error(message), code_(code) {}
+    // The errno value of the file write that failed (0 when none did).
+    int code() const { return code_; }
+
+private:
+    int code_;
 };
 
 // The filter in words, as the page header shows it: "出票日期 2008-03-01 至

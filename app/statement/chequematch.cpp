@@ -57,9 +57,11 @@ std::string listNumbers(std::span<const ChequeRecord> cheques, const std::vector
 
 class Matcher {
 public:
-    Matcher(std::span<const StatementLine> lines, std::span<const ChequeRecord> cheques)
-        : lines_(lines), cheques_(cheques)
+    Matcher(std::span<const StatementLine> lines, std::span<const ChequeRecord> cheques, const MatchContext& context)
+        : lines_(lines), cheques_(cheques), today_(context.today)
     {
+        for (const auto& [number, holders] : context.numbersHeldTwice)
+            heldTwice_.try_emplace(numberKey(number), number, holders);
         // Each index is a hash from a key to the first cheque with it, and a
         // chain through the others: no list of its own for every key.
         byNumber_.reserve(cheques.size());
@@ -82,6 +84,8 @@ public:
     MatchResult run()
     {
         for (std::size_t i = 0; i < lines_.size(); ++i) notMatchable(i);
+        for (std::size_t i = 0; i < lines_.size(); ++i)
+            if (!decided_[i] && !lines_[i].reference.empty()) numberHeldTwice(i, numberKey(lines_[i].reference), {});
         for (std::size_t i = 0; i < lines_.size(); ++i)
             if (!decided_[i]) byNumber(i);
         settle(byNumberClaims_, true);
@@ -128,7 +132,25 @@ private:
         }
     }
 
-    // (a): the reference is a cheque's number, and the amounts are equal.
+    // Decides the line when `key` is a number that several stored cheques
+    // hold: the state kept by that number cannot tell them apart.
+    bool numberHeldTwice(std::size_t i, const std::string& key, std::optional<std::size_t> cheque)
+    {
+        const auto held = heldTwice_.find(key);
+        if (held == heldTwice_.end()) return false;
+        const auto& [number, holders] = held->second;
+        LineMatch& m = result_.lines[i];
+        m.sharedNumber = number;
+        m.sharedBy = holders;
+        decide(i, MatchOutcome::NumberHeldTwice, cheque,
+               fmt::format("{} stored cheques have the number {}: which of them the bank paid cannot be told, so the "
+                           "line is not applied until the number is corrected",
+                           holders, number));
+        return true;
+    }
+
+    // (a): the reference is a cheque's number, the amounts are equal, and
+    // the line is dated between the cheque's issue and today.
     void byNumber(std::size_t i)
     {
         const StatementLine& line = lines_[i];
@@ -136,7 +158,18 @@ private:
         for (const std::size_t c : withNumber(line.reference))
             if (cheques_[c].amount == *line.debit) hits.push_back(c);
         if (hits.size() == 1) {
-            byNumberClaims_[hits.front()].push_back(i);
+            const ChequeRecord& cheque = cheques_[hits.front()];
+            const std::string agree =
+                fmt::format("cheque {}: number and amount {} agree", cheque.number, cheque.amount.moneyText());
+            if (line.date && *line.date < cheque.issued)
+                decide(i, MatchOutcome::WrongDate, hits.front(),
+                       fmt::format("{}, but the line is dated {}, before the cheque's issue on {}: not applied; check "
+                                   "the line's date",
+                                   agree, isoDate(*line.date), isoDate(cheque.issued)));
+            else if (line.date && *line.date > today_)
+                decide(i, MatchOutcome::WrongDate, hits.front(), datedAfterToday(line, agree));
+            else
+                byNumberClaims_[hits.front()].push_back(i);
         } else if (hits.size() > 1) {
             result_.lines[i].candidates = hits;
             decide(i, MatchOutcome::Ambiguous, std::nullopt,
@@ -145,10 +178,20 @@ private:
         }
     }
 
-    // (b): amount and payee equal, dated on or after the issue.
+    std::string datedAfterToday(const StatementLine& line, const std::string& agree) const
+    {
+        return fmt::format("{}{}the line is dated {}, after today ({}): not applied; check the line's date", agree,
+                           agree.empty() ? "" : ", but ", isoDate(*line.date), isoDate(today_));
+    }
+
+    // (b): amount and payee equal, dated on or after the issue (and not after today).
     void byAmountAndPayee(std::size_t i)
     {
         const StatementLine& line = lines_[i];
+        if (line.date && *line.date > today_) {
+            decide(i, MatchOutcome::WrongDate, std::nullopt, datedAfterToday(line, {}));
+            return;
+        }
         const Fen amount = *line.debit;
         const auto found = byAmount_.find(amount.count());
         std::vector<std::size_t> presentable, late, takenByNumber;
@@ -228,10 +271,13 @@ private:
             }
             const std::size_t i = claimants.front();
             const StatementLine& line = lines_[i];
-            const std::string what = byNumber
+            if (numberHeldTwice(i, numberKey(cheque.number), c)) continue;
+            std::string what = byNumber
                 ? fmt::format("cheque {}: number and amount {} agree", cheque.number, cheque.amount.moneyText())
                 : fmt::format("cheque {}: amount {} and payee {} agree, issued {}", cheque.number,
                               cheque.amount.moneyText(), cheque.payee, isoDate(cheque.issued));
+            if (!byNumber && !line.reference.empty() && numberKey(line.reference) != numberKey(cheque.number))
+                what += fmt::format("; the line's number {} is not the cheque's", line.reference);
             switch (cheque.state) {
             case ChequeState::Printed:
                 decide(i, byNumber ? MatchOutcome::Matched : MatchOutcome::Offered, c, what);
@@ -256,6 +302,9 @@ private:
 
     std::span<const StatementLine> lines_;
     std::span<const ChequeRecord> cheques_;
+    year_month_day today_;
+    // By the number's key: the number as held, and how many stored cheques hold it.
+    std::unordered_map<std::string, std::pair<std::string, int>> heldTwice_;
     std::deque<std::string> keys_;   // the numbers that compare in another form than written
     std::unordered_map<std::string_view, std::size_t> byNumber_;
     std::unordered_map<std::int64_t, std::size_t> byAmount_;
@@ -267,9 +316,10 @@ private:
 
 } // namespace
 
-MatchResult matchStatement(std::span<const StatementLine> lines, std::span<const ChequeRecord> cheques)
+MatchResult matchStatement(std::span<const StatementLine> lines, std::span<const ChequeRecord> cheques,
+                           const MatchContext& context)
 {
-    return Matcher(lines, cheques).run();
+    return Matcher(lines, cheques, context).run();
 }
 
 year_month_day lastPresentationDay(year_month_day issued) { return year_month_day(sys_days(issued) + days(10)); }

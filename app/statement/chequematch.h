@@ -7,8 +7,9 @@
 // the findings and stores only what the operator confirms.
 //
 // The rules, in order of certainty:
-//  (a) the line's reference is a cheque's number and the amounts are equal:
-//      matched at once;
+//  (a) the line's reference is a cheque's number, the amounts are equal and
+//      the line is dated on or after the cheque's issue and not after today:
+//      matched at once (dated otherwise: named, for the operator to check);
 //  (b) otherwise the amount is equal and the counterparty is the cheque's
 //      payee (compared as halfWidthForm makes them: trimmed, full-width
 //      brackets, letters and digits half-width, blanks collapsed), and the
@@ -28,6 +29,12 @@
 // voided cheque, or one never printed, is named and not applied. Credits and
 // lines that could not be read are listed as such.
 //
+// A cheque's state is kept by its number, so a number that two stored
+// cheques hold (a file of the old program may hold one twice, on two
+// accounts) cannot say which of them the bank paid: a line with such a
+// number, or matched to a cheque of such a number, is never applied but
+// named, until the number is corrected.
+//
 // Fast: the cheques are hashed by number and by amount and payee once, so
 // 10,000 lines against 100,000 cheques take milliseconds (bench_statement_match).
 
@@ -40,6 +47,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pemvora::app {
@@ -69,6 +77,8 @@ enum class MatchOutcome {
     NotPrinted,        // the cheque was never printed: not applied
     Credit,            // the line has no debit
     Unreadable,        // the line's date or an amount could not be read
+    WrongDate,         // (a) dated before the cheque's issue, or any line dated after today: not applied
+    NumberHeldTwice,   // the number is held by more than one stored cheque: not applied
 };
 
 inline constexpr std::size_t kMostOtherLinesKept = 20;
@@ -84,14 +94,26 @@ struct LineMatch {
     // keeping all the others would take memory by the square of their number.
     std::vector<std::size_t> otherLines;
     std::size_t otherLinesLeftOut = 0;
+    // NumberHeldTwice: the number, and how many stored cheques hold it.
+    std::string sharedNumber;
+    int sharedBy = 0;
     std::string reason;                     // in English: "cheque 10203301: number and amount 8,000.00 agree"
+};
+
+// What a statement is matched against besides the account's cheques.
+struct MatchContext {
+    std::chrono::year_month_day today;   // a line dated after it is never applied
+    // The numbers that more than one stored cheque holds, on any account,
+    // with how many hold each.
+    std::vector<std::pair<std::string, int>> numbersHeldTwice = {};
 };
 
 struct MatchResult {
     std::vector<LineMatch> lines;   // one for each line, in the order given
 };
 
-MatchResult matchStatement(std::span<const StatementLine> lines, std::span<const ChequeRecord> cheques);
+MatchResult matchStatement(std::span<const StatementLine> lines, std::span<const ChequeRecord> cheques,
+                           const MatchContext& context);
 
 // A cheque must be presented within ten days of its issue, the issue date
 // being day 0: the last day is issued + 10, and it has expired when today is

@@ -45,6 +45,11 @@ constexpr const char* kChanged = "其他操作员刚导入了对账单或修改�
 constexpr const char* kNeedDateAndDebit = "请指定日期列和借方列!";
 // {0}: the header.
 constexpr const char* kHeaderTwice = "“{0}”一列不能指定给两项!";
+// {0}: the account.
+constexpr const char* kAccountGone = "帐号“{0}”已不存在,请重新选择帐号!";
+constexpr const char* kMappingUnreadable = "帐号“{0}”保存的各列指定无法读取,请重新指定各列!";
+// {0}: what went wrong.
+constexpr const char* kCannotRead = "无法读取数据库:{0}!";
 
 enum LineColumn { Tick, Row, Date, Reference, Debit, Credit, Counterparty, Finding, Cheque, Detail, LineColumns };
 constexpr const char* kLineTitles[LineColumns] = {"确认", "行", "日期", "凭证号", "借方金额", "贷方金额",
@@ -70,6 +75,20 @@ const char* fileProblem(std::optional<sheets::SheetErrorKind> kind)
     return "无法读取";
 }
 
+// A reconciliation that cannot go on for another reason than its file, in
+// the operator's words: the account gone, its stored mapping unreadable.
+std::string reconcileProblem(const ReconcileError& e, const BankAccount& account)
+{
+    switch (e.kind()) {
+    case ReconcileErrorKind::NoAccount: return fmt::format(kAccountGone, account.shown());
+    case ReconcileErrorKind::Mapping: return fmt::format(kMappingUnreadable, account.shown());
+    case ReconcileErrorKind::Changed: return kChanged;
+    case ReconcileErrorKind::File:
+    case ReconcileErrorKind::NoHeader: break;
+    }
+    return fmt::format(kCannotRead, e.what());
+}
+
 // Outcomes the operator must look at are red, those that pay green, offers blue.
 QBrush findingColour(MatchOutcome outcome)
 {
@@ -81,6 +100,8 @@ QBrush findingColour(MatchOutcome outcome)
     case MatchOutcome::Voided:
     case MatchOutcome::NotPrinted:
     case MatchOutcome::Unreadable:
+    case MatchOutcome::WrongDate:
+    case MatchOutcome::NumberHeldTwice:
     case MatchOutcome::Ambiguous: return QBrush(QColor(192, 0, 0));
     default: return QBrush();
     }
@@ -299,12 +320,10 @@ void ReconcileWindow::readFile()
     }
     try {
         file_ = readStatementFile(path);
-    } catch (const ReconcileError& e) {
-        ui::services().message(fmt::format("文件“{}”{}!", path, fileProblem(e.sheetError())), kCaption,
-                               ui::Icon::Warning);
-        return;
     } catch (const std::exception& e) {
-        ui::services().error(data::operatorText(e));
+        const auto* problem = dynamic_cast<const ReconcileError*>(&e);
+        ui::services().message(fmt::format("文件“{}”{}!", path, fileProblem(problem ? problem->sheetError() : std::nullopt)),
+                               kCaption, ui::Icon::Warning);
         return;
     }
     {
@@ -343,7 +362,7 @@ void ReconcileWindow::examine(const std::optional<StatementMapping>& mapping)
                                    ui::Icon::Warning);
             return;
         }
-        ui::services().error(data::operatorText(e));
+        ui::services().message(reconcileProblem(e, *account), kCaption, ui::Icon::Warning);
         return;
     } catch (const std::exception& e) {
         ui::services().error(data::operatorText(e));
@@ -410,8 +429,7 @@ void ReconcileWindow::applyFindings()
                                              applied.mappingStored ? kMappingStored : "");
         ui::services().message(told, kCaption, ui::Icon::Information);
     } catch (const ReconcileError& e) {
-        if (e.kind() == ReconcileErrorKind::Changed) ui::services().message(kChanged, kCaption, ui::Icon::Warning);
-        else ui::services().error(data::operatorText(e));
+        ui::services().message(reconcileProblem(e, findings_->account), kCaption, ui::Icon::Warning);
     } catch (const std::exception& e) {
         ui::services().error(data::operatorText(e));
     }
@@ -472,7 +490,13 @@ void ReconcileWindow::showFindings()
         text += fmt::format("{}{} {}", first ? "" : ",", outcomeCaption(outcome), n);
         first = false;
     }
-    text += fmt::format(";其中 {} 行尚未导入。", r.newLineCount());
+    // Lines that cannot be read are never imported: the count of those not yet imported is of the others.
+    const int unreadable = counts.contains(MatchOutcome::Unreadable) ? counts.at(MatchOutcome::Unreadable) : 0;
+    if (unreadable == 0)
+        text += fmt::format(";其中 {} 行尚未导入。", r.newLineCount());
+    else
+        text += fmt::format(";无法读取的 {} 行不导入,其余 {} 行中 {} 行尚未导入。", unreadable,
+                            r.statement.lines.size() - std::size_t(unreadable), r.newLineCount());
     summary->setProperty("lines", qs(text));
     showOutstanding();
 }

@@ -35,6 +35,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <unordered_set>
 
 namespace pemvora::app {
@@ -53,6 +55,20 @@ std::optional<std::string> boxText(const QString& text)
 }
 
 const char* const kAll = "（全部）";
+
+// A file the register could not write, told as the other 提示 messages: a
+// full disk in words, another failure with the reason the writer gave
+// ('Cannot write "PATH": REASON', the system's or ours: the file is the
+// database), else the system's for `code`, its errno.
+void tellNotWritten(const std::string& path, int code, std::string_view failure)
+{
+    const std::size_t cut = failure.rfind("\": ");
+    const std::string reason = cut == std::string_view::npos ? std::string(std::strerror(code))
+                                                              : std::string(failure.substr(cut + 3));
+    ui::services().message(code == ENOSPC || code == EDQUOT ? fmt::format("磁盘空间不足,无法写入“{}”!", path)
+                                                            : fmt::format("无法写入“{}”:{}!", path, reason),
+                           "提示", ui::Icon::Warning);
+}
 
 // The columns' widths at least; each grows to its widest value shown.
 constexpr int kLeastWidths[kRegisterColumnCount] = {90, 82, 46, 150, 140, 180, 80, 110, 64, 60, 120};
@@ -327,6 +343,8 @@ void RegisterWindow::fitColumns()
         measure(RegisterColumn::Payee, row.payee);
         measure(RegisterColumn::Purpose, row.purpose);
         keepLongest(RegisterColumn::Number, row.number);
+        // The states fit the column as it starts, but with the note of a number held twice.
+        if (row.numberHeldTwice) keepLongest(RegisterColumn::State, ChequeRegister::cellText(row, RegisterColumn::State));
         // Amounts under 10,000.00 fit the column as it starts.
         if (!row.amount || row.amount->count() >= 1'000'000 || row.amount->count() < 0)
             keepLongest(RegisterColumn::Amount, row.amountText());
@@ -370,7 +388,7 @@ RegisterWindow::FilterReading RegisterWindow::readFilter() const
         const auto text = boxText(box->text());
         if (!text) return {};
         out = parseRegisterDate(*text);
-        return out ? std::string() : fmt::format("{}“{}”不是有效日期 (YYYY-MM-DD)", what, *text);
+        return out ? std::string() : fmt::format("{}“{}”不是有效日期 (YYYY-MM-DD)!", what, *text);
     };
     auto amount = [](QLineEdit* box, const char* what, std::optional<Fen>& out) -> std::string {
         auto text = boxText(box->text());
@@ -379,7 +397,7 @@ RegisterWindow::FilterReading RegisterWindow::readFilter() const
         for (char c : *text)
             if (c != ',') digits += c;
         out = Fen::read(digits).fen;
-        return out ? std::string() : fmt::format("{}“{}”不是金额", what, *text);
+        return out ? std::string() : fmt::format("{}“{}”不是金额!", what, *text);
     };
     auto choice = [](QComboBox* box) -> std::optional<std::string> {
         const QString text = box->currentText();
@@ -390,6 +408,9 @@ RegisterWindow::FilterReading RegisterWindow::readFilter() const
                                      amount(minAmountBox, "最小金额", filter.minAmount),
                                      amount(maxAmountBox, "最大金额", filter.maxAmount)})
         if (!error.empty()) return {std::nullopt, error};
+    // A range that ends before it starts holds no cheque: said, rather than shown as none.
+    if (filter.from && filter.to && *filter.to < *filter.from)
+        return {std::nullopt, fmt::format("起始日期“{}”晚于截止日期“{}”!", filter.from->text(), filter.to->text())};
     filter.bank = choice(bankBox);
     filter.payee = choice(payeeBox);
     filter.purpose = choice(purposeBox);
@@ -503,6 +524,7 @@ void RegisterWindow::exportShown()
 {
     // Read afresh, with what was typed into the filter a moment ago: the
     // message names the rows the file holds.
+    register_->numbersMayHaveChanged();
     applyFilter();
     if (model_->cleared()) {
         ui::services().message(footer->text().toStdString(), "提示", ui::Icon::Information);
@@ -522,6 +544,10 @@ void RegisterWindow::exportShown()
         else exportRegisterXlsx(rows, register_->totals(), path);
         ui::services().message(fmt::format("已导出 {} 张支票到 {}", rows.size(), path), "提示",
                                ui::Icon::Information);
+    } catch (const ExportError& e) {
+        // Else a refusal of ours, in Chinese already: a character GBK cannot hold.
+        if (e.code() != 0) tellNotWritten(path, e.code(), e.what());
+        else ui::services().message(e.what(), "提示", ui::Icon::Warning);
     } catch (const std::exception& e) {
         ui::services().error(data::operatorText(e));
     }
@@ -530,6 +556,7 @@ void RegisterWindow::exportShown()
 std::unique_ptr<RegisterReport> RegisterWindow::preparedPrintout()
 {
     // Read afresh: cheques saved since the rows were read print as they are now.
+    register_->numbersMayHaveChanged();
     applyFilter();
     if (model_->cleared()) {
         ui::services().message(footer->text().toStdString(), "提示", ui::Icon::Information);
@@ -598,6 +625,9 @@ void RegisterWindow::writePdf(const std::string& path)
             ui::services().message(fmt::format("已将支票登记簿 ({} 页) 导出到 {}", printout->pageCount(), path), "提示",
                                    ui::Icon::Information);
         }
+    } catch (const RegisterPrintError& e) {
+        if (e.code() != 0) tellNotWritten(path, e.code(), e.what());
+        else ui::services().error(data::operatorText(e));
     } catch (const std::exception& e) {
         ui::services().error(data::operatorText(e));
     }
@@ -611,6 +641,8 @@ void RegisterWindow::showEvent(QShowEvent* event)
     } catch (const std::exception& e) {
         ui::services().error(data::operatorText(e));
     }
+    // Cheques may have been renumbered in the cheque window meanwhile.
+    register_->numbersMayHaveChanged();
     applyFilter();
     if (!focusWidget()) fromBox->setFocus();
 }

@@ -174,6 +174,9 @@ public:
     ~SafeFileDevice() override;
     void commit();
     bool isSequential() const override { return true; }
+    // The failure of a write so far, with its errno, or null: a writer that
+    // saw write() fail reports this rather than the device's error string.
+    const FileWriteError* failure() const { return failure_.get(); }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }

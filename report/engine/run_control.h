@@ -55,7 +55,12 @@ inline constexpr int Even = 2;
 // An export that could not write its file (GBK message).
 class ExportError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit ExportError(const std::string& message, int code = 0) : std::runtime_error(message), code_(code) {}
+    // The errno value of the file write that failed (0 when none did).
+    int code() const { return code_; }
+
+private:
+    int code_;
 };
 
 // ShowPreparedReport was called in a program that installed no preview.

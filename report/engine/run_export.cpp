@@ -51,7 +51,7 @@ bool ExportPreparedPages(TfrReport& report, TfrExportFilter& filter, const std::
     try {
         output = std::make_unique<file::SafeFileDevice>(text::toQString(filter.FileName));
     } catch (const file::FileWriteError& e) {
-        throw ExportError(e.what());
+        throw ExportError(e.what(), e.code());
     }
     filter.Stream = output.get();
     e.CurrentReport = e.RootReport = &report;
@@ -97,12 +97,17 @@ bool ExportPreparedPages(TfrReport& report, TfrExportFilter& filter, const std::
     } else {
         exportLoop();
     }
-    if (failure) std::rethrow_exception(failure);   // the device drops the temporary file
+    if (failure) {
+        // The device drops the temporary file. A write it refused is said
+        // with the system's reason, whatever the filter made of it.
+        if (const file::FileWriteError* refused = output->failure()) throw ExportError(refused->what(), refused->code());
+        std::rethrow_exception(failure);
+    }
     if (report.Terminated) return false;
     try {
         output->commit();
     } catch (const file::FileWriteError& e) {
-        throw ExportError(e.what());
+        throw ExportError(e.what(), e.code());
     }
     if (filter.OnAfterExport) filter.OnAfterExport(filter.FileName);
     notifyExported(report, filter.FileName, filter.Extension());

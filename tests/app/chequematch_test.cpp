@@ -19,6 +19,9 @@ namespace {
 
 constexpr year_month_day day(int d, unsigned m = 3) { return year{2024} / month{m} / std::chrono::day{unsigned(d)}; }
 
+// Today for the tables: after every line they date, no number held twice.
+const MatchContext kEndOfYear{year{2024} / 12 / 31};
+
 ChequeRecord cheque(std::string number, std::int64_t fen, std::string payee, year_month_day issued,
                     ChequeState state = ChequeState::Printed, std::optional<year_month_day> paidOn = {})
 {
@@ -40,7 +43,7 @@ const char* outcomeName(MatchOutcome o)
 {
     static const char* names[] = {"Matched",          "Offered",   "Ambiguous", "Unmatched", "AlreadyRecorded",
                                   "PaidOnAnotherDay", "PaidTwice", "Voided",    "NotPrinted", "Credit",
-                                  "Unreadable"};
+                                  "Unreadable",       "WrongDate", "NumberHeldTwice"};
     return names[int(o)];
 }
 
@@ -68,7 +71,7 @@ TEST_P(StatementFixture, MatchesItsLines)
         cheque("10203306", 60000, "成都蜀锦商贸有限公司", day(20)),
         cheque("10203299", 99000, "北京瑞丰科技有限公司", day(20, 2)),
     };
-    const MatchResult result = matchStatement(statement.lines, cheques);
+    const MatchResult result = matchStatement(statement.lines, cheques, kEndOfYear);
     std::map<std::size_t, std::string> byRow;
     for (const LineMatch& m : result.lines) byRow[statement.lines[m.line].row] = finding(m, cheques);
     EXPECT_EQ(byRow, (std::map<std::size_t, std::string>{
@@ -115,8 +118,9 @@ TEST(ChequeMatch, AppliesEachRuleAndRefusesWhatMustNotBeApplied)
         {"(a) number and amount", {debit(5, day(4), "10203301", 800000, "")}, {ruifeng}, {"Matched 10203301"}},
         {"(a) leading zeros and full-width digits", {debit(5, day(4), "００１２３", 800000, "")},
          {cheque("0123", 800000, "x", day(1))}, {"Matched 0123"}},
-        {"(a) over a payee that differs and a date before the issue",
-         {debit(5, day(1, 2), "10203301", 800000, "别人")}, {ruifeng}, {"Matched 10203301"}},
+        {"(a) over a payee that differs", {debit(5, day(4), "10203301", 800000, "别人")}, {ruifeng},
+         {"Matched 10203301"}},
+        {"(a) on the day of issue", {debit(5, day(1), "10203301", 800000, "")}, {ruifeng}, {"Matched 10203301"}},
         {"(b) amount and payee, brackets and blanks of either width",
          {debit(5, day(6), "", 123450, " 上海（浦东）\u3000物流 有限公司")},
          {cheque("10203302", 123450, "上海(浦东) 物流 有限公司", day(2))}, {"Offered 10203302"}},
@@ -162,11 +166,65 @@ TEST(ChequeMatch, AppliesEachRuleAndRefusesWhatMustNotBeApplied)
          {cheque("10203301", 800000, "x", day(1), ChequeState::Unprinted)}, {"Unmatched"}},
     };
     for (const auto& c : cases) {
-        const MatchResult result = matchStatement(c.lines, c.cheques);
+        const MatchResult result = matchStatement(c.lines, c.cheques, kEndOfYear);
         ASSERT_EQ(result.lines.size(), c.lines.size()) << c.name;
         for (std::size_t i = 0; i < c.lines.size(); ++i) {
             EXPECT_EQ(finding(result.lines[i], c.cheques), c.findings[i]) << c.name << ": " << result.lines[i].reason;
             EXPECT_FALSE(result.lines[i].reason.empty()) << c.name;
+        }
+    }
+}
+
+// The match by number asks for a date between the cheque's issue and today,
+// as the match by payee does; a number that two stored cheques hold (in a file
+// of the old program, on two accounts) pays neither, whichever rule finds it.
+// Each line is named with the reason the operator reads.
+TEST(ChequeMatch, DatesOutsideIssueAndTodayAndNumbersHeldTwiceAreNotApplied)
+{
+    const ChequeRecord ruifeng = cheque("10203301", 800000, "北京瑞丰科技有限公司", day(2));
+    const ChequeRecord other = cheque("10203309", 123450, "北京瑞丰科技有限公司", day(3));
+    const MatchContext march18{day(18)};
+    const MatchContext heldTwice{day(18), {{"10203301", 2}}};
+    const struct {
+        const char* name;
+        StatementLine line;
+        MatchContext context;
+        std::string finding;
+        std::string reason;   // a part of it
+    } cases[] = {
+        {"(a) years before the issue", debit(5, year{2019} / 1 / 4, "10203301", 800000, ""), march18,
+         "WrongDate 10203301", "dated 2019-01-04, before the cheque's issue on 2024-03-02: not applied"},
+        {"(a) in 1900", debit(5, year{1900} / 1 / 1, "10203301", 800000, ""), march18, "WrongDate 10203301",
+         "before the cheque's issue"},
+        {"(a) the day before the issue", debit(5, day(1), "10203301", 800000, ""), march18, "WrongDate 10203301",
+         "dated 2024-03-01, before"},
+        {"(a) after today", debit(5, year{2030} / 1 / 1, "10203301", 800000, ""), march18, "WrongDate 10203301",
+         "dated 2030-01-01, after today (2024-03-18): not applied"},
+        {"(a) the day after today", debit(5, day(19), "10203301", 800000, ""), march18, "WrongDate 10203301",
+         "after today"},
+        {"(a) today", debit(5, day(18), "10203301", 800000, ""), march18, "Matched 10203301", "agree"},
+        {"(b) after today: not offered", debit(5, day(19), "", 800000, "北京瑞丰科技有限公司"), march18, "WrongDate",
+         "dated 2024-03-19, after today (2024-03-18)"},
+        {"(b) a number of no cheque is named in the offer", debit(5, day(6), "99999999", 123450, "北京瑞丰科技有限公司"),
+         march18, "Offered 10203309", "the line's number 99999999 is not the cheque's"},
+        {"(a) a number held twice", debit(5, day(4), "10203301", 800000, ""), heldTwice, "NumberHeldTwice",
+         "2 stored cheques have the number 10203301"},
+        {"(a) a number held twice, written with a leading zero in full width", debit(5, day(4), "０10203301", 800000, ""),
+         heldTwice, "NumberHeldTwice", "number 10203301"},
+        {"(a) a number held twice, of another amount", debit(5, day(4), "10203301", 123450, "北京瑞丰科技有限公司"),
+         heldTwice, "NumberHeldTwice", "not applied until the number is corrected"},
+        {"(b) a cheque whose number is held twice", debit(5, day(4), "", 800000, "北京瑞丰科技有限公司"), heldTwice,
+         "NumberHeldTwice 10203301", "2 stored cheques have the number 10203301"},
+    };
+    const std::vector<ChequeRecord> cheques{ruifeng, other};
+    for (const auto& c : cases) {
+        const std::vector<StatementLine> lines{c.line};
+        const MatchResult result = matchStatement(lines, cheques, c.context);
+        EXPECT_EQ(finding(result.lines[0], cheques), c.finding) << c.name << ": " << result.lines[0].reason;
+        EXPECT_NE(result.lines[0].reason.find(c.reason), std::string::npos) << c.name << ": " << result.lines[0].reason;
+        if (result.lines[0].outcome == MatchOutcome::NumberHeldTwice) {
+            EXPECT_EQ(result.lines[0].sharedNumber, "10203301") << c.name;
+            EXPECT_EQ(result.lines[0].sharedBy, 2) << c.name;
         }
     }
 }
@@ -179,7 +237,7 @@ TEST(ChequeMatch, ManyLinesOnOneChequeNameAFewOfTheOthers)
     const std::vector<ChequeRecord> cheques{cheque("1", 5000, "甲", day(2))};
     std::vector<StatementLine> lines;
     for (std::size_t row = 2; row < 2 + 30; ++row) lines.push_back(debit(row, day(6), "1", 5000, ""));
-    const MatchResult result = matchStatement(lines, cheques);
+    const MatchResult result = matchStatement(lines, cheques, kEndOfYear);
     for (const LineMatch& m : result.lines) {
         EXPECT_EQ(m.outcome, MatchOutcome::PaidTwice);
         EXPECT_EQ(m.otherLines.size(), kMostOtherLinesKept);
@@ -195,7 +253,7 @@ TEST(ChequeMatch, TheSameStatementReadTwiceChangesNothing)
     std::vector<ChequeRecord> cheques{cheque("1", 5000, "甲", day(1)), cheque("2", 7000, "乙", day(2)),
                                       cheque("3", 9000, "丙", day(3))};
     const std::vector<StatementLine> lines{debit(5, day(4), "1", 5000, "甲"), debit(6, day(5), "", 7000, "乙")};
-    const MatchResult first = matchStatement(lines, cheques);
+    const MatchResult first = matchStatement(lines, cheques, kEndOfYear);
     ASSERT_EQ(first.lines[0].outcome, MatchOutcome::Matched);
     ASSERT_EQ(first.lines[1].outcome, MatchOutcome::Offered);
     // What the window stores: the match, and the offer the operator confirmed.
@@ -203,7 +261,7 @@ TEST(ChequeMatch, TheSameStatementReadTwiceChangesNothing)
         cheques[*m.cheque].state = ChequeState::Paid;
         cheques[*m.cheque].paidOn = lines[m.line].date;
     }
-    const MatchResult second = matchStatement(lines, cheques);
+    const MatchResult second = matchStatement(lines, cheques, kEndOfYear);
     for (const LineMatch& m : second.lines)
         EXPECT_EQ(finding(m, cheques), "AlreadyRecorded " + cheques[*first.lines[m.line].cheque].number) << m.reason;
     const auto outstanding = outstandingCheques(cheques, second, day(6));
@@ -246,7 +304,7 @@ TEST(ChequeMatch, OutstandingAreThePrintedUnpaidNotMatchedExpiredFirst)
         cheque("I", 100, "x", day(2)),                          // expired
     };
     const std::vector<StatementLine> lines{debit(5, day(4), "G", 200, "")};
-    const MatchResult result = matchStatement(lines, cheques);
+    const MatchResult result = matchStatement(lines, cheques, kEndOfYear);
     std::vector<std::string> out;
     for (const OutstandingCheque& o : outstandingCheques(cheques, result, day(13))) {
         static const char* names[] = {"current", "soon", "expired"};

@@ -136,7 +136,7 @@ TEST(ReconcileCli, RefusesDamagedAndForeignFilesAndWrongArguments)
     }
     const CliRun account = cli(db.database.dir(), fmt::format("reconcile {} --account 한😀 --db '{}'",
                                                               fixture("statement.xls"), db.database.address()));
-    EXPECT_EQ(account.exitCode, 1);
+    EXPECT_EQ(account.exitCode, 2);
     EXPECT_THAT(account.err, HasSubstr("No bank account has the number or the name '한😀'"));
     EXPECT_EQ(db.stored(), "0/0");
 }

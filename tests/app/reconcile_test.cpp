@@ -251,6 +251,56 @@ TEST_P(Reconcile, LinesForChequesPaidVoidedOrUnprintedAreRefusedAndNamed)
     EXPECT_EQ(stateOf(seat.db, "10203307").state, ChequeState::Unprinted);
 }
 
+// A line dated before its cheque's issue or after today pays nothing, and
+// says which date is wrong. A number that two stored cheques hold (a file of
+// the old program keeps one twice, on two accounts; the server refuses it)
+// pays neither: their state is kept by the number, so both would show paid.
+TEST_P(Reconcile, LinesOfWrongDatesOrOfANumberHeldTwiceAreNamedAndNotApplied)
+{
+    TestDatabase database(GetParam());
+    addStatementAccount(database);
+    Seat seat(database.address());
+    const std::string header = "交易日期,支票号,借方发生额,贷方发生额,对方户名,摘要\n";
+    const Reconciliation dated = seat.examine(writeCsv(database.dir(), "dates.csv",
+                                                       header + "2019-01-04,10203301,8000.00,,北京瑞丰科技有限公司,货款\n"
+                                                                "2024-03-19,10203302,1234.50,,,货款\n"
+                                                                "2030-01-01,,1000.00,,天津港务集团有限公司,货款\n"));
+    EXPECT_EQ(findings(dated),
+              (std::vector<std::string>{"2 wrong-date 10203301", "3 wrong-date 10203302", "4 wrong-date"}));
+    EXPECT_EQ(findingText(dated, 0), "支票 10203301 号码与金额 8,000.00 相符,但本行日期 2019-01-04 早于出票日期 "
+                                     "2024-03-01,不登记,请核对日期");
+    EXPECT_EQ(findingText(dated, 1), "支票 10203302 号码与金额 1,234.50 相符,但本行日期 2024-03-19 晚于今天,不登记,请核对日期");
+    EXPECT_EQ(findingText(dated, 2), "本行日期 2030-01-01 晚于今天,不登记,请核对日期");
+    EXPECT_TRUE(seat.reconciler.apply(dated).paid.empty());
+    EXPECT_EQ(stateOf(seat.db, "10203301").state, ChequeState::Printed);
+    EXPECT_EQ(stateOf(seat.db, "10203302").state, ChequeState::Printed);
+
+    const char* second = "INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h) VALUES "
+                         "(2045.67, '2024-03-02 00:00:00', '10203301', 2, 2, NULL, 1)";
+    if (GetParam() == TestEngine::Server) {
+        EXPECT_THROW(seat.db.execute(second), DatabaseError);
+        return;
+    }
+    seat.db.execute(second);
+    const Reconciliation twice = seat.examine(
+        writeCsv(database.dir(), "twice.csv", header + "2024-03-04,10203301,8000.00,,北京瑞丰科技有限公司,货款\n"));
+    EXPECT_EQ(findings(twice), std::vector<std::string>{"2 number-held-twice"});
+    EXPECT_EQ(findingText(twice, 0),
+              "有 2 张支票的号码都是“10203301”,无法确定兑付的是哪一张,不登记,请先在支票窗口中更正号码");
+    const AppliedReconciliation applied = seat.reconciler.apply(twice);
+    EXPECT_TRUE(applied.paid.empty());
+    EXPECT_EQ(applied.linesStored, 1u);
+    EXPECT_EQ(stateOf(seat.db, "10203301").state, ChequeState::Printed);
+
+    // Corrected, the stored line pays the cheque at the next import.
+    seat.db.execute("UPDATE ZPJE SET zphm = '10203399' WHERE ZPJE = 2045.67");
+    const Reconciliation corrected = seat.examine(writeCsv(database.dir(), "twice.csv",
+                                                           header + "2024-03-04,10203301,8000.00,,北京瑞丰科技有限公司,货款\n"));
+    EXPECT_EQ(findings(corrected), std::vector<std::string>{"2 matched 10203301"});
+    EXPECT_EQ(seat.reconciler.apply(corrected).paid, std::vector<std::string>{"10203301"});
+    EXPECT_EQ(stateOf(seat.db, "10203301").paidOn, "2024-03-04");
+}
+
 // Two equal lines of one statement are two payments (two fees of one day):
 // both stored; a later statement with three of them adds only the third.
 // A line stored without a cheque is matched once its cheque is stored and
@@ -261,8 +311,8 @@ TEST_P(Reconcile, EqualLinesAreSeparateAndAStoredLineIsMatchedLater)
     addStatementAccount(database);
     Seat seat(database.address());
     const std::string header = "交易日期,凭证号,摘要,借方发生额,对方户名\n";
-    const std::string fee = "2024-03-25,,手续费,15.00,\n";
-    const std::string cheque = "2024-03-25,10203311,支票,450.00,成都蜀锦商贸有限公司\n";
+    const std::string fee = "2024-03-15,,手续费,15.00,\n";
+    const std::string cheque = "2024-03-15,10203311,支票,450.00,成都蜀锦商贸有限公司\n";
     const Reconciliation two = seat.examine(writeCsv(database.dir(), "two.csv", header + fee + fee + cheque));
     EXPECT_EQ(findings(two), (std::vector<std::string>{"2 unmatched", "3 unmatched", "4 unmatched"}));
     EXPECT_EQ(seat.reconciler.apply(two).linesStored, 3u);
@@ -270,17 +320,17 @@ TEST_P(Reconcile, EqualLinesAreSeparateAndAStoredLineIsMatchedLater)
     EXPECT_EQ(three.newLineCount(), 1u);
     EXPECT_EQ(seat.reconciler.apply(three).linesStored, 1u);
 
-    database.run({"INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h) VALUES (450, '2024-03-22 00:00:00', "
+    database.run({"INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h) VALUES (450, '2024-03-12 00:00:00', "
                   "'10203311', 2, 7, NULL, 5)",
                   "INSERT INTO print_journal (print_id, cheque_number, printed_at, operator_name, origin, "
-                  "template_file, offset_x, offset_y, printed_values) VALUES (100, '10203311', '2024-03-22 "
+                  "template_file, offset_x, offset_y, printed_values) VALUES (100, '10203311', '2024-03-12 "
                   "10:00:00', 'admin', '打印', 'carry.frf', 0, 0, '{}')"});
     const Reconciliation later = seat.examine(writeCsv(database.dir(), "again.csv", header + fee + fee + fee + cheque));
     EXPECT_EQ(findings(later).back(), "5 matched 10203311");
     const AppliedReconciliation applied = seat.reconciler.apply(later);
     EXPECT_EQ(applied.linesStored, 0u);
     EXPECT_EQ(applied.paid, std::vector<std::string>{"10203311"});
-    EXPECT_EQ(stateOf(seat.db, "10203311").paidOn, "2024-03-25");
+    EXPECT_EQ(stateOf(seat.db, "10203311").paidOn, "2024-03-15");
     EXPECT_EQ(count(seat.db, "SELECT count(*) FROM statement_line"), 4);
 
     // The last day of the calendar is found stored like any other: the day

@@ -4,13 +4,15 @@
 #
 # 银行对账 in the real program on a real X display, by keyboard once it is
 # open: the account of the statement fixtures chosen, the XLS statement
-# picked in the file dialog (浏览...), its findings shown (matched, offered,
-# no cheque, paid twice ...), the offer ticked with Space, 确定: the lines are
-# stored and both cheques paid, read back with pemvora-cli. The same
+# picked in the file dialog (浏览...), its findings shown (a number the demo
+# holds on another account too, offered, no cheque, paid twice ...), the offer
+# ticked with Space, 确定: the lines are stored and the offered cheque paid,
+# the cheque of the number held twice not, read back with pemvora-cli. The same
 # statement as GBK CSV typed into the file box finds everything imported
 # and stores nothing; a statement cut short is refused naming the file; a
 # bank's file with other column names asks for its columns, which are chosen
-# in the mapping dialog and kept for the account. The register's 银行对账...
+# in the mapping dialog and kept for the account, its line dated before its
+# cheque's issue named and not applied. The register's 银行对账...
 # opens the window too. Screen grabs go to $PEMVORA_TEST_PICTURES (when set)
 # as reconcile-*.png.
 #
@@ -23,7 +25,9 @@ fixtures=$(cd "$support/../app/fixtures/statements" && pwd)
 demo_database
 sql() { sqlcipher "$work/banck.mdb" "PRAGMA key = 'quendr7251'; $1" >/dev/null; }
 # The fixtures' account, its payees, and cheques printed in March 2024.
-sql "INSERT INTO BANK (bank_name, bank_zh, bank_mb, bank_dh) VALUES ('工商银行北京分行', '0200001234567890123', '工商银行', 7);
+# The demo's own 10203302 (another account) renumbered; its 10203301 stays, held twice.
+sql "UPDATE ZPJE SET zphm = '10203392' WHERE zphm = '10203302';
+     INSERT INTO BANK (bank_name, bank_zh, bank_mb, bank_dh) VALUES ('工商银行北京分行', '0200001234567890123', '工商银行', 7);
      INSERT INTO skdw (skdw, dw_dh, dwjm) VALUES ('上海(浦东)物流有限公司', 102, 'shwl'), ('广州天河电子有限公司', 103, 'gzth');
      INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h) VALUES
        (8000, '2024-03-01 00:00:00', '10203301', 2, 7, 1, (SELECT dw_dh FROM skdw WHERE skdw = '北京瑞丰科技有限公司')),
@@ -34,7 +38,8 @@ sql "INSERT INTO BANK (bank_name, bank_zh, bank_mb, bank_dh) VALUES ('工商银�
        (2, '10203302', '2024-03-02 10:00:00', 'admin', '打印', 'carry.frf', 0, 0, '{}'),
        (3, '10203303', '2024-03-05 10:00:00', 'admin', '打印', 'carry.frf', 0, 0, '{}');"
 cp "$fixtures/statement.xls" "$fixtures/statement-gbk.csv" "$fixtures/hostile/statement-cut.xlsx" "$work/"
-printf '交易时间,支票号码,支出,收入,收款方,附言\n2024-03-25 09:30:00,88880002,15.00,,,手续费\n' >"$work/other-bank.csv"
+printf '交易时间,支票号码,支出,收入,收款方,附言\n2024-03-25 09:30:00,88880002,15.00,,,手续费\n2019-01-04 09:30:00,10203303,2500.00,,,支票\n' \
+  >"$work/other-bank.csv"
 
 # What pemvora-cli finds for the statement now (nothing stored).
 findings() {
@@ -87,7 +92,7 @@ key Tab Tab space
 message_says stored
 [ "$(stored_lines)" = 6 ] || fail "stored $(stored_lines) lines instead of 6"
 got=$(findings "$work/statement.xls" | head -5 | tr '\n' ' ')
-[ "$got" = "recorded 10203301 recorded 10203302 unmatched paid-twice 10203303 paid-twice 10203303 " ] ||
+[ "$got" = "number-held-twice recorded 10203302 unmatched paid-twice 10203303 paid-twice 10203303 " ] ||
   fail "after 确定 the statement reads: $got"
 sleep 0.5
 shot recorded
@@ -137,8 +142,9 @@ shot mapped
 key alt+f Tab Tab Tab Tab Tab Tab Tab
 key space
 message_says mapped-stored
-[ "$(stored_lines)" = 7 ] || fail "the mapped statement's line was not stored"
-[ "$(findings "$work/other-bank.csv" | head -1)" = unmatched ] || fail "the mapping was not kept for the account"
+[ "$(stored_lines)" = 8 ] || fail "the mapped statement's lines were not stored"
+got=$(findings "$work/other-bank.csv" | head -2 | tr '\n' ' ')
+[ "$got" = "unmatched wrong-date 10203303 " ] || fail "the mapping was not kept for the account: $got"
 
 # 退出, then the register's 银行对账... opens the window again.
 focus "$reconcile"

@@ -263,6 +263,11 @@ TEST(RegisterCli, RefusesBadUsageAndFailsWithoutLeavingAFile)
              {"register --csv out.csv --encoding gbk", 1, "U+1F600"},
              {"register --csv out.csv --db missing.mdb", 1, "missing.mdb"},
              {"register --xlsx no/such/folder/out.xlsx", 1, "out.xlsx"},
+             // A range that ends before it starts, a bank no account has: mistyped, not an empty register.
+             {"register --csv out.csv --from 2024-12-31 --to 2024-01-01", 2, "2024-12-31 is after --to 2024-01-01"},
+             {"register --csv out.csv --bank 不存在", 2, "no bank account has the name or the number '不存在'"},
+             {"register --csv out.csv --bank 不存在", 2, "the accounts are: 工商银行北京海淀支行 0200004909020112345; "
+                                                         "建设银行北京朝阳支行 11001028600056012345"},
          }) {
         SCOPED_TRACE(c.args);
         const auto run = cli(dir, c.args);

@@ -224,6 +224,25 @@ TEST(ChequeRegister, CountsEachChequesPrintsFromTheJournal)
     EXPECT_EQ(shown[2].substr(shown[2].size() - 2), " 0");
 }
 
+// A number two stored cheques hold (a file of the old program may keep one
+// twice) leaves their state, kept by the number, uncertain: both rows say so
+// beside the state, in the window, the exports and the printout alike.
+TEST(ChequeRegister, ANumberHeldTwiceIsNotedBesideTheStateOfBoth)
+{
+    TempDir dir;
+    data::Connection db;
+    db.open(makeRegisterDatabase(dir), data::kDatabasePassword);
+    db.execute("INSERT INTO ZPJE (ZPJE, date, zphm, lb, yh_h, yt_h, dw_h) VALUES (12.5, '2008-04-01 00:00:00', "
+               "'10000002', 2, 1, 1, 1)");
+    ChequeRegister reg(db, [] { return encodeDateTime({2008, 6, 1}, {10, 0, 0}); });
+    reg.setFilter({});
+    std::vector<std::string> states;
+    for (const RegisterRow& row : reg.rows())
+        if (row.number == "10000002" || row.number == "10000001")
+            states.push_back(row.number + " " + ChequeRegister::cellText(row, RegisterColumn::State));
+    EXPECT_EQ(states, (std::vector<std::string>{"10000001 未打印", "10000002 未打印(号码重复)", "10000002 未打印(号码重复)"}));
+}
+
 // An open register reads the journal's counts once, yet shows prints added
 // since at its next reading: here, from this seat and from another connection.
 TEST(ChequeRegister, OpenRegisterShowsPrintsAddedSinceAtItsNextReading)

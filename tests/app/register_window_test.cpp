@@ -7,6 +7,7 @@
 
 #include "app/windows/registerwindow.h"
 #include "tests/app/register_fixture.h"
+#include "tests/support/faulty_file_layer.h"
 #include "tests/support/recording_ui.h"
 
 #include "report/canvas/fontmap.h"
@@ -92,11 +93,24 @@ TEST(RegisterWindow, FiltersFromItsBoxesExportsWhatIsShownAndOpensTheChequeDoubl
     window.toBox->setText("2008-02-30");
     window.applyFilter();
     EXPECT_EQ(window.model().rowCount(), 0);
-    EXPECT_EQ(window.footer->text().toStdString(), "截止日期“2008-02-30”不是有效日期 (YYYY-MM-DD)");
+    EXPECT_EQ(window.footer->text().toStdString(), "截止日期“2008-02-30”不是有效日期 (YYYY-MM-DD)!");
     window.exportShown();
     EXPECT_EQ(ui.fileAsked.size(), 1u);
     ASSERT_FALSE(ui.shown.empty());
     EXPECT_EQ(ui.shown.back().text, window.footer->text().toStdString());
+
+    // An amount that is none, a range that ends before it starts: named the same way, no rows.
+    window.toBox->clear();
+    window.minAmountBox->setText(QString::fromUtf8("１２３abc"));
+    window.applyFilter();
+    EXPECT_EQ(window.footer->text().toStdString(), "最小金额“１２３abc”不是金额!");
+    window.minAmountBox->clear();
+    window.fromBox->setText("2008-12-31");
+    window.toBox->setText("2008-01-01");
+    window.applyFilter();
+    EXPECT_EQ(window.model().rowCount(), 0);
+    EXPECT_EQ(window.footer->text().toStdString(), "起始日期“2008-12-31”晚于截止日期“2008-01-01”!");
+    window.fromBox->setText("2008-03-01");
 
     // A name without its kind is a workbook; the dialog starts where the last
     // file went.
@@ -110,11 +124,53 @@ TEST(RegisterWindow, FiltersFromItsBoxesExportsWhatIsShownAndOpensTheChequeDoubl
     EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("全部.xlsx")));
     EXPECT_EQ(ui.shown.back().text, fmt::format("已导出 {} 张支票到 {}", window.model().rowCount(), dir.file("全部.xlsx")));
 
-    // An export that cannot be written goes to the error box; the window goes on.
+    // An export that cannot be written is named with the system's reason; the window goes on.
     ui.files.push_back(dir.file("no/such/folder/x.xlsx"));
     window.exportShown();
-    ASSERT_EQ(ui.errors.size(), 1u);
-    EXPECT_NE(ui.errors[0].find("x.xlsx"), std::string::npos) << ui.errors[0];
+    EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
+    EXPECT_EQ(ui.shown.back().text,
+              fmt::format("无法写入“{}”:No such file or directory!", dir.file("no/such/folder/x.xlsx")));
+}
+
+// A full disk, or another failure of the system, while 导出 or 导出PDF
+// writes: said in a 提示 box as the other messages are, with the reason, and
+// no file is left.
+TEST(RegisterWindow, AFileThatCannotBeWrittenIsToldWithTheReason)
+{
+    QApplication app(argc, argv);
+    testsupport::ScopedRecordingUi ui;
+    TempDir dir;
+    data::Connection db;
+    db.open(makeRegisterDatabase(dir), data::kDatabasePassword);
+    RegisterWindow window(db, [](std::int64_t, const std::string&) {});
+    window.show();
+    using file::test::FileCall;
+    const struct {
+        const char* name;
+        int code;
+        std::string told;   // {} the file
+    } cases[] = {
+        {"满.csv", ENOSPC, "磁盘空间不足,无法写入“{}”!"},
+        {"满.xlsx", ENOSPC, "磁盘空间不足,无法写入“{}”!"},
+        {"满.pdf", ENOSPC, "磁盘空间不足,无法写入“{}”!"},
+        {"坏.csv", EIO, "无法写入“{}”:Input/output error!"},
+        {"坏.pdf", EIO, "无法写入“{}”:Input/output error!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        file::test::FaultyFileLayer full(FileCall::Write, 1, c.code);
+        const file::ScopedFileLayer faulty(full);
+        ui.files.push_back(path);
+        if (QString::fromUtf8(c.name).endsWith(".pdf")) window.pdfShown();
+        else window.exportShown();
+        EXPECT_TRUE(full.failed());
+        EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
+        ASSERT_FALSE(ui.shown.empty());
+        EXPECT_EQ(ui.shown.back().text, fmt::format(fmt::runtime(c.told), path));
+        EXPECT_EQ(ui.shown.back().caption, "提示");
+        EXPECT_FALSE(std::filesystem::exists(path));
+    }
 }
 
 // The text of a PDF file as laid out, blanks removed.
@@ -202,8 +258,9 @@ TEST(RegisterWindow, PrintsTheRowsAndTheFilterShown)
     window.applyFilter();
     ui.files.push_back(dir.file("no/such/folder/r.pdf"));
     window.pdfShown();
-    ASSERT_EQ(ui.errors.size(), 1u);
-    EXPECT_NE(ui.errors[0].find("r.pdf"), std::string::npos) << ui.errors[0];
+    EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
+    EXPECT_EQ(ui.shown.back().text,
+              fmt::format("无法写入“{}”:No such file or directory!", dir.file("no/such/folder/r.pdf")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("no/such/folder")));
 }
 

@@ -100,7 +100,13 @@ pemvora::cli::Registration reg{[](CLI::App& root) {
             data::Connection db;
             data::openAtCurrentLayout(db, a->db);
             Reconciler reconciler(db, [] { return cli::systemUser(); });
-            const BankAccount account = findBankAccount(db, a->account);
+            const BankAccount account = [&] {
+                try {
+                    return findBankAccount(db, a->account);
+                } catch (const ReconcileError& e) {
+                    throw CLI::ValidationError("--account", e.what());
+                }
+            }();
             ReconcileOptions options;
             if (!a->sheet.empty()) options.sheet = a->sheet;
             if (given) options.mapping = mergedMapping(reconciler.storedMapping(account).value_or(StatementMapping{}), *given);
@@ -141,6 +147,8 @@ pemvora::cli::Registration reg{[](CLI::App& root) {
             std::cout << fmt::format("stored {} new line(s) of {}; {} cheque(s) paid{}{}{}\n", applied->linesStored,
                                      findings.statement.lines.size(), applied->paid.size(), paid, offers,
                                      applied->mappingStored ? "; the column mapping is remembered for the account" : "");
+        } catch (const CLI::Error&) {
+            throw;   // a refused argument: exit 2
         } catch (const pemvora::cli::CommandFailure&) {
             throw;
         } catch (const std::exception& e) {

@@ -12,6 +12,7 @@
 #include "app/data/connection.h"
 #include "app/data/schema.h"
 #include "app/data/tdata.h"
+#include "app/reconcile/reconciliation.h"
 #include "app/register/chequeregister.h"
 #include "app/register/registerexport.h"
 #include "app/register/registerreport.h"
@@ -89,6 +90,20 @@ std::optional<pemvora::app::RegisterDate> dateArgument(const std::string& text, 
     return d;
 }
 
+// A bank name or account number that no bank account has is a mistyped
+// argument, not an empty register: refused, naming the accounts there are.
+void refuseUnknownBank(pemvora::data::Connection& db, const std::string& bank)
+{
+    std::string list;
+    for (const pemvora::app::BankAccount& account : pemvora::app::bankAccounts(db)) {
+        if (account.bank == bank || account.number == bank) return;
+        list += (list.empty() ? "" : "; ") + account.shown();
+    }
+    throw CLI::ValidationError("--bank", fmt::format("no bank account has the name or the number '{}' in '{}'; the "
+                                                     "accounts are: {}",
+                                                     bank, db.path(), list.empty() ? "none" : list));
+}
+
 pemvora::cli::Registration reg{[](CLI::App& root) {
     auto a = std::make_shared<RegisterArgs>();
     CLI::App* cmd = root.add_subcommand("register", "Export the cheque register, filtered, to CSV or XLSX, or print it to PDF");
@@ -134,6 +149,9 @@ pemvora::cli::Registration reg{[](CLI::App& root) {
         RegisterFilter filter;
         filter.from = dateArgument(a->from, "--from");
         filter.to = dateArgument(a->to, "--to");
+        if (filter.from && filter.to && *filter.to < *filter.from)
+            throw CLI::ValidationError("--from", fmt::format("{} is after --to {}: no day is in that range",
+                                                             filter.from->text(), filter.to->text()));
         if (!a->bank.empty()) filter.bank = a->bank;
         if (!a->payee.empty()) filter.payee = a->payee;
         if (!a->purpose.empty()) filter.purpose = a->purpose;
@@ -142,6 +160,7 @@ pemvora::cli::Registration reg{[](CLI::App& root) {
         try {
             pemvora::data::Connection db;
             pemvora::data::openAtCurrentLayout(db, a->db);
+            if (filter.bank) refuseUnknownBank(db, *filter.bank);
             ChequeRegister reg(db);
             reg.setFilter(filter);
             if (pdf->count())
@@ -154,6 +173,8 @@ pemvora::cli::Registration reg{[](CLI::App& root) {
             std::cout << registerFooterText(reg.totals()) << '\n';
             if (const std::string states = registerStateTotalsText(reg.totals()); !states.empty())
                 std::cout << states << '\n';
+        } catch (const CLI::Error&) {
+            throw;   // a refused argument: exit 2
         } catch (const pemvora::cli::CommandFailure&) {
             throw;
         } catch (const std::exception& e) {
