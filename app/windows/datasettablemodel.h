@@ -60,6 +60,8 @@ private:
     void refresh();
     void syncViewToCursor();
     void viewRowChanged(int row);
+    // Moves the cursor to the grid's row `row` through the mover; false when refused.
+    bool moveCursor(int row);
 
     data::Dataset& dataset_;
     std::vector<Column> columns_;

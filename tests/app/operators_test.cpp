@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 using namespace pemvora;
@@ -407,4 +408,110 @@ TEST(PasswordChange, ChecksWhatIsTypedAndWhoSetsWhosePassword)
     const auto problem = gone.apply("", "x", "x");
     ASSERT_TRUE(problem.has_value());
     EXPECT_EQ(problem->message, app::PasswordChange::kOperatorGone);
+}
+
+// ---- Operator names in the window, on both engines ----
+
+class OperatorNames : public ::testing::TestWithParam<fixture::TestEngine> {};
+INSTANTIATE_TEST_SUITE_P(Engines, OperatorNames, ::testing::ValuesIn(fixture::enginesUnderTest()), fixture::engineName);
+
+namespace {
+
+// A database with admin (579), 李会计 (1) and 张出纳 (2).
+void addTwoOperators(const fixture::TestDatabase& db)
+{
+    fixture::addOperator(db.address(), "李会计", "1");
+    fixture::addOperator(db.address(), "张出纳", "2");
+}
+
+std::vector<std::string> messagesShown(const testsupport::RecordingUi& ui)
+{
+    std::vector<std::string> texts;
+    for (const auto& m : ui.shown) texts.push_back(m.text);
+    return texts;
+}
+
+} // namespace
+
+// A name another operator has is refused, and after the refusal nothing of
+// it is stored however the operator leaves the row or the window: 退出, the
+// close box, Esc, or another row. (The grid opens a cell editor on each row
+// it moves to; the one on the row it could not move to handed its text back
+// to that row, and the move it made wrote the refused row unchecked.)
+TEST_P(OperatorNames, ARefusedNameIsNeverStoredHoweverTheWindowIsLeft)
+{
+    testsupport::testApplication();
+    enum class Leave { Quit, CloseBox, Escape, OtherRow };
+    struct Case {
+        const char* what;
+        bool newRow;         // typed into a row added with 增 加, else into one's own
+        const char* typed;
+        Leave leave;
+    };
+    const Case cases[] = {
+        {"own row, 退出", false, "王五", Leave::Quit},
+        {"own row, close box", false, "王五", Leave::CloseBox},
+        {"own row, Esc", false, "王五", Leave::Escape},
+        {"own row, another row", false, "王五", Leave::OtherRow},
+        {"own row with end blanks, 退出", false, " 王五\u3000", Leave::Quit},
+        {"new row, 退出", true, "王五", Leave::Quit},
+        {"new row with end blanks, close box", true, "王五 ", Leave::CloseBox},
+        {"new row, another row", true, "张出纳", Leave::OtherRow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::ScopedRecordingUi dialogs;
+        fixture::TestDatabase db(GetParam());
+        addTwoOperators(db);
+        {
+            data::TData data(db.address());
+            ASSERT_TRUE(data.login("admin", "579"));
+            app::TForm6 window(data);
+            window.show();
+            QAbstractItemModel* model = window.grid->model();
+            ASSERT_EQ(model->rowCount(), 3);
+            // 李会计 becomes 王五: accepted, and stored when the grid moves on.
+            window.grid->setCurrentIndex(model->index(1, 0));
+            ASSERT_TRUE(model->setData(model->index(1, 0), QString::fromUtf8("王五")));
+            window.grid->setCurrentIndex(model->index(2, 0));
+            ASSERT_EQ(data.users.state(), data::DatasetState::Browse);
+
+            int row = 0;
+            if (c.newRow) {
+                window.BitBtn1->click();
+                row = 3;
+            } else {
+                window.grid->setCurrentIndex(model->index(0, 0));
+            }
+            ASSERT_TRUE(model->setData(model->index(row, 0), QString::fromUtf8(c.typed)));
+            // Moving on is refused. The grid has opened an editor on the row
+            // it went to, which hands its text to the model as the grid goes
+            // back to the refused row.
+            const QModelIndex other = model->index(row == 0 ? 2 : 0, 0);
+            window.grid->setCurrentIndex(other);
+            EXPECT_NE(window.grid->indexWidget(other), nullptr) << "no editor on the row the grid went to";
+            QApplication::processEvents();
+            EXPECT_EQ(window.grid->currentIndex().row(), row);
+            EXPECT_EQ(messagesShown(dialogs), std::vector<std::string>{"用户名重复,请重新输入!"});
+
+            switch (c.leave) {
+            case Leave::Quit: window.BitBtn3->click(); break;
+            case Leave::CloseBox: window.close(); break;
+            case Leave::Escape: QTest::keyClick(&window, Qt::Key_Escape); break;
+            case Leave::OtherRow:
+                window.grid->setCurrentIndex(model->index(1, 0));
+                QApplication::processEvents();
+                break;
+            }
+            // Still refused (or given up with Esc): the window stays until Esc gives the row up.
+            if (c.leave != Leave::Escape) EXPECT_TRUE(window.isVisible());
+            QTest::keyClick(&window, Qt::Key_Escape);
+            EXPECT_EQ(data.users.state(), data::DatasetState::Browse);
+            window.BitBtn3->click();
+            EXPECT_FALSE(window.isVisible());
+        }
+        EXPECT_EQ(storedOperators(db.address()), (std::vector<std::string>{"admin", "王五", "张出纳"}));
+        for (const std::string& text : messagesShown(dialogs)) EXPECT_EQ(text, "用户名重复,请重新输入!");
+        EXPECT_TRUE(dialogs.errors.empty());
+    }
 }
