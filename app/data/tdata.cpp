@@ -274,8 +274,16 @@ std::optional<std::string> TData::checkPayeeBeforePost(const Value& skdw, std::i
     return std::nullopt;
 }
 
+std::optional<std::string> TData::checkOperatorBeforeEdit(std::int64_t row)
+{
+    if (row == 0 || loggedInOperator_ == 0 || row == loggedInOperator_) return std::nullopt;
+    if (loggedInOperator_ == administratorRow(ADO1)) return std::nullopt;
+    return message::kOthersNamesAdministrators;
+}
+
 std::optional<std::string> TData::checkOperatorBeforePost(const Value& userName, std::int64_t ownRowid)
 {
+    if (auto refusal = checkOperatorBeforeEdit(ownRowid)) return refusal;
     if (isEmptyText(userName)) return message::kOperatorNameRequired;
     const std::string name = userName.toText();
     if (auto refusal = controlCharacterRefusal(message::kOperatorName, name)) return refusal;

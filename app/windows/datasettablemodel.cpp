@@ -114,7 +114,11 @@ bool DatasetTableModel::setData(const QModelIndex& index, const QVariant& value,
         // Another row is reached as every row change is, so that the row
         // being left is written only after its checks.
         if (dataset_.currentRow() != index.row() && !moveCursor(index.row())) return false;
-        dataset_.edit();
+        if (editor_) {
+            if (!editor_()) return false;
+        } else {
+            dataset_.edit();
+        }
         dataset_.setValue(field, text.empty() ? Value::null() : Value(text));
         return true;
     } catch (const std::exception& e) {

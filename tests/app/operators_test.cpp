@@ -515,3 +515,71 @@ TEST_P(OperatorNames, ARefusedNameIsNeverStoredHoweverTheWindowIsLeft)
         EXPECT_TRUE(dialogs.errors.empty());
     }
 }
+
+// Only the administrator renames another operator: the others change their
+// own name only (and name the operators they add), refused with a message
+// before anything is typed, and again before a row is written, however it
+// came to be edited.
+TEST_P(OperatorNames, OnlyTheAdministratorRenamesAnotherOperator)
+{
+    testsupport::testApplication();
+    fixture::TestDatabase db(GetParam());
+    addTwoOperators(db);
+    const char* refused = "只有系统管理员才能修改其他用户的用户名!";
+    struct Case {
+        const char* who;
+        const char* password;
+        int row;                 // 1 admin, 2 李会计, 3 张出纳
+        const char* newName;
+        const char* message;     // the refusal, or nullptr when renamed
+    };
+    const Case cases[] = {
+        {"李会计", "1", 1, "王五", refused},
+        {"李会计", "1", 3, "王五", refused},
+        {"李会计", "1", 2, "李会计甲", nullptr},
+        {"张出纳", "2", 2, "王五", refused},
+        {"admin", "579", 3, "张出纳甲", nullptr},
+        {"admin", "579", 2, "李会计", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.who) + " renames row " + std::to_string(c.row));
+        data::TData data(db.address());
+        ASSERT_TRUE(data.login(c.who, c.password));
+        testsupport::RecordingUi ui;
+        app::ListController operators(data.users, ui, app::operatorRules(data));
+        ASSERT_TRUE(operators.moveToRecNo(c.row));
+        EXPECT_EQ(operators.edit(), c.message == nullptr);
+        // Put into edit mode behind the list's back, the row is refused when written.
+        data.users.edit();
+        data.users.setValue("user_name", Value(c.newName));
+        EXPECT_EQ(operators.post(), c.message == nullptr);
+        std::vector<std::string> expected;
+        if (c.message) expected = {c.message, c.message};
+        EXPECT_EQ(messagesShown(ui), expected);
+        operators.cancel();
+        EXPECT_TRUE(ui.errors.empty());
+    }
+    EXPECT_EQ(storedOperators(db.address()), (std::vector<std::string>{"admin", "李会计", "张出纳甲"}));
+
+    // In the window: 李会计 types a name into 张出纳's row (F2 and Return hand
+    // it to the model), refused at once; a new operator he adds he names.
+    testsupport::ScopedRecordingUi dialogs;
+    {
+        data::TData data(db.address());
+        ASSERT_TRUE(data.login("李会计", "1"));
+        app::TForm6 window(data);
+        window.show();
+        QAbstractItemModel* model = window.grid->model();
+        window.grid->setCurrentIndex(model->index(2, 0));
+        EXPECT_FALSE(model->setData(model->index(2, 0), QString::fromUtf8("王五")));
+        EXPECT_EQ(model->data(model->index(2, 0)).toString(), QString::fromUtf8("张出纳甲"));
+        EXPECT_EQ(data.users.state(), data::DatasetState::Browse);
+        window.BitBtn1->click();
+        EXPECT_TRUE(model->setData(model->index(3, 0), QString::fromUtf8("赵会计")));
+        window.BitBtn3->click();
+        EXPECT_FALSE(window.isVisible());
+    }
+    EXPECT_EQ(messagesShown(dialogs), std::vector<std::string>{refused});
+    EXPECT_TRUE(dialogs.errors.empty());
+    EXPECT_EQ(storedOperators(db.address()), (std::vector<std::string>{"admin", "李会计", "张出纳甲", "赵会计"}));
+}
