@@ -173,6 +173,15 @@ bool TData::login(const std::string& userName, const std::string& password)
     return false;
 }
 
+std::string TData::loggedInOperatorName()
+{
+    if (loggedInOperator_ == 0) return {};
+    Statement name = ADO1.prepare("SELECT user_name FROM admin WHERE rowid = ?");
+    name.bind({Value(static_cast<long long>(loggedInOperator_))});
+    if (name.step() && name.kind(0) != CellKind::Null) loggedInOperatorName_ = name.text(0);
+    return loggedInOperatorName_;
+}
+
 void TData::rereadLists()
 {
     rereadPurposes();

@@ -168,8 +168,13 @@ public:
 
     // The admin row (rowid) of the operator who logged in last; 0 before.
     std::int64_t loggedInOperator() const { return loggedInOperator_; }
-    // That operator's name as typed at the login; empty before.
-    const std::string& loggedInOperatorName() const { return loggedInOperatorName_; }
+    // That operator's name as his row holds it now, read afresh each time:
+    // what is recorded as his (the cheque history, voids, the print journal,
+    // cheque books, statements) carries the name he has, also just after he
+    // renamed himself, or the administrator or another seat renamed him. The
+    // name last read (first: as typed at the login) once his row is gone;
+    // empty before the login. Throws DatabaseError.
+    std::string loggedInOperatorName();
 
     // The file, or the server address without its password.
     const std::string& path() const { return path_; }
