@@ -173,6 +173,15 @@ bool TData::login(const std::string& userName, const std::string& password)
     return false;
 }
 
+std::string TData::loggedInOperatorName()
+{
+    if (loggedInOperator_ == 0) return {};
+    Statement name = ADO1.prepare("SELECT user_name FROM admin WHERE rowid = ?");
+    name.bind({Value(static_cast<long long>(loggedInOperator_))});
+    if (name.step() && name.kind(0) != CellKind::Null) loggedInOperatorName_ = name.text(0);
+    return loggedInOperatorName_;
+}
+
 void TData::rereadLists()
 {
     rereadPurposes();
@@ -274,8 +283,16 @@ std::optional<std::string> TData::checkPayeeBeforePost(const Value& skdw, std::i
     return std::nullopt;
 }
 
+std::optional<std::string> TData::checkOperatorBeforeEdit(std::int64_t row)
+{
+    if (row == 0 || loggedInOperator_ == 0 || row == loggedInOperator_) return std::nullopt;
+    if (loggedInOperator_ == administratorRow(ADO1)) return std::nullopt;
+    return message::kOthersNamesAdministrators;
+}
+
 std::optional<std::string> TData::checkOperatorBeforePost(const Value& userName, std::int64_t ownRowid)
 {
+    if (auto refusal = checkOperatorBeforeEdit(ownRowid)) return refusal;
     if (isEmptyText(userName)) return message::kOperatorNameRequired;
     const std::string name = userName.toText();
     if (auto refusal = controlCharacterRefusal(message::kOperatorName, name)) return refusal;
@@ -356,7 +373,11 @@ std::optional<std::string> TData::checkOperatorBeforeDelete(const Dataset& users
     // The administrator sets the others' passwords: deleted, the operator
     // stored next would become administrator, so that any operator could
     // make himself one and log in under the others' names.
-    if (users.rowid() == administratorRow(ADO1)) return message::kAdministratorKept;
+    const std::int64_t administrator = administratorRow(ADO1);
+    if (users.rowid() == administrator) return message::kAdministratorKept;
+    // An operator's name is what the records say of him: the others' rows,
+    // their names and passwords alike, are the administrator's.
+    if (loggedInOperator_ != 0 && loggedInOperator_ != administrator) return message::kOthersDeletedByAdministrator;
     return std::nullopt;
 }
 

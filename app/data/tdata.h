@@ -36,6 +36,8 @@ inline constexpr const char* kOperatorNameDuplicate = "用户名重复,请重新
 inline constexpr const char* kLastOperator = "最后一个用户不能删除!";
 inline constexpr const char* kOperatorLoggedIn = "不能删除当前登录的用户!";
 inline constexpr const char* kAdministratorKept = "管理员(第一个用户)不能删除!";
+inline constexpr const char* kOthersNamesAdministrators = "只有系统管理员才能修改其他用户的用户名!";
+inline constexpr const char* kOthersDeletedByAdministrator = "只有系统管理员才能删除其他用户!";
 // What each name is called in a refusal of its characters (controlCharacterMessage).
 inline constexpr const char* kBankName = "开户银行";
 inline constexpr const char* kAccountNumber = "帐号";
@@ -126,8 +128,15 @@ public:
     std::optional<std::string> checkPurposeBeforePost(const Value& ytmc, std::int64_t ownRowid = 0);
     // Re-reads dwh.
     std::optional<std::string> checkPayeeBeforePost(const Value& skdw, std::int64_t ownRowid = 0);
-    // An operator's name is given and no other operator's.
+    // An operator's name is given and no other operator's, and the row is
+    // one the operator logged in may change (checkOperatorBeforeEdit).
     std::optional<std::string> checkOperatorBeforePost(const Value& userName, std::int64_t ownRowid = 0);
+    // Whether the operator logged in may change the stored operator row
+    // `row` (a rowid of admin; 0 for a new row): his own, or any for the
+    // administrator. The names are who the cheque history, the voids and the
+    // print journal keep, so nobody else renames another operator. Without a
+    // login (the command line, the first start) any row.
+    std::optional<std::string> checkOperatorBeforeEdit(std::int64_t row);
 
     // ---- Deleting reference rows ----
     // The stored cheques whose yh_h, yt_h or dw_h is this id (0 for no id).
@@ -160,8 +169,13 @@ public:
 
     // The admin row (rowid) of the operator who logged in last; 0 before.
     std::int64_t loggedInOperator() const { return loggedInOperator_; }
-    // That operator's name as typed at the login; empty before.
-    const std::string& loggedInOperatorName() const { return loggedInOperatorName_; }
+    // That operator's name as his row holds it now, read afresh each time:
+    // what is recorded as his (the cheque history, voids, the print journal,
+    // cheque books, statements) carries the name he has, also just after he
+    // renamed himself, or the administrator or another seat renamed him. The
+    // name last read (first: as typed at the login) once his row is gone;
+    // empty before the login. Throws DatabaseError.
+    std::string loggedInOperatorName();
 
     // The file, or the server address without its password.
     const std::string& path() const { return path_; }

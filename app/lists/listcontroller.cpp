@@ -166,6 +166,19 @@ bool ListController::insert()
     });
 }
 
+bool ListController::edit()
+{
+    if (pending()) return true;
+    std::optional<std::string> refusal;
+    const bool done = guarded([&] {
+        if (rules_.checkBeforeEdit) refusal = rules_.checkBeforeEdit(cursor_);
+        if (!refusal) cursor_.edit();
+        return true;
+    });
+    if (refusal) tell(*refusal);
+    return done && !refusal;
+}
+
 bool ListController::remove()
 {
     if (!cursor_.isOpen() || (cursor_.isEmpty() && cursor_.state() != DatasetState::Insert)) return false;

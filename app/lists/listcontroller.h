@@ -59,6 +59,9 @@ public:
         // row at the same place with another number is another row (on a
         // file a new row may take a deleted row's place), the one read is gone.
         std::string keyColumn;
+        // The message that refuses editing the current stored row, before
+        // anything is typed into it (none: every row may be edited).
+        std::function<std::optional<std::string>(data::Dataset&)> checkBeforeEdit;
     };
 
     ListController(data::Dataset& cursor, ui::UiServices& ui, Rules rules);
@@ -73,6 +76,9 @@ public:
     bool last();
     bool moveToRecNo(int recNo);   // a grid's row change
     bool insert();
+    // Puts the current row into edit mode, after its check (a pending row
+    // stays as it is).
+    bool edit();
     bool remove();                 // checks, then asks
     bool post();
     // Gives up the pending row (Esc): a new row disappears, an edited one

@@ -12,6 +12,7 @@ ListController::Rules operatorRules(data::TData& data)
         data::TData::dropEndBlanksOfTypedNames(users, {"user_name"});
         return data.checkOperatorBeforePost(users.value("user_name"), users.rowid());
     };
+    rules.checkBeforeEdit = [&data](data::Dataset& users) { return data.checkOperatorBeforeEdit(users.rowid()); };
     rules.checkBeforeRemove = [&data](data::Dataset& users) { return data.checkOperatorBeforeDelete(users); };
     rules.rowName = "用户";
     rules.captions = {{"user_name", "用户名"}, {"password", "密码", false}};

@@ -11,6 +11,8 @@ namespace pemvora::app {
 
 // "增 加" appends an empty row (the row being edited is posted first, after
 // its checks). A row is posted only with a name that no other operator has.
+// Only the administrator edits another operator's row; the others their own
+// (and rows they add).
 // "删除" refuses the last operator and the one logged in, each with a
 // message, and otherwise asks first.
 ListController::Rules operatorRules(data::TData& data);

@@ -108,9 +108,18 @@ bool DatasetTableModel::setData(const QModelIndex& index, const QVariant& value,
     }
     const std::string text = value.toString().toStdString();
     try {
-        if (dataset_.currentRow() != index.row()) dataset_.setRecNo(index.row() + 1);
+        // A cell given back as its row holds it changes nothing: the editor
+        // that the grid opened on a row it could not move to (the row being
+        // left was refused) hands its text back when the window closes.
         if (dataset_.valueAt(index.row(), dataset_.fieldByName(field)).toText() == text) return true;
-        dataset_.edit();
+        // Another row is reached as every row change is, so that the row
+        // being left is written only after its checks.
+        if (dataset_.currentRow() != index.row() && !moveCursor(index.row())) return false;
+        if (editor_) {
+            if (!editor_()) return false;
+        } else {
+            dataset_.edit();
+        }
         dataset_.setValue(field, text.empty() ? Value::null() : Value(text));
         return true;
     } catch (const std::exception& e) {
@@ -145,22 +154,24 @@ void DatasetTableModel::syncViewToCursor()
     syncing_ = false;
 }
 
+bool DatasetTableModel::moveCursor(int row)
+{
+    if (mover_) return mover_(row + 1);
+    try {
+        // Leaving a row writes it (or drops an untouched new row).
+        dataset_.setRecNo(row + 1);
+        return true;
+    } catch (const std::exception& e) {
+        ui::services().error(data::operatorText(e));
+        return false;
+    }
+}
+
 void DatasetTableModel::viewRowChanged(int row)
 {
     if (syncing_ || gone_ || row < 0 || !dataset_.isOpen() || row == dataset_.currentRow()) return;
     syncing_ = true;
-    bool moved = false;
-    if (mover_) {
-        moved = mover_(row + 1);
-    } else {
-        try {
-            // Leaving a row writes it (or drops an untouched new row).
-            dataset_.setRecNo(row + 1);
-            moved = true;
-        } catch (const std::exception& e) {
-            ui::services().error(data::operatorText(e));
-        }
-    }
+    const bool moved = moveCursor(row);
     syncing_ = false;
     if (moved) {
         syncViewToCursor();

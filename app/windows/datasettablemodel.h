@@ -41,6 +41,11 @@ public:
     // cursor. By default the dataset moves at once, writing the row it leaves.
     using RowMover = std::function<bool(int recNo)>;
     void setRowMover(RowMover mover) { mover_ = std::move(mover); }
+    // Puts the cursor's row into edit mode before a cell of it takes a new
+    // value; false when refused, and the cell keeps its value. By default
+    // the dataset edits at once.
+    using RowEditor = std::function<bool()>;
+    void setRowEditor(RowEditor editor) { editor_ = std::move(editor); }
     data::Dataset& dataset() const { return dataset_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -60,11 +65,14 @@ private:
     void refresh();
     void syncViewToCursor();
     void viewRowChanged(int row);
+    // Moves the cursor to the grid's row `row` through the mover; false when refused.
+    bool moveCursor(int row);
 
     data::Dataset& dataset_;
     std::vector<Column> columns_;
     QPointer<QTableView> view_;
     RowMover mover_;
+    RowEditor editor_;
     int shownRows_ = 0;
     bool syncing_ = false;
     bool gone_ = false;

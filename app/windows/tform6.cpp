@@ -44,6 +44,7 @@ TForm6::TForm6(data::TData& data, QWidget* parent)
                                     {"password", QString::fromUtf8("密码"), false, passwordShown}},
                                    this);
     model_->setRowMover([this](int recNo) { return list_.moveToRecNo(recNo); });
+    model_->setRowEditor([this] { return list_.edit(); });
     model_->attach(grid);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -11,6 +11,7 @@
 #include "app/data/chequehistory.h"
 #include "app/data/chequevoid.h"
 #include "app/data/printjournal.h"
+#include "app/login/operators.h"
 #include "app/register/chequeregister.h"
 #include "tests/app/datafixture.h"
 #include "platform/value/numbertext.h"
@@ -577,6 +578,36 @@ TEST_P(ChequeLife, EveryChangeLeavesExactlyItsHistoryRows)
     ASSERT_TRUE(count.step());
     EXPECT_EQ(count.value(0).toInteger(), 3);
     EXPECT_EQ(count.value(1).toInteger(), 3);
+}
+
+// What is recorded as the operator's carries the name he has now: renamed
+// in the operator window (by himself), the very next change is recorded
+// under the new name, never under the one typed at the login, which no
+// operator has any more; renamed from another seat, the next change after
+// that seat stored it.
+TEST_P(ChequeLife, RecordsCarryTheOperatorsNameAsHisRowHoldsItNow)
+{
+    const auto lastOperator = [this](const std::string& number) { return history(number).back().operatorName; };
+    startNewCheque();
+    ASSERT_TRUE(form->save());
+    EXPECT_EQ(lastOperator("50336001"), "admin");
+
+    ListController operators(data->users, ui, operatorRules(*data));
+    ASSERT_TRUE(operators.first());
+    ASSERT_TRUE(operators.edit());
+    data->users.setValue("user_name", Value("张出纳"));
+    ASSERT_TRUE(operators.post());
+    ui.inputs = {std::string("重复开具")};
+    ui.answers = {Answer::Yes};
+    ASSERT_TRUE(form->voidShown());
+    EXPECT_EQ(history("50336001").back().action, data::historyaction::kVoided);
+    EXPECT_EQ(lastOperator("50336001"), "张出纳");
+
+    database->run({"UPDATE admin SET user_name = '张会计' WHERE user_name = '张出纳'"});
+    startNewCheque();
+    ASSERT_TRUE(form->save());
+    EXPECT_EQ(lastOperator("50336002"), "张会计");
+    EXPECT_TRUE(ui.errors.empty());
 }
 
 // The state shown follows the presentment period: 已打印, 将逾期 from day 8

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 using namespace pemvora;
@@ -81,17 +82,20 @@ TEST(OperatorList, DeletingAsksAndNeverTakesTheLastTheLoggedInOrTheAdministrator
         data::TData data(path);
         ASSERT_TRUE(data.login("王出纳", "1"));
         // Deleted, the administrator (admin, stored first) would leave the
-        // role to 王出纳, who could then set 李会计's password.
+        // role to 王出纳, who could then set 李会计's password; the others'
+        // rows are the administrator's to delete.
         remove(data, {{2, ui::Answer::Ok, "不能删除当前登录的用户!", false},
                       {1, ui::Answer::Ok, "管理员(第一个用户)不能删除!", false},
-                      {3, ui::Answer::Cancel, nullptr, false},
-                      {3, ui::Answer::Ok, nullptr, true}});
+                      {3, ui::Answer::Ok, "只有系统管理员才能删除其他用户!", false}});
     }
-    EXPECT_EQ(storedOperators(path), (std::vector<std::string>{"admin", "王出纳"}));
+    EXPECT_EQ(storedOperators(path), (std::vector<std::string>{"admin", "王出纳", "李会计"}));
     {
         data::TData data(path);
         ASSERT_TRUE(data.login("admin", "579"));
-        remove(data, {{2, ui::Answer::Ok, nullptr, true}, {1, ui::Answer::Ok, "最后一个用户不能删除!", false}});
+        remove(data, {{3, ui::Answer::Cancel, nullptr, false},
+                      {3, ui::Answer::Ok, nullptr, true},
+                      {2, ui::Answer::Ok, nullptr, true},
+                      {1, ui::Answer::Ok, "最后一个用户不能删除!", false}});
     }
     EXPECT_EQ(storedOperators(path), std::vector<std::string>{"admin"});
 }
@@ -407,4 +411,178 @@ TEST(PasswordChange, ChecksWhatIsTypedAndWhoSetsWhosePassword)
     const auto problem = gone.apply("", "x", "x");
     ASSERT_TRUE(problem.has_value());
     EXPECT_EQ(problem->message, app::PasswordChange::kOperatorGone);
+}
+
+// ---- Operator names in the window, on both engines ----
+
+class OperatorNames : public ::testing::TestWithParam<fixture::TestEngine> {};
+INSTANTIATE_TEST_SUITE_P(Engines, OperatorNames, ::testing::ValuesIn(fixture::enginesUnderTest()), fixture::engineName);
+
+namespace {
+
+// A database with admin (579), 李会计 (1) and 张出纳 (2).
+void addTwoOperators(const fixture::TestDatabase& db)
+{
+    fixture::addOperator(db.address(), "李会计", "1");
+    fixture::addOperator(db.address(), "张出纳", "2");
+}
+
+std::vector<std::string> messagesShown(const testsupport::RecordingUi& ui)
+{
+    std::vector<std::string> texts;
+    for (const auto& m : ui.shown) texts.push_back(m.text);
+    return texts;
+}
+
+} // namespace
+
+// A name another operator has is refused, and after the refusal nothing of
+// it is stored however the operator leaves the row or the window: 退出, the
+// close box, Esc, or another row. (The grid opens a cell editor on each row
+// it moves to; the one on the row it could not move to handed its text back
+// to that row, and the move it made wrote the refused row unchecked.)
+TEST_P(OperatorNames, ARefusedNameIsNeverStoredHoweverTheWindowIsLeft)
+{
+    testsupport::testApplication();
+    enum class Leave { Quit, CloseBox, Escape, OtherRow };
+    struct Case {
+        const char* what;
+        bool newRow;         // typed into a row added with 增 加, else into one's own
+        const char* typed;
+        Leave leave;
+    };
+    const Case cases[] = {
+        {"own row, 退出", false, "王五", Leave::Quit},
+        {"own row, close box", false, "王五", Leave::CloseBox},
+        {"own row, Esc", false, "王五", Leave::Escape},
+        {"own row, another row", false, "王五", Leave::OtherRow},
+        {"own row with end blanks, 退出", false, " 王五\u3000", Leave::Quit},
+        {"new row, 退出", true, "王五", Leave::Quit},
+        {"new row with end blanks, close box", true, "王五 ", Leave::CloseBox},
+        {"new row, another row", true, "张出纳", Leave::OtherRow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::ScopedRecordingUi dialogs;
+        fixture::TestDatabase db(GetParam());
+        addTwoOperators(db);
+        {
+            data::TData data(db.address());
+            ASSERT_TRUE(data.login("admin", "579"));
+            app::TForm6 window(data);
+            window.show();
+            QAbstractItemModel* model = window.grid->model();
+            ASSERT_EQ(model->rowCount(), 3);
+            // 李会计 becomes 王五: accepted, and stored when the grid moves on.
+            window.grid->setCurrentIndex(model->index(1, 0));
+            ASSERT_TRUE(model->setData(model->index(1, 0), QString::fromUtf8("王五")));
+            window.grid->setCurrentIndex(model->index(2, 0));
+            ASSERT_EQ(data.users.state(), data::DatasetState::Browse);
+
+            int row = 0;
+            if (c.newRow) {
+                window.BitBtn1->click();
+                row = 3;
+            } else {
+                window.grid->setCurrentIndex(model->index(0, 0));
+            }
+            ASSERT_TRUE(model->setData(model->index(row, 0), QString::fromUtf8(c.typed)));
+            // Moving on is refused. The grid has opened an editor on the row
+            // it went to, which hands its text to the model as the grid goes
+            // back to the refused row.
+            const QModelIndex other = model->index(row == 0 ? 2 : 0, 0);
+            window.grid->setCurrentIndex(other);
+            EXPECT_NE(window.grid->indexWidget(other), nullptr) << "no editor on the row the grid went to";
+            QApplication::processEvents();
+            EXPECT_EQ(window.grid->currentIndex().row(), row);
+            EXPECT_EQ(messagesShown(dialogs), std::vector<std::string>{"用户名重复,请重新输入!"});
+
+            switch (c.leave) {
+            case Leave::Quit: window.BitBtn3->click(); break;
+            case Leave::CloseBox: window.close(); break;
+            case Leave::Escape: QTest::keyClick(&window, Qt::Key_Escape); break;
+            case Leave::OtherRow:
+                window.grid->setCurrentIndex(model->index(1, 0));
+                QApplication::processEvents();
+                break;
+            }
+            // Still refused (or given up with Esc): the window stays until Esc gives the row up.
+            if (c.leave != Leave::Escape) EXPECT_TRUE(window.isVisible());
+            QTest::keyClick(&window, Qt::Key_Escape);
+            EXPECT_EQ(data.users.state(), data::DatasetState::Browse);
+            window.BitBtn3->click();
+            EXPECT_FALSE(window.isVisible());
+        }
+        EXPECT_EQ(storedOperators(db.address()), (std::vector<std::string>{"admin", "王五", "张出纳"}));
+        for (const std::string& text : messagesShown(dialogs)) EXPECT_EQ(text, "用户名重复,请重新输入!");
+        EXPECT_TRUE(dialogs.errors.empty());
+    }
+}
+
+// Only the administrator renames another operator: the others change their
+// own name only (and name the operators they add), refused with a message
+// before anything is typed, and again before a row is written, however it
+// came to be edited.
+TEST_P(OperatorNames, OnlyTheAdministratorRenamesAnotherOperator)
+{
+    testsupport::testApplication();
+    fixture::TestDatabase db(GetParam());
+    addTwoOperators(db);
+    const char* refused = "只有系统管理员才能修改其他用户的用户名!";
+    struct Case {
+        const char* who;
+        const char* password;
+        int row;                 // 1 admin, 2 李会计, 3 张出纳
+        const char* newName;
+        const char* message;     // the refusal, or nullptr when renamed
+    };
+    const Case cases[] = {
+        {"李会计", "1", 1, "王五", refused},
+        {"李会计", "1", 3, "王五", refused},
+        {"李会计", "1", 2, "李会计甲", nullptr},
+        {"张出纳", "2", 2, "王五", refused},
+        {"admin", "579", 3, "张出纳甲", nullptr},
+        {"admin", "579", 2, "李会计", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.who) + " renames row " + std::to_string(c.row));
+        data::TData data(db.address());
+        ASSERT_TRUE(data.login(c.who, c.password));
+        testsupport::RecordingUi ui;
+        app::ListController operators(data.users, ui, app::operatorRules(data));
+        ASSERT_TRUE(operators.moveToRecNo(c.row));
+        EXPECT_EQ(operators.edit(), c.message == nullptr);
+        // Put into edit mode behind the list's back, the row is refused when written.
+        data.users.edit();
+        data.users.setValue("user_name", Value(c.newName));
+        EXPECT_EQ(operators.post(), c.message == nullptr);
+        std::vector<std::string> expected;
+        if (c.message) expected = {c.message, c.message};
+        EXPECT_EQ(messagesShown(ui), expected);
+        operators.cancel();
+        EXPECT_TRUE(ui.errors.empty());
+    }
+    EXPECT_EQ(storedOperators(db.address()), (std::vector<std::string>{"admin", "李会计", "张出纳甲"}));
+
+    // In the window: 李会计 types a name into 张出纳's row (F2 and Return hand
+    // it to the model), refused at once; a new operator he adds he names.
+    testsupport::ScopedRecordingUi dialogs;
+    {
+        data::TData data(db.address());
+        ASSERT_TRUE(data.login("李会计", "1"));
+        app::TForm6 window(data);
+        window.show();
+        QAbstractItemModel* model = window.grid->model();
+        window.grid->setCurrentIndex(model->index(2, 0));
+        EXPECT_FALSE(model->setData(model->index(2, 0), QString::fromUtf8("王五")));
+        EXPECT_EQ(model->data(model->index(2, 0)).toString(), QString::fromUtf8("张出纳甲"));
+        EXPECT_EQ(data.users.state(), data::DatasetState::Browse);
+        window.BitBtn1->click();
+        EXPECT_TRUE(model->setData(model->index(3, 0), QString::fromUtf8("赵会计")));
+        window.BitBtn3->click();
+        EXPECT_FALSE(window.isVisible());
+    }
+    EXPECT_EQ(messagesShown(dialogs), std::vector<std::string>{refused});
+    EXPECT_TRUE(dialogs.errors.empty());
+    EXPECT_EQ(storedOperators(db.address()), (std::vector<std::string>{"admin", "李会计", "张出纳甲", "赵会计"}));
 }
