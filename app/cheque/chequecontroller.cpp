@@ -65,7 +65,7 @@ std::string quotedName(const std::string& name)
 // another seat took the number, or printed or voided the cheque, meanwhile.
 struct NumberTakenMeanwhile {};
 struct ChequeLockedMeanwhile {
-    data::ChequeState state;
+    data::ChequeStatus status;
 };
 
 // A date as the history shows it: "2026-12-13".
@@ -708,9 +708,9 @@ bool ChequeController::datasave()
             if (others.step() && others.value(0).toInteger() > 0) throw NumberTakenMeanwhile{};
             if (number != storedNumber && data::isVoided(db, number)) throw NumberTakenMeanwhile{};
             if (isNew) return;
-            const data::ChequeState state = data::chequeStatus(db, storedNumber).state;
-            if (state == data::ChequeState::Voided || (state != data::ChequeState::Unprinted && lockedFieldChanged))
-                throw ChequeLockedMeanwhile{state};
+            const data::ChequeStatus status = data::chequeStatus(db, storedNumber);
+            if (status.state == data::ChequeState::Voided || (data::paperOut(status) && lockedFieldChanged))
+                throw ChequeLockedMeanwhile{status};
         };
         // The change's history row, in the same transaction.
         steps.afterWrite = [&](std::int64_t rowid) {
@@ -738,12 +738,15 @@ bool ChequeController::datasave()
             if (offerNextNumber(number, bank, chequeType)) return datasave();
             return refuse(text::kNumberDuplicate);
         } catch (const ChequeLockedMeanwhile& locked) {
-            if (locked.state == data::ChequeState::Voided)
+            if (locked.status.state == data::ChequeState::Voided)
                 return refuse(fmt::format(text::kVoidedNotChanged, quotedName(storedNumber)));
             std::vector<std::string> fields;
             for (const data::FieldChange& c : changes)
                 if (isLockedOncePrinted(c.field)) fields.push_back(c.field);
-            return refuseLockedChange(storedNumber, locked.state, fields);
+            // Paid meanwhile: there is nothing to void and reissue.
+            if (locked.status.state == data::ChequeState::Paid)
+                return refuse(fmt::format(text::kPaidNotChanged, quotedName(storedNumber), fmt::join(fields, "、")));
+            return refuseLockedChange(storedNumber, locked.status, fields);
         } catch (const data::RowChangedError& e) {
             return refuse(fmt::format(text::kChangedElsewhere, shown_ ? shown_->number.toText() : number,
                                       describeChanges(e.changes())));
@@ -859,11 +862,17 @@ void ChequeController::proposeNumber()
     });
 }
 
-bool ChequeController::refuseLockedChange(const std::string& number, data::ChequeState state,
+bool ChequeController::refuseLockedChange(const std::string& number, const data::ChequeStatus& status,
                                           const std::vector<std::string>& fields)
 {
-    const std::string message = fmt::format(text::kLockedOncePrinted, quotedName(number), data::stateName(state),
-                                            fmt::join(fields, "、"));
+    // A cheque not printed itself is locked by its deposit slip.
+    const std::string locked =
+        status.state == data::ChequeState::Unprinted
+            ? fmt::format(text::kLockedOnceSlipPrinted, quotedName(number), status.lastSlipAt.substr(0, 16),
+                          fmt::join(fields, "、"))
+            : fmt::format(text::kLockedOncePrinted, quotedName(number), data::stateName(status.state),
+                          fmt::join(fields, "、"));
+    const std::string message = locked + "\n" + text::kReissueOffer;
     notifyTexts();
     if (ui_.message(message, text::kMessageCaption, ui::Icon::Warning, ui::Buttons::YesNo) != ui::Answer::Yes)
         return false;
@@ -1075,24 +1084,24 @@ bool ChequeController::save()
     if (storedRowShown() && !adding_) {
         if (!hasUnsavedChanges()) return refuse(text::kNothingToSave);
         const std::string storedNumber = shown_ ? shown_->number.toText() : chequeNumber();
-        std::optional<data::ChequeState> state;
+        std::optional<data::ChequeStatus> status;
         guarded([&] {
-            state = data::chequeStatus(data_->ADO1, storedNumber).state;
+            status = data::chequeStatus(data_->ADO1, storedNumber);
             return true;
         });
-        if (!state) return false;
-        if (*state == data::ChequeState::Voided)
+        if (!status) return false;
+        if (status->state == data::ChequeState::Voided)
             return refuse(fmt::format(text::kVoidedNotChanged, quotedName(storedNumber)));
-        if (*state != data::ChequeState::Unprinted) {
+        if (data::paperOut(*status)) {
             // What the bank reads off the paper stays what is stored.
             const ChequeFieldTexts before = fieldTexts(*shown_), after = fieldTexts(currentlyShown());
             std::vector<std::string> locked;
             for (std::size_t i = 0; i < kChequeFields.size(); ++i)
                 if (before[i] != after[i] && kChequeFields[i].lockedOncePrinted) locked.push_back(kChequeFields[i].caption);
             // The bank has paid it: there is nothing to void and reissue.
-            if (!locked.empty() && *state == data::ChequeState::Paid)
+            if (!locked.empty() && status->state == data::ChequeState::Paid)
                 return refuse(fmt::format(text::kPaidNotChanged, quotedName(storedNumber), fmt::join(locked, "、")));
-            if (!locked.empty()) return refuseLockedChange(storedNumber, *state, locked);
+            if (!locked.empty()) return refuseLockedChange(storedNumber, *status, locked);
         }
         if (ui_.question(fmt::format(text::kUpdateQuestion, quotedName(storedNumber)), text::kMessageCaption) != ui::Answer::Yes)
             return false;

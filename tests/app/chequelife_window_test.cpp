@@ -391,6 +391,70 @@ TEST_P(ChequeLife, EveryFieldOfAPrintedChequeIsLocked)
     EXPECT_EQ(h[0].changes, (std::vector<data::FieldChange>{{"附加信息", "", "三月房租"}}));
 }
 
+// A deposit slip takes the cheque's number, date, payee and amount to the
+// bank as the cheque itself does: once one is journaled, from the window or
+// from another seat, those fields are locked as a printed cheque's are, the
+// message naming the slip, and 作废并重开 is offered. The slip is still no
+// print of the cheque: it stays 未打印, printed 0 times.
+TEST_P(ChequeLife, APrintedDepositSlipLocksTheFieldsItCarries)
+{
+    data->ADO1.execute("UPDATE skdw SET dw_zh = '6222020200112345678', dw_yh = '工商银行北京中关村支行' "
+                       "WHERE skdw IN ('北京顺通货运有限公司', '北京瑞丰科技有限公司')");
+    data->rereadLists();
+    const auto slipLock = [](const char* number, const char* fields) {
+        return fmt::format("支票“{}”的进账单已于 2026-12-10 09:30 打印,{}不能再修改!\n如需更正,请将此支票作废并重开一张:"
+                           "原支票作废并记录原因,新支票取支票簿中下一个空白号码,内容与修改后相同。\n是否现在作废并重开?",
+                           number, fields);
+    };
+    form->printDepositSlip();
+    ASSERT_EQ(runner.prints, 1);
+    EXPECT_EQ(form->stateText(), "未打印");
+    const data::ChequeStatus status = data::chequeStatus(data->ADO1, "50336019");
+    EXPECT_EQ(status.timesPrinted, 0);
+    EXPECT_EQ(status.slipsPrinted, 1);
+
+    form->amountTyped(39000);
+    form->dateTyped(encodeDate(2026, 12, 9));
+    ui.answers = {Answer::No};
+    EXPECT_FALSE(form->save());
+    EXPECT_EQ(messages(), std::vector<std::string>{slipLock("50336019", "出票日期、金额")});
+    EXPECT_EQ(storedAmount("50336019"), "19,850.00");
+    ui.answers = {Answer::No};
+    form->refresh();
+    ui.shown.clear();
+    // The stub's note is not on the slip: corrected after the update question.
+    form->noteTyped("三月货款");
+    ui.answers = {Answer::Yes};
+    ASSERT_TRUE(form->save());
+    EXPECT_EQ(messages(), std::vector<std::string>{"支票“50336019”已经保存,是否用修改后的内容更新它?"});
+
+    // Another seat prints the slip of the cheque shown after this one read it:
+    // the save's own check, inside its transaction, finds it.
+    startNewCheque();
+    ASSERT_TRUE(form->save());
+    ASSERT_EQ(form->chequeNumber(), "50336001");
+    form->amountTyped(4000);
+    ChequeJournal commandLine(data->ADO1, [] { return std::string("cashier"); }, journaltext::kFromCommandLine,
+                              [] { return kNow; });
+    PrintOut slip;
+    slip.chequeNumber = "50336001";
+    slip.destination.pdfFile = "/tmp/slip.pdf";
+    slip.templateFile = "deposit4.frf";
+    slip.depositSlip = true;
+    commandLine.record({slip});
+    ASSERT_EQ(data::readPrints(data->ADO1, std::string("50336001")).at(0).origin, "进账单(命令行)");
+    ui.answers = {Answer::Yes};
+    ui.inputs = {std::string("进账单金额有误")};
+    EXPECT_FALSE(form->datasave());
+    EXPECT_EQ(messages(), std::vector<std::string>{slipLock("50336001", "金额")});
+    EXPECT_EQ(storedAmount("50336001"), "3,200.50");
+    // 是: voided with its reason, the corrected cheque open under the next number.
+    EXPECT_EQ(data::chequeStatus(data->ADO1, "50336001").voidReason, "进账单金额有误");
+    EXPECT_TRUE(form->adding());
+    EXPECT_EQ(form->chequeNumber(), "50336002");
+    EXPECT_EQ(form->amount(), 4000);
+}
+
 // Another seat changed the cheque shown since this one read it: 打印 reads it
 // again, shows it as stored and names the change, and prints nothing; the
 // next 打印 prints what is stored. A change of the payment password is named
