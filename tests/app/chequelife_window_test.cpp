@@ -570,6 +570,11 @@ TEST_P(ChequeLife, APaidChequeIsNeitherChangedNorVoidedButItsNoteIs)
     EXPECT_FALSE(form->save());
     EXPECT_EQ(messages(), std::vector<std::string>{"支票“50336019”已兑付,用途、金额不能再修改,也不能作废!"});
     EXPECT_TRUE(ui.asked.empty());
+    // So does the save's own check inside its transaction (paid after the window read it).
+    ui.answers = {Answer::Yes};
+    EXPECT_FALSE(form->datasave());
+    EXPECT_EQ(messages(), std::vector<std::string>{"支票“50336019”已兑付,用途、金额不能再修改,也不能作废!"});
+    EXPECT_TRUE(ui.asked.empty());
     ui.answers = {Answer::No};
     form->refresh();
     ui.shown.clear();
