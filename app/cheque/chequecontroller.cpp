@@ -964,7 +964,9 @@ std::vector<data::HistoryEntry> ChequeController::shownHistory()
     std::vector<data::HistoryEntry> entries;
     if (!data_ || adding_ || !storedRowShown()) return entries;
     guarded([&] {
-        entries = data::readHistory(data_->ADO1, shown_ ? shown_->number.toText() : chequeNumber());
+        // By its row: the number it holds now may have been another cheque's before.
+        entries = data::readChequeHistory(data_->ADO1, cheques_->rowid(),
+                                          shown_ ? shown_->number.toText() : chequeNumber());
         return true;
     });
     return entries;

@@ -648,6 +648,39 @@ TEST_P(ChequeLife, EveryChangeLeavesExactlyItsHistoryRows)
     EXPECT_EQ(count.value(1).toInteger(), 3);
 }
 
+// 历史 shows the cheque's own rows, under whatever numbers it had: a reissued
+// cheque renumbered keeps its 重开 row, and the new cheque the book numbers
+// with the number given up shows only its own.
+TEST_P(ChequeLife, TheHistoryShownIsTheChequesOwnUnderEveryNumberItHad)
+{
+    const auto actions = [](const std::vector<data::HistoryEntry>& entries) {
+        std::vector<std::string> done;
+        for (const data::HistoryEntry& e : entries) done.push_back(fmt::format("{} {}", e.chequeNumber, e.action));
+        return done;
+    };
+    printShown();
+    form->amountTyped(3100);
+    ui.answers = {Answer::Yes};
+    ui.inputs = {std::string("金额写错")};
+    EXPECT_FALSE(form->save());
+    ASSERT_EQ(form->chequeNumber(), "50336001");
+    ASSERT_TRUE(form->save());
+    form->chequeNumberTyped("50336002");
+    ui.answers = {Answer::Yes};
+    ASSERT_TRUE(form->save());
+    const std::vector<std::string> reissued{"50336001 重开", "50336002 修改"};
+    EXPECT_EQ(actions(form->shownHistory()), reissued);
+
+    startNewCheque();
+    form->amountTyped(777);
+    ASSERT_EQ(form->chequeNumber(), "50336001");
+    ASSERT_TRUE(form->save());
+    EXPECT_EQ(actions(form->shownHistory()), std::vector<std::string>{"50336001 新增"});
+    EXPECT_EQ(actions(history("50336001")), std::vector<std::string>{"50336001 新增"});
+    ASSERT_TRUE(form->showCheque("50336002"));
+    EXPECT_EQ(actions(form->shownHistory()), reissued);
+}
+
 // The state shown follows the presentment period: 已打印, 将逾期 from day 8
 // to day 10 (the last day), 逾期 after it.
 TEST_P(ChequeLife, TheStateShownFollowsThePresentmentPeriod)
