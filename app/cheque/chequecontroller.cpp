@@ -907,10 +907,13 @@ void ChequeController::reissue(const std::string& number, const std::string& rea
         z.cancel();
         data::voidStoredCheque(data_->ADO1, {number, reason, data::dateTimeToSql(now_()), operatorName()});
         readChequesAgain(oldRow);
-        // A new cheque as 增加 opens it, then filled in with the corrected values.
+        // A new cheque as 增加 opens it, dated today as 增加 dates it (the
+        // voided one's date may leave it few of its ten days, or none), then
+        // filled in with the corrected values.
+        const DateTime today = now_();
         z.edit();
         z.append();
-        z.setValue("date", corrected.date.isEmptyOrNull() ? Value(now_()) : corrected.date);
+        z.setValue("date", Value(today));
         setAdding(true);
         reissueOf_ = number;
         proposedNumber_.reset();
@@ -926,6 +929,7 @@ void ChequeController::reissue(const std::string& number, const std::string& rea
         if (!corrected.note.isEmptyOrNull()) z.setValue("fjxx", corrected.note);
         readShownState();
         proposeNumber();
+        status_ = fmt::format(text::kReissuedStatus, quotedName(number), dayText(Value(today)));
         notifyTexts();
         return true;
     });

@@ -106,7 +106,9 @@ inline constexpr const char* kLockedOnceSlipPrinted = "支票“{0}”的进账�
 // Said after either on a line of its own.
 inline constexpr const char* kReissueOffer =
     "如需更正,请将此支票作废并重开一张:原支票作废并记录原因,新支票取支票簿中下一个空白号码,"
-    "内容与修改后相同。\n是否现在作废并重开?";
+    "出票日期为今天,其余内容与修改后相同。\n是否现在作废并重开?";
+// The status bar once 作废并重开 opened the new cheque. {0}: the voided number, {1}: today ("2026-12-15").
+inline constexpr const char* kReissuedStatus = "支票“{0}”已作废,重开的新支票出票日期为今天({1}),请核对后保存";
 inline constexpr const char* kVoidCaption = "作废支票";
 inline constexpr const char* kReissueCaption = "作废并重开";
 inline constexpr const char* kVoidReasonPrompt = "支票“{0}”的作废原因(最多 100 个字):";

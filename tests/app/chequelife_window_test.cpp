@@ -364,7 +364,7 @@ TEST_P(ChequeLife, EveryFieldOfAPrintedChequeIsLocked)
         const std::vector<std::string> shown = messages();
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0], fmt::format("支票“50336019”已打印,{}不能再修改!\n如需更正,请将此支票作废并重开一张:原支票作废并"
-                                        "记录原因,新支票取支票簿中下一个空白号码,内容与修改后相同。\n是否现在作废并重开?",
+                                        "记录原因,新支票取支票簿中下一个空白号码,出票日期为今天,其余内容与修改后相同。\n是否现在作废并重开?",
                                         c.field));
         // Printing it as changed is refused the same way.
         ui.answers = {Answer::No};
@@ -403,7 +403,7 @@ TEST_P(ChequeLife, APrintedDepositSlipLocksTheFieldsItCarries)
     data->rereadLists();
     const auto slipLock = [](const char* number, const char* fields) {
         return fmt::format("支票“{}”的进账单已于 2026-12-10 09:30 打印,{}不能再修改!\n如需更正,请将此支票作废并重开一张:"
-                           "原支票作废并记录原因,新支票取支票簿中下一个空白号码,内容与修改后相同。\n是否现在作废并重开?",
+                           "原支票作废并记录原因,新支票取支票簿中下一个空白号码,出票日期为今天,其余内容与修改后相同。\n是否现在作废并重开?",
                            number, fields);
     };
     form->printDepositSlip();
@@ -496,6 +496,8 @@ TEST_P(ChequeLife, APrintFromTheDesignersPreviewIsRecorded)
 TEST_P(ChequeLife, VoidAndReissueVoidsThePrintedChequeAndOpensTheCorrectedOneUnderTheNextNumber)
 {
     printShown();
+    // Voided days after it was printed: the new cheque is dated the day it is written.
+    now = encodeDateTime({2026, 12, 15}, {14, 5, 0, 0});
     form->amountTyped(12345.67);
     form->purposeTyped("工资");
     form->noteTyped("补开");
@@ -505,7 +507,7 @@ TEST_P(ChequeLife, VoidAndReissueVoidsThePrintedChequeAndOpensTheCorrectedOneUnd
     EXPECT_FALSE(form->save());
     EXPECT_EQ(messages(), (std::vector<std::string>{
                               "支票“50336019”已打印,用途、金额不能再修改!\n如需更正,请将此支票作废并重开一张:原支票作废并"
-                              "记录原因,新支票取支票簿中下一个空白号码,内容与修改后相同。\n是否现在作废并重开?",
+                              "记录原因,新支票取支票簿中下一个空白号码,出票日期为今天,其余内容与修改后相同。\n是否现在作废并重开?",
                               "请输入作废原因!"}));
     ASSERT_EQ(ui.asked.size(), 2u);
     EXPECT_EQ(ui.asked[0].caption, "作废并重开");
@@ -521,6 +523,8 @@ TEST_P(ChequeLife, VoidAndReissueVoidsThePrintedChequeAndOpensTheCorrectedOneUnd
     EXPECT_EQ(form->payee(), "北京顺通货运有限公司");
     EXPECT_EQ(form->account(), "110902345610801");
     EXPECT_EQ(form->stateText(), "未保存");
+    EXPECT_EQ(form->capitalDate(), "贰零贰陆 年 壹拾贰 月 壹拾伍 日");
+    EXPECT_EQ(form->status(), "支票“50336019”已作废,重开的新支票出票日期为今天(2026-12-15),请核对后保存");
     // The note goes on; the payment password is the new number's, from the device.
     EXPECT_EQ(form->field("fjxx").toText(), "补开");
     EXPECT_TRUE(form->field("zfmm").isEmptyOrNull());
@@ -539,6 +543,7 @@ TEST_P(ChequeLife, VoidAndReissueVoidsThePrintedChequeAndOpensTheCorrectedOneUnd
     EXPECT_EQ(reissued[0].reason, "重开作废支票“50336019”");
     // Every field but the password, still empty.
     EXPECT_EQ(reissued[0].changes.size(), kChequeFields.size() - 1);
+    EXPECT_EQ(reissued[0].changes[1], (data::FieldChange{"出票日期", "", "2026-12-15"}));
     EXPECT_EQ(reissued[0].changes[7], (data::FieldChange{"金额", "", "12,345.67"}));
     EXPECT_EQ(reissued[0].changes.back(), (data::FieldChange{"附加信息", "", "补开"}));
     // The voided cheque is shown as such and never printed again.
