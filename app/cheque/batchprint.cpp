@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/cheque/batchprint.h"
+#include "app/data/databaseerrortext.h"
 
 #include "app/cheque/batchselection.h"
 #include "app/cheque/chequecontroller.h"
@@ -227,7 +228,7 @@ BatchResult BatchPrint::run(const std::vector<std::string>& numbers, report::Pro
                 journal_->record(openJobPrints);
             } catch (const std::exception& e) {
                 if (result.journalFailure.empty())
-                    result.journalFailure = fmt::format(journaltext::kNotRecorded, e.what());
+                    result.journalFailure = fmt::format(journaltext::kNotRecorded, data::operatorText(e));
             }
         }
         openJobPrints.clear();

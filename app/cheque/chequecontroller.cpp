@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/cheque/chequecontroller.h"
+#include "app/data/databaseerrortext.h"
 
 #include "app/capitals/capitals.h"
 #include "app/cheque/formboxes.h"
@@ -113,11 +114,11 @@ template <typename F> bool ChequeController::guarded(F&& step)
     try {
         return step();
     } catch (const data::DatabaseError& e) {
-        ui_.error(e.what());
+        ui_.error(data::operatorText(e));
     } catch (const ConversionError& e) {
-        ui_.error(e.what());
+        ui_.error(data::operatorText(e));
     } catch (const pemvora::text::EncodingError& e) {
-        ui_.error(e.what());
+        ui_.error(data::operatorText(e));
     }
     notifyTexts();
     return false;
@@ -403,7 +404,7 @@ void ChequeController::amountChanged()
         // From the fen, so the capitals say what the digit boxes say.
         cdx_ = AmountToCapitals(amountFen_ ? amountFen_->decimalText() : stored);
     } catch (const CapitalsError& e) {
-        ui_.error(e.what());   // cdx keeps what it showed
+        ui_.error(data::operatorText(e));   // cdx keeps what it showed
     }
 }
 
@@ -1345,7 +1346,7 @@ void ChequeController::recordPrint(PrintOut printed)
     try {
         journal_->record({std::move(printed)});
     } catch (const std::exception& e) {
-        ui_.error(fmt::format(journaltext::kNotRecorded, e.what()));
+        ui_.error(fmt::format(journaltext::kNotRecorded, data::operatorText(e)));
     }
     // Printed now: the window says so.
     try {
@@ -1429,7 +1430,7 @@ bool ChequeController::runTemplate(TemplateFamily family,
         // Every print from the preview that goes out whole is recorded.
         runRecordingPrints(slip, [this] { runner_->ShowReport(); });
     } catch (const std::exception& e) {
-        ui_.error(e.what());
+        ui_.error(data::operatorText(e));
         return false;
     }
     return true;
@@ -1472,7 +1473,7 @@ void ChequeController::printModify(bool depositSlip)
             // print that goes out is recorded as from the window's preview.
             runRecordingPrints(depositSlip, [this] { runner_->DesignReport(); });
         } catch (const std::exception& e) {
-            ui_.error(e.what());
+            ui_.error(data::operatorText(e));
             return false;
         }
         return true;

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/cheque/chequereport.h"
+#include "app/data/databaseerrortext.h"
 
 #include "app/cheque/formboxes.h"
 #include "app/cheque/jobtitle.h"
@@ -90,7 +91,7 @@ void ChequeReport::runTellingOutputs(const std::function<void()>& run, bool copi
         try {
             printed_(printOut());
         } catch (const std::exception& e) {
-            ui_.error(fmt::format(journaltext::kNotRecorded, e.what()));
+            ui_.error(fmt::format(journaltext::kNotRecorded, data::operatorText(e)));
         }
     });
     // A cheque saved as a PDF file from the preview is an output like a
@@ -109,7 +110,7 @@ void ChequeReport::runTellingOutputs(const std::function<void()>& run, bool copi
                 out.offset = {};
                 printed_(out);
             } catch (const std::exception& e) {
-                ui_.error(fmt::format(journaltext::kNotRecorded, e.what()));
+                ui_.error(fmt::format(journaltext::kNotRecorded, data::operatorText(e)));
             }
         });
     run();

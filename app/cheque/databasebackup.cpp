@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/cheque/databasebackup.h"
+#include "app/data/databaseerrortext.h"
 
 #include "app/data/backup.h"
 #include "app/data/connection.h"
@@ -33,7 +34,7 @@ bool DatabaseBackup::run(bool tellSuccess, const char* failure)
         options.keep = keep_;
         made = data::backupDatabase(databasePath_, options).string();
     } catch (const std::exception& e) {
-        ui_.message(fmt::format(fmt::runtime(failure), e.what()), backuptext::kCaption, ui::Icon::Warning);
+        ui_.message(fmt::format(fmt::runtime(failure), data::operatorText(e)), backuptext::kCaption, ui::Icon::Warning);
         return false;
     }
     if (tellSuccess)

@@ -152,18 +152,23 @@ std::string describeBook(Connection& db, const ChequeBook& book)
                        book.lastNumber());
 }
 
+std::optional<std::string> bookFault(const ChequeBook& book)
+{
+    if (book.chequeType != kCashCheque && book.chequeType != kTransferCheque) return "支票类型只能是现金或转帐!";
+    if (book.formCount < 1 || book.formCount > kMostFormsInBook)
+        return fmt::format("支票张数应为 1 至 {} 张,现在是 {} 张!", kMostFormsInBook, book.formCount);
+    const std::optional<std::uint64_t> first = digitsValue(book.firstNumber);
+    if (!first) return fmt::format("起始号码应为 1 至 {} 位数字,“{}”不是!", kMostDigits, book.firstNumber);
+    if (*first + static_cast<std::uint64_t>(book.formCount) - 1 >= powerOfTen(book.firstNumber.size()))
+        return fmt::format("起始号码“{}”之后没有 {} 个同样位数的号码!", book.firstNumber, book.formCount);
+    if (!book.takenOn.empty() && !dateTimeFromSql(book.takenOn))
+        return fmt::format("领用日期“{}”不是有效日期!", book.takenOn);
+    return std::nullopt;
+}
+
 void registerBook(Connection& db, ChequeBook& book)
 {
-    if (book.chequeType != kCashCheque && book.chequeType != kTransferCheque)
-        throw ChequeBookError("支票类型只能是现金或转帐!");
-    if (book.formCount < 1 || book.formCount > kMostFormsInBook)
-        throw ChequeBookError(fmt::format("支票张数应为 1 至 {} 张!", kMostFormsInBook));
-    const std::optional<std::uint64_t> first = digitsValue(book.firstNumber);
-    if (!first) throw ChequeBookError(fmt::format("起始号码应为 1 至 {} 位数字!", kMostDigits));
-    if (*first + static_cast<std::uint64_t>(book.formCount) - 1 >= powerOfTen(book.firstNumber.size()))
-        throw ChequeBookError(fmt::format("起始号码“{}”之后没有 {} 个同样位数的号码!", book.firstNumber, book.formCount));
-    if (!book.takenOn.empty() && !dateTimeFromSql(book.takenOn))
-        throw ChequeBookError(fmt::format("领用日期“{}”不是有效日期!", book.takenOn));
+    if (const std::optional<std::string> fault = bookFault(book)) throw ChequeBookError(*fault);
 
     Transaction write(db);
     // Another seat may register a book at the same moment: its numbers are

@@ -70,6 +70,11 @@ struct BookUsage {
 std::vector<ChequeBook> readBooks(Connection& db, std::optional<int> bankId = std::nullopt);
 std::vector<BookUsage> readBookUsage(Connection& db, std::optional<int> bankId = std::nullopt);
 
+// What makes the book's own values wrong, whatever the database holds (the
+// type, the count not 1 to 100, a first number that is no number, numbers
+// running past its count of digits, a day that is no day), or nothing.
+std::optional<std::string> bookFault(const ChequeBook& book);
+
 // Checks and stores a new book, numbering it; its id is set. Refused
 // (ChequeBookError) when a number of it is another book's (that book named),
 // the count is not 1 to 100, the first number is no number, the numbers run

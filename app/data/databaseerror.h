@@ -1,9 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The one exception type of the database layer. Its text is meant for the
-// application's error box: it names the file or the statement and says what
-// went wrong in words a user can act on.
+// The one exception type of the database layer. Its text (what()) is English
+// for the command line and the logs: it names the file or the statement and
+// says what went wrong in words a user can act on. The windows show the
+// operator's words for the kinds a driver reports (databaseerrortext.h).
 
 #include <stdexcept>
 #include <string>
@@ -16,6 +17,11 @@ enum class DbErrorKind {
     NotADatabase,   // wrong password, or the file is not a database at all
     Locked,         // another program holds the file
     ReadOnly,       // the file or its folder cannot be written
+    Damaged,        // the file's pages are damaged (the engine finds them malformed)
+    DiskFull,       // the disk holding the database is full
+    DiskFault,      // reading or writing the file failed in the system (a disk or file system fault)
+    WriteRefused,   // the server refuses changes (a read-only server, transaction or user)
+    ConnectionLost, // the database server cannot be reached, or the connection to it broke
     Constraint,     // the table refused the row
     Usage,          // an operation the dataset cannot do in its state
     Changed,        // another seat changed the row since it was read (RowChangedError)
@@ -28,10 +34,24 @@ class DatabaseError : public std::runtime_error {
 public:
     DatabaseError(DbErrorKind kind, const std::string& message)
         : std::runtime_error(message), kind_(kind) {}
+    // A fault a driver found on a database: the file or the server address as
+    // it may be shown, and the engine's own words, kept for support.
+    DatabaseError(DbErrorKind kind, const std::string& message, std::string database, std::string engineText)
+        : std::runtime_error(message), kind_(kind), database_(std::move(database)),
+          engineText_(std::move(engineText)) {}
+    // The same fault told with more of what was being done.
+    DatabaseError(const DatabaseError& cause, const std::string& message)
+        : std::runtime_error(message), kind_(cause.kind_), database_(cause.database_),
+          engineText_(cause.engineText_) {}
     DbErrorKind kind() const { return kind_; }
+    // Empty unless a driver reported the fault.
+    const std::string& database() const { return database_; }
+    const std::string& engineText() const { return engineText_; }
 
 private:
     DbErrorKind kind_;
+    std::string database_;
+    std::string engineText_;
 };
 
 // A change refused because another seat changed the same row since it was

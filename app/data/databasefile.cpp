@@ -6,6 +6,7 @@
 #include "app/data/operatorpasswords.h"
 #include "app/data/schema.h"
 #include "app/data/tdata.h"
+#include "platform/file/input_file.h"
 #include "platform/file/safe_file.h"
 
 #include <QFile>
@@ -177,6 +178,18 @@ void writeChequeDatabase(const std::string& path, const DatabaseFileOptions& opt
 {
     if (isServerAddress(path)) return writeServerDatabase(path, options);
     std::error_code ec;
+    // Only a regular file is ever replaced: a FIFO, a device or a folder by
+    // the name is refused, --force or not, before anything is written.
+    if (fs::exists(path, ec)) {
+        try {
+            file::requireRegularFile(path);
+        } catch (const file::InputFileError& e) {
+            if (e.fault() == file::InputFault::NotAFile)
+                throw DatabaseError(DbErrorKind::Usage,
+                                    fmt::format("Cannot write '{}': {}; a database is written as a new file", path,
+                                                e.reason()));
+        }
+    }
     if (!options.force && fs::exists(path, ec))
         throw DatabaseError(DbErrorKind::Usage,
                             fmt::format("The file '{}' exists already; use --force to replace it", path));

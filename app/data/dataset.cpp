@@ -165,7 +165,7 @@ void Dataset::rethrow(const DatabaseError& e, std::string_view action) const
     if (const auto* changed = dynamic_cast<const RowChangedError*>(&e))
         throw RowChangedError(fmt::format("{} {}: {}", action, name_.empty() ? "dataset" : name_, e.what()),
                               changed->changes());
-    throw DatabaseError(e.kind(), fmt::format("{} {}: {}", action, name_.empty() ? "dataset" : name_,
+    throw DatabaseError(e, fmt::format("{} {}: {}", action, name_.empty() ? "dataset" : name_,
                                               e.what()));
 }
 

@@ -26,8 +26,9 @@ DatabaseError notAChequeDatabase(const std::string& path)
 {
     return DatabaseError(DbErrorKind::NotADatabase,
                          fmt::format("The database file '{}' cannot be read: the password is "
-                                     "wrong or the file is not a cheque database",
-                                     path));
+                                     "wrong or the file is not a cheque database (or is damaged)",
+                                     path),
+                         path, sqlite3_errstr(SQLITE_NOTADB));
 }
 
 class FileDialect final : public SqlDialect {
@@ -154,6 +155,15 @@ void FileConnection::raise(int rc, std::string_view context) const
 {
     const int primary = rc & 0xff;
     const std::string detail = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    // What the engine said, after what was being done, on a line of its own.
+    const auto fault = [&](DbErrorKind kind, const std::string& sentence) {
+        return DatabaseError(kind, fmt::format("{}\n{}: {}", sentence, context, detail), path_, detail);
+    };
+    // SQLite keeps the system's errno of a failed read or write.
+    const auto systemReason = [&](int otherwise) {
+        const int system = db_ ? sqlite3_system_errno(db_) : 0;
+        return std::string(std::strerror(system != 0 ? system : otherwise));
+    };
     switch (primary) {
     case SQLITE_NOTADB:
         throw notAChequeDatabase(path_);
@@ -163,20 +173,29 @@ void FileConnection::raise(int rc, std::string_view context) const
                             fmt::format("{}: the database file '{}' is locked by another program; "
                                         "try again when it is free",
                                         context, path_));
+    case SQLITE_CORRUPT:
+        throw fault(DbErrorKind::Damaged, fmt::format("The database file '{}' is damaged; restore its latest "
+                                                      "backup (pemvora-cli restore BACKUP)",
+                                                      path_));
+    // A file opened for reading only, or a journal its folder cannot take.
     case SQLITE_READONLY:
-        throw DatabaseError(DbErrorKind::ReadOnly,
-                            fmt::format("{}: the database file '{}' cannot be written ({})",
-                                        context, path_, detail));
+    case SQLITE_CANTOPEN:
+        throw fault(DbErrorKind::ReadOnly, fmt::format("The database file '{}' or its folder cannot be written; "
+                                                       "check their permissions",
+                                                       path_));
     case SQLITE_CONSTRAINT:
         throw DatabaseError(DbErrorKind::Constraint, fmt::format("{}: {}", context, detail));
-    case SQLITE_FULL: {
-        // "database or disk is full": SQLite keeps no errno for a short write,
-        // and its page limit is far beyond any cheque database: the disk is.
-        const int system = db_ ? sqlite3_system_errno(db_) : 0;
-        const int code = system != 0 ? system : ENOSPC;
-        throw DatabaseError(DbErrorKind::Other, fmt::format("{}: the database file '{}' cannot be written ({})",
-                                                            context, path_, std::strerror(code)));
-    }
+    // "database or disk is full": its page limit is far beyond any cheque
+    // database, the disk is full.
+    case SQLITE_FULL:
+        throw fault(DbErrorKind::DiskFull, fmt::format("The disk holding the database file '{}' is full ({}); free "
+                                                       "some space and try again",
+                                                       path_, systemReason(ENOSPC)));
+    case SQLITE_IOERR:
+        throw fault(DbErrorKind::DiskFault, fmt::format("The database file '{}' could not be read or written ({}); "
+                                                        "check the disk, and restore the latest backup if the "
+                                                        "fault stays",
+                                                        path_, systemReason(EIO)));
     default:
         throw DatabaseError(DbErrorKind::Other, fmt::format("{}: {}", context, detail));
     }

@@ -220,7 +220,7 @@ void addRow(Statement& insert, const std::vector<Value>& values, long long row, 
     try {
         insert.step();
     } catch (const DatabaseError& e) {
-        throw DatabaseError(e.kind(), fmt::format("Cannot add row {} of table {} to '{}': {}. Nothing was "
+        throw DatabaseError(e, fmt::format("Cannot add row {} of table {} to '{}': {}. Nothing was "
                                                   "copied",
                                                   row, table, to.path(), e.what()));
     }
@@ -569,7 +569,7 @@ MigrationResult migrateDatabase(const std::string& source, const std::string& ta
                 insert.bind(values);
                 insert.step();
             } catch (const DatabaseError& e) {
-                throw DatabaseError(e.kind(), fmt::format("Cannot copy row {} of table {} to '{}': {}. Nothing "
+                throw DatabaseError(e, fmt::format("Cannot copy row {} of table {} to '{}': {}. Nothing "
                                                           "was copied",
                                                           copied + 1, table, to.path(), e.what()));
             }

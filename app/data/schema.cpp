@@ -273,7 +273,7 @@ void applyUpgradeSteps(Connection& db, int fromVersion, const std::vector<Upgrad
             for (const Operation& operation : steps[version].operations) applyOperation(db, operation);
             if (steps[version].apply) steps[version].apply(db);
         } catch (const DatabaseError& e) {
-            throw DatabaseError(e.kind(), fmt::format("Cannot upgrade the database file '{}' to layout version {} "
+            throw DatabaseError(e, fmt::format("Cannot upgrade the database file '{}' to layout version {} "
                                                       "({}): {}",
                                                       db.path(), version + 1, steps[version].what, e.what()));
         }
@@ -351,8 +351,8 @@ std::optional<std::filesystem::path> upgradeDatabase(Connection& db, const std::
         applyUpgradeSteps(db, now, steps);
         upgrade.commit();
     } catch (const DatabaseError& e) {
-        if (!file) throw DatabaseError(e.kind(), fmt::format("{}. The database was left as it was", e.what()));
-        throw DatabaseError(e.kind(), fmt::format("{}. The file was left as it was; a backup of it is '{}'", e.what(),
+        if (!file) throw DatabaseError(e, fmt::format("{}. The database was left as it was", e.what()));
+        throw DatabaseError(e, fmt::format("{}. The file was left as it was; a backup of it is '{}'", e.what(),
                                                   backup.string()));
     }
     if (!file) return std::nullopt;

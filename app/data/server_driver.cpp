@@ -147,8 +147,11 @@ ServerConnection::ServerConnection(const std::string& address, const std::string
             throw DatabaseError(DbErrorKind::Password,
                                 fmt::format("The database server '{}' did not accept the password: {}", shown_,
                                             detail));
-        throw DatabaseError(DbErrorKind::MissingFile,
-                            fmt::format("Cannot connect to the database server '{}': {}", shown_, detail));
+        throw DatabaseError(DbErrorKind::ConnectionLost,
+                            fmt::format("Cannot connect to the database server '{}'; check the network and the "
+                                        "server\n{}",
+                                        shown_, detail),
+                            shown_, detail);
     }
     // Notices (an identity column made, a table already there) are not for the operator.
     PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
@@ -218,21 +221,29 @@ void ServerConnection::reconnectIfDropped(std::string_view sql)
     if (!dropped && !transactionLost_) return;
     if (dropped && transactionOpen_) transactionLost_ = true;
     if (transactionLost_) {
-        if (!isRollback(sql))
-            throw DatabaseError(DbErrorKind::Other,
+        if (!isRollback(sql)) {
+            std::string detail = firstLine(PQerrorMessage(conn_));
+            if (detail.empty()) detail = "the connection was closed";
+            throw DatabaseError(DbErrorKind::ConnectionLost,
                                 fmt::format("The connection to the database server '{}' was lost in the middle of "
-                                            "a change: nothing of the change was stored",
-                                            shown_));
+                                            "a change: nothing of the change was stored\n{}",
+                                            shown_, detail),
+                                shown_, detail);
+        }
         // The server ended the transaction with the connection: the rollback
         // asked for has happened, whether or not a connection can be made now.
         transactionLost_ = false;
     }
     transactionOpen_ = false;
     PQreset(conn_);
-    if (PQstatus(conn_) != CONNECTION_OK)
-        throw DatabaseError(DbErrorKind::MissingFile,
-                            fmt::format("Cannot connect to the database server '{}' again: {}", shown_,
-                                        firstLine(PQerrorMessage(conn_))));
+    if (PQstatus(conn_) != CONNECTION_OK) {
+        const std::string detail = firstLine(PQerrorMessage(conn_));
+        throw DatabaseError(DbErrorKind::ConnectionLost,
+                            fmt::format("Cannot connect to the database server '{}' again; check the network and "
+                                        "the server\n{}",
+                                        shown_, detail),
+                            shown_, detail);
+    }
     dropped_ = false;
     // What was prepared on the dropped connection is gone with it.
     ++connection_;
@@ -256,14 +267,24 @@ void ServerConnection::raise(pg_result* result, std::string_view context)
     if (drop) {
         dropped_ = true;
         if (transactionOpen_) transactionLost_ = true;
-        throw DatabaseError(DbErrorKind::Other,
-                            fmt::format("{}: the connection to the database server '{}' was lost ({}); the next "
-                                        "action connects again",
-                                        context, shown_, detail));
+        throw DatabaseError(DbErrorKind::ConnectionLost,
+                            fmt::format("The connection to the database server '{}' was lost; the next action "
+                                        "connects again\n{}: {}",
+                                        shown_, context, detail),
+                            shown_, detail);
     }
-    if (code == "42501")
-        throw DatabaseError(DbErrorKind::ReadOnly, fmt::format("{}: the database '{}' may not be written ({})",
-                                                               context, shown_, detail));
+    // No right to write, or a server, database or user that only reads.
+    if (code == "42501" || code == "25006")
+        throw DatabaseError(DbErrorKind::WriteRefused,
+                            fmt::format("The database server refuses changes to the database '{}'; ask its "
+                                        "administrator\n{}: {}",
+                                        shown_, context, detail),
+                            shown_, detail);
+    if (code == "53100")
+        throw DatabaseError(DbErrorKind::DiskFull,
+                            fmt::format("The disk of the database server '{}' is full; ask its administrator\n{}: {}",
+                                        shown_, context, detail),
+                            shown_, detail);
     throw DatabaseError(DbErrorKind::Other, fmt::format("{}: {}", context, detail));
 }
 

@@ -137,7 +137,7 @@ TData::TData(std::string path, int busyTimeoutMs, const std::string& serverPassw
         for (Dataset* q : {&ZPJE, &ZPYT, &SYDW, &BANCK, &zphm, &users, &yh, &addw, &dwh}) q->open();
     } catch (const DatabaseError& e) {
         // Say which file lacks the table or column.
-        throw DatabaseError(e.kind(), fmt::format("{} (database '{}')", e.what(), path_));
+        throw DatabaseError(e, fmt::format("{} (database '{}')", e.what(), path_));
     }
 }
 

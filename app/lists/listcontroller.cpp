@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/lists/listcontroller.h"
+#include "app/data/databaseerrortext.h"
 
 #include "app/data/databaseerror.h"
 #include "platform/value/value.h"
@@ -24,9 +25,9 @@ template <typename F> bool ListController::guarded(F&& step)
     try {
         return step();
     } catch (const data::DatabaseError& e) {
-        ui_.error(e.what());
+        ui_.error(data::operatorText(e));
     } catch (const ConversionError& e) {
-        ui_.error(e.what());
+        ui_.error(data::operatorText(e));
     }
     return false;
 }

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/lists/referencelists.h"
+#include "app/data/databaseerrortext.h"
 
 #include "app/cheque/formboxes.h"
 #include "app/data/databaseerror.h"
@@ -88,7 +89,7 @@ bool ReferenceLists::saveUserUnit()
         data.SYDW.post();
         return true;
     } catch (const data::DatabaseError& e) {
-        ui_.error(e.what());
+        ui_.error(data::operatorText(e));
         return false;
     }
 }
@@ -104,7 +105,7 @@ void PayeePicker::opened()
     try {
         lists_.readAgain();
     } catch (const data::DatabaseError& e) {
-        ui_.error(e.what());
+        ui_.error(data::operatorText(e));
     }
 }
 
@@ -123,7 +124,7 @@ bool PayeePicker::shortCodeLeft(const std::string& code)
     try {
         found = lists_.adskdw.locate("dwjm", Value(code));
     } catch (const data::DatabaseError& e) {
-        ui_.error(e.what());
+        ui_.error(data::operatorText(e));
         return false;
     }
     if (!found) {

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/login/login.h"
+#include "app/data/databaseerrortext.h"
 
 #include <exception>
 
@@ -20,7 +21,7 @@ LoginController::Result LoginController::logIn(const std::string& name, const st
     try {
         found = operators_.hasOperator(name, password);
     } catch (const std::exception& e) {
-        ui_.error(e.what());
+        ui_.error(data::operatorText(e));
         return Result::Error;
     }
     if (found) return Result::LoggedIn;

@@ -93,9 +93,9 @@ OldFile readOldFileApart(const std::filesystem::path& file, const ReadingProcess
     }
     const std::string program = (process.program.empty() ? programBesideThisOne() : process.program).string();
     const std::string absolute = std::filesystem::absolute(file).string();
-    std::string command = "read-old";
-    std::vector<char*> argv = {const_cast<char*>(program.c_str()), command.data(), const_cast<char*>(absolute.c_str()),
-                               nullptr};
+    std::string command = "read-old", inThisProcess = kReadInThisProcess;
+    std::vector<char*> argv = {const_cast<char*>(program.c_str()), command.data(), inThisProcess.data(),
+                               const_cast<char*>(absolute.c_str()), nullptr};
     const auto seconds = std::max<long long>(1, std::chrono::ceil<std::chrono::seconds>(process.timeLimit).count());
 
     Pipe out, err;

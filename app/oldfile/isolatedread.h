@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading a Jet file in a process of its own. libmdb is C code and the file
-// may be damaged or hostile, so the program runs `pemvora-cli read-old FILE`
-// with a limit on its time and its memory and takes the tables from what it
-// prints (JSON, checked as any input is): a crash, a hang or a runaway
+// may be damaged or hostile, so the program runs `pemvora-cli read-old
+// --in-this-process FILE` with a limit on its time and its memory and takes
+// the tables from what it prints (JSON, checked as any input is): a crash, a hang or a runaway
 // allocation in the library ends that process, never the program, and is
 // reported as a file that cannot be read.
 
@@ -15,6 +15,10 @@
 #include <filesystem>
 
 namespace pemvora::oldfile {
+
+// The option of `pemvora-cli read-old` that reads the file in that process
+// (without it, read-old reads through readOldFileApart too).
+inline constexpr const char* kReadInThisProcess = "--in-this-process";
 
 struct ReadingProcess {
     std::filesystem::path program;                 // pemvora-cli; empty: the one beside this program

@@ -11,8 +11,8 @@
 //
 // libmdb is C code reading untrusted bytes: the program never calls this in
 // its own process but through readOldFileApart (isolatedread.h), in a
-// process of its own with a time and a memory limit. `pemvora-cli read-old`
-// is that process.
+// process of its own with a time and a memory limit. `pemvora-cli read-old
+// --in-this-process` is that process.
 
 #include "app/oldfile/oldtables.h"
 

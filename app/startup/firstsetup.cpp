@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/startup/firstsetup.h"
+#include "app/data/databaseerrortext.h"
 
 #include "app/data/connection.h"
 #include "app/data/databaseerror.h"
@@ -306,7 +307,7 @@ SetupOutcome submitSetup(const fs::path& folder, const SetupAnswers& answers,
     try {
         made = createInstallation(folder, answers, writeTemplates, ui);
     } catch (const std::exception& e) {
-        ui.error(e.what());
+        ui.error(data::operatorText(e));
         return {false, std::nullopt, nullptr};
     }
     if (!made.made) {

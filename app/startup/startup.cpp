@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/data/connection.h"
+#include "app/data/databaseerrortext.h"
 #include "app/startup/startup.h"
 
 #include "app/data/tdata.h"
@@ -220,7 +221,7 @@ Preparation prepareDataFolder(const DataFolder& place, const StartOptions& optio
             writeMissingTemplates(place.folder);
         } catch (const std::exception& e) {
             // The program still runs; printing names a template that is missing.
-            ui::services().error(e.what());
+            ui::services().error(data::operatorText(e));
         }
     }
     fs::current_path(place.folder, ec);
@@ -275,7 +276,7 @@ int runPemvora(int argc, char** argv)
         }
         if (prepareDataFolder(place, *options, data) == Preparation::Cancelled) return 0;
     } catch (const std::exception& e) {
-        ui::services().error(e.what());
+        ui::services().error(data::operatorText(e));
         return 1;
     }
 
@@ -298,7 +299,7 @@ int runPemvora(int argc, char** argv)
         if (!data) data = openDatabase(databaseAddress(*options), ui::services());
     } catch (const std::exception& e) {
         // Without its database the program does not run.
-        ui::services().error(e.what());
+        ui::services().error(data::operatorText(e));
         return 1;
     }
     if (!data) return 0;   // the password was not given
@@ -308,7 +309,7 @@ int runPemvora(int argc, char** argv)
         lists = std::make_unique<ReferenceLists>(*data, ui::services());
         bankWindow = std::make_unique<TForm3>(*lists);
     } catch (const std::exception& e) {
-        ui::services().error(e.what());
+        ui::services().error(data::operatorText(e));
         return 1;
     }
     auto userUnitWindow = std::make_unique<TForm4>(*lists);
@@ -351,7 +352,7 @@ int runPemvora(int argc, char** argv)
     try {
         offerToCompleteTemplates(fs::current_path());
     } catch (const std::exception& e) {
-        ui::services().error(e.what());
+        ui::services().error(data::operatorText(e));
     }
     chequeWindow->attach(*data, *lists,
                          {payeeWindow.get(), purposeWindow.get(), bankWindow.get(), userUnitWindow.get(),

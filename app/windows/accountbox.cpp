@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/windows/accountbox.h"
+#include "app/data/databaseerrortext.h"
 
 #include "platform/ui/uiservices.h"
 
@@ -13,7 +14,7 @@ AccountBox::AccountBox(data::Connection& db, QWidget* parent) : QComboBox(parent
     try {
         accounts_ = bankAccounts(db);
     } catch (const std::exception& e) {
-        ui::services().error(e.what());
+        ui::services().error(data::operatorText(e));
     }
     for (const BankAccount& a : accounts_) addItem(QString::fromStdString(a.shown()));
 }

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/windows/batchprintwindow.h"
+#include "app/data/databaseerrortext.h"
 
 #include "app/cheque/chequecontroller.h"
 #include "app/cheque/pdfinstead.h"
@@ -49,7 +50,7 @@ BatchPrintWindow::BatchPrintWindow(data::TData& data, std::filesystem::path temp
     try {
         latest = QDate::fromString(QString::fromStdString(selection_.latestDate()), "yyyy-MM-dd");
     } catch (const std::exception& e) {
-        ui::services().error(e.what());
+        ui::services().error(data::operatorText(e));
     }
     if (!latest.isValid()) latest = to;
     if (latest > to) to = latest;
@@ -150,7 +151,7 @@ void BatchPrintWindow::rangeChanged()
         selection_.setRange(fromEdit->date().toString("yyyy-MM-dd").toStdString(),
                             toEdit->date().toString("yyyy-MM-dd").toStdString());
     } catch (const std::exception& e) {
-        ui::services().error(e.what());
+        ui::services().error(data::operatorText(e));
     }
     showRows();
 }
@@ -160,7 +161,7 @@ void BatchPrintWindow::showCheques(const std::vector<std::string>& numbers)
     try {
         selection_.setCheques(numbers);
     } catch (const std::exception& e) {
-        ui::services().error(e.what());
+        ui::services().error(data::operatorText(e));
     }
     std::string first, last;
     for (const BatchSelection::Row& r : selection_.rows()) {
@@ -250,7 +251,7 @@ void BatchPrintWindow::print()
         ui::services().message(result.summary() + (pdf && anyPrinted ? "\n已打印到 " + *pdf : ""),
                                chequetext::kMessageCaption, whole ? ui::Icon::Information : ui::Icon::Warning);
     } catch (const std::exception& e) {
-        ui::services().error(e.what());
+        ui::services().error(data::operatorText(e));
     }
 }
 

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/windows/chequebookwindow.h"
+#include "app/data/databaseerrortext.h"
 
 #include "app/data/chequebook.h"
 #include "app/data/chequevoid.h"
@@ -41,7 +42,7 @@ template <typename F> void guarded(F&& step)
     } catch (const data::VoidError& e) {
         ui::services().message(e.what(), kCaption, ui::Icon::Information);
     } catch (const std::exception& e) {
-        ui::services().error(e.what());
+        ui::services().error(data::operatorText(e));
     }
 }
 

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/windows/datasettablemodel.h"
+#include "app/data/databaseerrortext.h"
 
 #include "app/data/listnames.h"
 #include "app/widgets/gbkvalidator.h"
@@ -113,7 +114,7 @@ bool DatasetTableModel::setData(const QModelIndex& index, const QVariant& value,
         dataset_.setValue(field, text.empty() ? Value::null() : Value(text));
         return true;
     } catch (const std::exception& e) {
-        ui::services().error(e.what());
+        ui::services().error(data::operatorText(e));
         return false;
     }
 }
@@ -157,7 +158,7 @@ void DatasetTableModel::viewRowChanged(int row)
             dataset_.setRecNo(row + 1);
             moved = true;
         } catch (const std::exception& e) {
-            ui::services().error(e.what());
+            ui::services().error(data::operatorText(e));
         }
     }
     syncing_ = false;

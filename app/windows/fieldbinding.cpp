@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/windows/fieldbinding.h"
+#include "app/data/databaseerrortext.h"
 
 #include "app/data/databaseerror.h"
 #include "app/widgets/gbkvalidator.h"
@@ -59,7 +60,7 @@ void FieldBinding::store(const QString& text)
         }
         link_.write(text.isEmpty() ? Value::null() : Value(text.toStdString()));
     } catch (const data::DatabaseError& e) {
-        ui::services().error(e.what());
+        ui::services().error(data::operatorText(e));
         load();
     }
 }

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/windows/passworddialog.h"
+#include "app/data/databaseerrortext.h"
 
 #include "app/data/operatorpasswords.h"
 #include "app/windows/windowparts.h"
@@ -75,7 +76,7 @@ void PasswordDialog::okClicked()
         problem = change_.apply(current ? current->text().toStdString() : std::string(), typed->text().toStdString(),
                                 again->text().toStdString());
     } catch (const std::exception& e) {
-        ui::services().error(e.what());
+        ui::services().error(data::operatorText(e));
         return;
     }
     if (!problem) {

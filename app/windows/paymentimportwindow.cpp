@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/windows/paymentimportwindow.h"
+#include "app/data/databaseerrortext.h"
 
 #include "app/data/chequebook.h"
 #include "app/statement/statement.h"
@@ -257,7 +258,7 @@ void PaymentImportWindow::readFile()
         ui::services().message(fmt::format(kUnreadable, path), kCaption, ui::Icon::Warning);
         return;
     } catch (const std::exception& e) {
-        ui::services().error(e.what());
+        ui::services().error(data::operatorText(e));
         return;
     }
     if (book.sheets.empty()) return;
@@ -296,7 +297,7 @@ void PaymentImportWindow::reviewAgain()
         review_ = importer_.review(*account, typeBox->currentData().toInt(), day, *list_, choices_);
     } catch (const std::exception& e) {
         review_.reset();
-        ui::services().error(e.what());
+        ui::services().error(data::operatorText(e));
     }
     showRows();
 }
@@ -431,7 +432,7 @@ void PaymentImportWindow::exportRows()
         exportRefusedRows(*review_, *path);
         ui::services().message(fmt::format(kExported, rows, *path), kCaption, ui::Icon::Information);
     } catch (const std::exception& e) {
-        ui::services().error(e.what());
+        ui::services().error(data::operatorText(e));
     }
 }
 
@@ -446,12 +447,12 @@ void PaymentImportWindow::store()
     try {
         stored = importer_.store(*review_);
     } catch (const PaymentError& e) {
-        if (e.kind() != PaymentErrorKind::Changed) return void(ui::services().error(e.what()));
+        if (e.kind() != PaymentErrorKind::Changed) return void(ui::services().error(data::operatorText(e)));
         ui::services().message(kChanged, kCaption, ui::Icon::Warning);
         reviewAgain();
         return;
     } catch (const std::exception& e) {
-        ui::services().error(e.what());
+        ui::services().error(data::operatorText(e));
         return;
     }
     ui::services().message(fmt::format(kStored, stored.numbers.size(), numbersText(stored.numbers)), kCaption,

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/windows/reconcilewindow.h"
+#include "app/data/databaseerrortext.h"
 
 #include "app/data/databaseerror.h"
 #include "app/windows/windowparts.h"
@@ -303,7 +304,7 @@ void ReconcileWindow::readFile()
                                ui::Icon::Warning);
         return;
     } catch (const std::exception& e) {
-        ui::services().error(e.what());
+        ui::services().error(data::operatorText(e));
         return;
     }
     {
@@ -342,10 +343,10 @@ void ReconcileWindow::examine(const std::optional<StatementMapping>& mapping)
                                    ui::Icon::Warning);
             return;
         }
-        ui::services().error(e.what());
+        ui::services().error(data::operatorText(e));
         return;
     } catch (const std::exception& e) {
-        ui::services().error(e.what());
+        ui::services().error(data::operatorText(e));
         return;
     }
     {
@@ -410,9 +411,9 @@ void ReconcileWindow::applyFindings()
         ui::services().message(told, kCaption, ui::Icon::Information);
     } catch (const ReconcileError& e) {
         if (e.kind() == ReconcileErrorKind::Changed) ui::services().message(kChanged, kCaption, ui::Icon::Warning);
-        else ui::services().error(e.what());
+        else ui::services().error(data::operatorText(e));
     } catch (const std::exception& e) {
-        ui::services().error(e.what());
+        ui::services().error(data::operatorText(e));
     }
     // What is stored now: every line imported, the cheques paid.
     const std::optional<StatementMapping> mapping =

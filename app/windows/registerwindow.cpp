@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/windows/registerwindow.h"
+#include "app/data/databaseerrortext.h"
 
 #include "app/cheque/pdfinstead.h"
 #include "app/data/chequehistory.h"
@@ -293,7 +294,7 @@ RegisterWindow::RegisterWindow(data::Connection& db, OpenCheque openCheque,
         try {
             openCheque_(register_->at(row).rowid, register_->at(row).number);
         } catch (const std::exception& e) {
-            ui::services().error(e.what());
+            ui::services().error(data::operatorText(e));
         }
     });
 }
@@ -414,7 +415,7 @@ void RegisterWindow::applyFilter()
         stateTotals->setText(qs(registerStateTotalsText(register_->totals())));
     } catch (const std::exception& e) {
         footer->setText(qs("无法读取支票"));
-        ui::services().error(e.what());
+        ui::services().error(data::operatorText(e));
     }
 }
 
@@ -441,7 +442,7 @@ void RegisterWindow::voidSelected()
             return;
         }
     } catch (const std::exception& e) {
-        ui.error(e.what());
+        ui.error(data::operatorText(e));
         return;
     }
     std::string reason;
@@ -463,7 +464,7 @@ void RegisterWindow::voidSelected()
         ui.message(e.what(), "提示", ui::Icon::Information);
         return;
     } catch (const std::exception& e) {
-        ui.error(e.what());
+        ui.error(data::operatorText(e));
         return;
     }
     applyFilter();
@@ -482,7 +483,7 @@ void RegisterWindow::showSelectedHistory()
         HistoryDialog dialog(number, data::readChequeHistory(db_, row, number), this);
         dialog.exec();
     } catch (const std::exception& e) {
-        ui::services().error(e.what());
+        ui::services().error(data::operatorText(e));
     }
 }
 
@@ -524,7 +525,7 @@ void RegisterWindow::exportShown()
         ui::services().message(fmt::format("已导出 {} 张支票到 {}", rows.size(), path), "提示",
                                ui::Icon::Information);
     } catch (const std::exception& e) {
-        ui::services().error(e.what());
+        ui::services().error(data::operatorText(e));
     }
 }
 
@@ -550,7 +551,7 @@ void RegisterWindow::previewShown()
     try {
         if (const auto printout = preparedPrintout()) printout->showPreview();
     } catch (const std::exception& e) {
-        ui::services().error(e.what());
+        ui::services().error(data::operatorText(e));
     }
 }
 
@@ -572,7 +573,7 @@ void RegisterWindow::printShown()
             printout->print(dialog);
         }
     } catch (const std::exception& e) {
-        ui::services().error(e.what());
+        ui::services().error(data::operatorText(e));
     }
 }
 
@@ -600,7 +601,7 @@ void RegisterWindow::writePdf(const std::string& path)
                                    ui::Icon::Information);
         }
     } catch (const std::exception& e) {
-        ui::services().error(e.what());
+        ui::services().error(data::operatorText(e));
     }
 }
 
@@ -610,7 +611,7 @@ void RegisterWindow::showEvent(QShowEvent* event)
     try {
         fillChoices();
     } catch (const std::exception& e) {
-        ui::services().error(e.what());
+        ui::services().error(data::operatorText(e));
     }
     applyFilter();
     if (!focusWidget()) fromBox->setFocus();

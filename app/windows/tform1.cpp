@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/windows/tform1.h"
+#include "app/data/databaseerrortext.h"
 
 #include "app/binding/datasetamountlink.h"
 #include "app/cheque/chequereport.h"
@@ -578,7 +579,7 @@ void TForm1::openList(QWidget* window, ListController ReferenceLists::*list)
         try {
             lists_->readAgain();
         } catch (const data::DatabaseError& e) {
-            ui::services().error(e.what());
+            ui::services().error(data::operatorText(e));
         }
     }
     openModal(window);

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/windows/tform6.h"
+#include "app/data/databaseerrortext.h"
 
 #include "app/login/operators.h"
 #include "app/login/passwordchange.h"
@@ -104,7 +105,7 @@ void TForm6::changePassword()
         // Read again, so that the grid shows that the operator has a password now.
         if (dialog.exec() == QDialog::Accepted) data_.users.rereadCurrentRow();
     } catch (const std::exception& e) {
-        ui::services().error(e.what());
+        ui::services().error(data::operatorText(e));
     }
 }
 

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/windows/tsetup.h"
+#include "app/data/databaseerrortext.h"
 
 #include "app/data/operatorpasswords.h"
 #include "app/templates/templatechoice.h"
@@ -200,7 +201,7 @@ void TSetup::okClicked()
             if (auto* e = qobject_cast<QLineEdit*>(field)) e->selectAll();
         }
     } catch (const std::exception& e) {
-        ui::services().error(e.what());
+        ui::services().error(data::operatorText(e));
     }
 }
 

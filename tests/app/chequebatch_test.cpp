@@ -289,7 +289,9 @@ TEST_F(ChequeBatchFixture, SixTransferChequesPrintWithTheirSlipsEachOnItsOwnPape
     const auto journaled = journalLines();
     const CliRun again = cli(*dir, "print-cheque 7006 7000 --with-slips --pdf again.pdf");
     EXPECT_EQ(again.exitCode, 1);
-    EXPECT_NE(again.out.find("printed 0 of 2 cheques and 0 of 2 deposit slips"), std::string::npos) << again.out;
+    // Nothing printed: standard output, which lists what printed, stays empty.
+    EXPECT_EQ(again.out, "");
+    EXPECT_NE(again.err.find("2 of 2 cheques were not printed"), std::string::npos) << again.err;
     EXPECT_NE(again.err.find("deposit slip of cheque 7006: 支票未打印,进账单也不打印!"), std::string::npos) << again.err;
     EXPECT_EQ(journalLines(), journaled);
 

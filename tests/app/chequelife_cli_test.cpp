@@ -35,7 +35,19 @@ TEST(CliChequeLife, BooksVoidsHistoryAndTheStateFilter)
     const Refused refused[] = {
         {"cheque-book add --account 建设银行北京朝阳支行 --type cash --first 50336050 --count 25", 1,
          "与第 1 本 招商银行北京分行营业部 转帐 50336001-50336050重叠"},
-        {"cheque-book add --account 110902345610801 --type transfer --first 60000001 --count 0", 1, "支票张数应为 1 至 100 张"},
+        // Values no database would take are bad usage, said before the
+        // database is opened (there is none by the name "none.mdb").
+        {"cheque-book add --account 110902345610801 --type transfer --first 60000001 --count 0", 2,
+         "支票张数应为 1 至 100 张,现在是 0 张"},
+        {"cheque-book add --account 110902345610801 --type transfer --first 60000001 --count 101 --db none.mdb", 2,
+         "现在是 101 张"},
+        {"cheque-book add --account 110902345610801 --type cash --first 6000A001 --count 5 --db none.mdb", 2,
+         "“6000A001”不是"},
+        {"cheque-book add --account 110902345610801 --type cash --first 99999998 --count 5 --db none.mdb", 2,
+         "起始号码“99999998”之后没有 5 个同样位数的号码"},
+        {"cheque-book add --account 110902345610801 --type cash --first 1 --count 5 --taken-on 2026-02-30 --db none.mdb", 2,
+         "领用日期“2026-02-30”不是有效日期"},
+        {"cheque-book add --account 110902345610801 --type cash --first 1 --count 5 --db none.mdb", 1, "none.mdb"},
         {"cheque-book add --account 无此帐号 --type transfer --first 60000001 --count 5", 1, "No bank account"},
         {"cheque-book add --account 110902345610801 --type cheque --first 60000001 --count 5", 2, "--type"},
         {"cheque-book add --account 110902345610801 --type transfer --first 60000001 --count 0x10", 2,
@@ -43,7 +55,10 @@ TEST(CliChequeLife, BooksVoidsHistoryAndTheStateFilter)
         {"void 50336019", 2, "--reason"},
         {"void 50336099 --reason 写错", 1, "没有号码为“50336099”的支票"},
         {"void 50336019 --blank --reason 卡纸", 1, "已有支票"},
-        {"void 50336019 --reason ''", 1, "请输入作废原因"},
+        {"void 50336019 --reason ''", 2, "请输入作废原因"},
+        {"void 50336019 --reason '  ' --db none.mdb", 2, "请输入作废原因"},
+        {"void 50336019 --reason \"$(printf '%0101d' 0)\" --db none.mdb", 2, "作废原因最多 100 个字"},
+        {"void 50336019 --reason 금액 --db none.mdb", 2, "금"},
         {"register --status lost --csv out.csv", 2, "--status"},
     };
     for (const Refused& r : refused) {

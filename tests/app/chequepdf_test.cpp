@@ -351,10 +351,13 @@ TEST_F(ChequePdfFixture, EveryDepositSlipPutsTheLongestNamesAndAccountsInsideThe
         EXPECT_EQ(run.out, fmt::format("printed 1 of 1 deposit slips to {}: {}\n", pdf, number));
         checkWords(pdf, slipLayout(i, number), 210, 95);
     }
-    // A cash cheque has no slip; nothing is written.
+    // A cash cheque has no slip; nothing is written, and standard output,
+    // which lists what printed, stays empty.
     const CliRun cash = cli(dir, "print-deposit-slip 70000 --pdf cash-slip.pdf");
     EXPECT_EQ(cash.exitCode, 1);
+    EXPECT_EQ(cash.out, "");
     EXPECT_NE(cash.err.find("现金支票不用进账单"), std::string::npos) << cash.err;
+    EXPECT_NE(cash.err.find("1 of 1 deposit slips were not printed"), std::string::npos) << cash.err;
     EXPECT_FALSE(std::filesystem::exists(dir.file("cash-slip.pdf")));
 }
 

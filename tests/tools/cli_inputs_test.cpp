@@ -1,7 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 // pemvora-cli on inputs that once crashed it or answered wrongly: each ends
-// with a result, or with exit code 1 and the reason on standard error.
+// with a result, or with exit code 1 and the reason on standard error; a
+// value that can never be valid is bad usage, exit code 2, said before any
+// work begins.
 
 #include "tests/support/cli_process.h"
 #include <QProcess>
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -75,6 +78,115 @@ TEST(CliInputs, PaperSmallerThanTheUnprintableMarginsIsRefused)
     expectFailure({"paper-metrics", "256", "--size", "2000", "50"}, "unprintable margins");
     const CliRun fits = cli({"paper-metrics", "256", "--size", "200", "200"});
     EXPECT_EQ(fits.exitCode, 0) << fits.err;
+}
+
+TEST(CliInputs, AValueThatCanNeverBeValidIsBadUsageNamingIt)
+{
+    struct Case {
+        QStringList args;
+        const char* said;
+    };
+    // render and print name files that do not exist: the value is refused
+    // before the file is looked for (that would be exit 1).
+    const Case cases[] = {
+        {{"capitals", "-5"}, "'-5' is not an amount"},
+        {{"capitals", ""}, "'' is not an amount: it has no digits"},
+        {{"capitals", "  "}, "'  ' is not an amount: it has no digits"},
+        {{"capitals", "."}, "'.' is not an amount: it has no digits"},
+        {{"capitals", "0.001"}, "'0.001' has fractions of a fen"},
+        {{"capitals", "12.3456"}, "'12.3456' has fractions of a fen"},
+        {{"capitals", "12,345.60"}, "'12,345.60' is not an amount"},
+        {{"capitals", "１２"}, "'１２' is not an amount"},
+        {{"date-capitals", "2026-02-30"}, "'2026-02-30' is not a day of the calendar"},
+        {{"date-capitals", "2026-13-01"}, "'2026-13-01' is not a day of the calendar"},
+        {{"date-capitals", "30.02.2026"}, "expected YYYY-MM-DD: 30.02.2026"},
+        {{"paper-metrics", "77777"}, "77777 is not a paper size code"},
+        {{"paper-metrics", "256"}, "needs --size WIDTH HEIGHT"},
+        {{"render", "missing.frf", "--page", "0", "--png", "p.png"}, "'0': pages are counted from 1"},
+        {{"render", "missing.frf", "--page", "-2", "--png", "p.png"}, "'-2': pages are counted from 1"},
+        {{"print", "missing.frf", "--pages", "1,x", "--pdf", "p.pdf"}, "'x' is not a valid page number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CliRun run = cli(c.args);
+        EXPECT_FALSE(run.crashed);
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        EXPECT_TRUE(run.out.empty()) << run.out;
+        EXPECT_THAT(run.err, HasSubstr(c.said));
+    }
+}
+
+TEST(CliInputs, EveryAmountValidBeforeKeepsItsCapitals)
+{
+    expectOutput({"capitals", "120034.56"}, "壹拾贰万零叁拾肆元伍角陆分");
+    expectOutput({"capitals", " 1.500 "}, "壹元伍角整");
+    expectOutput({"capitals", "0.05"}, "零伍分");
+    expectOutput({"capitals", "100000000"}, "壹亿元整");
+    expectOutput({"capitals", "7."}, "柒元整");
+    expectOutput({"capitals", ".5"}, "伍角整");
+    expectOutput({"capitals", "0"}, "整");
+    expectOutput({"date-capitals", "2008-3-5"}, "贰零零捌 年 零叁 月 零伍 日");
+}
+
+// The arguments as bytes (escapes of printf's %b, such as \0377), handed
+// over by a shell: QProcess takes only text.
+CliRun cliWithBytes(const std::vector<std::string>& printfArgs)
+{
+    QString script = "exec \"$0\"";
+    QStringList args{"-c", "", QStringLiteral(PEMVORA_CLI)};
+    for (std::size_t i = 0; i < printfArgs.size(); ++i) {
+        script += QString(" \"$(printf '%b' \"${%1}\")\"").arg(i + 1);
+        args << QString::fromStdString(printfArgs[i]);
+    }
+    args[1] = script;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start("/bin/sh", args);
+    p.waitForFinished(60000);
+    return {p.exitCode(), p.exitStatus() == QProcess::CrashExit, p.readAllStandardOutput().toStdString(),
+            p.readAllStandardError().toStdString()};
+}
+
+bool validUtf8(const std::string& bytes)
+{
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size())).toUtf8() == QByteArray::fromStdString(bytes);
+}
+
+TEST(CliInputs, BytesThatAreNoUtf8AreNeverEchoedRaw)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {{"capitals", "\\0377\\0376"}, 2},                         // said by the parser
+        {{"read-old", "\\0377\\0376.mdb"}, 1},                    // said by the command
+        {{"void", "1", "--reason", "\\0377", "--db", "none"}, 2},  // a check of the value
+        {{"frp-dump", "a\\0340\\0200.frp"}, 1},                    // a cut sequence
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        const CliRun run = cliWithBytes(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_TRUE(validUtf8(run.err)) << run.err;
+        EXPECT_THAT(run.err, HasSubstr("\uFFFD"));
+    }
+}
+
+// A Jet file that crashes libmdb when read in the process that reads it
+// (page 8 of tests/app/fixtures/jet/banck-jet4.mdb with 63 bytes changed):
+// read-old, run by hand, reads it as import-old does, in a process of its
+// own, and names the file.
+TEST(CliInputs, AJetFileThatCrashesTheLibraryIsAFileThatCannotBeRead)
+{
+    const QString damaged = QStringLiteral(PEMVORA_SOURCE_DIR "/tests/tools/fixtures/jet-crashes-libmdb.mdb");
+    expectFailure({"read-old", damaged}, "jet-crashes-libmdb.mdb");
+    expectFailure({"read-old", damaged}, "文件可能已损坏");
+    const CliRun whole = cli({"read-old", QStringLiteral(PEMVORA_SOURCE_DIR "/tests/app/fixtures/jet/banck-jet4.mdb")});
+    EXPECT_EQ(whole.exitCode, 0) << whole.err;
+    EXPECT_THAT(whole.out, HasSubstr("\"ZPJE\""));
 }
 
 } // namespace

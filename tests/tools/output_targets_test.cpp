@@ -4,7 +4,8 @@
 // has open or over a backup of it, by any name, nor over any other file that
 // holds a database, open or not; a target that is not a
 // regular file (a device, a FIFO) is written into, with its failures
-// reported, and never replaced by a file.
+// reported, and never replaced by a file. A new database is a file of its
+// own: make-db refuses such a target, --force or not.
 
 #include "tests/support/cli_process.h"
 #include "tests/support/device_nodes.h"
@@ -265,6 +266,52 @@ TEST_F(OutputTargets, AFifoGetsTheWholeExportAndStaysAFifo)
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST_F(OutputTargets, MakeDbReplacesARegularFileOnlyAndWritesNothingElse)
+{
+    // Beside the others, where make-db would write its temporary file; a
+    // FIFO is never opened by the test.
+    QTemporaryDir targets;
+    const QString null = test::nullDevice(targets.path());
+    const QString fifo = targets.path() + "/new.mdb";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(targets.path()).mkpath("folder.mdb"));
+    put(targets.path() + "/folder.mdb/inside", "kept");
+    const auto entries = [&] {
+        return QDir(targets.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
+    const QStringList entriesBefore = entries();
+    struct Case {
+        QString target;
+        const char* reason;
+        mode_t type;
+    };
+    const Case cases[] = {
+        {fifo, "it is a FIFO", S_IFIFO},
+        {null, "it is a device", S_IFCHR},
+        {targets.path() + "/folder.mdb", "it is a folder", S_IFDIR},
+    };
+    const Files before = filesIn(folder());
+    for (const Case& c : cases) {
+        for (const QStringList& extra : {QStringList{"--force"}, QStringList{"--demo", "--force"}, QStringList{}}) {
+            SCOPED_TRACE((c.target + " " + extra.join(' ')).toStdString());
+            const clitest::CliRun run = cliIn(folder(), QStringList{"make-db", c.target} + extra);
+            EXPECT_FALSE(run.timedOut);
+            EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+            EXPECT_TRUE(run.out.empty()) << run.out;
+            EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(c.target).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & S_IFMT, c.type);
+            EXPECT_EQ(entries(), entriesBefore) << "a file was written beside";
+            EXPECT_TRUE(filesIn(folder()) == before) << "a file was written";
+        }
+    }
+    EXPECT_TRUE((filesIn(targets.path() + "/folder.mdb") == Files{{"inside", "kept"}}));
+    // A regular file is replaced with --force, as before.
+    const clitest::CliRun replaced = cliIn(folder(), {"make-db", "banck.mdb", "--force"});
+    EXPECT_EQ(replaced.exitCode, 0) << replaced.err;
 }
 
 } // namespace

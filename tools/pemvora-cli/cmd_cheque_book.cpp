@@ -63,15 +63,17 @@ pemvora::cli::Registration reg{[](CLI::App& root) {
     add->add_option("--taken-by", o->takenBy, "who took it");
     add->add_option("--db", o->db, "database file")->capture_default_str();
     add->callback([o] {
+        data::ChequeBook book;
+        book.chequeType = o->type == "cash" ? data::kCashCheque : data::kTransferCheque;
+        book.firstNumber = o->first;
+        book.formCount = o->count;
+        book.takenOn = o->takenOn;
+        // A book that no database would take is bad usage, said before the database is opened.
+        if (const std::optional<std::string> fault = data::bookFault(book)) throw CLI::ValidationError("cheque-book add", *fault);
         try {
             data::Connection db;
             data::openAtCurrentLayout(db, o->db);
-            data::ChequeBook book;
             book.bankId = accountId(db, o->account);
-            book.chequeType = o->type == "cash" ? data::kCashCheque : data::kTransferCheque;
-            book.firstNumber = o->first;
-            book.formCount = o->count;
-            book.takenOn = o->takenOn;
             book.takenBy = o->takenBy;
             book.registeredAt = data::dateTimeToSql(localDateTimeNow());
             book.registeredBy = cli::systemUser();

@@ -92,7 +92,7 @@ void addMissing(const Options& o, const ChequeFormDescription& cheques, const Ch
                                      millimetres(c.added.shiftY));
             break;
         case CompletedTemplate::Outcome::Failed:
-            std::cerr << path << ": " << c.failure << '\n';
+            printMessage(path + ": " + c.failure);
             failed = true;
             break;
         }

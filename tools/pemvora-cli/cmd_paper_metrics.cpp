@@ -29,9 +29,9 @@ void run(const Options& o)
     using namespace report;
     if (o.code == kCustomPaper) {
         if (o.size.size() != 2 || o.size[0] <= 0 || o.size[1] <= 0)
-            throw CommandFailure("paper code 256 (custom) needs --size WIDTH HEIGHT, both above 0");
+            throw CLI::ValidationError("--size", "paper code 256 (custom) needs --size WIDTH HEIGHT, both above 0");
     } else if (findPaper(o.code) == nullptr) {
-        throw CommandFailure(fmt::format("{} is not a paper size code", o.code));
+        throw CLI::ValidationError("code", fmt::format("{} is not a paper size code", o.code));
     }
     ensureGuiSession();
     TfrPrinter& printer = printing().printer();

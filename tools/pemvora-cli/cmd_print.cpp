@@ -161,7 +161,18 @@ Registration print{[](CLI::App& root) {
     auto* printer = cmd->add_option("--printer", o->printer, "the printer to print on (see printers)");
     pdf->excludes(printer);
     printer->excludes(pdf);
-    cmd->add_option("--pages", o->pages, "the pages to print, as 1,3,5-12 (all when not given)");
+    // A list that does not read is refused before the report is prepared.
+    cmd->add_option("--pages", o->pages, "the pages to print, as 1,3,5-12 (all when not given)")
+        ->check(CLI::Validator(
+            [](const std::string& pages) {
+                try {
+                    ParsePageList(pages, 0);
+                    return std::string();
+                } catch (const PageListError& e) {
+                    return std::string(e.what());
+                }
+            },
+            "LIST"));
     cmd->add_option("--copies", o->copies, "the number of copies")
         ->transform(decimalNumber())
         ->check(CLI::Range(1, 9999));

@@ -221,17 +221,25 @@ void printBatch(const PrintChequeOptions& o)
     app::ChequeJournal journal(data->ADO1, systemUser, app::journaltext::kFromCommandLine);
     batch.setJournal(&journal, o.reprint);
     const app::BatchResult result = batch.run(numbers);
-    for (const app::BatchRefusal& r : result.refused)
-        std::cerr << forTerminal(fmt::format("cheque {}: {}", QString::fromStdString(r.number).toStdString(), r.reason))
-                  << "\n";
+    for (const app::BatchRefusal& r : result.refused) printMessage(forTerminal(fmt::format("cheque {}: {}", r.number, r.reason)));
     for (const app::BatchRefusal& r : result.slipsRefused)
-        std::cerr << forTerminal(fmt::format("deposit slip of cheque {}: {}",
-                                             QString::fromStdString(r.number).toStdString(), r.reason))
-                  << "\n";
-    if (!result.failure.empty()) std::cerr << forTerminal(result.failure) << "\n";
-    if (!result.journalFailure.empty()) std::cerr << forTerminal(result.journalFailure) << "\n";
+        printMessage(forTerminal(fmt::format("deposit slip of cheque {}: {}", r.number, r.reason)));
+    if (!result.failure.empty()) printMessage(forTerminal(result.failure));
+    if (!result.journalFailure.empty()) printMessage(forTerminal(result.journalFailure));
     const std::string where = !o.pdf.empty() ? "to " + o.pdf : "on " + printing().printer().SelectedPlatformName().toStdString();
     const std::size_t slipsPrinted = result.slipsPrinted.size(), slipCount = std::size_t(result.slipCount);
+    const std::string chequesLeft =
+        o.slips != app::BatchSlips::Only && result.printed.size() != numbers.size()
+            ? fmt::format("{} of {} cheques were not printed", numbers.size() - result.printed.size(), numbers.size())
+            : "";
+    const std::string slipsLeft =
+        slipsPrinted != slipCount ? fmt::format("{} of {} deposit slips were not printed", slipCount - slipsPrinted, slipCount)
+                                  : "";
+    // Standard output names what printed, for a script to take; what did
+    // not print is named on standard error (above), and a batch that printed
+    // nothing has nothing on standard output.
+    if (result.printed.empty() && slipsPrinted == 0)
+        throw CommandFailure(!chequesLeft.empty() ? chequesLeft : !slipsLeft.empty() ? slipsLeft : "Nothing was printed");
     if (o.slips == app::BatchSlips::Only)
         std::cout << fmt::format("printed {} of {} deposit slips {}: {}\n", slipsPrinted, slipCount, where,
                                  fmt::join(result.slipsPrinted, " "));
@@ -242,11 +250,8 @@ void printBatch(const PrintChequeOptions& o)
     else
         std::cout << fmt::format("printed {} of {} cheques {}: {}\n", result.printed.size(), numbers.size(), where,
                                  fmt::join(result.printed, " "));
-    if (o.slips != app::BatchSlips::Only && result.printed.size() != numbers.size())
-        throw CommandFailure(fmt::format("{} of {} cheques were not printed", numbers.size() - result.printed.size(),
-                                         numbers.size()));
-    if (slipsPrinted != slipCount)
-        throw CommandFailure(fmt::format("{} of {} deposit slips were not printed", slipCount - slipsPrinted, slipCount));
+    if (!chequesLeft.empty()) throw CommandFailure(chequesLeft);
+    if (!slipsLeft.empty()) throw CommandFailure(slipsLeft);
     if (!result.journalFailure.empty()) throw CommandFailure("The cheques printed, but the print journal was not written");
 }
 

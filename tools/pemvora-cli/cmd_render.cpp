@@ -283,7 +283,14 @@ Registration renderCommand{[](CLI::App& root) {
     auto* cmd = root.add_subcommand("render", "Draw one page of a template as a picture or a list of drawing operations");
     auto o = std::make_shared<RenderOptions>();
     cmd->add_option("FILE", o->file, "the template file, or a prepared report (.frp)")->required();
-    cmd->add_option("--page", o->page, "the page, from 1")->capture_default_str()->transform(decimalNumber());
+    cmd->add_option("--page", o->page, "the page, from 1")
+        ->capture_default_str()
+        ->transform(decimalNumber())
+        ->check(CLI::Validator(
+            [](const std::string& page) {
+                return page == "0" || page.front() == '-' ? "'" + page + "': pages are counted from 1" : std::string();
+            },
+            "N"));
     cmd->add_option("--scale", o->scale, "pixels per design pixel")->capture_default_str();
     cmd->add_flag("--design", o->design, "as the designer shows it: texts as written, bands with their titles");
     cmd->add_option("--png", o->png, "write the page as a PNG picture (96 pixels per inch times the scale)");

@@ -31,7 +31,10 @@ pemvora::cli::Registration reg{[](CLI::App& root) {
     auto o = std::make_shared<VoidOptions>();
     CLI::App* cmd = root.add_subcommand("void", "Void (作废) a stored cheque, or a spoiled blank form with --blank");
     cmd->add_option("NUMBER", o->number, "the cheque number (支票号码)")->required();
-    cmd->add_option("--reason", o->reason, "why (up to 100 characters)")->required();
+    // A reason the database would refuse is bad usage, said before the database is opened.
+    cmd->add_option("--reason", o->reason, "why (up to 100 characters)")
+        ->required()
+        ->check(CLI::Validator([](const std::string& reason) { return data::reasonFault(reason).value_or(""); }, "TEXT"));
     cmd->add_flag("--blank", o->blank, "a blank form of a cheque book, spoiled before anything was stored on it");
     cmd->add_option("--db", o->db, "database file")->capture_default_str();
     cmd->callback([o] {

@@ -5,7 +5,9 @@
 //
 // A command's attach function adds its CLI11 subcommand to the root app and sets
 // the callback. Callbacks print results to stdout (UTF-8); they report a failure
-// by throwing CommandFailure (message on stderr, exit 1).
+// by throwing CommandFailure (message on stderr, exit 1), and a value that can
+// never be valid, before any work begins, by throwing CLI::ValidationError
+// (or with a check on the option: exit 2).
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
@@ -15,6 +17,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pemvora::cli {
@@ -25,6 +28,12 @@ public:
 };
 
 using AttachFn = std::function<void(CLI::App& root)>;
+
+// Writes a line of message to standard error: every message of the program
+// goes out here. What the operator typed and what files hold may be bytes
+// that are no UTF-8 (a file name given as \xff\xfe); they are written as
+// U+FFFD, so that the output stays UTF-8.
+void printMessage(std::string_view message);
 
 std::vector<AttachFn>& registeredCommands();
 

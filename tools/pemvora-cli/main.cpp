@@ -8,6 +8,7 @@
 #include "app/startup/datafolder.h"
 
 #include <QSettings>
+#include <QString>
 
 #include <cerrno>
 #include <cstdio>
@@ -40,6 +41,15 @@ std::vector<std::string> withTextArguments(std::vector<std::string> args)
     if (first.size() > 1 && first[0] == '-' && first != "--" && first != "-h" && first != "--help")
         args.insert(args.begin() + 2, "--");
     return args;
+}
+
+void printMessage(std::string_view message)
+{
+    while (!message.empty() && message.back() == '\n') message.remove_suffix(1);
+    // QString reads each invalid sequence as U+FFFD.
+    const QByteArray utf8 = QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())).toUtf8();
+    std::cout.flush();
+    std::cerr.write(utf8.constData(), utf8.size()) << '\n';
 }
 
 // The settings the windowed program keeps (the offsets stored per printer in
@@ -82,15 +92,10 @@ int main(int argc, char** argv)
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::cerr << e.what() << "\n\n" << app.help();
+        printMessage(std::string(e.what()) + "\n\n" + app.help());
         return 2;
-    } catch (const CommandFailure& e) {
-        std::cout.flush();
-        std::cerr << e.what() << '\n';
-        return 1;
-    } catch (const std::exception& e) {
-        std::cout.flush();
-        std::cerr << e.what() << '\n';
+    } catch (const std::exception& e) {   // CommandFailure and any other
+        printMessage(e.what());
         return 1;
     }
     // What a command printed must have reached its file or device: a full
@@ -101,7 +106,7 @@ int main(int argc, char** argv)
     struct stat out {};
     const bool pipe = ::fstat(STDOUT_FILENO, &out) == 0 && (S_ISFIFO(out.st_mode) || S_ISSOCK(out.st_mode));
     if (!std::cout && !pipe) {
-        std::cerr << "Cannot write the output" << (errno != 0 ? std::string(": ") + std::strerror(errno) : "") << '\n';
+        printMessage(std::string("Cannot write the output") + (errno != 0 ? std::string(": ") + std::strerror(errno) : ""));
         return 1;
     }
     return 0;
