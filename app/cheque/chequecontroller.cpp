@@ -66,7 +66,7 @@ std::string quotedName(const std::string& name)
 // another seat took the number, or printed or voided the cheque, meanwhile.
 struct NumberTakenMeanwhile {};
 struct ChequeLockedMeanwhile {
-    data::ChequeState state;
+    data::ChequeStatus status;
 };
 
 // A date as the history shows it: "2026-12-13".
@@ -709,9 +709,9 @@ bool ChequeController::datasave()
             if (others.step() && others.value(0).toInteger() > 0) throw NumberTakenMeanwhile{};
             if (number != storedNumber && data::isVoided(db, number)) throw NumberTakenMeanwhile{};
             if (isNew) return;
-            const data::ChequeState state = data::chequeStatus(db, storedNumber).state;
-            if (state == data::ChequeState::Voided || (state != data::ChequeState::Unprinted && lockedFieldChanged))
-                throw ChequeLockedMeanwhile{state};
+            const data::ChequeStatus status = data::chequeStatus(db, storedNumber);
+            if (status.state == data::ChequeState::Voided || (data::paperOut(status) && lockedFieldChanged))
+                throw ChequeLockedMeanwhile{status};
         };
         // The change's history row, in the same transaction.
         steps.afterWrite = [&](std::int64_t rowid) {
@@ -739,12 +739,15 @@ bool ChequeController::datasave()
             if (offerNextNumber(number, bank, chequeType)) return datasave();
             return refuse(text::kNumberDuplicate);
         } catch (const ChequeLockedMeanwhile& locked) {
-            if (locked.state == data::ChequeState::Voided)
+            if (locked.status.state == data::ChequeState::Voided)
                 return refuse(fmt::format(text::kVoidedNotChanged, quotedName(storedNumber)));
             std::vector<std::string> fields;
             for (const data::FieldChange& c : changes)
                 if (isLockedOncePrinted(c.field)) fields.push_back(c.field);
-            return refuseLockedChange(storedNumber, locked.state, fields);
+            // Paid meanwhile: there is nothing to void and reissue.
+            if (locked.status.state == data::ChequeState::Paid)
+                return refuse(fmt::format(text::kPaidNotChanged, quotedName(storedNumber), fmt::join(fields, "、")));
+            return refuseLockedChange(storedNumber, locked.status, fields);
         } catch (const data::RowChangedError& e) {
             return refuse(fmt::format(text::kChangedElsewhere, shown_ ? shown_->number.toText() : number,
                                       describeChanges(e.changes())));
@@ -860,11 +863,17 @@ void ChequeController::proposeNumber()
     });
 }
 
-bool ChequeController::refuseLockedChange(const std::string& number, data::ChequeState state,
+bool ChequeController::refuseLockedChange(const std::string& number, const data::ChequeStatus& status,
                                           const std::vector<std::string>& fields)
 {
-    const std::string message = fmt::format(text::kLockedOncePrinted, quotedName(number), data::stateName(state),
-                                            fmt::join(fields, "、"));
+    // A cheque not printed itself is locked by its deposit slip.
+    const std::string locked =
+        status.state == data::ChequeState::Unprinted
+            ? fmt::format(text::kLockedOnceSlipPrinted, quotedName(number), status.lastSlipAt.substr(0, 16),
+                          fmt::join(fields, "、"))
+            : fmt::format(text::kLockedOncePrinted, quotedName(number), data::stateName(status.state),
+                          fmt::join(fields, "、"));
+    const std::string message = locked + "\n" + text::kReissueOffer;
     notifyTexts();
     if (ui_.message(message, text::kMessageCaption, ui::Icon::Warning, ui::Buttons::YesNo) != ui::Answer::Yes)
         return false;
@@ -899,10 +908,13 @@ void ChequeController::reissue(const std::string& number, const std::string& rea
         z.cancel();
         data::voidStoredCheque(data_->ADO1, {number, reason, data::dateTimeToSql(now_()), operatorName()});
         readChequesAgain(oldRow);
-        // A new cheque as 增加 opens it, then filled in with the corrected values.
+        // A new cheque as 增加 opens it, dated today as 增加 dates it (the
+        // voided one's date may leave it few of its ten days, or none), then
+        // filled in with the corrected values.
+        const DateTime today = now_();
         z.edit();
         z.append();
-        z.setValue("date", corrected.date.isEmptyOrNull() ? Value(now_()) : corrected.date);
+        z.setValue("date", Value(today));
         setAdding(true);
         reissueOf_ = number;
         proposedNumber_.reset();
@@ -918,6 +930,7 @@ void ChequeController::reissue(const std::string& number, const std::string& rea
         if (!corrected.note.isEmptyOrNull()) z.setValue("fjxx", corrected.note);
         readShownState();
         proposeNumber();
+        status_ = fmt::format(text::kReissuedStatus, quotedName(number), dayText(Value(today)));
         notifyTexts();
         return true;
     });
@@ -956,7 +969,9 @@ std::vector<data::HistoryEntry> ChequeController::shownHistory()
     std::vector<data::HistoryEntry> entries;
     if (!data_ || adding_ || !storedRowShown()) return entries;
     guarded([&] {
-        entries = data::readHistory(data_->ADO1, shown_ ? shown_->number.toText() : chequeNumber());
+        // By its row: the number it holds now may have been another cheque's before.
+        entries = data::readChequeHistory(data_->ADO1, cheques_->rowid(),
+                                          shown_ ? shown_->number.toText() : chequeNumber());
         return true;
     });
     return entries;
@@ -1076,24 +1091,24 @@ bool ChequeController::save()
     if (storedRowShown() && !adding_) {
         if (!hasUnsavedChanges()) return refuse(text::kNothingToSave);
         const std::string storedNumber = shown_ ? shown_->number.toText() : chequeNumber();
-        std::optional<data::ChequeState> state;
+        std::optional<data::ChequeStatus> status;
         guarded([&] {
-            state = data::chequeStatus(data_->ADO1, storedNumber).state;
+            status = data::chequeStatus(data_->ADO1, storedNumber);
             return true;
         });
-        if (!state) return false;
-        if (*state == data::ChequeState::Voided)
+        if (!status) return false;
+        if (status->state == data::ChequeState::Voided)
             return refuse(fmt::format(text::kVoidedNotChanged, quotedName(storedNumber)));
-        if (*state != data::ChequeState::Unprinted) {
+        if (data::paperOut(*status)) {
             // What the bank reads off the paper stays what is stored.
             const ChequeFieldTexts before = fieldTexts(*shown_), after = fieldTexts(currentlyShown());
             std::vector<std::string> locked;
             for (std::size_t i = 0; i < kChequeFields.size(); ++i)
                 if (before[i] != after[i] && kChequeFields[i].lockedOncePrinted) locked.push_back(kChequeFields[i].caption);
             // The bank has paid it: there is nothing to void and reissue.
-            if (!locked.empty() && *state == data::ChequeState::Paid)
+            if (!locked.empty() && status->state == data::ChequeState::Paid)
                 return refuse(fmt::format(text::kPaidNotChanged, quotedName(storedNumber), fmt::join(locked, "、")));
-            if (!locked.empty()) return refuseLockedChange(storedNumber, *state, locked);
+            if (!locked.empty()) return refuseLockedChange(storedNumber, *status, locked);
         }
         if (ui_.question(fmt::format(text::kUpdateQuestion, quotedName(storedNumber)), text::kMessageCaption) != ui::Answer::Yes)
             return false;

@@ -100,9 +100,15 @@ inline constexpr const char* kVoidedNotChanged = "支票“{0}”已作废,不�
 // {0}: the number, {1}: the fields changed ("金额、用途").
 inline constexpr const char* kPaidNotChanged = "支票“{0}”已兑付,{1}不能再修改,也不能作废!";
 // {0}: the number, {1}: its state (已打印), {2}: the fields changed ("金额、用途").
-inline constexpr const char* kLockedOncePrinted =
-    "支票“{0}”{1},{2}不能再修改!\n如需更正,请将此支票作废并重开一张:原支票作废并记录原因,新支票取支票簿中下一个空白号码,"
-    "内容与修改后相同。\n是否现在作废并重开?";
+inline constexpr const char* kLockedOncePrinted = "支票“{0}”{1},{2}不能再修改!";
+// The same for a cheque whose deposit slip was printed. {1}: when ("2026-12-13 10:15").
+inline constexpr const char* kLockedOnceSlipPrinted = "支票“{0}”的进账单已于 {1} 打印,{2}不能再修改!";
+// Said after either on a line of its own.
+inline constexpr const char* kReissueOffer =
+    "如需更正,请将此支票作废并重开一张:原支票作废并记录原因,新支票取支票簿中下一个空白号码,"
+    "出票日期为今天,其余内容与修改后相同。\n是否现在作废并重开?";
+// The status bar once 作废并重开 opened the new cheque. {0}: the voided number, {1}: today ("2026-12-15").
+inline constexpr const char* kReissuedStatus = "支票“{0}”已作废,重开的新支票出票日期为今天({1}),请核对后保存";
 inline constexpr const char* kVoidCaption = "作废支票";
 inline constexpr const char* kReissueCaption = "作废并重开";
 inline constexpr const char* kVoidReasonPrompt = "支票“{0}”的作废原因(最多 100 个字):";
@@ -356,8 +362,10 @@ private:
     void proposeNumber();
     std::optional<int> chosenBankId() const;
     int chosenChequeType() const { return czplx_ == chequetext::kCash ? data::kCashCheque : data::kTransferCheque; }
-    // A printed cheque's locked fields changed: refused, 作废并重开 offered.
-    bool refuseLockedChange(const std::string& number, data::ChequeState state, const std::vector<std::string>& fields);
+    // The locked fields of a cheque printed, or whose deposit slip was,
+    // changed: refused, 作废并重开 offered.
+    bool refuseLockedChange(const std::string& number, const data::ChequeStatus& status,
+                            const std::vector<std::string>& fields);
     std::optional<std::string> askVoidReason(const char* caption, const std::string& number);
     void reissue(const std::string& number, const std::string& reason);
     void readShownState();

@@ -3,8 +3,9 @@
 #pragma once
 // The fields of a cheque as the operator sees them, in the window's order:
 // the change history names them by these captions, and a field marked locked
-// cannot be changed once the cheque is printed (what the bank reads off the
-// paper must be what is stored). A new box of the form adds its line here.
+// cannot be changed once the cheque is printed, or its deposit slip is (what
+// the bank reads off the paper must be what is stored). A new box of the form
+// adds its line here.
 
 #include <array>
 #include <string>

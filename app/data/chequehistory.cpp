@@ -96,16 +96,41 @@ void appendHistory(Connection& db, std::span<HistoryEntry> entries)
     for (std::size_t i = 0; i < entries.size(); ++i) entries[i].id = ids[i];
 }
 
-std::vector<HistoryEntry> readHistory(Connection& db, std::string_view number)
+namespace {
+
+std::vector<HistoryEntry> entriesOf(Statement& select)
 {
-    Statement select = db.prepare(fmt::format(
-        "SELECT {} FROM {} WHERE cheque_number = ?1 OR cheque_row IN (SELECT rowid FROM ZPJE WHERE zphm = ?1) "
-        "ORDER BY history_id",
-        kColumns, kChequeHistoryTable));
-    select.bind({Value(number)});
     std::vector<HistoryEntry> entries;
     while (select.step()) entries.push_back(entryOf(select));
     return entries;
+}
+
+} // namespace
+
+std::vector<HistoryEntry> readChequeHistory(Connection& db, std::int64_t chequeRow, std::string_view number)
+{
+    Statement select = db.prepare(fmt::format("SELECT {} FROM {} WHERE cheque_row = ? OR (cheque_row IS NULL AND "
+                                              "cheque_number = ?) ORDER BY history_id",
+                                              kColumns, kChequeHistoryTable));
+    select.bind({Value(static_cast<long long>(chequeRow)), Value(number)});
+    return entriesOf(select);
+}
+
+std::vector<HistoryEntry> readHistory(Connection& db, std::string_view number)
+{
+    std::vector<std::int64_t> rows;
+    Statement cheques = db.prepare("SELECT rowid FROM ZPJE WHERE zphm = ?");
+    cheques.bind({Value(number)});
+    while (cheques.step()) rows.push_back(cheques.value(0).toInteger());
+    cheques = Statement();
+    if (rows.size() > 1)
+        throw AmbiguousNumberError(fmt::format("有 {} 张支票的号码都是“{}”,无法确定显示哪一张的历史,请先在支票窗口中更正号码!",
+                                               rows.size(), number));
+    if (rows.size() == 1) return readChequeHistory(db, rows[0], number);
+    Statement select = db.prepare(
+        fmt::format("SELECT {} FROM {} WHERE cheque_number = ? ORDER BY history_id", kColumns, kChequeHistoryTable));
+    select.bind({Value(number)});
+    return entriesOf(select);
 }
 
 } // namespace pemvora::data

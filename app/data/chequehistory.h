@@ -8,15 +8,18 @@
 // the engine refuses it (schema.cpp protects the table).
 //
 // A row names the cheque by its row identity and by its number as it was
-// after the change; the history of a number is that of the cheque that holds
-// it now, including what was recorded under its earlier numbers, and of a
-// blank form voided under that number.
+// after the change. A cheque's history is found by its row, so that it keeps
+// what was recorded under its earlier numbers, and a number it gave up, taken
+// by another cheque later, brings none of its rows to that cheque. Rows
+// without a cheque's row (a blank form voided, rows recorded before rows
+// named their cheque) are found by their number.
 
 #include "app/data/connection.h"
 
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,8 +61,22 @@ void appendHistory(Connection& db, HistoryEntry& entry);
 // The same for several entries at once, numbered in their order (an import's).
 void appendHistory(Connection& db, std::span<HistoryEntry> entries);
 
-// The history of the cheque that holds `number` now, and of that number,
-// oldest first.
+// The history of the stored cheque of row `chequeRow`, whose number is
+// `number`: the rows recorded for it under any of its numbers, and those
+// recorded under `number` without a cheque's row, oldest first.
+std::vector<HistoryEntry> readChequeHistory(Connection& db, std::int64_t chequeRow, std::string_view number);
+
+// Several stored cheques hold the number: its history would be theirs mixed.
+// The message is the operator's (Chinese).
+class AmbiguousNumberError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The history of the stored cheque that holds `number` (readChequeHistory);
+// for a number no stored cheque holds, the rows recorded under it (a blank
+// form's void, a cheque's before it was renumbered), oldest first. Throws
+// AmbiguousNumberError when several stored cheques hold it.
 std::vector<HistoryEntry> readHistory(Connection& db, std::string_view number);
 
 // The changes as the table keeps them: a JSON list of {"field","from","to"},

@@ -52,10 +52,17 @@ std::string paidDay(const Statement& row, int column)
 ChequeStatus chequeStatus(Connection& db, std::string_view number)
 {
     ChequeStatus status;
-    // The cheque's own prints: a deposit slip printed for it is none.
-    Statement prints = db.prepare("SELECT count(*) FROM print_journal WHERE cheque_number = ? AND origin NOT LIKE ?");
-    prints.bind({Value(number), Value(std::string(kSlipOriginPrefix) + "%")});
-    if (prints.step()) status.timesPrinted = static_cast<int>(prints.value(0).toInteger());
+    // The cheque's own prints apart from its deposit slips': a slip is no print of the cheque.
+    Statement prints = db.prepare("SELECT count(CASE WHEN origin NOT LIKE ?1 THEN 1 END), "
+                                  "count(CASE WHEN origin LIKE ?1 THEN 1 END), "
+                                  "max(CASE WHEN origin LIKE ?1 THEN printed_at END) "
+                                  "FROM print_journal WHERE cheque_number = ?2");
+    prints.bind({Value(std::string(kSlipOriginPrefix) + "%"), Value(number)});
+    if (prints.step()) {
+        status.timesPrinted = static_cast<int>(prints.value(0).toInteger());
+        status.slipsPrinted = static_cast<int>(prints.value(1).toInteger());
+        if (prints.kind(2) != CellKind::Null) status.lastSlipAt = std::string(prints.text(2));
+    }
     Statement voided = db.prepare("SELECT reason, voided_at FROM voided_number WHERE cheque_number = ?");
     voided.bind({Value(number)});
     if (voided.step()) {

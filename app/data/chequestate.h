@@ -10,7 +10,7 @@
 //   已打印 (printed) when the print journal has it;
 //   未打印 (unprinted) otherwise.
 // In that order: a voided cheque is never paid or printed again, a paid one
-// was printed.
+// was printed. A deposit slip printed for a cheque is no print of it.
 
 #include "app/data/connection.h"
 #include "app/data/printjournal.h"
@@ -41,7 +41,9 @@ Presentment presentmentOn(long long issued, long long today);
 
 struct ChequeStatus {
     ChequeState state = ChequeState::Unprinted;
-    int timesPrinted = 0;
+    int timesPrinted = 0;     // the cheque's own prints
+    int slipsPrinted = 0;     // the prints of its deposit slips (进账单)
+    std::string lastSlipAt;   // "2026-12-13 10:15:07" of the last; empty without one
     std::string paidOn;       // the bank's date, "2026-12-13"; empty unless paid
     std::string voidReason;   // empty unless voided
     std::string voidedAt;     // "2026-12-13 10:15:07"; empty unless voided
@@ -53,6 +55,14 @@ const char* shownStateName(ChequeState state, Presentment presentment);
 
 // The state of one cheque, read by its number: three index look-ups.
 ChequeStatus chequeStatus(Connection& db, std::string_view number);
+
+// Whether paper that carries the cheque's locked fields (app/cheque/chequefields.h)
+// has gone out: the cheque printed (or paid), or a deposit slip printed for
+// it, which the bank reads beside the cheque. Those fields then stay as they were.
+inline bool paperOut(const ChequeStatus& status)
+{
+    return status.state != ChequeState::Unprinted || status.slipsPrinted > 0;
+}
 
 class ChequeStates {
 public:

@@ -176,6 +176,8 @@ const std::vector<UpgradeStep>& upgradeSteps()
                            notNull(text("changed_at")), notNull(text("operator_name")), notNull(text("action")),
                            notNull(text("changes")), text("reason")}}},
              CreateIndex{{"cheque_history_cheque", "cheque_history", {"cheque_number"}}},
+             // A cheque's history is read by its row, whatever its numbers were.
+             CreateIndex{{"cheque_history_row", "cheque_history", {"cheque_row"}}},
              // The lines of an account's statements as imported, each once
              // (line_key), with the cheque it pays where one was matched.
              CreateTable{{"statement_line",

@@ -499,7 +499,9 @@ void RegisterWindow::showSelectedHistory()
         return;
     }
     try {
-        HistoryDialog dialog(number, data::readHistory(db_, number), this);
+        // The row selected, not every cheque that held its number.
+        const std::int64_t row = register_->at(static_cast<std::size_t>(grid->currentIndex().row())).rowid;
+        HistoryDialog dialog(number, data::readChequeHistory(db_, row, number), this);
         dialog.exec();
     } catch (const std::exception& e) {
         ui::services().error(data::operatorText(e));

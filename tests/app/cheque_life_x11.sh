@@ -7,7 +7,9 @@
 # print-cheque, as 打印 prints it) from a registered cheque book; in the
 # window its amount is changed and 保存 is refused with the message that says
 # how to go on; 作废并重开 with a reason voids it and opens a new cheque with
-# the changed amount and the book's next blank number, which 保存 stores.
+# the changed amount, the book's next blank number and today's date, which
+# 保存 stores. A deposit slip printed for another cheque (print-deposit-slip)
+# locks that cheque's amount the same way.
 # Screen grabs go to $PEMVORA_TEST_PICTURES (when set) as life-*.png.
 #
 #   xvfb-run -a -s "-screen 0 1280x1024x24" cheque_life_x11.sh PEMVORA PEMVORA_CLI SCREEN_GRAB
@@ -88,11 +90,36 @@ sleep 0.3
 shot stored
 [ "$(stored)" -eq $((before + 1)) ] || fail "not exactly one cheque was stored"
 amount_is 50336019 19850.00 || fail "the voided cheque changed"
+[ "$(field_of 50336001 2)" = "$(date +%F)" ] \
+  || fail "the new cheque is not dated today but $(field_of 50336001 2) (the voided one's $(field_of 50336019 2))"
 "$cli" history 50336001 | grep -q $'\t重开\t' || fail "the new cheque's history does not say it was reissued"
 "$cli" history 50336001 | grep -q '附加信息 补开' || fail "the new cheque's history does not name its note"
 "$cli" register --csv "$work/passwords.csv" --with-password >/dev/null || fail "register --with-password failed"
 tr -d '\r' <"$work/passwords.csv" | grep -q '^50336001,.*,$' \
   || fail "the new cheque took a payment password: $(grep ^50336001 "$work/passwords.csv")"
+
+# ---- A deposit slip printed for a cheque (from the command line) locks its amount.
+printf '收款单位,金额,用途,开户银行,账号\n北京顺达物流有限公司,3100.00,货款,工商银行北京中关村支行,6222020200112345678\n' \
+  >"$work/payments.csv"
+"$cli" import-payments "$work/payments.csv" --account 110902345610801 --type transfer --add-payees >/dev/null \
+  || fail "the payment list was not stored"
+"$cli" print-deposit-slip 50336002 --pdf "$work/slip.pdf" >/dev/null || fail "print-deposit-slip did not print 50336002"
+focus "$form"
+key F5
+nav last
+click_at "$form" 110 203   # the amount box
+key ctrl+a
+type_text 3900
+key Tab
+sleep 0.3
+save_button
+message=$(window "提示") || fail "保存 of a cheque whose slip was printed said nothing"
+sleep 0.5
+shot slip-locked
+focus "$message"
+key n                      # 否: nothing changes
+gone "提示" || fail "the message did not close"
+amount_is 50336002 3100.00 || fail "the cheque whose slip was printed was changed: $(amount_of 50336002)"
 
 # ---- The voided cheque cannot be printed.
 "$cli" print-cheque 50336019 --pdf "$work/again.pdf" --reprint >/dev/null 2>"$work/refused.txt" \

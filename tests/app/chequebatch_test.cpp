@@ -382,7 +382,7 @@ TEST_F(ChequeBatchFixture, AChequeNamedTwiceIsRefusedAndNothingPrintsOrIsJournal
 // A number two stored cheques carry (the old program's file may hold one
 // twice) names neither: printing by it would print the first, whichever was
 // chosen, and journal it under both. It is refused, the others print, and
-// voiding it is refused the same way.
+// voiding it, or listing its history, is refused the same way.
 TEST_F(ChequeBatchFixture, ANumberTwoChequesCarryIsRefusedAndTheOthersPrint)
 {
     pemvora::data::Connection db;
@@ -406,6 +406,13 @@ TEST_F(ChequeBatchFixture, ANumberTwoChequesCarryIsRefusedAndTheOthersPrint)
     const CliRun voided = cli(*dir, "void 7006 --reason 写错");
     EXPECT_EQ(voided.exitCode, 1);
     EXPECT_NE(voided.err.find("有 2 张支票的号码都是“7006”,无法确定作废哪一张"), std::string::npos) << voided.err;
+
+    const CliRun history = cli(*dir, "history 7006");
+    EXPECT_EQ(history.exitCode, 1);
+    EXPECT_NE(history.err.find("有 2 张支票的号码都是“7006”,无法确定显示哪一张的历史,请先在支票窗口中更正号码!"),
+              std::string::npos)
+        << history.err;
+    EXPECT_EQ(history.out, "");
 }
 
 TEST_F(ChequeBatchFixture, TheWindowsListTicksAndOrder)

@@ -288,12 +288,19 @@ TEST_P(ChequeBookTest, AHistoryRowFailingUndoesTheVoid)
     EXPECT_EQ(chequeStatus(db_, "10203301").state, ChequeState::Unprinted);
 }
 
+// A cheque's history is that of its row, under any of its numbers: a number
+// given up and taken by another cheque does not bring the first one's rows
+// along. A row recorded without its cheque's row (before rows named it) is
+// found by its number.
 TEST_P(ChequeBookTest, HistoryFollowsTheChequeUnderItsEarlierNumbers)
 {
-    Statement row = db_.prepare("SELECT rowid FROM ZPJE WHERE zphm = '10203301'");
-    ASSERT_TRUE(row.step());
-    const std::int64_t rowid = row.value(0).toInteger();
-    row = Statement();
+    const auto rowOf = [this](const char* number) {
+        Statement row = db_.prepare("SELECT rowid FROM ZPJE WHERE zphm = ?");
+        row.bind({Value(number)});
+        return row.step() ? row.value(0).toInteger() : std::int64_t{0};
+    };
+    const std::int64_t rowid = rowOf("10203301");
+    ASSERT_NE(rowid, 0);
     HistoryEntry created{0, rowid, "10203300", "2026-01-06 09:00:00", "admin", historyaction::kCreated,
                          {{"支票号码", "", "10203300"}, {"金额", "", "2,045.67"}}, ""};
     appendHistory(db_, created);
@@ -306,8 +313,26 @@ TEST_P(ChequeBookTest, HistoryFollowsTheChequeUnderItsEarlierNumbers)
     EXPECT_EQ(h[0].changes[1], (FieldChange{"金额", "", "2,045.67"}));
     EXPECT_EQ(h[1].id, 2);
     EXPECT_EQ(describeChanges(h[1].changes), "支票号码 10203300 → 10203301");
-    // The old number's own history is what was recorded under it.
+    // The old number's own history, while no cheque holds it, is what was recorded under it.
     EXPECT_EQ(readHistory(db_, "10203300").size(), 1u);
+
+    // Another cheque takes the number given up.
+    storeCheque(db_, "10203300");
+    const std::int64_t other = rowOf("10203300");
+    HistoryEntry otherCreated{0, other, "10203300", "2026-01-07 09:00:00", "admin", historyaction::kCreated,
+                              {{"支票号码", "", "10203300"}, {"金额", "", "100.00"}}, ""};
+    appendHistory(db_, otherCreated);
+    db_.execute("INSERT INTO cheque_history (history_id, cheque_number, changed_at, operator_name, action, changes) "
+                "VALUES (9, '10203300', '2025-12-01 08:00:00', 'admin', '修改', '[]')");
+    const auto ids = [](const std::vector<HistoryEntry>& entries) {
+        std::vector<std::int64_t> numbered;
+        for (const HistoryEntry& e : entries) numbered.push_back(e.id);
+        return numbered;
+    };
+    EXPECT_EQ(ids(readHistory(db_, "10203300")), (std::vector<std::int64_t>{3, 9}));
+    EXPECT_EQ(ids(readChequeHistory(db_, other, "10203300")), (std::vector<std::int64_t>{3, 9}));
+    EXPECT_EQ(ids(readHistory(db_, "10203301")), (std::vector<std::int64_t>{1, 2}));
+    EXPECT_EQ(ids(readChequeHistory(db_, rowid, "10203301")), (std::vector<std::int64_t>{1, 2}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ChequeBookTest, ::testing::ValuesIn(enginesUnderTest()), engineName);

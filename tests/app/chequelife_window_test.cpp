@@ -365,7 +365,7 @@ TEST_P(ChequeLife, EveryFieldOfAPrintedChequeIsLocked)
         const std::vector<std::string> shown = messages();
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0], fmt::format("支票“50336019”已打印,{}不能再修改!\n如需更正,请将此支票作废并重开一张:原支票作废并"
-                                        "记录原因,新支票取支票簿中下一个空白号码,内容与修改后相同。\n是否现在作废并重开?",
+                                        "记录原因,新支票取支票簿中下一个空白号码,出票日期为今天,其余内容与修改后相同。\n是否现在作废并重开?",
                                         c.field));
         // Printing it as changed is refused the same way.
         ui.answers = {Answer::No};
@@ -390,6 +390,70 @@ TEST_P(ChequeLife, EveryFieldOfAPrintedChequeIsLocked)
     const std::vector<data::HistoryEntry> h = history("50336019");
     ASSERT_EQ(h.size(), 1u);
     EXPECT_EQ(h[0].changes, (std::vector<data::FieldChange>{{"附加信息", "", "三月房租"}}));
+}
+
+// A deposit slip takes the cheque's number, date, payee and amount to the
+// bank as the cheque itself does: once one is journaled, from the window or
+// from another seat, those fields are locked as a printed cheque's are, the
+// message naming the slip, and 作废并重开 is offered. The slip is still no
+// print of the cheque: it stays 未打印, printed 0 times.
+TEST_P(ChequeLife, APrintedDepositSlipLocksTheFieldsItCarries)
+{
+    data->ADO1.execute("UPDATE skdw SET dw_zh = '6222020200112345678', dw_yh = '工商银行北京中关村支行' "
+                       "WHERE skdw IN ('北京顺通货运有限公司', '北京瑞丰科技有限公司')");
+    data->rereadLists();
+    const auto slipLock = [](const char* number, const char* fields) {
+        return fmt::format("支票“{}”的进账单已于 2026-12-10 09:30 打印,{}不能再修改!\n如需更正,请将此支票作废并重开一张:"
+                           "原支票作废并记录原因,新支票取支票簿中下一个空白号码,出票日期为今天,其余内容与修改后相同。\n是否现在作废并重开?",
+                           number, fields);
+    };
+    form->printDepositSlip();
+    ASSERT_EQ(runner.prints, 1);
+    EXPECT_EQ(form->stateText(), "未打印");
+    const data::ChequeStatus status = data::chequeStatus(data->ADO1, "50336019");
+    EXPECT_EQ(status.timesPrinted, 0);
+    EXPECT_EQ(status.slipsPrinted, 1);
+
+    form->amountTyped(39000);
+    form->dateTyped(encodeDate(2026, 12, 9));
+    ui.answers = {Answer::No};
+    EXPECT_FALSE(form->save());
+    EXPECT_EQ(messages(), std::vector<std::string>{slipLock("50336019", "出票日期、金额")});
+    EXPECT_EQ(storedAmount("50336019"), "19,850.00");
+    ui.answers = {Answer::No};
+    form->refresh();
+    ui.shown.clear();
+    // The stub's note is not on the slip: corrected after the update question.
+    form->noteTyped("三月货款");
+    ui.answers = {Answer::Yes};
+    ASSERT_TRUE(form->save());
+    EXPECT_EQ(messages(), std::vector<std::string>{"支票“50336019”已经保存,是否用修改后的内容更新它?"});
+
+    // Another seat prints the slip of the cheque shown after this one read it:
+    // the save's own check, inside its transaction, finds it.
+    startNewCheque();
+    ASSERT_TRUE(form->save());
+    ASSERT_EQ(form->chequeNumber(), "50336001");
+    form->amountTyped(4000);
+    ChequeJournal commandLine(data->ADO1, [] { return std::string("cashier"); }, journaltext::kFromCommandLine,
+                              [] { return kNow; });
+    PrintOut slip;
+    slip.chequeNumber = "50336001";
+    slip.destination.pdfFile = "/tmp/slip.pdf";
+    slip.templateFile = "deposit4.frf";
+    slip.depositSlip = true;
+    commandLine.record({slip});
+    ASSERT_EQ(data::readPrints(data->ADO1, std::string("50336001")).at(0).origin, "进账单(命令行)");
+    ui.answers = {Answer::Yes};
+    ui.inputs = {std::string("进账单金额有误")};
+    EXPECT_FALSE(form->datasave());
+    EXPECT_EQ(messages(), std::vector<std::string>{slipLock("50336001", "金额")});
+    EXPECT_EQ(storedAmount("50336001"), "3,200.50");
+    // 是: voided with its reason, the corrected cheque open under the next number.
+    EXPECT_EQ(data::chequeStatus(data->ADO1, "50336001").voidReason, "进账单金额有误");
+    EXPECT_TRUE(form->adding());
+    EXPECT_EQ(form->chequeNumber(), "50336002");
+    EXPECT_EQ(form->amount(), 4000);
 }
 
 // Another seat changed the cheque shown since this one read it: 打印 reads it
@@ -433,6 +497,8 @@ TEST_P(ChequeLife, APrintFromTheDesignersPreviewIsRecorded)
 TEST_P(ChequeLife, VoidAndReissueVoidsThePrintedChequeAndOpensTheCorrectedOneUnderTheNextNumber)
 {
     printShown();
+    // Voided days after it was printed: the new cheque is dated the day it is written.
+    now = encodeDateTime({2026, 12, 15}, {14, 5, 0, 0});
     form->amountTyped(12345.67);
     form->purposeTyped("工资");
     form->noteTyped("补开");
@@ -442,7 +508,7 @@ TEST_P(ChequeLife, VoidAndReissueVoidsThePrintedChequeAndOpensTheCorrectedOneUnd
     EXPECT_FALSE(form->save());
     EXPECT_EQ(messages(), (std::vector<std::string>{
                               "支票“50336019”已打印,用途、金额不能再修改!\n如需更正,请将此支票作废并重开一张:原支票作废并"
-                              "记录原因,新支票取支票簿中下一个空白号码,内容与修改后相同。\n是否现在作废并重开?",
+                              "记录原因,新支票取支票簿中下一个空白号码,出票日期为今天,其余内容与修改后相同。\n是否现在作废并重开?",
                               "请输入作废原因!"}));
     ASSERT_EQ(ui.asked.size(), 2u);
     EXPECT_EQ(ui.asked[0].caption, "作废并重开");
@@ -458,6 +524,8 @@ TEST_P(ChequeLife, VoidAndReissueVoidsThePrintedChequeAndOpensTheCorrectedOneUnd
     EXPECT_EQ(form->payee(), "北京顺通货运有限公司");
     EXPECT_EQ(form->account(), "110902345610801");
     EXPECT_EQ(form->stateText(), "未保存");
+    EXPECT_EQ(form->capitalDate(), "贰零贰陆 年 壹拾贰 月 壹拾伍 日");
+    EXPECT_EQ(form->status(), "支票“50336019”已作废,重开的新支票出票日期为今天(2026-12-15),请核对后保存");
     // The note goes on; the payment password is the new number's, from the device.
     EXPECT_EQ(form->field("fjxx").toText(), "补开");
     EXPECT_TRUE(form->field("zfmm").isEmptyOrNull());
@@ -476,6 +544,7 @@ TEST_P(ChequeLife, VoidAndReissueVoidsThePrintedChequeAndOpensTheCorrectedOneUnd
     EXPECT_EQ(reissued[0].reason, "重开作废支票“50336019”");
     // Every field but the password, still empty.
     EXPECT_EQ(reissued[0].changes.size(), kChequeFields.size() - 1);
+    EXPECT_EQ(reissued[0].changes[1], (data::FieldChange{"出票日期", "", "2026-12-15"}));
     EXPECT_EQ(reissued[0].changes[7], (data::FieldChange{"金额", "", "12,345.67"}));
     EXPECT_EQ(reissued[0].changes.back(), (data::FieldChange{"附加信息", "", "补开"}));
     // The voided cheque is shown as such and never printed again.
@@ -505,6 +574,11 @@ TEST_P(ChequeLife, APaidChequeIsNeitherChangedNorVoidedButItsNoteIs)
     form->purposeTyped("工资");
     ui.answers = {Answer::Yes};
     EXPECT_FALSE(form->save());
+    EXPECT_EQ(messages(), std::vector<std::string>{"支票“50336019”已兑付,用途、金额不能再修改,也不能作废!"});
+    EXPECT_TRUE(ui.asked.empty());
+    // So does the save's own check inside its transaction (paid after the window read it).
+    ui.answers = {Answer::Yes};
+    EXPECT_FALSE(form->datasave());
     EXPECT_EQ(messages(), std::vector<std::string>{"支票“50336019”已兑付,用途、金额不能再修改,也不能作废!"});
     EXPECT_TRUE(ui.asked.empty());
     ui.answers = {Answer::No};
@@ -608,6 +682,39 @@ TEST_P(ChequeLife, RecordsCarryTheOperatorsNameAsHisRowHoldsItNow)
     ASSERT_TRUE(form->save());
     EXPECT_EQ(lastOperator("50336002"), "张会计");
     EXPECT_TRUE(ui.errors.empty());
+}
+
+// 历史 shows the cheque's own rows, under whatever numbers it had: a reissued
+// cheque renumbered keeps its 重开 row, and the new cheque the book numbers
+// with the number given up shows only its own.
+TEST_P(ChequeLife, TheHistoryShownIsTheChequesOwnUnderEveryNumberItHad)
+{
+    const auto actions = [](const std::vector<data::HistoryEntry>& entries) {
+        std::vector<std::string> done;
+        for (const data::HistoryEntry& e : entries) done.push_back(fmt::format("{} {}", e.chequeNumber, e.action));
+        return done;
+    };
+    printShown();
+    form->amountTyped(3100);
+    ui.answers = {Answer::Yes};
+    ui.inputs = {std::string("金额写错")};
+    EXPECT_FALSE(form->save());
+    ASSERT_EQ(form->chequeNumber(), "50336001");
+    ASSERT_TRUE(form->save());
+    form->chequeNumberTyped("50336002");
+    ui.answers = {Answer::Yes};
+    ASSERT_TRUE(form->save());
+    const std::vector<std::string> reissued{"50336001 重开", "50336002 修改"};
+    EXPECT_EQ(actions(form->shownHistory()), reissued);
+
+    startNewCheque();
+    form->amountTyped(777);
+    ASSERT_EQ(form->chequeNumber(), "50336001");
+    ASSERT_TRUE(form->save());
+    EXPECT_EQ(actions(form->shownHistory()), std::vector<std::string>{"50336001 新增"});
+    EXPECT_EQ(actions(history("50336001")), std::vector<std::string>{"50336001 新增"});
+    ASSERT_TRUE(form->showCheque("50336002"));
+    EXPECT_EQ(actions(form->shownHistory()), reissued);
 }
 
 // The state shown follows the presentment period: 已打印, 将逾期 from day 8

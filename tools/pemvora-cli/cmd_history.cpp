@@ -2,9 +2,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 //
 // pemvora-cli history NUMBER [--db FILE]: the change history of the cheque with
-// that number (and of the number itself), oldest first, one tab-separated line
-// each: its number, the time, the operator, what was done, what changed from
-// what to what, and the reason.
+// that number (under its earlier numbers too), or of a number no cheque holds,
+// oldest first, one tab-separated line each: its number, the time, the
+// operator, what was done, what changed from what to what, and the reason. A
+// number two stored cheques hold is refused, as print-cheque and void refuse it.
 
 #include "app/data/chequehistory.h"
 #include "app/data/schema.h"
