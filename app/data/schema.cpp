@@ -176,8 +176,6 @@ const std::vector<UpgradeStep>& upgradeSteps()
                            notNull(text("changed_at")), notNull(text("operator_name")), notNull(text("action")),
                            notNull(text("changes")), text("reason")}}},
              CreateIndex{{"cheque_history_cheque", "cheque_history", {"cheque_number"}}},
-             // A cheque's history is read by its row, whatever its numbers were.
-             CreateIndex{{"cheque_history_row", "cheque_history", {"cheque_row"}}},
              // The lines of an account's statements as imported, each once
              // (line_key), with the cheque it pays where one was matched.
              CreateTable{{"statement_line",
@@ -208,6 +206,9 @@ const std::vector<UpgradeStep>& upgradeSteps()
         // Version 7: the operators' passwords are kept hashed, never as
         // typed (operatorpasswords.h); the column stays, its values change.
         {"the operators' passwords are hashed", {}, {DataStep{hashStoredPasswords}}},
+        // Version 8: a cheque's history is read by its row, under whatever
+        // numbers it had; databases of version 5 to 7 lack the index.
+        {"a cheque's history is found by its row", {}, {CreateIndex{{"cheque_history_row", "cheque_history", {"cheque_row"}}}}},
     };
     return steps;
 }
