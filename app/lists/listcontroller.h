@@ -60,7 +60,7 @@ public:
         // file a new row may take a deleted row's place), the one read is gone.
         std::string keyColumn;
         // The message that refuses editing the current stored row, before
-        // anything is typed into it (none: every row may be edited).
+        // anything is typed into it (empty: every row may be edited).
         std::function<std::optional<std::string>(data::Dataset&)> checkBeforeEdit;
     };
 

@@ -60,7 +60,7 @@ ReferenceLists::ReferenceLists(data::TData& d, ui::UiServices& ui)
              "银行帐号",
              {{"bank_name", "开户银行"}, {"bank_zh", "帐号"}, {"bank_mb", "打印模板"}, {"bank_hh", "行号"},
               {"bank_dh", "编号"}},
-             "bank_dh"}),
+             "bank_dh", {}}),
       purposes(ad_yt, ui,
                {[&d](Dataset& c) { d.startPurposeRow(c); },
                 [&d](Dataset& c) {
@@ -71,7 +71,7 @@ ReferenceLists::ReferenceLists(data::TData& d, ui::UiServices& ui)
                 [&d](Dataset& c) { return d.deleteReferenceRow(data::Reference::Purpose, c); },
                 "用途",
                 {{"ytmc", "用途"}, {"ytdh", "编号"}},
-                "ytdh"}),
+                "ytdh", {}}),
       payees(adskdw, ui,
              {[&d](Dataset& c) { d.startPayeeRow(c); },
               [&d](Dataset& c) { return checkPayeeAndFillItsCode(d, c); },
@@ -79,7 +79,7 @@ ReferenceLists::ReferenceLists(data::TData& d, ui::UiServices& ui)
               [&d](Dataset& c) { return d.deleteReferenceRow(data::Reference::Payee, c); },
               "收款单位",
               {{"skdw", "收款单位"}, {"dwjm", "简码"}, {"dw_zh", "账号"}, {"dw_yh", "开户银行"}, {"dw_dh", "编号"}},
-              "dw_dh"}),
+              "dw_dh", {}}),
       userUnit(d.SYDW, ui, userUnitRules()),
       ui_(ui)
 {

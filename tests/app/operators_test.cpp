@@ -507,7 +507,9 @@ TEST_P(OperatorNames, ARefusedNameIsNeverStoredHoweverTheWindowIsLeft)
                 break;
             }
             // Still refused (or given up with Esc): the window stays until Esc gives the row up.
-            if (c.leave != Leave::Escape) EXPECT_TRUE(window.isVisible());
+            if (c.leave != Leave::Escape) {
+                EXPECT_TRUE(window.isVisible());
+            }
             QTest::keyClick(&window, Qt::Key_Escape);
             EXPECT_EQ(data.users.state(), data::DatasetState::Browse);
             window.BitBtn3->click();
