@@ -150,13 +150,13 @@ TEST(OperatorPasswords, AHashMatchesItsPasswordAndNothingElse)
 
 class StoredPasswords : public ::testing::TestWithParam<TestEngine> {};
 
-// A database of the layout before, its passwords in clear, opened by the
-// program: every password hashed, each operator logs in with his own and
-// only with it, an operator without one stays without. A step that fails
-// after the hashing undoes it with the rest.
+// A database of the layout before the passwords were hashed (version 7), its
+// passwords in clear, opened by the program: every password hashed, each
+// operator logs in with his own and only with it, an operator without one
+// stays without. A step that fails after the hashing undoes it with the rest.
 TEST_P(StoredPasswords, TheUpgradeHashesThePasswordsOfTheLayoutBeforeInItsTransaction)
 {
-    const int before = currentLayoutVersion() - 1;
+    constexpr int before = 6;
     const auto layoutBefore = [&] {
         auto database = std::make_unique<TestDatabase>(GetParam(), AtLayout{before});
         database->run({"INSERT INTO admin (user_name, password) VALUES ('admin', '579')",
