@@ -87,7 +87,7 @@ public:
     virtual void releaseSavepoint(std::string_view name) = 0;
     virtual void rollbackToSavepoint(std::string_view name) = 0;
     // Inside a transaction: no other writer adds rows to `table` until it
-    // ends, so that numbers read from the table stay free.
+    // ends, so that numbers and names read from the table stay free.
     virtual void lockForNumbering(std::string_view table) = 0;
 
     // ---- The schema ----

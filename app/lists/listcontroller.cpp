@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/lists/listcontroller.h"
 
+#include "app/data/connection.h"
 #include "app/data/databaseerror.h"
 #include "app/data/databaseerrortext.h"
 #include "platform/value/value.h"
@@ -53,15 +54,23 @@ bool ListController::post()
 {
     return guarded([this] {
         if (cursor_.state() != DatasetState::Edit && cursor_.state() != DatasetState::Insert) return true;
-        if (rules_.checkBeforePost) {
-            if (const auto message = rules_.checkBeforePost(cursor_)) {
-                tell(*message);
-                return false;
-            }
-        }
         const bool editing = cursor_.state() == DatasetState::Edit;
+        // The checks run inside the post's transaction, with the table held
+        // against other writers until the row is written: a name they find
+        // free cannot be taken by another seat in between. (A file has one
+        // writer at a time from the transaction's start.)
+        struct Refused {};
+        std::optional<std::string> refusal;
+        const auto check = [&] {
+            if (!cursor_.tableName().empty()) cursor_.connection().driver().lockForNumbering(cursor_.tableName());
+            if (rules_.checkBeforePost) refusal = rules_.checkBeforePost(cursor_);
+            if (refusal) throw Refused{};
+        };
         try {
-            cursor_.post();
+            cursor_.post({check, {}});
+        } catch (const Refused&) {
+            tell(*refusal);
+            return false;
         } catch (const data::RowChangedError& e) {
             if (editing && anotherRow(e))
                 return refuseOvertaken(fmt::format(listtext::kDeletedElsewhere, rules_.rowName));

@@ -13,6 +13,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
+
+#include <fmt/format.h>
 
 using namespace pemvora;
 using namespace pemvora::app;
@@ -559,6 +563,71 @@ TEST_P(TwoSeatsOnOneList, AUserUnitSaveOvertakenByAnotherSeatIsRefusedAndReadAga
         EXPECT_EQ(seatB.SYDW.state(), DatasetState::Browse);
         EXPECT_EQ(seatB.SYDW.text("uses_dwmc"), c.storedName);
         EXPECT_EQ(seatB.SYDW.text("uses_lxr"), reader.SYDW.text("uses_lxr"));
+    }
+}
+
+// Two seats add a row of the same new name at the same moment: seat B's
+// post comes after seat A's check found the name free and before A's row is
+// written. B waits for A (and, with the short wait these seats have, gives
+// up with an error): the name is stored once. Checked outside the post's
+// transaction, both posts went through and the list held the name twice.
+TEST_P(TwoSeatsOnOneList, ANameCheckedFreeStaysFreeUntilTheRowIsWritten)
+{
+    struct Case {
+        const char* list;
+        const char* column;
+        data::Dataset ReferenceLists::*cursor;   // nullptr: the operators (TData::users)
+        std::function<std::optional<std::string>(data::TData&, data::Dataset&)> check;
+    };
+    const Case cases[] = {
+        {"payees", "skdw", &ReferenceLists::adskdw,
+         [](data::TData& d, data::Dataset& c) { return d.checkPayeeBeforePost(c.value("skdw"), c.rowid()); }},
+        {"purposes", "ytmc", &ReferenceLists::ad_yt,
+         [](data::TData& d, data::Dataset& c) { return d.checkPurposeBeforePost(c.value("ytmc"), c.rowid()); }},
+        {"operators", "user_name", nullptr,
+         [](data::TData& d, data::Dataset& c) { return d.checkOperatorBeforePost(c.value("user_name"), c.rowid()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        TestDatabase database(GetParam(), {.demo = true});
+        RecordingUi uiA, uiB;
+        data::TData dataA(database.address(), 50), dataB(database.address(), 50);
+        ReferenceLists listsA(dataA, uiA), listsB(dataB, uiB);
+        const auto cursorOf = [&](data::TData& d, ReferenceLists& lists) -> data::Dataset& {
+            return c.cursor ? lists.*c.cursor : d.users;
+        };
+        const auto rules = [&](data::TData& d, std::function<void()> afterCheck) {
+            ListController::Rules r;
+            r.checkBeforePost = [&d, &c, afterCheck](data::Dataset& cursor) {
+                auto refusal = c.check(d, cursor);
+                if (!refusal && afterCheck) afterCheck();
+                return refusal;
+            };
+            return r;
+        };
+        ListController seatB(cursorOf(dataB, listsB), uiB, rules(dataB, {}));
+        bool seatBPosted = false;
+        ListController seatA(cursorOf(dataA, listsA), uiA, rules(dataA, [&] {
+                                 if (std::exchange(seatBPosted, true)) return;
+                                 data::Dataset& b = cursorOf(dataB, listsB);
+                                 b.append();
+                                 b.setValue(c.column, Value("同名新增"));
+                                 EXPECT_FALSE(seatB.post());
+                             }));
+        data::Dataset& a = cursorOf(dataA, listsA);
+        a.append();
+        a.setValue(c.column, Value("同名新增"));
+        EXPECT_TRUE(seatA.post());
+        ASSERT_TRUE(seatBPosted);
+        EXPECT_EQ(uiB.errors.size(), 1u);
+        EXPECT_TRUE(uiA.errors.empty()) << uiA.errors.front();
+
+        data::TData reader(database.address());
+        data::Statement count = reader.ADO1.prepare(
+            fmt::format("SELECT count(*) FROM {} WHERE {} = ?", cursorOf(dataA, listsA).tableName(), c.column));
+        count.bind({Value("同名新增")});
+        ASSERT_TRUE(count.step());
+        EXPECT_EQ(count.integer(0), 1);
     }
 }
 
