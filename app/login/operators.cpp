@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/login/operators.h"
 
+#include "app/data/operatorpasswords.h"
+
 namespace pemvora::app {
 
 ListController::Rules operatorRules(data::TData& data)
@@ -17,6 +19,14 @@ ListController::Rules operatorRules(data::TData& data)
     rules.rowName = "用户";
     rules.captions = {{"user_name", "用户名"}, {"password", "密码", false}};
     return rules;
+}
+
+std::function<bool(std::int64_t row)> operatorRowsEditable(data::TData& data)
+{
+    const std::int64_t loggedIn = data.loggedInOperator();
+    // Nobody deletes the administrator: he stays the operator stored first.
+    const bool administrator = loggedIn == 0 || loggedIn == data::administratorRow(data.ADO1);
+    return [loggedIn, administrator](std::int64_t row) { return administrator || row == 0 || row == loggedIn; };
 }
 
 } // namespace pemvora::app

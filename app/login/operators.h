@@ -7,6 +7,9 @@
 #include "app/data/tdata.h"
 #include "app/lists/listcontroller.h"
 
+#include <cstdint>
+#include <functional>
+
 namespace pemvora::app {
 
 // "增 加" appends an empty row (the row being edited is posted first, after
@@ -16,5 +19,11 @@ namespace pemvora::app {
 // "删除" refuses the last operator and the one logged in, each with a
 // message, and otherwise asks first.
 ListController::Rules operatorRules(data::TData& data);
+
+// Which operator rows (rowids of admin, 0 for a row not yet stored) the
+// operator logged into `data` may change, as checkOperatorBeforeEdit says,
+// with the administrator read once: for a grid that asks of every cell it
+// paints. Throws DatabaseError.
+std::function<bool(std::int64_t row)> operatorRowsEditable(data::TData& data);
 
 } // namespace pemvora::app

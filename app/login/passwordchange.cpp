@@ -42,8 +42,11 @@ std::optional<PasswordChange::Problem> PasswordChange::apply(std::string_view cu
                                                              std::string_view again)
 {
     if (kind_ == Kind::Refused) return Problem{Field::New, kRefused};
-    if (kind_ == Kind::Own && !data::operatorPasswordIs(data_.ADO1, row_, current))
+    if (wrongCurrent_ >= kMaxWrongCurrent) return Problem{Field::Current, kTooManyWrong, true};
+    if (kind_ == Kind::Own && !data::operatorPasswordIs(data_.ADO1, row_, current)) {
+        if (++wrongCurrent_ >= kMaxWrongCurrent) return Problem{Field::Current, kTooManyWrong, true};
         return Problem{Field::Current, kWrongCurrent};
+    }
     if (std::optional<std::string> problem = newPasswordProblem(typed, "新口令")) return Problem{Field::New, *problem};
     if (typed != again) return Problem{Field::Again, kNotTheSame};
     if (!data::storeOperatorPassword(data_.ADO1, row_, typed)) return Problem{Field::New, kOperatorGone};

@@ -35,6 +35,7 @@ public:
     struct Problem {
         Field field;           // where the cursor goes
         std::string message;   // for a "提示" box
+        bool over = false;     // no more tries: the dialog closes after the message
     };
 
     static constexpr const char* kRefused = "只有系统管理员才能修改其他用户的口令!";
@@ -42,6 +43,10 @@ public:
     static constexpr const char* kNotTheSame = "两次输入的口令不一致，请重新输入!";
     static constexpr const char* kOperatorGone = "该用户已被删除,口令未修改!";
     static constexpr const char* kChanged = "口令已修改!";
+    // As the login allows three clicks, a change allows three wrong current
+    // passwords; the third ends it, the password unchanged.
+    static constexpr int kMaxWrongCurrent = 3;
+    static constexpr const char* kTooManyWrong = "原口令三次输入有误，口令未修改";
 
     // The password of the operator row `row` (a rowid of table admin) as the
     // operator logged in into `data` would set it. Throws DatabaseError.
@@ -52,15 +57,19 @@ public:
     const std::string& operatorName() const { return name_; }
 
     // Checks what was typed, in the dialog's order, and stores the new
-    // password, hashed. The first problem, or nothing once it is stored.
+    // password, hashed. The first problem, or nothing once it is stored. The
+    // third wrong current password (however many other problems came
+    // between) is a problem that is `over`, and so is every try after it.
     // Throws DatabaseError when the database fails.
     std::optional<Problem> apply(std::string_view current, std::string_view typed, std::string_view again);
+    int wrongCurrent() const { return wrongCurrent_; }
 
 private:
     data::TData& data_;
     std::int64_t row_;
     Kind kind_ = Kind::Refused;
     std::string name_;
+    int wrongCurrent_ = 0;   // for this change only, never reset
 };
 
 } // namespace pemvora::app

@@ -88,7 +88,7 @@ ChequeBookWindow::ChequeBookWindow(data::TData& data, std::optional<int> bankId,
     takenBy->setObjectName("takenBy");
     takenBy->setMaxLength(20);
     takenBy->setValidator(new widgets::GbkTextValidator(takenBy));
-    takenBy->setText(q(data_.loggedInOperatorName()));
+    offerOperatorName();
 
     registerButton = new QPushButton(QString::fromUtf8("登记"), this);
     registerButton->setObjectName("registerButton");
@@ -139,6 +139,22 @@ ChequeBookWindow::ChequeBookWindow(data::TData& data, std::optional<int> bankId,
     readBooks();
 }
 
+void ChequeBookWindow::offerOperatorName()
+{
+    // A name the operator typed over the one offered stays.
+    if (takenBy->text() != offeredName_) return;
+    guarded([this] {
+        takenBy->setText(q(data_.loggedInOperatorName()));
+        offeredName_ = takenBy->text();
+    });
+}
+
+void ChequeBookWindow::showEvent(QShowEvent* event)
+{
+    offerOperatorName();
+    QDialog::showEvent(event);
+}
+
 void ChequeBookWindow::readBooks()
 {
     guarded([this] {
@@ -173,6 +189,7 @@ bool ChequeBookWindow::registerTyped()
         book.firstNumber = firstNumber->text().toStdString();
         book.formCount = count->value();
         book.takenOn = takenOn->date().toString("yyyy-MM-dd").toStdString();
+        offerOperatorName();
         book.takenBy = takenBy->text().trimmed().toStdString();
         book.registeredAt = data::dateTimeToSql(localDateTimeNow());
         book.registeredBy = data_.loggedInOperatorName();

@@ -46,8 +46,17 @@ public:
     // 作废空白支票: asks the number and the reason.
     void voidBlank();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // 领用人 offers the name the operator logged in has now, read afresh as
+    // the window is shown and as a book is registered (he may have been
+    // renamed meanwhile), unless the operator typed another name over it.
+    void offerOperatorName();
+
     data::TData& data_;
+    QString offeredName_;
     std::vector<int> accountIds_;
 };
 

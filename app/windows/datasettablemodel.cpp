@@ -81,7 +81,8 @@ Qt::ItemFlags DatasetTableModel::flags(const QModelIndex& index) const
     Qt::ItemFlags f = QAbstractTableModel::flags(index);
     if (!index.isValid()) return f;
     const Column& column = columns_[static_cast<std::size_t>(index.column())];
-    if (!gone_ && dataset_.canModify() && !column.readOnly && !column.shownAs) f |= Qt::ItemIsEditable;
+    if (!gone_ && dataset_.canModify() && !column.readOnly && !column.shownAs && (!editable_ || editable_(index.row())))
+        f |= Qt::ItemIsEditable;
     return f;
 }
 

@@ -46,6 +46,12 @@ public:
     // the dataset edits at once.
     using RowEditor = std::function<bool()>;
     void setRowEditor(RowEditor editor) { editor_ = std::move(editor); }
+    // Whether the cells of the grid's row `row` (0-based) take typing, asked
+    // as the grid opens an editor (and as it paints): a row the operator may
+    // not change opens none, so that nothing is typed only to be refused. By
+    // default every row of a dataset that can be written.
+    using RowEditable = std::function<bool(int row)>;
+    void setRowEditable(RowEditable editable) { editable_ = std::move(editable); }
     data::Dataset& dataset() const { return dataset_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -73,6 +79,7 @@ private:
     QPointer<QTableView> view_;
     RowMover mover_;
     RowEditor editor_;
+    RowEditable editable_;
     int shownRows_ = 0;
     bool syncing_ = false;
     bool gone_ = false;

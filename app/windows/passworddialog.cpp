@@ -85,6 +85,10 @@ void PasswordDialog::okClicked()
         return;
     }
     ui::services().message(problem->message, "提示", ui::Icon::Information);
+    if (problem->over) {
+        reject();
+        return;
+    }
     QLineEdit* wrong = problem->field == PasswordChange::Field::Current ? current
                        : problem->field == PasswordChange::Field::Again ? again
                                                                         : typed;

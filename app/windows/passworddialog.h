@@ -3,7 +3,8 @@
 #pragma once
 // "修改口令": an operator's new password typed twice, with the current one
 // first when it is the operator's own. A view over PasswordChange; every box
-// shows "*" for each character.
+// shows "*" for each character. The third wrong current password closes it
+// after its message, the password unchanged.
 
 #include "app/login/passwordchange.h"
 

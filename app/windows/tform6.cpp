@@ -8,6 +8,7 @@
 #include "app/windows/datasettablemodel.h"
 #include "app/windows/listwindow.h"
 #include "app/windows/passworddialog.h"
+#include "app/windows/windowparts.h"
 #include "platform/ui/uiservices.h"
 
 #include <QGuiApplication>
@@ -43,25 +44,25 @@ TForm6::TForm6(data::TData& data, QWidget* parent)
                                    {{"user_name", QString::fromUtf8("用户名")},
                                     {"password", QString::fromUtf8("密码"), false, passwordShown}},
                                    this);
-    model_->setRowMover([this](int recNo) { return list_.moveToRecNo(recNo); });
     model_->setRowEditor([this] { return list_.edit(); });
-    model_->attach(grid);
+    // Another operator's name takes no typing unless the administrator is
+    // logged in (read as the window opens, for the operator logged in then).
+    model_->setRowEditable([this](int row) { return rowsEditable_(data_.users.rowidAt(row)); });
+    // As in the other list windows: typing, F2 or a double click edits a
+    // cell, Return hands its text to the row, the arrows move between cells;
+    // Tab goes on to the buttons.
+    attachGrid(grid, model_, list_);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    grid->setTabKeyNavigation(false);
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->verticalHeader()->setDefaultSectionSize(22);
     grid->setMinimumSize(320, 200);
 
-    BitBtn1 = new QPushButton(QString::fromUtf8("增 加"), this);
-    BitBtn1->setObjectName("BitBtn1");
-    BitBtn2 = new QPushButton(QString::fromUtf8("删除"), this);
-    BitBtn2->setObjectName("BitBtn2");
-    BitBtn4 = new QPushButton(QString::fromUtf8("修改口令(&K)"), this);
-    BitBtn4->setObjectName("BitBtn4");
-    BitBtn3 = new QPushButton(QString::fromUtf8("退出"), this);
-    BitBtn3->setObjectName("BitBtn3");
-    for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn4, BitBtn3}) b->setAutoDefault(false);
+    // Each with its Alt and letter, for an operator without a mouse.
+    BitBtn1 = plainButton(this, "增 加(&A)", "BitBtn1");
+    BitBtn2 = plainButton(this, "删除(&D)", "BitBtn2");
+    BitBtn4 = plainButton(this, "修改口令(&K)", "BitBtn4");
+    BitBtn3 = plainButton(this, "退出(&X)", "BitBtn3");
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -122,6 +123,12 @@ void TForm6::keyPressEvent(QKeyEvent* event)
 
 void TForm6::showEvent(QShowEvent* event)
 {
+    try {
+        rowsEditable_ = operatorRowsEditable(data_);
+    } catch (const std::exception& e) {
+        rowsEditable_ = [loggedIn = data_.loggedInOperator()](std::int64_t row) { return row == 0 || row == loggedIn; };
+        ui::services().error(data::operatorText(e));
+    }
     QDialog::showEvent(event);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = frameGeometry();

@@ -3,11 +3,16 @@
 #pragma once
 // The operator window: operators edited in place in a grid over `users`. No
 // password is shown, only whether there is one; "修改口令" sets the chosen
-// operator's (PasswordChange says whose).
+// operator's (PasswordChange says whose). Only the names the operator logged
+// in may change take typing. Tab leads from the grid to the buttons, each of
+// which also answers to Alt and its letter.
 
 #include "app/lists/listcontroller.h"
 
 #include <QDialog>
+
+#include <cstdint>
+#include <functional>
 
 class QPushButton;
 class QTableView;
@@ -27,10 +32,10 @@ public:
     explicit TForm6(data::TData& data, QWidget* parent = nullptr);
 
     QTableView* grid = nullptr;
-    QPushButton* BitBtn1 = nullptr;   // 增 加
-    QPushButton* BitBtn2 = nullptr;   // 删除
+    QPushButton* BitBtn1 = nullptr;   // 增 加(A)
+    QPushButton* BitBtn2 = nullptr;   // 删除(D)
     QPushButton* BitBtn4 = nullptr;   // 修改口令(K)
-    QPushButton* BitBtn3 = nullptr;   // 退出
+    QPushButton* BitBtn3 = nullptr;   // 退出(X)
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -43,6 +48,7 @@ private:
     data::TData& data_;
     ListController list_;
     DatasetTableModel* model_ = nullptr;
+    std::function<bool(std::int64_t row)> rowsEditable_ = [](std::int64_t) { return true; };
 };
 
 } // namespace pemvora::app

@@ -1,10 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The Pemvora developers <maintainers@pemvora.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/data/chequebook.h"
 #include "app/data/tdata.h"
 #include "app/login/dataoperators.h"
 #include "app/login/login.h"
 #include "app/login/operators.h"
 #include "app/login/passwordchange.h"
+#include "app/windows/chequebookwindow.h"
 #include "app/windows/passworddialog.h"
 #include "app/windows/tform6.h"
 #include "app/data/operatorpasswords.h"
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -350,6 +353,127 @@ TEST(OperatorWindow, ShowsNoPasswordAndSetsThemThroughTheDialog)
     EXPECT_TRUE(data.login("admin", "579"));
 }
 
+namespace {
+
+// Presses a key as the keyboard does: to the window, which hands it to the
+// control with the focus, or to the button whose Alt and letter it is.
+void pressKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(window.windowHandle(), key, modifiers);
+}
+
+QString focusName(QWidget& window)
+{
+    return window.focusWidget() ? window.focusWidget()->objectName() : QString();
+}
+
+} // namespace
+
+// Without a mouse: Tab leaves the grid for the buttons, in their row's
+// order, and comes back round; each button has its Alt and letter; in the
+// grid the arrows move, typing edits a cell and Return hands it to the row.
+TEST(OperatorWindow, TheKeyboardReachesEveryButtonAndEditsTheGrid)
+{
+    testsupport::testApplication();
+    testsupport::ScopedRecordingUi dialogs;
+    fixture::TempDir dir;
+    const std::string path = fixture::makeDatabase(dir, {"INSERT INTO admin (user_name) VALUES ('li')"});
+    {
+        data::TData data(path);
+        ASSERT_TRUE(data.login("admin", "579"));
+        app::TForm6 window(data);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QAbstractItemModel* model = window.grid->model();
+        window.grid->setFocus();
+        std::vector<QString> reached;
+        for (int i = 0; i < 5; ++i) {
+            pressKey(window, Qt::Key_Tab);
+            reached.push_back(focusName(window));
+        }
+        EXPECT_EQ(reached, (std::vector<QString>{"BitBtn1", "BitBtn2", "BitBtn4", "BitBtn3", "DBGrid1"}));
+        pressKey(window, Qt::Key_Backtab);
+        EXPECT_EQ(focusName(window), "BitBtn3");
+
+        // Alt+A adds a row and puts the cursor on it; typed there, its name
+        // goes to the row with Return, and Up stores it.
+        // (A button that Alt and its letter press is clicked a moment after, as it shows pressed.)
+        pressKey(window, Qt::Key_A, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([model] { return model->rowCount() == 3; })) << "Alt+A added no row";
+        ASSERT_EQ(window.grid->currentIndex(), model->index(2, 0));
+        ASSERT_EQ(focusName(window), "DBGrid1");
+        pressKey(window, Qt::Key_W);
+        ASSERT_NE(window.grid->indexWidget(model->index(2, 0)), nullptr) << "typing opened no editor";
+        for (Qt::Key letter : {Qt::Key_A, Qt::Key_N, Qt::Key_G}) pressKey(window, letter);
+        pressKey(window, Qt::Key_Return);
+        pressKey(window, Qt::Key_Up);
+        EXPECT_EQ(window.grid->currentIndex(), model->index(1, 0));
+        EXPECT_EQ(data.users.recordCount(), 3);
+        EXPECT_EQ(model->data(model->index(2, 0)).toString(), "wang");
+
+        // Alt+D deletes li, after the question; Alt+X closes the window.
+        dialogs.answers = {ui::Answer::Ok};
+        pressKey(window, Qt::Key_D, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([model] { return model->rowCount() == 2; })) << "Alt+D deleted no row";
+        pressKey(window, Qt::Key_X, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.isVisible(); })) << "Alt+X did not close the window";
+    }
+    EXPECT_EQ(storedOperators(path), (std::vector<std::string>{"admin", "wang"}));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, app::listtext::kDeleteQuestion);
+    EXPECT_TRUE(dialogs.errors.empty());
+}
+
+// Another operator's name takes no typing in the grid unless the
+// administrator is logged in: no editor opens on it, so nothing is typed
+// only to be refused. Everyone edits his own row and the rows he adds.
+TEST(OperatorWindow, OnlyTheRowsTheOperatorMayRenameOpenAnEditor)
+{
+    testsupport::testApplication();
+    testsupport::ScopedRecordingUi dialogs;
+    fixture::TempDir dir;
+    const std::string path = fixture::makeDatabase(dir);
+    fixture::addOperator(path, "李会计", "1");
+    fixture::addOperator(path, "张出纳", "2");
+    struct Case {
+        const char* who;
+        const char* password;
+        std::vector<bool> editable;   // admin, 李会计, 张出纳, a row he adds
+    };
+    const Case cases[] = {
+        {"admin", "579", {true, true, true, true}},
+        {"李会计", "1", {false, true, false, true}},
+        {"张出纳", "2", {false, false, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.who);
+        data::TData data(path);
+        ASSERT_TRUE(data.login(c.who, c.password));
+        app::TForm6 window(data);
+        window.show();
+        QAbstractItemModel* model = window.grid->model();
+        window.BitBtn1->click();
+        ASSERT_EQ(model->rowCount(), 4);
+        std::vector<bool> editable, editorOpened;
+        for (int row = 0; row < 4; ++row) editable.push_back(model->flags(model->index(row, 0)) & Qt::ItemIsEditable);
+        for (int row = 0; row < 3; ++row) {
+            const QModelIndex name = model->index(row, 0);
+            window.grid->setCurrentIndex(name);   // leaving the added row gives it up, untouched
+            QTest::keyClick(window.grid, Qt::Key_F2);
+            QWidget* editor = window.grid->indexWidget(name);
+            editorOpened.push_back(editor != nullptr);
+            if (editor) QTest::keyClick(editor, Qt::Key_Escape);
+        }
+        EXPECT_EQ(editable, c.editable);
+        EXPECT_EQ(editorOpened, std::vector<bool>(c.editable.begin(), c.editable.begin() + 3));
+        EXPECT_EQ(data.users.state(), data::DatasetState::Browse);
+    }
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(dialogs.errors.empty());
+    EXPECT_EQ(storedOperators(path), (std::vector<std::string>{"admin", "李会计", "张出纳"}));
+}
+
 // What a new password must be, and who may set whose, without a window.
 TEST(PasswordChange, ChecksWhatIsTypedAndWhoSetsWhosePassword)
 {
@@ -411,6 +535,72 @@ TEST(PasswordChange, ChecksWhatIsTypedAndWhoSetsWhosePassword)
     const auto problem = gone.apply("", "x", "x");
     ASSERT_TRUE(problem.has_value());
     EXPECT_EQ(problem->message, app::PasswordChange::kOperatorGone);
+}
+
+// The current password may be typed wrong three times in one change, as a
+// login may be tried three times: the third ends the change with a message,
+// and nothing is stored, not even what is typed right after it. Other
+// problems between do not count; a reset by the administrator asks none.
+TEST(PasswordChange, ThreeWrongCurrentPasswordsEndTheChange)
+{
+    testsupport::testApplication();
+    fixture::TempDir dir;
+    const std::string path = fixture::makeDatabase(dir);
+    fixture::addOperator(path, "王出纳", "1");
+    data::TData data(path);
+    ASSERT_TRUE(data.login("admin", "579"));
+    using P = app::PasswordChange;
+    struct Try {
+        std::string current, typed, again;
+        const char* message;   // nullptr: stored
+        bool over;
+    };
+    const Try tries[] = {
+        {"578", "k8", "k8", P::kWrongCurrent, false},
+        {"579", "k8", "k9", P::kNotTheSame, false},
+        {"", "k8", "k8", P::kWrongCurrent, false},
+        {"579", "", "", "请输入新口令!", false},
+        {"57", "k8", "k8", P::kTooManyWrong, true},
+        {"579", "k8", "k8", P::kTooManyWrong, true},
+    };
+    P change(data, 1);
+    for (const Try& t : tries) {
+        SCOPED_TRACE(t.current);
+        const auto problem = change.apply(t.current, t.typed, t.again);
+        ASSERT_TRUE(problem.has_value());
+        EXPECT_EQ(problem->message, t.message);
+        EXPECT_EQ(problem->over, t.over);
+    }
+    EXPECT_TRUE(data.login("admin", "579"));
+    EXPECT_FALSE(data.login("admin", "k8"));
+    // A new change starts counting anew.
+    P again(data, 1);
+    EXPECT_FALSE(again.apply("579", "k8", "k8").has_value());
+    // The administrator resets another's password as often as he mistypes the new one.
+    P reset(data, 2);
+    for (int i = 0; i < P::kMaxWrongCurrent + 1; ++i) EXPECT_FALSE(reset.apply("", "x", "y")->over);
+    EXPECT_FALSE(reset.apply("", "x", "x").has_value());
+    EXPECT_TRUE(data.login("王出纳", "x"));
+
+    // The dialog closes on the third, after the message.
+    testsupport::ScopedRecordingUi dialogs;
+    ASSERT_TRUE(data.login("王出纳", "x"));
+    P own(data, 2);
+    app::PasswordDialog dialog(own);
+    dialog.show();
+    for (int i = 0; i < P::kMaxWrongCurrent; ++i) {
+        ASSERT_TRUE(dialog.isVisible()) << "closed after " << i << " tries";
+        dialog.current->setText("y");
+        dialog.typed->setText("z");
+        dialog.again->setText("z");
+        dialog.BitBtn1->click();
+    }
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    std::vector<std::string> messages;
+    for (const auto& m : dialogs.shown) messages.push_back(m.text);
+    EXPECT_EQ(messages, (std::vector<std::string>{P::kWrongCurrent, P::kWrongCurrent, P::kTooManyWrong}));
+    EXPECT_TRUE(data.login("王出纳", "x"));
 }
 
 // ---- Operator names in the window, on both engines ----
@@ -487,11 +677,12 @@ TEST_P(OperatorNames, ARefusedNameIsNeverStoredHoweverTheWindowIsLeft)
                 window.grid->setCurrentIndex(model->index(0, 0));
             }
             ASSERT_TRUE(model->setData(model->index(row, 0), QString::fromUtf8(c.typed)));
-            // Moving on is refused. The grid has opened an editor on the row
-            // it went to, which hands its text to the model as the grid goes
-            // back to the refused row.
+            // Moving on is refused. A double click on another row opens an
+            // editor there before the grid goes back to the refused row; it
+            // hands its text to the model as it closes.
             const QModelIndex other = model->index(row == 0 ? 2 : 0, 0);
             window.grid->setCurrentIndex(other);
+            window.grid->edit(other);
             EXPECT_NE(window.grid->indexWidget(other), nullptr) << "no editor on the row the grid went to";
             QApplication::processEvents();
             EXPECT_EQ(window.grid->currentIndex().row(), row);
@@ -587,4 +778,111 @@ TEST_P(OperatorNames, OnlyTheAdministratorRenamesAnotherOperator)
     EXPECT_EQ(messagesShown(dialogs), std::vector<std::string>{refused});
     EXPECT_TRUE(dialogs.errors.empty());
     EXPECT_EQ(storedOperators(db.address()), (std::vector<std::string>{"admin", "李会计", "张出纳甲", "赵会计"}));
+}
+
+// After a refused name (another's, or none), one Esc gives the row up, as in
+// the other list windows (the stored name is back, a new row is gone), and
+// the next closes the window. The name is typed into the grid and handed to
+// the row with Return; Down is refused with the message.
+TEST_P(OperatorNames, OneEscGivesUpARefusedNameAndTheNextClosesTheWindow)
+{
+    testsupport::testApplication();
+    struct Case {
+        const char* what;
+        bool newRow;     // typed into a row added with 增 加, else into 李会计's
+        const char* typed;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"another's name", false, "张出纳", "用户名重复,请重新输入!"},
+        {"no name", false, "", "请输入用户名!"},
+        {"another's name, new row", true, "admin", "用户名重复,请重新输入!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::ScopedRecordingUi dialogs;
+        fixture::TestDatabase db(GetParam());
+        addTwoOperators(db);
+        {
+            data::TData data(db.address());
+            ASSERT_TRUE(data.login("李会计", "1"));
+            app::TForm6 window(data);
+            window.show();
+            window.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            QAbstractItemModel* model = window.grid->model();
+            int row = 1;
+            if (c.newRow) {
+                window.BitBtn1->click();
+                row = 3;
+            }
+            const QModelIndex name = model->index(row, 0);
+            window.grid->setCurrentIndex(name);
+            window.grid->setFocus();
+            pressKey(window, Qt::Key_F2);
+            auto* editor = qobject_cast<QLineEdit*>(window.grid->indexWidget(name));
+            ASSERT_NE(editor, nullptr);
+            editor->setText(QString::fromUtf8(c.typed));
+            pressKey(window, Qt::Key_Return);
+            pressKey(window, c.newRow ? Qt::Key_Up : Qt::Key_Down);
+            QApplication::processEvents();
+            ASSERT_EQ(messagesShown(dialogs), std::vector<std::string>{c.message});
+            ASSERT_EQ(window.grid->currentIndex().row(), row);
+            ASSERT_NE(data.users.state(), data::DatasetState::Browse);
+
+            pressKey(window, Qt::Key_Escape);
+            EXPECT_EQ(data.users.state(), data::DatasetState::Browse);
+            EXPECT_EQ(model->rowCount(), 3);
+            EXPECT_EQ(model->data(model->index(1, 0)).toString(), QString::fromUtf8("李会计"));
+            EXPECT_TRUE(window.isVisible());
+            pressKey(window, Qt::Key_Escape);
+            EXPECT_FALSE(window.isVisible());
+            EXPECT_EQ(messagesShown(dialogs), std::vector<std::string>{c.message});
+            EXPECT_TRUE(dialogs.errors.empty());
+        }
+        EXPECT_EQ(storedOperators(db.address()), (std::vector<std::string>{"admin", "李会计", "张出纳"}));
+    }
+}
+
+// 领用人 in 支票簿 offers the name the operator logged in has now: renamed
+// after the window was made, or while it is open, the book is registered
+// under his new name. A name typed over the one offered stays.
+TEST_P(OperatorNames, TheChequeBookWindowOffersTheOperatorsNameAsItIsNow)
+{
+    testsupport::testApplication();
+    testsupport::ScopedRecordingUi dialogs;
+    fixture::TestDatabase db(GetParam(), data::DatabaseFileOptions{.demo = true});
+    data::TData data(db.address());
+    ASSERT_TRUE(data.login("admin", "579"));
+    const auto rename = [&data](const char* name) {
+        app::ListController operators(data.users, ui::services(), app::operatorRules(data));
+        ASSERT_TRUE(operators.first());
+        ASSERT_TRUE(operators.edit());
+        data.users.setValue("user_name", Value(name));
+        ASSERT_TRUE(operators.post());
+    };
+    const auto registerBook = [](app::ChequeBookWindow& window, const char* first) {
+        window.firstNumber->setText(first);
+        window.count->setValue(5);
+        return window.registerTyped();
+    };
+    app::ChequeBookWindow window(data, 5);
+    EXPECT_EQ(window.takenBy->text(), "admin");
+    rename("张出纳");
+    window.show();
+    EXPECT_EQ(window.takenBy->text(), QString::fromUtf8("张出纳"));
+    rename("张会计");
+    ASSERT_TRUE(registerBook(window, "70000001"));
+    EXPECT_EQ(window.takenBy->text(), QString::fromUtf8("张会计"));
+    window.takenBy->setText(QString::fromUtf8("李娜"));
+    rename("张出纳");
+    ASSERT_TRUE(registerBook(window, "70000101"));
+    EXPECT_EQ(window.takenBy->text(), QString::fromUtf8("李娜"));
+
+    std::vector<std::string> takenBy;
+    for (const data::BookUsage& u : data::readBookUsage(data.ADO1))
+        if (u.book.firstNumber.starts_with("7000")) takenBy.push_back(u.book.takenBy);
+    EXPECT_EQ(takenBy, (std::vector<std::string>{"张会计", "李娜"}));
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(dialogs.errors.empty());
 }

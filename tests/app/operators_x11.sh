@@ -7,7 +7,8 @@
 # admin sets his own with "修改口令" (the current one first; a character GBK
 # lacks is refused with a message), adds 李会计 and sets his password (Alt+K);
 # the next starts log in with the new passwords only, and the database holds
-# neither in clear. Screen grabs go to $PEMVORA_TEST_PICTURES (when set) as operators-*.png.
+# neither in clear. Without a mouse, Tab reaches the buttons, a name is typed
+# into the grid, and one Esc gives up a refused name. Screen grabs go to $PEMVORA_TEST_PICTURES (when set) as operators-*.png.
 #
 #   xvfb-run -a -s "-screen 0 1280x1024x24" operators_x11.sh PEMVORA PEMVORA_CLI SCREEN_GRAB
 set -euo pipefail
@@ -91,10 +92,39 @@ gone "重设口令" || fail "the reset dialog stayed"
 focus "$operators"
 sleep 0.3
 shot dots
+
+# ---- The keyboard alone: Tab goes on from the grid to the buttons, a name
+# typed in the grid goes to its row with Return; a refused name is given up
+# with one Esc, and the next closes the window.
+click_at "$operators" 50 50   # admin's row, the grid has the focus
+key Tab                       # 增 加(A)
+sleep 0.3
+shot tab-to-button
+key space                     # a new row, the cursor in it
+type_text wang
+key Return
+key Up                        # wang is stored
+key Down
+key F2
+key ctrl+a
+type_text admin
+key Return
+key Up                        # refused: another's name
+acknowledge refused-name
+focus "$operators"
+key Escape
+sleep 0.3
+shot escaped
+xdotool search --onlyvisible --name "^用户管理\$" >/dev/null || fail "one Esc after a refused name closed the window"
+key Escape
+gone "用户管理" || fail "the second Esc did not close the operator window"
 stop
 
 dump=$(printf "PRAGMA key='quendr7251';\n.dump\n" | sqlcipher banck.mdb)
 grep -q "李会计" <<<"$dump" || fail "李会计 is not stored"
+names=$(printf "PRAGMA key='quendr7251';\nSELECT user_name FROM admin ORDER BY rowid;\n" | sqlcipher banck.mdb |
+  grep -v '^ok$' | tr '\n' ' ')
+[ "$names" = "admin 李会计 wang " ] || fail "the operators stored are $names (wang typed without a mouse, no refused name)"
 grep -qF "k8'Q x" <<<"$dump" && fail "the database holds admin's password in clear"
 grep -qF "k8''Q x" <<<"$dump" && fail "the database holds admin's password in clear"
 grep -q "lk2026" <<<"$dump" && fail "the database holds 李会计's password in clear"
