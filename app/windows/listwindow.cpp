@@ -93,6 +93,10 @@ void attachGrid(QTableView* grid, DatasetTableModel* model, ListController& list
     // One current row, one selection: a click on a column title then selects
     // no column (which would also move the current row to the top one).
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The grid is one Tab stop, so that the keyboard reaches the rest of the
+    // window (Qt's Tab between cells goes round them for ever). A cell being
+    // edited still gives Tab to the next cell, as a row is typed in.
+    grid->setTabKeyNavigation(false);
 }
 
 int nameColumnWidth(const QTableView* grid)

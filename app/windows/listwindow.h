@@ -48,7 +48,8 @@ void commitOpenEdits(QWidget* window);
 // change made in the grid moves the cursor through `list`, so that the row
 // being left is posted only after its checks; when they refuse, the grid goes
 // back to the cursor's row. One cell or row is selected at a time; a click on
-// a column title selects nothing.
+// a column title selects nothing. The grid is one Tab stop (a cell being
+// edited gives Tab to the next cell).
 void attachGrid(QTableView* grid, DatasetTableModel* model, ListController& list);
 
 // The width of a column that shows names whole: the longest name a cheque

@@ -53,7 +53,6 @@ TForm6::TForm6(data::TData& data, QWidget* parent)
     // Tab goes on to the buttons.
     attachGrid(grid, model_, list_);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setTabKeyNavigation(false);
     grid->horizontalHeader()->setStretchLastSection(true);
     grid->verticalHeader()->setDefaultSectionSize(22);
     grid->setMinimumSize(320, 200);

@@ -921,6 +921,56 @@ TEST_F(WindowsFixture, EscGivesUpARefusedRowInTheListWindows)
     EXPECT_TRUE(ui.errors.empty());
 }
 
+// A grid of a list window is one Tab stop: Tab leaves it for the next
+// control (the navigator), where it once went round its cells for ever and
+// the keyboard never reached the rest of the window. A cell being edited
+// still hands Tab to the next cell, as a row is typed in.
+TEST_F(WindowsFixture, TabLeavesTheListGridsAndMovesOnFromACellBeingEdited)
+{
+    TForm3 banks(*lists);
+    banks.PageControl1->setCurrentWidget(banks.TabSheet2);
+    TForm5 purposes(*lists);
+    TForm8 payees(*lists);
+    TForm9 picker(*lists, [](const std::string&) {});
+    TForm6 operators(*data);
+    struct Case {
+        const char* window;
+        QDialog* dialog;
+        QTableView* grid;
+    };
+    const Case cases[] = {{"banks", &banks, banks.DBGrid1},
+                          {"purposes", &purposes, purposes.DBGrid1},
+                          {"payees", &payees, payees.DBGrid1},
+                          {"picker", &picker, picker.dwxz},
+                          {"operators", &operators, operators.grid}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        showActive(*c.dialog);
+        c.grid->setCurrentIndex(c.grid->model()->index(c.grid->model()->rowCount() - 1, 0));
+        c.grid->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(focusIn(c.grid));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_FALSE(focusIn(c.grid)) << "Tab stayed in the grid";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_TRUE(focusIn(c.grid)) << "Shift+Tab did not come back to the grid";
+        c.dialog->close();
+    }
+
+    // In the payee grid a name being typed goes on to the short code with Tab.
+    showActive(payees);
+    QAbstractItemModel* model = payees.DBGrid1->model();
+    payees.DBGrid1->setCurrentIndex(model->index(0, 0));
+    payees.DBGrid1->setFocus();
+    payees.DBGrid1->edit(model->index(0, 0));
+    ASSERT_NE(payees.DBGrid1->indexWidget(model->index(0, 0)), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(payees.DBGrid1->currentIndex(), model->index(0, 1));
+    EXPECT_NE(payees.DBGrid1->indexWidget(model->index(0, 1)), nullptr) << "no editor on the next cell";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    payees.close();
+    EXPECT_TRUE(ui.errors.empty());
+}
+
 // A cell still being edited when a navigator button is clicked, or when the
 // window closes, is the row's: the row is checked and stored with what the
 // cell holds (the buttons take no focus, so the editor is still open then).
