@@ -55,6 +55,9 @@
 #include <QMenu>
 #include <QToolButton>
 
+#include <cstddef>
+#include <iterator>
+
 namespace pemvora::app {
 
 namespace {
@@ -228,6 +231,14 @@ void TForm1::build()
     ToolButton12 = tool("ToolButton12", "付款清单", "导入付款清单...:从表格中的付款清单核对后生成一批支票",
                         QStyle::SP_FileDialogStart);
     ToolButton7 = tool("ToolButton7", "退  出", "退出", QStyle::SP_DialogCloseButton);
+    // The buttons take no focus: Alt and a digit press them, left to right,
+    // for an operator without a mouse (退出 is the window's Alt+F4).
+    const Qt::Key digits[] = {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5,
+                              Qt::Key_6, Qt::Key_7, Qt::Key_8, Qt::Key_9, Qt::Key_0};
+    QToolButton* const pressedByDigit[] = {ToolButton6, ToolButton4, ToolButton2,  ToolButton3,  ToolButton1,
+                                           ToolButton8, ToolButton9, ToolButton10, ToolButton11, ToolButton12};
+    for (std::size_t i = 0; i < std::size(digits); ++i)
+        pressedByDigit[i]->setShortcut(QKeySequence(Qt::ALT | digits[i]));
 
     // ---- Title ----
     AALabel1 = new widgets::TitleLabel(QString::fromUtf8("银行Pemvora"), canvas);

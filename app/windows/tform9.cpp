@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,6 +33,9 @@ TForm9::TForm9(ReferenceLists& lists, PayeePicker::Choose choose, QWidget* paren
     const int nameWidth = nameColumnWidth(dwxz);
     styleGrid(dwxz, QColor(0x00, 0x80, 0x00), {nameWidth});
     resize(std::max(width(), nameWidth + 12 + 36), height());
+
+    // Return on a row chooses it, as a double click does.
+    dwxz->installEventFilter(this);
 
     cjm = new QLineEdit(this);
     cjm->setObjectName("cjm");
@@ -65,6 +69,13 @@ void TForm9::showEvent(QShowEvent* event)
 
 bool TForm9::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == dwxz && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (picker_.confirm()) accept();
+            return true;
+        }
+    }
     // Leaving the short-code box (Tab, a click elsewhere) looks the code up.
     // Losing the focus to another window (a message, another program) is not leaving.
     if (watched == cjm && event->type() == QEvent::FocusOut && isVisible()) {

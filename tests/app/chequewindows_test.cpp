@@ -40,12 +40,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -1125,6 +1127,49 @@ TEST_F(WindowsFixture, BankWindowTakesTwelveDigitBankCodesOnly)
             EXPECT_EQ(data->BANCK.text("bank_hh"), c.typed);
         }
     }
+}
+
+// Without a mouse: Alt and a digit press the toolbar's buttons left to
+// right (they take no focus), F4 or Alt+Down in the payee box opens the
+// picker, and Return in the picker chooses the row the arrows went to.
+TEST_F(WindowsFixture, TheToolbarAndThePayeePickerAnswerTheKeyboard)
+{
+    showActive(*form);
+    // A window a button opens is closed as soon as it shows.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != form.get()) modal->close();
+    });
+    closer.start(20);
+    QToolButton* const buttons[] = {form->ToolButton6, form->ToolButton4,  form->ToolButton2, form->ToolButton3,
+                                    form->ToolButton1, form->ToolButton8,  form->ToolButton9, form->ToolButton10,
+                                    form->ToolButton11, form->ToolButton12};
+    const Qt::Key digits[] = {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4, Qt::Key_5,
+                              Qt::Key_6, Qt::Key_7, Qt::Key_8, Qt::Key_9, Qt::Key_0};
+    for (std::size_t i = 0; i < std::size(buttons); ++i) {
+        SCOPED_TRACE(buttons[i]->text().toStdString());
+        QSignalSpy pressed(buttons[i], &QToolButton::clicked);
+        showActive(*form);
+        QTest::keyClick(form->cdw->edit(), digits[i], Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pressed.count() == 1; }, 2000));
+    }
+    closer.stop();
+
+    QSignalSpy picked(form->cdw, &widgets::ButtonEdit::buttonClicked);
+    form->cdw->setFocus();
+    QTest::keyClick(form->cdw->edit(), Qt::Key_F4);
+    QTest::keyClick(form->cdw->edit(), Qt::Key_Down, Qt::AltModifier);
+    EXPECT_EQ(picked.count(), 2);
+
+    TForm9 picker(*lists, [this](const std::string& name) { form->controller().setPayee(name); });
+    showActive(picker);
+    picker.dwxz->setFocus();
+    picker.dwxz->setCurrentIndex(picker.dwxz->model()->index(0, 0));
+    QTest::keyClick(picker.dwxz, Qt::Key_Down);
+    QTest::keyClick(picker.dwxz, Qt::Key_Down);
+    QTest::keyClick(picker.dwxz, Qt::Key_Return);
+    EXPECT_EQ(form->cdw->text(), u("国网北京市电力公司"));
+    EXPECT_FALSE(picker.isVisible());
 }
 
 TEST_F(WindowsFixture, PickerDoubleClickAndShortCodeFillThePayeeBox)
