@@ -415,16 +415,19 @@ TEST(FirstStart, ADatabaseThatCannotBeOpenedIsSaidInChinese)
         SCOPED_TRACE(c.name);
         testsupport::RecordingUi ui;
         c.attempt(ui);
-        ASSERT_EQ(ui.errors.size(), 1u);
+        EXPECT_TRUE(ui.shown.empty());
+        if (ui.errors.size() != 1u) {
+            ADD_FAILURE() << ui.errors.size() << " error boxes";
+            continue;
+        }
         const std::string& text = ui.errors[0];
         EXPECT_EQ(text.rfind(c.said, 0), 0u) << text;
         const std::size_t details = text.find("\n\n详细信息:");
-        ASSERT_NE(details, std::string::npos) << text;
-        EXPECT_NE(text.find(c.engine, details), std::string::npos) << text;
+        EXPECT_NE(details, std::string::npos) << text;
+        if (details != std::string::npos) EXPECT_NE(text.find(c.engine, details), std::string::npos) << text;
         // Not the command line's words.
         for (const char* english : {"locked by another program", "Cannot connect", "check the network", "无法连接网络数据库"})
             EXPECT_EQ(text.find(english), std::string::npos) << text;
-        EXPECT_TRUE(ui.shown.empty());
     }
     holder.execute("ROLLBACK");
 }
