@@ -304,7 +304,8 @@ void refuseIfLocked(int rc, const std::string& path)
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         throw DatabaseError(DbErrorKind::Locked,
                             fmt::format("The database file '{}' is locked by another program; try again when it is free",
-                                        path));
+                                        path),
+                            path, sqlite3_errstr(rc));
 }
 
 std::string lower(std::string s)

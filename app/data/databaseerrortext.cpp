@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/data/databaseerrortext.h"
 
+#include "app/data/connection.h"
 #include "app/data/databaseerror.h"
 
 #include <fmt/format.h>
@@ -25,8 +26,17 @@ const char* messageFor(const DatabaseError& e)
     case DbErrorKind::DiskFault: return faulttext::kDiskFault;
     case DbErrorKind::WriteRefused: return faulttext::kWriteRefused;
     case DbErrorKind::ConnectionLost: return faulttext::kConnectionLost;
+    // A file another program holds; on a server, a row or table another seat's change holds.
+    case DbErrorKind::Locked: return isServerAddress(e.database()) ? faulttext::kServerBusy : faulttext::kLocked;
     default: return nullptr;
     }
+}
+
+std::string withEngineText(const char* message, const DatabaseError& e)
+{
+    std::string text = fmt::format(fmt::runtime(message), e.database());
+    if (!e.engineText().empty()) text += fmt::format(fmt::runtime(faulttext::kEngineText), e.engineText());
+    return text;
 }
 
 } // namespace
@@ -36,9 +46,21 @@ std::string operatorText(const std::exception& error)
     const auto* e = dynamic_cast<const DatabaseError*>(&error);
     const char* message = e ? messageFor(*e) : nullptr;
     if (!message) return error.what();
-    std::string text = fmt::format(fmt::runtime(message), e->database());
-    if (!e->engineText().empty()) text += fmt::format(fmt::runtime(faulttext::kEngineText), e->engineText());
-    return text;
+    return withEngineText(message, *e);
+}
+
+bool hasOperatorText(const std::exception& error)
+{
+    const auto* e = dynamic_cast<const DatabaseError*>(&error);
+    return e && messageFor(*e);
+}
+
+std::string openingText(const std::exception& error)
+{
+    const auto* e = dynamic_cast<const DatabaseError*>(&error);
+    if (e && e->kind() == DbErrorKind::ConnectionLost && messageFor(*e))
+        return withEngineText(faulttext::kCannotConnect, *e);
+    return operatorText(error);
 }
 
 } // namespace pemvora::data

@@ -35,6 +35,17 @@ inline constexpr const char* kWriteRefused =
 inline constexpr const char* kConnectionLost =
     "与数据库服务器“{0}”的连接中断或无法建立!\n"
     "请检查网络和数据库服务器后再试;中断时正在进行的修改没有保存,请按 F5 查看已保存的内容。";
+inline constexpr const char* kLocked =
+    "数据库文件“{0}”正被另一个程序使用,暂时无法读取或写入,这次操作没有完成!\n"
+    "请稍候再试;若一直如此,请关闭其他正在使用该数据库的程序(另一个 Pemvora,或正在备份、恢复、检查它的 "
+    "pemvora-cli)后再试。";
+inline constexpr const char* kServerBusy =
+    "数据库“{0}”正忙于另一座席的修改,这次操作没有完成!\n请稍候再试。";
+// A server that cannot be reached when the database is opened (the start, the
+// first setup): nothing was being changed yet.
+inline constexpr const char* kCannotConnect =
+    "无法连接数据库服务器“{0}”,数据库没有打开!\n"
+    "请检查网络是否连通、数据库服务器是否已经启动、地址是否正确,然后再试。";
 // The engine's own words, after the message.
 inline constexpr const char* kEngineText = "\n\n详细信息:{0}";
 } // namespace faulttext
@@ -43,5 +54,14 @@ inline constexpr const char* kEngineText = "\n\n详细信息:{0}";
 // with one of the kinds above, the Chinese message naming the database with
 // the engine's words after it; for any other exception its own text.
 std::string operatorText(const std::exception& error);
+
+// Whether operatorText has the operator's words for `error` (a fault a driver
+// reported) rather than the error's own text.
+bool hasOperatorText(const std::exception& error);
+
+// The same for a failure to open the database (at the start, in the first
+// setup): a server that cannot be reached is said as such, with nothing of a
+// change that was lost.
+std::string openingText(const std::exception& error);
 
 } // namespace pemvora::data

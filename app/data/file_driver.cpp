@@ -172,7 +172,8 @@ void FileConnection::raise(int rc, std::string_view context) const
         throw DatabaseError(DbErrorKind::Locked,
                             fmt::format("{}: the database file '{}' is locked by another program; "
                                         "try again when it is free",
-                                        context, path_));
+                                        context, path_),
+                            path_, detail);
     case SQLITE_CORRUPT:
         throw fault(DbErrorKind::Damaged, fmt::format("The database file '{}' is damaged; restore its latest "
                                                       "backup (pemvora-cli restore BACKUP)",
@@ -254,7 +255,8 @@ FileConnection::FileConnection(const std::string& path, const std::string& passw
             throw DatabaseError(DbErrorKind::Locked,
                                 fmt::format("The database file '{}' is locked by another program; "
                                             "try again when it is free",
-                                            path));
+                                            path),
+                                path, e.engineText());
         throw;
     }
 }

@@ -263,7 +263,8 @@ void ServerConnection::raise(pg_result* result, std::string_view context)
         throw DatabaseError(DbErrorKind::Locked,
                             fmt::format("{}: the database '{}' is busy with another seat's change; try again "
                                         "({})",
-                                        context, shown_, detail));
+                                        context, shown_, detail),
+                            shown_, detail);
     if (drop) {
         dropped_ = true;
         if (transactionOpen_) transactionLost_ = true;

@@ -141,7 +141,11 @@ void install(const fs::path& folder, const std::function<void(const fs::path&)>&
     try {
         write(database);
     } catch (const data::DatabaseError& e) {
-        // The data module says what failed in its own words; the reason is kept.
+        // A fault of the database (locked by another program, a full disk)
+        // is said in the operator's words; for anything else the data module
+        // says what failed in its own words, and the reason is kept.
+        // It is named as the database being made, not as its temporary name.
+        if (data::hasOperatorText(e)) throw data::DatabaseError(e.kind(), e.what(), database.string(), e.engineText());
         throw std::runtime_error(fmt::format("无法建立数据库 {}：{}", database.string(), e.what()));
     }
     writeTemplates(folder);
@@ -223,7 +227,9 @@ Installation installOnServer(const fs::path& folder, const SetupAnswers& a,
         });
         if (!opened) return {};
     } catch (const data::DatabaseError& e) {
-        if (e.kind() == data::DbErrorKind::Password) throw;   // said in Chinese already
+        // Said in Chinese already, or in the operator's words (a server that
+        // cannot be reached).
+        if (e.kind() == data::DbErrorKind::Password || data::hasOperatorText(e)) throw;
         throw std::runtime_error(fmt::format("无法连接网络数据库 {}：{}", address, e.what()));
     }
 
@@ -238,6 +244,9 @@ Installation installOnServer(const fs::path& folder, const SetupAnswers& a,
         }
         tx.commit();
     } catch (const data::DatabaseError& e) {
+        // Another seat's first start making the tables at the same time, a
+        // connection lost: in the operator's words.
+        if (data::hasOperatorText(e)) throw;
         throw std::runtime_error(fmt::format("无法在网络数据库 {} 中建立支票数据表：{}", address, e.what()));
     }
     added.keep();
@@ -307,7 +316,7 @@ SetupOutcome submitSetup(const fs::path& folder, const SetupAnswers& answers,
     try {
         made = createInstallation(folder, answers, writeTemplates, ui);
     } catch (const std::exception& e) {
-        ui.error(data::operatorText(e));
+        ui.error(data::openingText(e));
         return {false, std::nullopt, nullptr};
     }
     if (!made.made) {

@@ -4,6 +4,7 @@
 #include "app/startup/serverlogin.h"
 
 #include "app/data/databaseerror.h"
+#include "app/data/databaseerrortext.h"
 
 #include <fmt/format.h>
 
@@ -42,6 +43,16 @@ std::unique_ptr<data::TData> openDatabase(const std::string& address, ui::UiServ
         opened = std::make_unique<data::TData>(address, data::kDefaultBusyTimeoutMs, password);
     });
     return given ? std::move(opened) : nullptr;
+}
+
+StartDatabase openAtStart(const std::string& address, ui::UiServices& ui)
+{
+    try {
+        return {openDatabase(address, ui), false};
+    } catch (const std::exception& e) {
+        ui.error(data::openingText(e));
+        return {nullptr, true};
+    }
 }
 
 } // namespace pemvora::app

@@ -30,4 +30,14 @@ bool openWithServerPassword(const std::string& address, ui::UiServices& ui,
 // cancels the password.
 std::unique_ptr<data::TData> openDatabase(const std::string& address, ui::UiServices& ui);
 
+// The start's opening of the database (openDatabase): a failure is shown
+// through `ui` in the error box, in the operator's words (data::openingText:
+// a file another program holds, a server that cannot be reached), and the
+// program does not run without its database.
+struct StartDatabase {
+    std::unique_ptr<data::TData> data;   // nothing: a failure, or the password not given
+    bool failed = false;                 // the failure was shown
+};
+StartDatabase openAtStart(const std::string& address, ui::UiServices& ui);
+
 } // namespace pemvora::app

@@ -10,6 +10,7 @@
 #include "app/login/dataoperators.h"
 #include "app/lists/referencelists.h"
 #include "app/startup/datafolder.h"
+#include "app/startup/escapederror.h"
 #include "app/startup/firstsetup.h"
 #include "app/oldfile/jetfile.h"
 #include "app/startup/oldfileoffer.h"
@@ -237,6 +238,8 @@ int runPemvora(int argc, char** argv)
     report::loadFontConfiguration();
     // Its event loop shows an error that escapes a window's handler and goes on.
     ui::GuardedApplication app(argc, argv);
+    // ... in Chinese over the cheque program's windows; the report engine's follow the locale.
+    app.setProgramErrorText(escapedErrorText);
     QApplication::setApplicationName("Pemvora");
     QApplication::setApplicationVersion(PEMVORA_VERSION);
     const std::optional<StartOptions> options = readCommandLine(app);
@@ -276,7 +279,7 @@ int runPemvora(int argc, char** argv)
         }
         if (prepareDataFolder(place, *options, data) == Preparation::Cancelled) return 0;
     } catch (const std::exception& e) {
-        ui::services().error(data::operatorText(e));
+        ui::services().error(data::openingText(e));
         return 1;
     }
 
@@ -295,12 +298,11 @@ int runPemvora(int argc, char** argv)
 
     // The windows, hidden, in their order; the cheque window first, then the data module.
     auto chequeWindow = std::make_unique<TForm1>();
-    try {
-        if (!data) data = openDatabase(databaseAddress(*options), ui::services());
-    } catch (const std::exception& e) {
+    if (!data) {
         // Without its database the program does not run.
-        ui::services().error(data::operatorText(e));
-        return 1;
+        StartDatabase opened = openAtStart(databaseAddress(*options), ui::services());
+        if (opened.failed) return 1;
+        data = std::move(opened.data);
     }
     if (!data) return 0;   // the password was not given
     std::unique_ptr<ReferenceLists> lists;

@@ -11,6 +11,11 @@
 
 namespace pemvora::app {
 
+namespace {
+constexpr int kChangesColumn = 4;   // 变更
+constexpr int kReasonColumn = 5;    // 原因
+} // namespace
+
 HistoryDialog::HistoryDialog(const std::string& number, const std::vector<data::HistoryEntry>& entries,
                              QWidget* parent)
     : QDialog(parent)
@@ -26,16 +31,28 @@ HistoryDialog::HistoryDialog(const std::string& number, const std::vector<data::
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->verticalHeader()->hide();
-    table->horizontalHeader()->setStretchLastSection(true);
+    // One line a change: a long 变更 or 原因 ends in "…" and is read whole in
+    // its tooltip; the columns fill the window's width, without a sideways scroll.
+    table->setWordWrap(false);
+    table->setTextElideMode(Qt::ElideRight);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     int row = 0;
     for (const data::HistoryEntry& e : entries) {
         const std::string cells[] = {e.changedAt, e.chequeNumber, e.operatorName, e.action,
                                      data::describeChanges(e.changes), e.reason};
         int column = 0;
-        for (const std::string& cell : cells) table->setItem(row, column++, new QTableWidgetItem(QString::fromStdString(cell)));
+        for (const std::string& cell : cells) {
+            auto* item = new QTableWidgetItem(QString::fromStdString(cell));
+            if (column >= kChangesColumn) item->setToolTip(item->text());
+            table->setItem(row, column++, item);
+        }
         ++row;
     }
-    table->resizeColumnsToContents();
+    QHeaderView* header = table->horizontalHeader();
+    for (int column = 0; column < kChangesColumn; ++column)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(kChangesColumn, QHeaderView::Stretch);
+    header->setSectionResizeMode(kReasonColumn, QHeaderView::Stretch);
     auto* layout = new QVBoxLayout(this);
     if (entries.empty()) layout->addWidget(new QLabel(QString::fromUtf8("该支票没有修改记录。"), this));
     layout->addWidget(table, 1);

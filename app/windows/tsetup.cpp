@@ -201,7 +201,7 @@ void TSetup::okClicked()
             if (auto* e = qobject_cast<QLineEdit*>(field)) e->selectAll();
         }
     } catch (const std::exception& e) {
-        ui::services().error(data::operatorText(e));
+        ui::services().error(data::openingText(e));
     }
 }
 

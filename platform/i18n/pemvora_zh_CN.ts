@@ -127,6 +127,17 @@
     </message>
 </context>
 <context>
+    <name>GuardedApplication</name>
+    <message>
+        <source>The action could not be completed: %1</source>
+        <translation>操作未能完成:%1</translation>
+    </message>
+    <message>
+        <source>unknown error</source>
+        <translation>未知错误</translation>
+    </message>
+</context>
+<context>
     <name>RunText</name>
     <message>
         <source>There are no prepared pages to print</source>

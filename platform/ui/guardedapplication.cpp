@@ -5,14 +5,34 @@
 #include "platform/text/gbk.h"
 #include "platform/ui/uiservices.h"
 
-#include <fmt/format.h>
-
+#include <QCoreApplication>
 #include <QString>
+#include <QVariant>
 
 #include <cstdio>
 #include <exception>
 
 namespace pemvora::ui {
+
+namespace {
+
+// Engine errors carry GBK text; everything else is UTF-8.
+std::string readable(std::string_view what)
+{
+    const QByteArray bytes(what.data(), static_cast<qsizetype>(what.size()));
+    const bool utf8 = QString::fromUtf8(bytes).toUtf8() == bytes;
+    return utf8 ? std::string(what) : text::gbkToUtf8(what);
+}
+
+// A window of the report engine, or one it owns, speaks the locale's language.
+bool followsLocale(const QObject* receiver)
+{
+    for (const QObject* o = receiver; o; o = o->parent())
+        if (o->property(kFollowsLocaleProperty).toBool()) return true;
+    return false;
+}
+
+} // namespace
 
 GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -21,24 +41,37 @@ bool GuardedApplication::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
-        reportEscaped(e.what());
+        reportEscaped(e.what(), receiver);
     } catch (...) {
-        reportEscaped("未知错误");
+        reportEscaped({}, receiver);
     }
     return false;
 }
 
-std::string GuardedApplication::escapedErrorMessage(std::string_view what)
+std::string GuardedApplication::localeErrorMessage(const std::string& what)
 {
-    // Engine errors carry GBK text; everything else is UTF-8.
-    const QByteArray bytes(what.data(), static_cast<qsizetype>(what.size()));
-    const bool utf8 = QString::fromUtf8(bytes).toUtf8() == bytes;
-    return fmt::format("操作未能完成:{}", utf8 ? std::string(what) : text::gbkToUtf8(what));
+    return QCoreApplication::translate("GuardedApplication", "The action could not be completed: %1")
+        .arg(QString::fromStdString(what))
+        .toStdString();
 }
 
-void GuardedApplication::reportEscaped(std::string_view what)
+std::string GuardedApplication::escapedErrorMessage(std::string_view what, const QObject* receiver) const
 {
-    const std::string message = escapedErrorMessage(what);
+    const bool program = programText_ && !followsLocale(receiver);
+    std::string text = readable(what);
+    if (text.empty())
+        text = program ? "未知错误" : QCoreApplication::translate("GuardedApplication", "unknown error").toStdString();
+    return program ? programText_(text) : localeErrorMessage(text);
+}
+
+void GuardedApplication::reportEscaped(std::string_view what, const QObject* receiver)
+{
+    std::string message;
+    try {
+        message = escapedErrorMessage(what, receiver);
+    } catch (...) {
+        message = std::string(what);
+    }
     // An error while the box of an earlier one is open (a paint handler that
     // fails each time) is not stacked up in boxes.
     if (reporting_) {

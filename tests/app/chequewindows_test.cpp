@@ -17,6 +17,7 @@
 #include "controls/amountgrid/currencylabel.h"
 #include <QGroupBox>
 #include "app/windows/batchprintwindow.h"
+#include "app/windows/historydialog.h"
 #include "app/windows/tform1.h"
 #include "app/windows/tform3.h"
 #include "app/windows/tform4.h"
@@ -31,6 +32,8 @@
 #include "tests/support/screenshot.h"
 
 #include <QApplication>
+#include <QScrollBar>
+#include <QTableWidget>
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QComboBox>
@@ -74,6 +77,39 @@ struct WindowsFixture : testsupport::ChequeWindowFixture {
         return f && (f == w || w->isAncestorOf(f) || f->focusProxy() == w);
     }
 };
+
+// A cheque whose many fields were changed: its history still fits the window
+// as it opens, 原因 in view without a sideways scroll; the long 变更 ends in
+// "…" and is read whole in its tooltip.
+TEST_F(WindowsFixture, TheHistoryFitsItsWindowWithTheLongChangesInTheirTooltips)
+{
+    data::HistoryEntry changed;
+    changed.chequeNumber = "50336019";
+    changed.changedAt = "2026-12-13 10:15:07";
+    changed.operatorName = "出纳";
+    changed.action = data::historyaction::kUpdated;
+    changed.changes = {{"收款单位", "北京瑞丰科技有限公司第一分公司", "上海浦东新区张江高科技园区某某信息技术有限公司"},
+                       {"金额", "1,200.00", "12,000.00"},
+                       {"出票日期", "2026-12-01", "2026-12-13"},
+                       {"用途", "办公用品", "会议费及差旅费报销"}};
+    changed.reason = "收款单位名称写错";
+    app::HistoryDialog dialog("50336019", {changed});
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTableWidget* table = dialog.table;
+    const int viewport = table->viewport()->width();
+    const QFontMetrics metrics(table->font());
+    const int reason = 5, changes = 4;
+    EXPECT_LE(table->columnViewportPosition(reason) + table->columnWidth(reason), viewport);
+    EXPECT_GE(table->columnWidth(reason), metrics.horizontalAdvance(QString::fromUtf8("收款单位名称写错")));
+    EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
+    const QString whole = QString::fromStdString(data::describeChanges(changed.changes));
+    EXPECT_GT(metrics.horizontalAdvance(whole), table->columnWidth(changes));   // shown cut short
+    EXPECT_EQ(table->item(0, changes)->text(), whole);
+    EXPECT_EQ(table->item(0, changes)->toolTip(), whole);
+    for (int column = 0; column < changes; ++column)   // the short columns whole
+        EXPECT_GE(table->columnWidth(column), metrics.horizontalAdvance(table->item(0, column)->text())) << column;
+}
 
 TEST_F(WindowsFixture, ChequeWindowShowsTheLastDemoCheque)
 {

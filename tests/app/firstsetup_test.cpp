@@ -3,9 +3,12 @@
 // Where the program keeps its data, the copying of the shipped templates, and
 // the first start's checks and installation.
 
+#include "app/data/connection.h"
+#include "app/data/databasefile.h"
 #include "app/data/tdata.h"
 #include "app/startup/datafolder.h"
 #include "app/startup/firstsetup.h"
+#include "app/startup/serverlogin.h"
 #include "tests/app/datafixture.h"
 #include "tests/support/recording_ui.h"
 
@@ -356,6 +359,77 @@ TEST(FirstStart, TheDialogsOkShowsAProblemAndWritesNothing)
     outcome = submitSetup(folder, goodAnswers(), writeOneTemplate, ui);
     EXPECT_TRUE(outcome.created);
     EXPECT_TRUE(fs::exists(folder / "banck.mdb"));
+}
+
+// A database that cannot be opened, at the start or in the first setup: said
+// in Chinese, what happened and what to do, with the engine's own words on the
+// 详细信息 line, never in the English of the command line; and nothing made.
+TEST(FirstStart, ADatabaseThatCannotBeOpenedIsSaidInChinese)
+{
+    TempDir dir;
+    // Another program holds the file: a write transaction it does not end.
+    const fs::path held = dir.path() / "held" / "banck.mdb";
+    fs::create_directories(held.parent_path());
+    data::writeChequeDatabase(held.string(), {});
+    data::Connection holder;
+    holder.open(held.string(), data::kDatabasePassword);
+    holder.execute("BEGIN EXCLUSIVE");
+    // No server listens there.
+    const std::string unreachable = "postgresql://pemvora@/pemvora?host=" + (dir.path() / "no-server").string();
+    SetupAnswers onServer = goodAnswers();
+    onServer.networkDatabase = true;
+    onServer.databaseAddress = unreachable;
+
+    struct Case {
+        const char* name;
+        std::function<void(testsupport::RecordingUi&)> attempt;
+        std::string said;
+        const char* engine;
+    };
+    const fs::path folder = dir.path() / "pemvora";
+    const Case cases[] = {
+        {"the start, a file another program holds",
+         [&](testsupport::RecordingUi& ui) {
+             const StartDatabase opened = openAtStart(held.string(), ui);
+             EXPECT_TRUE(opened.failed);
+             EXPECT_FALSE(opened.data);
+         },
+         "数据库文件“" + held.string() + "”正被另一个程序使用,暂时无法读取或写入,这次操作没有完成!\n请稍候再试",
+         "database is locked"},
+        {"the start, a server that cannot be reached",
+         [&](testsupport::RecordingUi& ui) {
+             const StartDatabase opened = openAtStart(unreachable, ui);
+             EXPECT_TRUE(opened.failed);
+             EXPECT_FALSE(opened.data);
+         },
+         "无法连接数据库服务器“" + unreachable + "”,数据库没有打开!\n请检查网络", "No such file or directory"},
+        {"the first setup, a server that cannot be reached",
+         [&](testsupport::RecordingUi& ui) {
+             const SetupOutcome outcome = submitSetup(folder, onServer, writeOneTemplate, ui);
+             EXPECT_FALSE(outcome.created);
+             EXPECT_FALSE(fs::exists(folder));
+         },
+         "无法连接数据库服务器“" + unreachable + "”,数据库没有打开!\n请检查网络", "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::RecordingUi ui;
+        c.attempt(ui);
+        EXPECT_TRUE(ui.shown.empty());
+        if (ui.errors.size() != 1u) {
+            ADD_FAILURE() << ui.errors.size() << " error boxes";
+            continue;
+        }
+        const std::string& text = ui.errors[0];
+        EXPECT_EQ(text.rfind(c.said, 0), 0u) << text;
+        const std::size_t details = text.find("\n\n详细信息:");
+        EXPECT_NE(details, std::string::npos) << text;
+        if (details != std::string::npos) EXPECT_NE(text.find(c.engine, details), std::string::npos) << text;
+        // Not the command line's words.
+        for (const char* english : {"locked by another program", "Cannot connect", "check the network", "无法连接网络数据库"})
+            EXPECT_EQ(text.find(english), std::string::npos) << text;
+    }
+    holder.execute("ROLLBACK");
 }
 
 } // namespace

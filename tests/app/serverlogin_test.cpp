@@ -19,9 +19,12 @@
 
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +43,54 @@ std::string serverAddress()
 {
     const char* uri = std::getenv("PEMVORA_PG_URI");
     return uri ? uri : "";
+}
+
+// Two seats' first starts on one empty server database at the same time: the
+// one that comes second waits for the other's tables as long as the program
+// waits for a lock, then says in Chinese that another seat is changing the
+// database, and makes nothing. (Runs first, while the server still trusts.)
+TEST(FirstStartOnAServer, AnotherSeatMakingTheTablesIsSaidInChinese)
+{
+    if (serverAddress().empty()) GTEST_SKIP() << "runs under tests/support/private-postgres.sh";
+    std::string address = serverAddress();
+    const std::size_t at = address.find("/pemvora?");
+    ASSERT_NE(at, std::string::npos) << address;
+    address.replace(at, 9, "/pemvora_two_first_starts?");
+    {
+        data::Connection admin;
+        admin.open(serverAddress(), data::kDatabasePassword);
+        admin.execute("CREATE DATABASE pemvora_two_first_starts");
+    }
+    data::Connection otherSeat;
+    otherSeat.open(address, data::kDatabasePassword);
+    auto making = std::make_unique<data::Transaction>(otherSeat);
+    data::writeTables(otherSeat, {});
+
+    app::SetupAnswers answers;
+    answers.networkDatabase = true;
+    answers.databaseAddress = address;
+    answers.unitName = "北京瑞丰科技有限公司";
+    answers.operatorName = "出纳";
+    answers.password = answers.passwordAgain = "x7q";
+    answers.bankName = "建设银行北京朝阳支行";
+    answers.account = "11001028600056012345";
+    answers.templateBank = "建设银行";
+    const fs::path folder = fs::temp_directory_path() / ("pemvora-busy-setup-" + std::to_string(::getpid()));
+    testsupport::RecordingUi ui;
+    const app::SetupOutcome outcome = app::submitSetup(
+        folder, answers, [](const fs::path& into) { std::ofstream(into / "carry.frf") << "template"; }, ui);
+    EXPECT_FALSE(outcome.created);
+    EXPECT_FALSE(fs::exists(folder));
+    ASSERT_EQ(ui.errors.size(), 1u);
+    const std::string& text = ui.errors[0];
+    EXPECT_EQ(text.rfind("数据库“" + address + "”正忙于另一座席的修改,这次操作没有完成!\n请稍候再试。", 0), 0u) << text;
+    const std::size_t details = text.find("\n\n详细信息:");
+    ASSERT_NE(details, std::string::npos) << text;
+    EXPECT_NE(text.find("lock timeout", details), std::string::npos) << text;
+    EXPECT_EQ(text.find("busy with another seat"), std::string::npos) << text;
+
+    making.reset();   // the other seat's tables are never made
+    EXPECT_FALSE(data::holdsChequeTables(otherSeat));
 }
 
 class ServerPasswordTest : public ::testing::Test {

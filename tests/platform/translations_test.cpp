@@ -52,6 +52,7 @@ TEST(Translations, AChineseLocaleTranslatesTheEngineQtAndTheCalendar)
         // file type of a PDF, the virtual printer, a print without a printer.
         {"DesignerDocument", "Designer - %1", "报表设计器 - %1"},
         {"ExportFilter", "PDF file", "PDF 文件"},
+        {"GuardedApplication", "The action could not be completed: %1", "操作未能完成:%1"},
         {"pemvora::report::PreviewCommands", "PDF file (*.pdf)", "PDF 文件 (*.pdf)"},
         {"pemvora::report::TfrPrintForm", "Virtual printer", "虚拟打印机"},
         // Qt's own, from its translations.

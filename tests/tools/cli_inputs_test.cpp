@@ -14,6 +14,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -105,6 +108,14 @@ TEST(CliInputs, AValueThatCanNeverBeValidIsBadUsageNamingIt)
         {{"render", "missing.frf", "--page", "0", "--png", "p.png"}, "'0': pages are counted from 1"},
         {{"render", "missing.frf", "--page", "-2", "--png", "p.png"}, "'-2': pages are counted from 1"},
         {{"print", "missing.frf", "--pages", "1,x", "--pdf", "p.pdf"}, "'x' is not a valid page number"},
+        // The report engine names its files in GBK: such a name can never be read or written.
+        {{"dump", "会议费한.frf"}, "'会议费한.frf': the character \"한\" (U+D55C) cannot be written in GBK"},
+        {{"resave", "missing.frf", "票据😀.frf"}, "'票据😀.frf': the character \"😀\" (U+1F600) cannot be written in GBK"},
+        {{"render", "한.frp", "--png", "p.png"}, "'한.frp': the character \"한\" (U+D55C)"},
+        {{"print", "missing.frf", "--pdf", "支票한.pdf"}, "'支票한.pdf': the character \"한\" (U+D55C)"},
+        {{"prepare", "missing.frf", "-o", "😀.frp"}, "'😀.frp': the character \"😀\" (U+1F600)"},
+        {{"frp-dump", "한.frp"}, "'한.frp': the character \"한\" (U+D55C)"},
+        {{"make-templates", "模板한"}, "'模板한': the character \"한\" (U+D55C)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -164,7 +175,7 @@ TEST(CliInputs, BytesThatAreNoUtf8AreNeverEchoedRaw)
         {{"capitals", "\\0377\\0376"}, 2},                         // said by the parser
         {{"read-old", "\\0377\\0376.mdb"}, 1},                    // said by the command
         {{"void", "1", "--reason", "\\0377", "--db", "none"}, 2},  // a check of the value
-        {{"frp-dump", "a\\0340\\0200.frp"}, 1},                    // a cut sequence
+        {{"frp-dump", "a\\0340\\0200.frp"}, 2},                    // a cut sequence: no name for the engine
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());
@@ -172,6 +183,42 @@ TEST(CliInputs, BytesThatAreNoUtf8AreNeverEchoedRaw)
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
         EXPECT_TRUE(validUtf8(run.err)) << run.err;
         EXPECT_THAT(run.err, HasSubstr("\uFFFD"));
+    }
+}
+
+// File names that are no UTF-8 (byte 0xFF, as a Latin-1 folder has them):
+// what the commands write to standard output about them is UTF-8 too, the
+// byte as U+FFFD.
+TEST(CliInputs, FileNamesThatAreNoUtf8AreNeverWrittenRawToTheOutput)
+{
+    // Removed by bytes: Qt's own temporary folder cannot take such names away.
+    const std::filesystem::path made = std::filesystem::temp_directory_path() /
+                                       ("pemvora-latin1-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(made);
+    struct Remove {
+        std::filesystem::path folder;
+        ~Remove() { std::filesystem::remove_all(folder); }
+    } remove{made};
+    const std::string folder = made.string();
+    // The database under such a name, given to it here: make-db writes its new
+    // files through Qt, which cannot name a file so.
+    ASSERT_EQ(cli({"make-db", QString::fromStdString(folder + "/banck.mdb")}).exitCode, 0);
+    std::filesystem::rename(made / "banck.mdb", made / "banck\xff.mdb");
+    const std::string db = folder + "/banck\\0377.mdb", shown = folder + "/banck\uFFFD.mdb";
+    struct Case {
+        std::vector<std::string> args;
+        std::string firstLine;
+    };
+    const Case cases[] = {
+        {{"check", "--db", db}, shown + ": ok ("},
+        {{"backup", "--db", db}, "Wrote " + folder + "/backup/banck\uFFFD-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        const CliRun run = cliWithBytes(c.args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(validUtf8(run.out)) << run.out;
+        EXPECT_EQ(run.out.rfind(c.firstLine, 0), 0u) << run.out;
     }
 }
 

@@ -112,7 +112,8 @@ static Registration reg{[](CLI::App& root) {
     CLI::App* cmd = root.add_subcommand("dump", "Print a report template (.frf, .frt) or dictionary file (.frd) as JSON");
     cmd->add_option("FILE", options->file, "Template (.frf), new-report template (.frt) or dictionary file (.frd)")
         ->required()
-        ->check(CLI::Validator(readableReportFile, "FILE"));
+        ->check(CLI::Validator(readableReportFile, "FILE"))
+        ->check(gbkFileNameCheck());
     cmd->add_option("--password", options->password, "Answer to the template's password question");
     cmd->callback([options] { run(options->file, options->password); });
 }};

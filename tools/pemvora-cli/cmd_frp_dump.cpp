@@ -9,6 +9,7 @@
 
 #include "tools/pemvora-cli/command.h"
 #include "tools/pemvora-cli/gui_session.h"
+#include "tools/pemvora-cli/template_session.h"
 
 #include "platform/text/gbk.h"
 #include "report/engine/prepared_pages.h"
@@ -53,8 +54,7 @@ void run(const std::string& file)
 {
     ensureGuiSession();
     resetEngine();
-    std::string gbkName;
-    if (!text::tryUtf8ToGbk(file, gbkName)) throw CommandFailure("The file name cannot be held in GBK: " + file);
+    const std::string gbkName = gbkFileName(file);
     TfrReport report;
     engine().CurrentReport = &report;
     TfrEMFPages& pages = PreparedPages(report);
@@ -72,7 +72,7 @@ void run(const std::string& file)
 static Registration reg{[](CLI::App& root) {
     auto file = std::make_shared<std::string>();
     CLI::App* cmd = root.add_subcommand("frp-dump", "Print a prepared report as JSON");
-    cmd->add_option("FILE", *file, "Prepared report file (.frp)")->required();
+    cmd->add_option("FILE", *file, "Prepared report file (.frp)")->required()->check(gbkFileNameCheck());
     cmd->callback([file] { run(*file); });
 }};
 

@@ -20,6 +20,7 @@
 #include "app/templates/chequeform.h"
 #include "tools/pemvora-cli/command.h"
 #include "tools/pemvora-cli/gui_session.h"
+#include "tools/pemvora-cli/template_session.h"
 
 #include "platform/file/input_file.h"
 #include "report/model/engine_context.h"
@@ -144,7 +145,8 @@ Registration reg{[](CLI::App& root) {
                                         "Write the fifteen cheque templates on the reference cheque form, the five "
                                         "deposit-slip templates and the register's");
     cmd->add_option("DIR", options->folder, "folder to write carry.frf ... cash4.frf, deposit.frf ... deposit4.frf into")
-        ->required();
+        ->required()
+        ->check(gbkFileNameCheck());
     auto* force = cmd->add_flag("--force", options->force, "replace templates that exist");
     cmd->add_flag("--add-missing", options->addMissing,
                   "add to the templates in DIR the objects they lack, moved as their fields were; change nothing else")

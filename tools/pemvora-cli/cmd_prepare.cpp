@@ -50,8 +50,8 @@ Registration prepare{[](CLI::App& root) {
     auto out = std::make_shared<std::string>();
     auto assignments = std::make_shared<std::vector<std::string>>();
     auto data = std::make_shared<std::vector<std::string>>();
-    cmd->add_option("FILE", *file, "the template (.frf)")->required();
-    cmd->add_option("-o,--output", *out, "the prepared report to write (.frp)")->required();
+    cmd->add_option("FILE", *file, "the template (.frf)")->required()->check(gbkFileNameCheck());
+    cmd->add_option("-o,--output", *out, "the prepared report to write (.frp)")->required()->check(gbkFileNameCheck());
     cmd->add_option("NAME=VALUE", *assignments, "variables: numbers are stored as numbers, the rest as text");
     cmd->add_option("--data", *data, "NAME=FILE.csv: a CSV file (UTF-8, column names first) as data source NAME")
         ->allow_extra_args(false);

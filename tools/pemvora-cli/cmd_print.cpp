@@ -156,8 +156,9 @@ void run(const PrintOptions& o)
 Registration print{[](CLI::App& root) {
     auto* cmd = root.add_subcommand("print", "Prepare a report (or take a .frp) and print it, or write it as PDF");
     auto o = std::make_shared<PrintOptions>();
-    cmd->add_option("FILE", o->file, "the template (.frf) or a prepared report (.frp)")->required();
-    auto* pdf = cmd->add_option("--pdf", o->pdf, "write the pages into this PDF file instead of printing");
+    cmd->add_option("FILE", o->file, "the template (.frf) or a prepared report (.frp)")->required()->check(gbkFileNameCheck());
+    auto* pdf = cmd->add_option("--pdf", o->pdf, "write the pages into this PDF file instead of printing")
+                    ->check(gbkFileNameCheck());
     auto* printer = cmd->add_option("--printer", o->printer, "the printer to print on (see printers)");
     pdf->excludes(printer);
     printer->excludes(pdf);

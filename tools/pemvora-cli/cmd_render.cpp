@@ -282,7 +282,7 @@ void render(const RenderOptions& o)
 Registration renderCommand{[](CLI::App& root) {
     auto* cmd = root.add_subcommand("render", "Draw one page of a template as a picture or a list of drawing operations");
     auto o = std::make_shared<RenderOptions>();
-    cmd->add_option("FILE", o->file, "the template file, or a prepared report (.frp)")->required();
+    cmd->add_option("FILE", o->file, "the template file, or a prepared report (.frp)")->required()->check(gbkFileNameCheck());
     cmd->add_option("--page", o->page, "the page, from 1")
         ->capture_default_str()
         ->transform(decimalNumber())

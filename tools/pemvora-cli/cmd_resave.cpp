@@ -52,7 +52,8 @@ static Registration reg{[](CLI::App& root) {
                   ".frf template, .frt new-report template, .fr3 XML export, .frd dictionary");
     cmd->add_option("IN", options->in, "File to read (.frf, .frt or .frd)")
         ->required()
-        ->check(CLI::Validator(readableReportFile, "FILE"));
+        ->check(CLI::Validator(readableReportFile, "FILE"))
+        ->check(gbkFileNameCheck());
     cmd->add_option("OUT", options->out, "File to write (.frf, .frt, .fr3 or .frd)")
         ->required()
         ->check(CLI::Validator(
@@ -60,7 +61,8 @@ static Registration reg{[](CLI::App& root) {
                 if (FileFormOf(out)) return {};
                 return "OUT must end in .frf, .frt, .fr3 or .frd";
             },
-            "FILE"));
+            "FILE"))
+        ->check(gbkFileNameCheck());
     cmd->add_option("--password", options->password, "Answer to the template's password question");
     cmd->callback([options] { run(options->in, options->out, options->password); });
 }};

@@ -4,7 +4,7 @@
 // Subcommands of pemvora-cli register themselves here, one file each.
 //
 // A command's attach function adds its CLI11 subcommand to the root app and sets
-// the callback. Callbacks print results to stdout (UTF-8); they report a failure
+// the callback. Callbacks print results to stdout (kept UTF-8: see validUtf8); they report a failure
 // by throwing CommandFailure (message on stderr, exit 1), and a value that can
 // never be valid, before any work begins, by throwing CLI::ValidationError
 // (or with a check on the option: exit 2).
@@ -34,6 +34,12 @@ using AttachFn = std::function<void(CLI::App& root)>;
 // that are no UTF-8 (a file name given as \xff\xfe); they are written as
 // U+FFFD, so that the output stays UTF-8.
 void printMessage(std::string_view message);
+
+// The text as UTF-8: each sequence of bytes that is no UTF-8 becomes U+FFFD.
+// Standard error (printMessage) and standard output, whatever a command
+// writes there (a file name it wrote, a text from a file or the database),
+// go through it, so that both stay UTF-8.
+std::string validUtf8(std::string_view text);
 
 std::vector<AttachFn>& registeredCommands();
 

@@ -15,6 +15,8 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <streambuf>
+#include <string>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,14 +45,81 @@ std::vector<std::string> withTextArguments(std::vector<std::string> args)
     return args;
 }
 
+std::string validUtf8(std::string_view text)
+{
+    // QString reads each invalid sequence as U+FFFD.
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toStdString();
+}
+
 void printMessage(std::string_view message)
 {
     while (!message.empty() && message.back() == '\n') message.remove_suffix(1);
-    // QString reads each invalid sequence as U+FFFD.
-    const QByteArray utf8 = QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size())).toUtf8();
+    const std::string utf8 = validUtf8(message);
     std::cout.flush();
-    std::cerr.write(utf8.constData(), utf8.size()) << '\n';
+    std::cerr.write(utf8.data(), static_cast<std::streamsize>(utf8.size())) << '\n';
 }
+
+namespace {
+
+// Standard output through validUtf8, a line at a time: a sequence is never
+// cut where the line is cut. What is left of a line when the output is
+// flushed goes out too, but for the bytes of a character it may still
+// complete; they go with the next write, or as U+FFFD at the end.
+class Utf8Output : public std::streambuf {
+public:
+    explicit Utf8Output(std::streambuf* out) : out_(out) {}
+    ~Utf8Output() override { pass(pending_.size()); }
+    Utf8Output(const Utf8Output&) = delete;
+    Utf8Output& operator=(const Utf8Output&) = delete;
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        pending_ += traits_type::to_char_type(c);
+        if (c == '\n' && !passLines()) return traits_type::eof();
+        return c;
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override
+    {
+        pending_.append(s, static_cast<std::size_t>(n));
+        if (std::memchr(s, '\n', static_cast<std::size_t>(n)) && !passLines()) return 0;
+        return n;
+    }
+    int sync() override { return pass(pending_.size() - incompleteTail()) && out_->pubsync() == 0 ? 0 : -1; }
+
+private:
+    bool passLines()
+    {
+        const std::size_t newline = pending_.rfind('\n');
+        return newline == std::string::npos || pass(newline + 1);
+    }
+    // Writes the first `count` bytes pending; false when the output fails.
+    bool pass(std::size_t count)
+    {
+        if (count == 0) return true;
+        const std::string utf8 = validUtf8(std::string_view(pending_).substr(0, count));
+        pending_.erase(0, count);
+        return out_->sputn(utf8.data(), static_cast<std::streamsize>(utf8.size())) ==
+               static_cast<std::streamsize>(utf8.size());
+    }
+    // The bytes at the end that begin a character without ending it.
+    std::size_t incompleteTail() const
+    {
+        for (std::size_t back = 1; back <= 3 && back <= pending_.size(); ++back) {
+            const auto c = static_cast<unsigned char>(pending_[pending_.size() - back]);
+            if ((c & 0xC0) == 0x80) continue;   // a continuation byte: look further back
+            const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+            return length > back && c < 0xF8 ? back : 0;
+        }
+        return 0;
+    }
+
+    std::streambuf* out_;
+    std::string pending_;
+};
+
+} // namespace
 
 // The settings the windowed program keeps (the offsets stored per printer in
 // 打印校准) are read where it keeps them, below $XDG_CONFIG_HOME/pemvora.
@@ -72,6 +141,14 @@ void useTheProgramsSettings()
 int main(int argc, char** argv)
 {
     using namespace pemvora::cli;
+    // Whatever a command writes to standard output stays UTF-8.
+    std::streambuf* const original = std::cout.rdbuf();
+    Utf8Output utf8Output(original);
+    std::cout.rdbuf(&utf8Output);
+    struct Restore {
+        std::streambuf* original;
+        ~Restore() { std::cout.rdbuf(original); }
+    } restore{original};
     CLI::App app{"Pemvora command-line tools", "pemvora-cli"};
     app.require_subcommand(1);
     app.fallthrough(false);

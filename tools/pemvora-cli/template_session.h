@@ -9,6 +9,8 @@
 #include "tools/pemvora-cli/gui_session.h"
 
 #include "platform/text/gbk.h"
+#include "platform/text/gbkrefusal.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/uiservices.h"
 #include "report/model/engine_context.h"
 #include "report/model/report.h"
@@ -43,10 +45,33 @@ inline std::string forTerminal(std::string text)
     return text;
 }
 
+// Why the report engine can never read or write a file of this name (it names
+// its files in GBK): a character GBK cannot hold (한, 😀), named with its code
+// point, or bytes that are no UTF-8. Empty when the name can be used.
+inline std::string gbkFileNameFault(const std::string& utf8)
+{
+    std::string gbk;
+    if (text::tryUtf8ToGbk(utf8, gbk)) return {};
+    const std::optional<char32_t> c = text::firstCharacterGbkCannotHold(std::string_view(utf8));
+    if (!text::codePointsFromUtf8(utf8) || !c)
+        return fmt::format("'{}': the file name is not UTF-8 text, which a file of the report engine needs", utf8);
+    return fmt::format("'{}': the character \"{}\" (U+{:04X}) cannot be written in GBK, in which the report engine "
+                       "names its files",
+                       utf8, text::utf8FromCodePoint(*c), static_cast<unsigned>(*c));
+}
+
+// The check of an option or argument that names such a file: a name that
+// can never be used is bad usage (exit 2), said before any work begins.
+inline CLI::Validator gbkFileNameCheck()
+{
+    return CLI::Validator([](const std::string& name) { return gbkFileNameFault(name); }, "FILE");
+}
+
+// The name in the engine's GBK; a name that cannot be is bad usage.
 inline std::string gbkFileName(const std::string& utf8)
 {
     std::string gbk;
-    if (!text::tryUtf8ToGbk(utf8, gbk)) throw CommandFailure("The file name cannot be held in GBK: " + utf8);
+    if (!text::tryUtf8ToGbk(utf8, gbk)) throw CLI::ValidationError("FILE", gbkFileNameFault(utf8));
     return gbk;
 }
 
