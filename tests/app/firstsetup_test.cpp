@@ -424,7 +424,9 @@ TEST(FirstStart, ADatabaseThatCannotBeOpenedIsSaidInChinese)
         EXPECT_EQ(text.rfind(c.said, 0), 0u) << text;
         const std::size_t details = text.find("\n\n详细信息:");
         EXPECT_NE(details, std::string::npos) << text;
-        if (details != std::string::npos) EXPECT_NE(text.find(c.engine, details), std::string::npos) << text;
+        if (details != std::string::npos) {
+            EXPECT_NE(text.find(c.engine, details), std::string::npos) << text;
+        }
         // Not the command line's words.
         for (const char* english : {"locked by another program", "Cannot connect", "check the network", "无法连接网络数据库"})
             EXPECT_EQ(text.find(english), std::string::npos) << text;
