@@ -27,6 +27,8 @@ HistoryDialog::HistoryDialog(const std::string& number, const std::vector<data::
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->verticalHeader()->hide();
     table->horizontalHeader()->setStretchLastSection(true);
+    // Tab goes on to 关闭; the arrow keys move in the rows.
+    table->setTabKeyNavigation(false);
     int row = 0;
     for (const data::HistoryEntry& e : entries) {
         const std::string cells[] = {e.changedAt, e.chequeNumber, e.operatorName, e.action,
