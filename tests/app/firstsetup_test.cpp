@@ -11,6 +11,7 @@
 #include "tests/app/datafixture.h"
 #include "tests/support/faulty_file_layer.h"
 #include "tests/support/recording_ui.h"
+#include "tests/support/small_disk.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,26 @@ TEST(ShippedTemplates, OnlyMissingOnesAreCopiedAndAnOperatorsChangesStay)
     fs::remove_all(data);   // a data folder that cannot be written into
     writeFile(data, "a file, not a folder");
     EXPECT_THROW(copyMissingTemplates(shipped, data), DataFolderError);
+}
+
+// A shipped template the disk has no room for is said as such, naming it, and
+// leaves no temporary behind. The full disk is a small tmpfs, so it needs root.
+TEST(ShippedTemplates, ACopyTheDiskHasNoRoomForIsSaidInChinese)
+{
+    TempDir dir;
+    const fs::path shipped = dir.path() / "shipped";
+    writeFile(shipped / "carry.frf", std::string(512 * 1024, 'x'));   // more than the disk holds
+    testsupport::SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "the full disk needs root to mount a tmpfs";
+    const fs::path data = disk.path("支票").toStdString();
+    fs::create_directory(data);
+    try {
+        copyMissingTemplates(shipped, data);
+        ADD_FAILURE() << "the copy went through";
+    } catch (const DataFolderError& e) {
+        EXPECT_EQ(std::string(e.what()), "磁盘空间不足,无法写入“" + (data / "carry.frf").string() + "”!");
+    }
+    EXPECT_TRUE(namesIn(data).empty());
 }
 
 // ---- The first start's answers ----
