@@ -9,6 +9,7 @@
 #include "app/cheque/printoffsets.h"
 #include "app/data/chequevoid.h"
 #include "app/data/databaseerrortext.h"
+#include "app/data/filewritetext.h"
 #include "platform/text/gbk.h"
 #include "platform/ui/uiservices.h"
 #include "report/engine/prepared_pages.h"
@@ -316,7 +317,9 @@ BatchResult BatchPrint::run(const std::vector<std::string>& numbers, report::Pro
             job.abort();
             // Without a printer the engine's stand-in refuses the job: say what is missing.
             result.failure = job.noPrinter() ? std::string(batchtext::kNoPrinter)
-                                             : fmt::format(batchtext::kPrinterFailed, job.printerName(), error.what());
+                                             : fmt::format(batchtext::kPrinterFailed, job.printerName(),
+                                                           data::diskFullText(error.file(), error.code())
+                                                               .value_or(error.what()));
             // What the aborted job held did not reach the paper, nor did the cheque printing.
             for (const auto& [number, slip] : inOpenJob) result.notReached.push_back(number);
             inOpenJob.clear();

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
 #include <exception>
 
 namespace pemvora::app {
@@ -26,6 +27,21 @@ bool DatabaseBackup::onExit()
     return run(false, backuptext::kFailedOnExit);
 }
 
+std::string DatabaseBackup::reason(const std::exception& error)
+{
+    const auto* folder = dynamic_cast<const data::BackupFolderError*>(&error);
+    if (!folder) return data::operatorText(error);
+    using Cause = data::BackupFolderError::Cause;
+    const char* text = folder->cause() == Cause::DiskFull ? backuptext::kFolderDiskFull
+                       : folder->cause() == Cause::NotWritten
+                           ? backuptext::kFolderNotWritten
+                           : folder->code() == ENOTDIR || folder->code() == EEXIST ? backuptext::kFolderIsAFile
+                                                                                    : backuptext::kFolderNotMade;
+    std::string said = fmt::format(fmt::runtime(text), folder->folder().string());
+    if (!folder->reason().empty()) said += fmt::format(fmt::runtime(backuptext::kDetails), folder->reason());
+    return said;
+}
+
 bool DatabaseBackup::run(bool tellSuccess, const char* failure)
 {
     std::string made;
@@ -34,7 +50,7 @@ bool DatabaseBackup::run(bool tellSuccess, const char* failure)
         options.keep = keep_;
         made = data::backupDatabase(databasePath_, options).string();
     } catch (const std::exception& e) {
-        ui_.message(fmt::format(fmt::runtime(failure), data::operatorText(e)), backuptext::kCaption, ui::Icon::Warning);
+        ui_.message(fmt::format(fmt::runtime(failure), reason(e)), backuptext::kCaption, ui::Icon::Warning);
         return false;
     }
     if (tellSuccess)

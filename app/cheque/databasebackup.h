@@ -8,6 +8,7 @@
 
 #include "platform/ui/uiservices.h"
 
+#include <exception>
 #include <string>
 
 namespace pemvora::app {
@@ -17,8 +18,19 @@ inline constexpr const char* kCaption = "提示";
 inline constexpr const char* kButton = "备份数据库(&B)";
 inline constexpr const char* kDone = "数据库已备份到：\n{}\n\n备份文件夹只保留最新的 {} 份备份。";
 inline constexpr const char* kDoneKeepingAll = "数据库已备份到：\n{}\n\n备份文件夹保留所有备份。";
-inline constexpr const char* kFailed = "数据库备份失败：\n{}";
+inline constexpr const char* kFailed = "数据库备份失败：\n{}\n\n数据库本身没有改变。";
 inline constexpr const char* kFailedOnExit = "退出前备份数据库失败：\n{}\n\n数据库本身没有改变。";
+// Why, when it was the backup folder: {0} the folder.
+inline constexpr const char* kFolderIsAFile =
+    "无法建立备份文件夹“{0}”:那里已有一个同名的文件,备份没有完成!\n请把该文件改名或移走后再备份。";
+inline constexpr const char* kFolderNotMade =
+    "无法建立备份文件夹“{0}”,备份没有完成!\n请检查数据库所在的文件夹是否可以写入。";
+inline constexpr const char* kFolderNotWritten =
+    "无法把备份写入备份文件夹“{0}”,备份没有完成!\n请检查该文件夹是否可以写入。";
+inline constexpr const char* kFolderDiskFull =
+    "备份文件夹“{0}”所在的磁盘已满,备份没有完成!\n请清理该磁盘的空间后再备份。";
+// The system's words, after the message.
+inline constexpr const char* kDetails = "\n\n详细信息:{0}";
 } // namespace backuptext
 
 class DatabaseBackup {
@@ -33,6 +45,8 @@ public:
 
 private:
     bool run(bool tellSuccess, const char* failure);
+    // The operator's words for why the backup failed.
+    static std::string reason(const std::exception& error);
 
     std::string databasePath_;
     ui::UiServices& ui_;

@@ -5,6 +5,7 @@
 #include "app/cheque/calibrationsheet.h"
 #include "app/cheque/jobtitle.h"
 #include "app/cheque/pdfinstead.h"
+#include "app/data/filewritetext.h"
 #include "report/printer/page_offset.h"
 #include "report/printer/printing_context.h"
 
@@ -13,6 +14,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace pemvora::app {
 
@@ -24,6 +26,15 @@ constexpr const char* kSaved = "已保存打印机“{1}”的{0}支票偏移:�
 constexpr const char* kPrinted = "{0}支票校准页已送往打印机“{1}”(水平偏移 {2} 毫米,垂直偏移 {3} 毫米)。";
 // {0}: the family, {1}: the file.
 constexpr const char* kPrintedIntoPdf = "{0}支票校准页已打印到 {1}。";
+
+// Why the sheet did not print: a PDF file the disk had no room for in the
+// operator's words, anything else as the printer said it.
+std::string failureReason(const std::exception& e)
+{
+    if (const auto* printer = dynamic_cast<const report::PrinterError*>(&e))
+        if (std::optional<std::string> full = data::diskFullText(printer->file(), printer->code())) return *full;
+    return e.what();
+}
 } // namespace
 
 PrintCalibration::PrintCalibration(ui::UiServices& ui, report::PrintingContext& printing, PrintOffsets& offsets)
@@ -113,7 +124,7 @@ bool PrintCalibration::testPrint()
         const report::ScopedPageOffsetSource offsets(chequeOffsetSource(family_, *offset));
         printCalibrationSheet(printing_, family_);
     } catch (const std::exception& e) {
-        ui_.message("校准页打印失败：" + std::string(e.what()), kCaption, ui::Icon::Error);
+        ui_.message("校准页打印失败：" + failureReason(e), kCaption, ui::Icon::Error);
         return false;
     }
     status_ = fmt::format(kPrinted, formFamilyName(family_), printer_, formatOffset(offset->x), formatOffset(offset->y));
@@ -131,7 +142,7 @@ bool PrintCalibration::testPrintIntoPdf()
         report::PrintingContext intoPdf(std::move(pdf));
         printCalibrationSheet(intoPdf, family_);
     } catch (const std::exception& e) {
-        ui_.message("校准页打印失败：" + std::string(e.what()), kCaption, ui::Icon::Error);
+        ui_.message("校准页打印失败：" + failureReason(e), kCaption, ui::Icon::Error);
         return false;
     }
     status_ = fmt::format(kPrintedIntoPdf, formFamilyName(family_), *file);

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <ctime>
 #include <random>
+#include <system_error>
 #include <thread>
 
 namespace pemvora::data {
@@ -165,9 +166,13 @@ fs::path publish(const fs::path& temporary, const fs::path& folder, const Backup
             syncPath(folder, true);
             return target;
         }
-        if (errno != EEXIST)
-            throw DatabaseError(DbErrorKind::ReadOnly, fmt::format("Cannot write the backup '{}': {}",
-                                                                   target.string(), std::strerror(errno)));
+        const int error = errno;
+        if (error != EEXIST)
+            throw BackupFolderError(error == ENOSPC || error == EDQUOT ? BackupFolderError::Cause::DiskFull
+                                                                       : BackupFolderError::Cause::NotWritten,
+                                    fmt::format("Cannot write the backup '{}': {}", target.string(),
+                                                std::strerror(error)),
+                                    folder, error, std::strerror(error));
     }
     throw DatabaseError(DbErrorKind::Other,
                         fmt::format("Cannot name the backup in '{}': too many of the same second", folder.string()));
@@ -206,9 +211,13 @@ fs::path writeBackup(Connection& source, const fs::path& folder, const BackupNam
 {
     std::error_code ec;
     fs::create_directories(folder, ec);
-    if (!fs::is_directory(folder))
-        throw DatabaseError(DbErrorKind::ReadOnly, fmt::format("Cannot make the backup folder '{}'{}", folder.string(),
-                                                               ec ? ": " + ec.message() : ""));
+    if (!fs::is_directory(folder)) {
+        // A folder that exists as something else says nothing itself.
+        if (!ec) ec = std::make_error_code(std::errc::not_a_directory);
+        throw BackupFolderError(BackupFolderError::Cause::FolderNotMade,
+                                fmt::format("Cannot make the backup folder '{}': {}", folder.string(), ec.message()),
+                                folder, ec.value(), ec.message());
+    }
     removeStaleTemporaries(folder, parts);
     const std::string stamp = timeStamp(now);
     const fs::path temporary = folder / (parts.stem + "-" + stamp + parts.extension + randomSuffix());
@@ -219,6 +228,22 @@ fs::path writeBackup(Connection& source, const fs::path& folder, const BackupNam
             copyOnline(source, target, fmt::format("Cannot back up '{}'", source.path()));
         }
         return publish(temporary, folder, parts, stamp, "");
+    } catch (const DatabaseError& e) {
+        removeWithCompanions(temporary);
+        // A fault of the copy being written is the folder's (its disk, its
+        // rights), not the database's: the engine named the temporary.
+        const bool ofTheCopy = e.database() == temporary.string();
+        if (ofTheCopy && e.kind() == DbErrorKind::DiskFull)
+            throw BackupFolderError(BackupFolderError::Cause::DiskFull,
+                                    fmt::format("Cannot back up '{}' into '{}': the disk is full ({})", source.path(),
+                                                folder.string(), e.engineText()),
+                                    folder, 0, e.engineText());
+        if (ofTheCopy && (e.kind() == DbErrorKind::ReadOnly || e.kind() == DbErrorKind::DiskFault))
+            throw BackupFolderError(BackupFolderError::Cause::NotWritten,
+                                    fmt::format("Cannot back up '{}' into '{}': {}", source.path(), folder.string(),
+                                                e.engineText()),
+                                    folder, 0, e.engineText());
+        throw;
     } catch (...) {
         removeWithCompanions(temporary);
         throw;

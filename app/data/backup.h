@@ -11,10 +11,13 @@
 // under a temporary name and renamed only when whole, so a backup cut short
 // (power, kill -9) never carries a backup's name.
 
+#include "app/data/databaseerror.h"
+
 #include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pemvora::data {
@@ -32,13 +35,41 @@ struct BackupOptions {
     std::optional<std::chrono::system_clock::time_point> now{};
 };
 
+// A backup that could not be written into its folder; the database itself is
+// never changed by it. The kind is ReadOnly, or DiskFull when the folder's
+// disk is full; what() names the database and the folder in English.
+class BackupFolderError : public DatabaseError {
+public:
+    enum class Cause {
+        FolderNotMade,   // the folder is not there and cannot be made (a file of its name, no rights)
+        NotWritten,      // the backup cannot be written into it
+        DiskFull,        // its disk (or the user's quota there) is full
+    };
+    BackupFolderError(Cause cause, const std::string& message, std::filesystem::path folder, int code,
+                      std::string reason)
+        : DatabaseError(cause == Cause::DiskFull ? DbErrorKind::DiskFull : DbErrorKind::ReadOnly, message),
+          cause_(cause), folder_(std::move(folder)), code_(code), reason_(std::move(reason)) {}
+    Cause cause() const { return cause_; }
+    const std::filesystem::path& folder() const { return folder_; }
+    // The errno of the call that failed (0 when the engine reported it).
+    int code() const { return code_; }
+    // The system's or the engine's words, for support.
+    const std::string& reason() const { return reason_; }
+
+private:
+    Cause cause_;
+    std::filesystem::path folder_;
+    int code_;
+    std::string reason_;
+};
+
 // The folder "backup" beside the database file.
 std::filesystem::path backupFolderFor(const std::string& databasePath);
 
 // Copies the database into a new backup and removes the oldest backups of the
 // same database beyond `keep`. Returns the backup's path. Throws DatabaseError
-// (nothing named as a backup is left behind) when the database cannot be read
-// or the folder cannot be written.
+// (nothing named as a backup is left behind) when the database cannot be read,
+// BackupFolderError when the folder cannot be made or written or its disk is full.
 std::filesystem::path backupDatabase(const std::string& databasePath, const BackupOptions& options = {});
 
 // The backups of `databasePath` in `folder`, oldest first.

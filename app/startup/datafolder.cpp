@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/startup/datafolder.h"
 
+#include "app/data/filewritetext.h"
 #include "app/data/tdata.h"
 
 #include <fmt/format.h>
@@ -13,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <random>
 #include <system_error>
 
@@ -112,11 +115,22 @@ bool copyIfMissing(const fs::path& from, const fs::path& to)
     {
         std::ifstream in(from, std::ios::binary);
         if (!in) throw fail("无法读取");
+        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (in.bad()) throw fail("无法读取");
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out) throw fail(std::strerror(errno));
-        out << in.rdbuf();
+        // Written as a whole: a stream copy that stops half-way (a full disk)
+        // would pass for a whole one, and a template cut short be linked in.
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         out.flush();
-        if (!out || in.bad()) throw fail("写入失败");
+        if (!out) {
+            // A disk with no room left is said as such, naming the template.
+            if (const std::optional<std::string> full = data::diskFullText(to.string(), errno)) {
+                fs::remove(temporary, ec);
+                throw DataFolderError(*full);
+            }
+            throw fail("写入失败");
+        }
     }
     const bool linked = ::link(temporary.c_str(), to.c_str()) == 0;
     const int linkError = errno;

@@ -6,13 +6,16 @@
 #include "app/data/databaseerror.h"
 #include "app/data/databaseerrortext.h"
 #include "app/data/databasefile.h"
+#include "app/data/filewritetext.h"
 #include "app/data/operatorpasswords.h"
 #include "app/data/schema.h"
 #include "app/data/tdata.h"
 #include "app/login/passwordchange.h"
 #include "app/startup/serverlogin.h"
+#include "app/templates/chequeform.h"
 #include "app/templates/templatechoice.h"
 #include "platform/text/gbk.h"
+#include "platform/text/gbkrefusal.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/uiservices.h"
 
@@ -81,6 +84,22 @@ std::optional<SetupProblem> checkField(const FieldRule& rule)
 }
 
 const char* const kDigits = "0123456789";
+
+// {0}: the folder, {1}: the character, as “한”(U+D55C).
+constexpr const char* kFolderNameRefused =
+    "数据文件夹“{0}”的名称中有本程序不能使用的字符{1},无法在那里建立数据库和支票模板!\n"
+    "请另选一个名称中没有这个字符的文件夹作数据文件夹(启动时用 --data-dir 文件夹 指定)。";
+
+// The templates are read by names in the engine's Chinese character set: a
+// data folder whose path it cannot hold is refused before anything is made.
+void refuseFolderNameGbkCannotHold(const fs::path& folder)
+{
+    std::string gbk;
+    if (text::tryUtf8ToGbk(folder.string(), gbk)) return;
+    const std::optional<char32_t> c = text::firstCharacterGbkCannotHold(std::string_view(folder.string()));
+    throw std::runtime_error(
+        fmt::format(kFolderNameRefused, folder.string(), c ? text::characterName(*c) : std::string()));
+}
 
 // Removes a file and SQLite's companions of it.
 void removeDatabaseFile(const fs::path& file)
@@ -260,6 +279,7 @@ Installation createInstallation(const fs::path& folder, const SetupAnswers& a,
                                 const std::function<void(const fs::path&)>& writeTemplates, ui::UiServices& ui)
 {
     if (auto problem = checkSetupAnswers(a)) throw std::invalid_argument(problem->message);
+    refuseFolderNameGbkCannotHold(folder);
     if (a.networkDatabase) return installOnServer(folder, a, writeTemplates, ui);
     const auto writeDatabase = [&](const fs::path& database) {
         // Made complete under a temporary name, then linked into place: a
@@ -295,6 +315,7 @@ Installation createInstallation(const fs::path& folder, const SetupAnswers& a,
 
 void createDemoInstallation(const fs::path& folder, const std::function<void(const fs::path&)>& writeTemplates)
 {
+    refuseFolderNameGbkCannotHold(folder);
     install(
         folder,
         [](const fs::path& database) {
@@ -315,6 +336,10 @@ SetupOutcome submitSetup(const fs::path& folder, const SetupAnswers& answers,
     Installation made;
     try {
         made = createInstallation(folder, answers, writeTemplates, ui);
+    } catch (const templates::TemplateWriteError& e) {
+        // A template the disk had no room for, named as the folder was given.
+        ui.error(data::diskFullText(e.file(), e.code()).value_or(e.what()));
+        return {false, std::nullopt, nullptr};
     } catch (const std::exception& e) {
         ui.error(data::openingText(e));
         return {false, std::nullopt, nullptr};

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/templates/chequeform.h"
 
+#include "platform/file/safe_file.h"
 #include "platform/text/gbk.h"
 #include "report/model/memo.h"
 #include "report/model/report.h"
@@ -337,13 +338,21 @@ void writeTemplate(const ChequeFormDescription& description, TemplateFamily fami
 {
     TfrReport report;
     buildTemplate(description, family, report);
+    // The program reads templates by names in GBK: one it could not name is not written.
     std::string gbkName;
     if (!text::tryUtf8ToGbk(file.string(), gbkName))
         throw TemplateWriteError("The file name cannot be held in GBK: " + file.string());
+    std::string bytes;
     try {
-        report.SaveToFile(gbkName);
+        bytes = report.SaveToBytes();
     } catch (const std::exception& e) {
-        throw TemplateWriteError(text::gbkToUtf8(e.what()));
+        throw TemplateWriteError(e.what());
+    }
+    // Written by its name as given, the way every file is (the disk's reason kept).
+    try {
+        file::writeWholeFile(QString::fromStdString(file.string()), bytes);
+    } catch (const file::FileWriteError& e) {
+        throw TemplateWriteError(e.what(), file.string(), e.code());
     }
 }
 

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pemvora::report {
@@ -36,6 +37,17 @@ public:
 class TemplateWriteError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    // The disk refused the write: the file (UTF-8, as it was named) and the
+    // errno of the call that failed (ENOSPC for a full disk).
+    TemplateWriteError(const std::string& message, std::string file, int code)
+        : std::runtime_error(message), file_(std::move(file)), code_(code) {}
+    // Empty and 0 when no write failed (a name, a template that cannot be saved).
+    const std::string& file() const { return file_; }
+    int code() const { return code_; }
+
+private:
+    std::string file_;
+    int code_ = 0;
 };
 
 // Millimetres from the form's top-left corner.

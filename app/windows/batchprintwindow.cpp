@@ -14,11 +14,14 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
+
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -66,9 +69,9 @@ BatchPrintWindow::BatchPrintWindow(data::TData& data, std::filesystem::path temp
         connect(e, &QDateEdit::dateChanged, this, [this] { rangeChanged(); });
     }
     auto* range = new QHBoxLayout;
-    range->addWidget(new QLabel(QString::fromUtf8("出票日期从:"), this));
+    range->addWidget(buddyLabel(this, "出票日期从(&F):", fromEdit));
     range->addWidget(fromEdit);
-    range->addWidget(new QLabel(QString::fromUtf8("到:"), this));
+    range->addWidget(buddyLabel(this, "到(&T):", toEdit));
     range->addWidget(toEdit);
     range->addStretch();
 
@@ -84,17 +87,21 @@ BatchPrintWindow::BatchPrintWindow(data::TData& data, std::filesystem::path temp
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->horizontalHeader()->setStretchLastSection(true);
     table->setMinimumSize(640, 300);
+    // Tab goes on to the buttons; the arrow keys move in the list and Space
+    // ticks the current row, whichever of its cells is current.
+    table->setTabKeyNavigation(false);
+    table->installEventFilter(this);
     connect(table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (filling_ || item->column() != 0) return;
         selection_.tick(item->row(), item->checkState() == Qt::Checked);
         showRows(item->row());
     });
 
-    allButton = plainButton(this, "全选", "BitBtn1");
-    noneButton = plainButton(this, "全不选", "BitBtn2");
-    upButton = plainButton(this, "上移", "BitBtn3");
-    downButton = plainButton(this, "下移", "BitBtn4");
-    printButton = plainButton(this, "打印", "BitBtn5");
+    allButton = plainButton(this, "全选(&A)", "BitBtn1");
+    noneButton = plainButton(this, "全不选(&N)", "BitBtn2");
+    upButton = plainButton(this, "上移(&U)", "BitBtn3");
+    downButton = plainButton(this, "下移(&D)", "BitBtn4");
+    printButton = plainButton(this, "打印(&P)", "BitBtn5");
     closeButton = plainButton(this, "退出", "BitBtn6");
     connect(allButton, &QPushButton::clicked, this, [this] {
         selection_.tickAll(true);
@@ -128,7 +135,7 @@ BatchPrintWindow::BatchPrintWindow(data::TData& data, std::filesystem::path temp
     buttons->addWidget(upButton);
     buttons->addWidget(downButton);
     buttons->addStretch();
-    buttons->addWidget(new QLabel(QString::fromUtf8("打印内容:"), this));
+    buttons->addWidget(buddyLabel(this, "打印内容(&C):", contentBox));
     buttons->addWidget(contentBox);
     buttons->addWidget(printButton);
     buttons->addWidget(closeButton);
@@ -142,7 +149,26 @@ BatchPrintWindow::BatchPrintWindow(data::TData& data, std::filesystem::path temp
     layout->addLayout(status);
     layout->addLayout(buttons);
 
+    // The dates, the list, then the buttons as they stand in their row.
+    QWidget* const order[] = {fromEdit,   toEdit,     table,       allButton,   noneButton,
+                              upButton,   downButton, contentBox,  printButton, closeButton};
+    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+
     rangeChanged();
+}
+
+bool BatchPrintWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == table && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const int row = table->currentRow();
+        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier && row >= 0) {
+            if (QTableWidgetItem* tick = table->item(row, 0))
+                tick->setCheckState(tick->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void BatchPrintWindow::rangeChanged()

@@ -5,6 +5,8 @@
 // date range, ticks the cheques to print, moves them into the order wanted and
 // prints them in one go (BatchPrint) on the current printer, under a progress
 // window with Cancel; the end says how many printed and names each refusal.
+// Keyboard alone: Tab passes from the dates through the list to the buttons,
+// Space ticks the current row, Alt and a letter presses a button.
 
 #include "app/cheque/batchselection.h"
 
@@ -43,6 +45,9 @@ public:
     // Lists these stored cheques, ticked, in this order, the dates set to
     // the days they span (a payment list just stored).
     void showCheques(const std::vector<std::string>& numbers);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rangeChanged();

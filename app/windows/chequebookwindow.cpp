@@ -7,6 +7,7 @@
 #include "app/data/databaseerrortext.h"
 #include "app/data/sqlvalue.h"
 #include "app/widgets/gbkvalidator.h"
+#include "app/windows/windowparts.h"
 #include "platform/ui/uiservices.h"
 #include "platform/value/datetime.h"
 
@@ -19,11 +20,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <fmt/format.h>
+
+#include <iterator>
 
 namespace pemvora::app {
 
@@ -67,6 +69,8 @@ ChequeBookWindow::ChequeBookWindow(data::TData& data, std::optional<int> bankId,
     books->setSelectionBehavior(QAbstractItemView::SelectRows);
     books->verticalHeader()->hide();
     books->horizontalHeader()->setStretchLastSection(true);
+    // Tab goes on to the boxes below; the arrow keys move in the list.
+    books->setTabKeyNavigation(false);
 
     account = new QComboBox(this);
     account->setObjectName("account");
@@ -76,10 +80,11 @@ ChequeBookWindow::ChequeBookWindow(data::TData& data, std::optional<int> bankId,
     firstNumber = new QLineEdit(this);
     firstNumber->setObjectName("firstNumber");
     firstNumber->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,18}"), firstNumber));
-    count = new QSpinBox(this);
+    // Digits as typed: a count outside 1 .. 100 is refused by the book's own
+    // check with its message, never changed into another count.
+    count = new QLineEdit(QStringLiteral("25"), this);
     count->setObjectName("count");
-    count->setRange(1, data::kMostFormsInBook);
-    count->setValue(25);
+    count->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,9}"), count));
     takenOn = new QDateEdit(QDate::currentDate(), this);
     takenOn->setObjectName("takenOn");
     takenOn->setDisplayFormat("yyyy-MM-dd");
@@ -90,27 +95,22 @@ ChequeBookWindow::ChequeBookWindow(data::TData& data, std::optional<int> bankId,
     takenBy->setValidator(new widgets::GbkTextValidator(takenBy));
     offerOperatorName();
 
-    registerButton = new QPushButton(QString::fromUtf8("登记"), this);
-    registerButton->setObjectName("registerButton");
-    voidBlankButton = new QPushButton(QString::fromUtf8("作废空白支票..."), this);
-    voidBlankButton->setObjectName("voidBlankButton");
-    closeButton = new QPushButton(QString::fromUtf8("关闭"), this);
-    closeButton->setObjectName("closeButton");
-    for (QPushButton* b : {registerButton, voidBlankButton, closeButton}) b->setAutoDefault(false);
+    registerButton = plainButton(this, "登记(&R)", "registerButton");
+    voidBlankButton = plainButton(this, "作废空白支票(&V)...", "voidBlankButton");
+    closeButton = plainButton(this, "关闭", "closeButton");
 
     auto* fields = new QGridLayout;
-    const auto label = [this](const char* text) { return new QLabel(QString::fromUtf8(text), this); };
-    fields->addWidget(label("帐  号:"), 0, 0);
+    fields->addWidget(buddyLabel(this, "帐  号(&A):", account), 0, 0);
     fields->addWidget(account, 0, 1, 1, 3);
-    fields->addWidget(label("类  型:"), 0, 4);
+    fields->addWidget(buddyLabel(this, "类  型(&T):", type), 0, 4);
     fields->addWidget(type, 0, 5);
-    fields->addWidget(label("起始号码:"), 1, 0);
+    fields->addWidget(buddyLabel(this, "起始号码(&N):", firstNumber), 1, 0);
     fields->addWidget(firstNumber, 1, 1);
-    fields->addWidget(label("张  数:"), 1, 2);
+    fields->addWidget(buddyLabel(this, "张  数(&C):", count), 1, 2);
     fields->addWidget(count, 1, 3);
-    fields->addWidget(label("领用日期:"), 2, 0);
+    fields->addWidget(buddyLabel(this, "领用日期(&D):", takenOn), 2, 0);
     fields->addWidget(takenOn, 2, 1);
-    fields->addWidget(label("领用人:"), 2, 2);
+    fields->addWidget(buddyLabel(this, "领用人(&P):", takenBy), 2, 2);
     fields->addWidget(takenBy, 2, 3);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(registerButton);
@@ -121,6 +121,11 @@ ChequeBookWindow::ChequeBookWindow(data::TData& data, std::optional<int> bankId,
     layout->addWidget(books, 1);
     layout->addLayout(fields);
     layout->addLayout(buttons);
+
+    // The list, then the boxes as they read, then the buttons.
+    QWidget* const order[] = {books,   account, type,           firstNumber,     count,
+                              takenOn, takenBy, registerButton, voidBlankButton, closeButton};
+    for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     connect(registerButton, &QPushButton::clicked, this, [this] { registerTyped(); });
     connect(voidBlankButton, &QPushButton::clicked, this, [this] { voidBlank(); });
@@ -187,7 +192,8 @@ bool ChequeBookWindow::registerTyped()
         book.bankId = accountIds_.at(static_cast<std::size_t>(account->currentIndex()));
         book.chequeType = type->currentIndex() == 1 ? data::kCashCheque : data::kTransferCheque;
         book.firstNumber = firstNumber->text().toStdString();
-        book.formCount = count->value();
+        // At most nine digits: an int holds it.
+        book.formCount = count->text().isEmpty() ? 0 : count->text().toInt();
         book.takenOn = takenOn->date().toString("yyyy-MM-dd").toStdString();
         offerOperatorName();
         book.takenBy = takenBy->text().trimmed().toStdString();

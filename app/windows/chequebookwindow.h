@@ -17,7 +17,6 @@ class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
 class QTableWidget;
 
 namespace pemvora::app {
@@ -32,11 +31,11 @@ public:
     QComboBox* account = nullptr;
     QComboBox* type = nullptr;
     QLineEdit* firstNumber = nullptr;
-    QSpinBox* count = nullptr;
+    QLineEdit* count = nullptr;   // the forms in the book, as typed
     QDateEdit* takenOn = nullptr;
     QLineEdit* takenBy = nullptr;
-    QPushButton* registerButton = nullptr;   // 登记
-    QPushButton* voidBlankButton = nullptr;  // 作废空白支票
+    QPushButton* registerButton = nullptr;   // 登记 (Alt+R)
+    QPushButton* voidBlankButton = nullptr;  // 作废空白支票 (Alt+V)
     QPushButton* closeButton = nullptr;      // 关闭
 
     // Reads the books again into the table.

@@ -36,6 +36,8 @@ HistoryDialog::HistoryDialog(const std::string& number, const std::vector<data::
     table->setWordWrap(false);
     table->setTextElideMode(Qt::ElideRight);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab goes on to 关闭; the arrow keys move in the rows.
+    table->setTabKeyNavigation(false);
     int row = 0;
     for (const data::HistoryEntry& e : entries) {
         const std::string cells[] = {e.changedAt, e.chequeNumber, e.operatorName, e.action,

@@ -6,6 +6,7 @@
 #include "app/data/chequehistory.h"
 #include "app/data/chequevoid.h"
 #include "app/data/databaseerrortext.h"
+#include "app/data/filewritetext.h"
 #include "app/data/sqlvalue.h"
 #include "app/windows/historydialog.h"
 #include "app/register/registerexport.h"
@@ -65,8 +66,7 @@ void tellNotWritten(const std::string& path, int code, std::string_view failure)
     const std::size_t cut = failure.rfind("\": ");
     const std::string reason = cut == std::string_view::npos ? std::string(std::strerror(code))
                                                               : std::string(failure.substr(cut + 3));
-    ui::services().message(code == ENOSPC || code == EDQUOT ? fmt::format("磁盘空间不足,无法写入“{}”!", path)
-                                                            : fmt::format("无法写入“{}”:{}!", path, reason),
+    ui::services().message(data::diskFullText(path, code).value_or(fmt::format("无法写入“{}”:{}!", path, reason)),
                            "提示", ui::Icon::Warning);
 }
 
@@ -229,6 +229,8 @@ RegisterWindow::RegisterWindow(data::Connection& db, OpenCheque openCheque,
     grid->setSortingEnabled(true);
     for (int c = 0; c < kRegisterColumnCount; ++c) grid->setColumnWidth(c, kLeastWidths[c]);
     grid->horizontalHeader()->setStretchLastSection(true);
+    // Tab goes on to the buttons below; the arrow keys move in the rows.
+    grid->setTabKeyNavigation(false);
 
     footer = new QLabel(this);
     footer->setObjectName("footer");
@@ -265,6 +267,8 @@ RegisterWindow::RegisterWindow(data::Connection& db, OpenCheque openCheque,
     totals->addWidget(footer);
     totals->addWidget(stateTotals);
     printing->addLayout(totals, 1);
+    // The state filter where it stands: after the buttons beside it.
+    setTabOrder(reconcileButton, stateBox);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(filters);

@@ -27,6 +27,8 @@ TForm9::TForm9(ReferenceLists& lists, PayeePicker::Choose choose, QWidget* paren
     dwxz->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dwxz->setSelectionBehavior(QAbstractItemView::SelectRows);
     dwxz->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Tab goes on to the short code and 确 定; the arrow keys move in the list.
+    dwxz->setTabKeyNavigation(false);
     auto* model = new DatasetTableModel(lists.adskdw, {{"skdw", QString::fromUtf8("收款单位列表"), true}}, dwxz);
     attachGrid(dwxz, model, lists.payees);
     // Names show whole, up to the longest a form takes; the window follows.

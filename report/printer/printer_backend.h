@@ -22,6 +22,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pemvora::report {
@@ -30,6 +31,18 @@ namespace pemvora::report {
 class PrinterError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    // A file printer's output that could not be written: the file as it was
+    // chosen (UTF-8) and the errno of the write that failed (ENOSPC when the
+    // disk is full).
+    PrinterError(const std::string& message, std::string file, int code)
+        : std::runtime_error(message), file_(std::move(file)), code_(code) {}
+    // Empty and 0 for any other fault.
+    const std::string& file() const { return file_; }
+    int code() const { return code_; }
+
+private:
+    std::string file_;
+    int code_ = 0;
 };
 
 struct DeviceSettings {

@@ -201,6 +201,8 @@ void QPrinterBackendBase::rewriteTextLayer()
     if (!map) return;
     try {
         map->rewriteFile(printer_->outputFileName());
+    } catch (const file::FileWriteError& e) {
+        throw PrinterError(e.what(), printer_->outputFileName().toStdString(), e.code());
     } catch (const std::exception& e) {
         throw PrinterError(e.what());
     }
@@ -327,7 +329,7 @@ bool PdfPrinterBackend::beginJob(const QString& title, int copies, bool collate)
     try {
         output_ = std::make_unique<file::SafeFile>(outputFile_);
     } catch (const file::FileWriteError& e) {
-        throw PrinterError(e.what());
+        throw PrinterError(e.what(), outputFile_.toStdString(), e.code());
     }
     printer_->setOutputFileName(output_->temporaryPath());
     if (QPrinterBackendBase::beginJob(title, copies, collate)) return true;
@@ -376,7 +378,12 @@ void PdfPrinterBackend::endJob()
         if (output) output->commit();
     } catch (const file::FileWriteError& e) {
         printer_->setOutputFileName(outputFile_);
-        throw PrinterError(e.what());
+        throw PrinterError(e.what(), outputFile_.toStdString(), e.code());
+    } catch (const PrinterError& e) {
+        printer_->setOutputFileName(outputFile_);
+        // The text layer was rewritten in the temporary: the file is the one chosen.
+        if (e.code() != 0) throw PrinterError(e.what(), outputFile_.toStdString(), e.code());
+        throw;
     } catch (...) {
         printer_->setOutputFileName(outputFile_);
         throw;

@@ -12,6 +12,7 @@
 #include "app/data/tdata.h"
 #include "tests/app/clirun.h"
 #include "tests/support/recording_ui.h"
+#include "tests/support/small_disk.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -24,7 +25,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <thread>
@@ -602,4 +605,46 @@ TEST(ProgramBackups, OnRequestSaysWhereOnExitOnlyWhenItFails)
         EXPECT_THAT(ui.shown[0].text, HasSubstr("gone.mdb"));
     }
     EXPECT_EQ(listBackups(backupFolderFor(db), db).size(), 3u);
+}
+
+// A backup folder that cannot be made (a file has its name) or whose disk is
+// full is said as the backup's fault, naming the folder, never as a change of
+// the database that was lost; the database is unchanged and no backup or
+// temporary is left. The full disk is a small tmpfs, so it needs root.
+TEST(ProgramBackups, AFolderThatCannotBeMadeOrIsFullIsSaidAsTheBackupsFault)
+{
+    TempDir dir;
+    const std::string db = makeDatabase(dir);
+    const std::string before = readFile(db);
+    const fs::path folder = backupFolderFor(db);
+    writeBytes(folder.string(), "not a folder");
+    for (const bool onExit : {false, true}) {
+        SCOPED_TRACE(onExit ? "on exit" : "on request");
+        pemvora::testsupport::RecordingUi ui;
+        pemvora::app::DatabaseBackup backup(db, ui, 5);
+        EXPECT_FALSE(onExit ? backup.onExit() : backup.onRequest());
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].text, fmt::format("{}：\n无法建立备份文件夹“{}”:那里已有一个同名的文件,备份没有完成!\n"
+                                                "请把该文件改名或移走后再备份。\n\n详细信息:Not a directory\n\n"
+                                                "数据库本身没有改变。",
+                                                onExit ? "退出前备份数据库失败" : "数据库备份失败", folder.string()));
+    }
+    EXPECT_EQ(readFile(folder.string()), "not a folder");
+    fs::remove(folder);
+
+    pemvora::testsupport::SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "the full disk needs root to mount a tmpfs (" << std::strerror(errno) << ")";
+    fs::create_directory_symlink(disk.path("").toStdString(), folder);
+    disk.fill();
+    pemvora::testsupport::RecordingUi ui;
+    EXPECT_FALSE(pemvora::app::DatabaseBackup(db, ui, 5).onRequest());
+    ASSERT_EQ(ui.shown.size(), 1u);
+    const std::string& told = ui.shown[0].text;
+    EXPECT_THAT(told, HasSubstr("数据库备份失败：\n备份文件夹“" + folder.string() +
+                                "”所在的磁盘已满,备份没有完成!\n请清理该磁盘的空间后再备份。"));
+    EXPECT_THAT(told, HasSubstr("\n\n数据库本身没有改变。"));
+    EXPECT_THAT(told, Not(HasSubstr(".tmp-")));
+    EXPECT_THAT(told, Not(HasSubstr("修改没有保存")));
+    EXPECT_EQ(filesIn(folder), std::set<std::string>{".filler"});
+    EXPECT_EQ(readFile(db), before);
 }

@@ -7,7 +7,8 @@
 # typed lists the seven demo cheques; 全选 ticks them, the last is moved to the
 # top with 上移, and 打印 sends them through the queue in one job: six pages in
 # that order, the cheque whose template file is missing named with it in the
-# closing message. Screen grabs go to $PEMVORA_TEST_PICTURES (when set) as
+# closing message. The window is used from the keyboard alone: Tab from the
+# dates into the list, Alt and a letter for the buttons, Esc to leave. Screen grabs go to $PEMVORA_TEST_PICTURES (when set) as
 # batch-*.png.
 #
 #   private-cups.sh xvfb-run -a -s "-screen 0 1280x1024x24" batch_print_x11.sh PEMVORA PEMVORA_CLI SCREEN_GRAB
@@ -31,13 +32,14 @@ shot opened
 # The from-date has the focus: every demo cheque from March 2008 on.
 key ctrl+a
 type_text 2008-03-01
-key Tab
+key Tab Tab                      # past the to-date into the list
 sleep 0.3
-click_at "$dialog" 51 382        # 全选
-click_at "$dialog" 56 256        # the last row, 50336019
-for _ in 1 2 3 4 5 6; do click_at "$dialog" 222 382; done   # 上移 to the top
+key alt+a                        # 全选
+key ctrl+End                     # the last row, 50336019
+for _ in 1 2 3 4 5 6; do key alt+u; done   # 上移 to the top
+sleep 0.3
 shot chosen
-click_at "$dialog" 524 382       # 打印
+key alt+p                        # 打印
 message=$(window "提示") || fail "the batch ended without a word"
 sleep 0.5
 shot summary
@@ -75,6 +77,6 @@ for n, (got, want) in enumerate(zip(printed, reference), 1):
 PY
 
 focus "$dialog"
-click_at "$dialog" 610 382       # 退出
-gone "批量打印" || fail "退出 did not close the window"
+key Escape
+gone "批量打印" || fail "Esc did not close the window"
 echo "批量打印 on X: all checks passed; pictures in $shots"

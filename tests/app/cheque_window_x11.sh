@@ -96,8 +96,8 @@ type_text 2008-03-31
 key Tab
 sleep 0.3
 shot batch-march
-click_at "$dialog" 51 382        # 全选
-click_at "$dialog" 524 382       # 打印
+key alt+a                        # 全选
+key alt+p                        # 打印
 offer=$(window "提示") || fail "打印 without a printer said nothing"
 focus "$offer"
 key y                            # 是: into a PDF file instead

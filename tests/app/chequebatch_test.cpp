@@ -8,6 +8,7 @@
 // Transfer cheques print with their deposit slips, each slip on its own paper.
 
 #include "tests/app/clirun.h"
+#include "tests/support/faulty_file_layer.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/recording_ui.h"
 
@@ -32,6 +33,7 @@
 #include <QPushButton>
 #include <QString>
 
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -803,6 +805,25 @@ TEST_F(ChequeBatchFixture, WithoutAPrinterTheWindowOffersAPdfFile)
     ASSERT_EQ(rows.size(), before + 3);
     for (std::size_t i = before; i < rows.size(); ++i) EXPECT_EQ(rows[i].pdfFile, pdf);
     EXPECT_TRUE(report::noPrinterInstalled());
+
+    // A PDF file the disk has no room for is said in the operator's words,
+    // naming the file as chosen; nothing is recorded and no file is left.
+    for (const pemvora::file::test::FileCall call :
+         {pemvora::file::test::FileCall::Write, pemvora::file::test::FileCall::Sync}) {
+        SCOPED_TRACE(pemvora::file::test::nameOf(call));
+        const std::string full = dir->file("满.pdf");
+        pemvora::file::test::FaultyFileLayer disk(call, 1, ENOSPC);
+        const pemvora::file::ScopedFileLayer faulty(disk);
+        ui.answers = {pemvora::ui::Answer::Yes, pemvora::ui::Answer::Yes};
+        ui.files = {full};
+        window.printButton->click();
+        EXPECT_TRUE(disk.failed());
+        ASSERT_TRUE(ui.errors.empty()) << ui.errors.front();
+        EXPECT_EQ(ui.shown.back().text,
+                  "共 3 张支票,已打印 0 张。\n打印机“PDF file”打印失败:磁盘空间不足,无法写入“" + full + "”!");
+        EXPECT_FALSE(std::filesystem::exists(full));
+        EXPECT_EQ(pemvora::data::readPrints(data.ADO1).size(), before + 3);
+    }
 }
 
 } // namespace

@@ -9,14 +9,19 @@
 #include "app/startup/datafolder.h"
 #include "app/startup/firstsetup.h"
 #include "app/startup/serverlogin.h"
+#include "app/templates/chequeform.h"
+#include "platform/file/safe_file.h"
 #include "tests/app/datafixture.h"
+#include "tests/support/faulty_file_layer.h"
 #include "tests/support/recording_ui.h"
+#include "tests/support/small_disk.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <functional>
 
@@ -133,6 +138,26 @@ TEST(ShippedTemplates, OnlyMissingOnesAreCopiedAndAnOperatorsChangesStay)
     fs::remove_all(data);   // a data folder that cannot be written into
     writeFile(data, "a file, not a folder");
     EXPECT_THROW(copyMissingTemplates(shipped, data), DataFolderError);
+}
+
+// A shipped template the disk has no room for is said as such, naming it, and
+// leaves no temporary behind. The full disk is a small tmpfs, so it needs root.
+TEST(ShippedTemplates, ACopyTheDiskHasNoRoomForIsSaidInChinese)
+{
+    TempDir dir;
+    const fs::path shipped = dir.path() / "shipped";
+    writeFile(shipped / "carry.frf", std::string(512 * 1024, 'x'));   // more than the disk holds
+    testsupport::SmallDisk disk;
+    if (!disk.mounted()) GTEST_SKIP() << "the full disk needs root to mount a tmpfs";
+    const fs::path data = disk.path("支票").toStdString();
+    fs::create_directory(data);
+    try {
+        copyMissingTemplates(shipped, data);
+        ADD_FAILURE() << "the copy went through";
+    } catch (const DataFolderError& e) {
+        EXPECT_EQ(std::string(e.what()), "磁盘空间不足,无法写入“" + (data / "carry.frf").string() + "”!");
+    }
+    EXPECT_TRUE(namesIn(data).empty());
 }
 
 // ---- The first start's answers ----
@@ -292,6 +317,54 @@ TEST(FirstStart, AFailureLeavesNothingBehindAndAnExistingDatabaseIsNeverReplaced
     EXPECT_THROW(createInstallation(taken, goodAnswers(), writeOneTemplate, ui), std::runtime_error);
     EXPECT_EQ(readFile((taken / "banck.mdb").string()), "someone's database");
     EXPECT_EQ(namesIn(taken), std::vector<std::string>{"banck.mdb"});
+}
+
+// A data folder whose name GBK cannot hold (the templates are read by names in
+// GBK) is refused before anything is made, naming the character.
+TEST(FirstStart, AFolderNameGbkCannotHoldIsRefusedBeforeAnythingIsMade)
+{
+    TempDir dir;
+    const struct {
+        const char* folder;
+        const char* character;
+    } refused[] = {{"한글", "“한”(U+D55C)"}, {"票据😀", "“😀”(U+1F600)"}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.folder);
+        const fs::path folder = dir.path() / c.folder / "pemvora";
+        testsupport::RecordingUi ui;
+        const SetupOutcome outcome = submitSetup(folder, goodAnswers(), writeOneTemplate, ui);
+        EXPECT_FALSE(outcome.created);
+        ASSERT_EQ(ui.errors.size(), 1u);
+        EXPECT_EQ(ui.errors[0], "数据文件夹“" + folder.string() + "”的名称中有本程序不能使用的字符" + c.character +
+                                    ",无法在那里建立数据库和支票模板!\n"
+                                    "请另选一个名称中没有这个字符的文件夹作数据文件夹(启动时用 --data-dir 文件夹 指定)。");
+        EXPECT_FALSE(fs::exists(dir.path() / c.folder));
+        EXPECT_THROW(createDemoInstallation(folder, writeOneTemplate), std::runtime_error);
+        EXPECT_FALSE(fs::exists(dir.path() / c.folder));
+    }
+
+}
+
+// A template the disk has no room for is said in Chinese, with the folder as
+// it was given, and nothing is left behind.
+TEST(FirstStart, ATemplateTheDiskHasNoRoomForIsSaidInChineseNamingTheFolderAsGiven)
+{
+    TempDir dir;
+    // The real templates, the first write of which finds the disk full.
+    const fs::path folder = dir.path() / "支票";
+    const auto fullDisk = [](const fs::path& into) {
+        file::test::FaultyFileLayer full(file::test::FileCall::Write, 1, ENOSPC);
+        const file::ScopedFileLayer faulty(full);
+        templates::makeTemplates(templates::referenceDescription(), into, false);
+    };
+    testsupport::RecordingUi ui;
+    EXPECT_FALSE(submitSetup(folder, goodAnswers(), fullDisk, ui).created);
+    ASSERT_EQ(ui.errors.size(), 1u);
+    const std::string& told = ui.errors[0];
+    const std::string head = "磁盘空间不足,无法写入“" + folder.string() + "/";
+    EXPECT_EQ(told.rfind(head, 0), 0u) << told;
+    EXPECT_TRUE(told.ends_with(".frf”!")) << told;
+    EXPECT_FALSE(fs::exists(folder));
 }
 
 TEST(FirstStart, TheDemoHasTheDemoRowsAndTheFirstOperator)

@@ -137,7 +137,7 @@ batch=$(window 批量打印) || fail "the ten did not open in 批量打印"
 focus "$batch"
 sleep 0.5
 shot batch
-click_at "$batch" 524 382       # 打印
+key alt+p                       # 打印
 answer printed Return
 queue_done || fail "the queue printed nothing, or not all"
 jobs=$(ls "$PEMVORA_CUPS_OUT"/*.pdf 2>/dev/null | wc -l)
@@ -164,6 +164,6 @@ for n, (got, want) in enumerate(zip(printed, reference), 1):
         assert abs(gx - wx) <= 0.5 and abs(gy - wy) <= 0.5, (n, gx, gy, wx, wy)
 PY
 focus "$batch"
-click_at "$batch" 610 382       # 退出
-gone 批量打印 || fail "退出 did not close 批量打印"
+key Escape                      # 退出
+gone 批量打印 || fail "Esc did not close 批量打印"
 echo "导入付款清单 on X: twelve read, one mended, ten stored and printed in order, two exported; pictures in $shots"

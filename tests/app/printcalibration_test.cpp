@@ -6,14 +6,19 @@
 
 #include "app/cheque/printcalibration.h"
 #include "report/printer/paper.h"
+#include "report/printer/qt_printer.h"
 #include "report/printer/printing_context.h"
 #include "report/printer/recording_printer.h"
 #include "tests/app/datafixture.h"
+#include "tests/support/faulty_file_layer.h"
 #include "tests/support/recording_ui.h"
 
 #include <fmt/format.h>
 
 #include <QDir>
+
+#include <cerrno>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -211,6 +216,28 @@ TEST_F(PrintCalibrationTest, WithoutPrintersTheTestPrintOffersAPdfFile)
     EXPECT_EQ(pdfFiles[0].lines, 28u * 4 + 224 + 79 + 4 * 2);
     EXPECT_EQ(logic.status(), "现金支票校准页已打印到 " + dir.file("sheet.pdf") + "。");
     EXPECT_TRUE(none.printer().isVirtual());
+}
+
+// The test print into a PDF file the disk has no room for says so in the
+// operator's words, naming the file as chosen, and leaves no file.
+TEST_F(PrintCalibrationTest, APdfFileTheDiskHasNoRoomForIsSaidInChinese)
+{
+    report::setPdfPrinterBackend([](const QString& file) { return std::make_unique<report::PdfPrinterBackend>(file); });
+    struct Uninstall {
+        ~Uninstall() { report::setPdfPrinterBackend(nullptr); }
+    } uninstall;
+    report::PrintingContext none(std::make_unique<report::VirtualPrinterBackend>());
+    app::PrintCalibration logic(ui, none, offsets);
+    const std::string full = dir.file("满.pdf");
+    file::test::FaultyFileLayer disk(file::test::FileCall::Sync, 1, ENOSPC);
+    const file::ScopedFileLayer faulty(disk);
+    ui.answers = {ui::Answer::Yes};
+    ui.files = {full};
+    EXPECT_FALSE(logic.testPrint());
+    EXPECT_TRUE(disk.failed());
+    ASSERT_EQ(ui.shown.size(), 2u);
+    EXPECT_EQ(ui.shown[1].text, "校准页打印失败：磁盘空间不足,无法写入“" + full + "”!");
+    EXPECT_FALSE(std::filesystem::exists(full));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "tests/support/cli_process.h"
 #include "tests/support/faulty_file_layer.h"
 #include "tests/support/folder_files.h"
+#include "tests/support/small_disk.h"
 
 #include "app/data/databasefile.h"
 #include "app/templates/chequeform.h"
@@ -46,6 +47,7 @@ using file::test::FaultyFileLayer;
 using file::test::FileCall;
 using testsupport::Files;
 using testsupport::filesIn;
+using testsupport::SmallDisk;
 
 // What changed from `before` to `after`, one file a line; empty when nothing did.
 std::string changes(const Files& before, const Files& after)
@@ -255,40 +257,6 @@ INSTANTIATE_TEST_SUITE_P(Writers, FullDisk, ::testing::ValuesIn(writers()),
                          });
 
 // ---------------------------------------------------------------- a real full disk
-
-// A 256 KiB tmpfs in a temporary folder, filled up once the files a test needs
-// are in it; unmounted at the end.
-class SmallDisk {
-public:
-    SmallDisk()
-    {
-        if (::geteuid() != 0) return;
-        mounted_ = dir_.isValid() && ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0,
-                                             "size=256k,mode=0755") == 0;
-    }
-    ~SmallDisk()
-    {
-        if (mounted_) ::umount2(QFile::encodeName(dir_.path()).constData(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-    QString path(const QString& name) const { return dir_.filePath(name); }
-    // Takes every free byte.
-    void fill() const
-    {
-        QFile filler(dir_.filePath(".filler"));
-        filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-        const QByteArray block(4096, 'x');
-        while (filler.write(block) == block.size()) {
-        }
-        const QByteArray byte(1, 'x');
-        while (filler.write(byte) == 1) {
-        }
-    }
-
-private:
-    QTemporaryDir dir_;
-    bool mounted_ = false;
-};
 
 TEST(FullTmpfs, EveryCommandFailsSaysWhyAndLeavesTheOldFiles)
 {
