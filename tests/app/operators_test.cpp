@@ -863,7 +863,7 @@ TEST_P(OperatorNames, TheChequeBookWindowOffersTheOperatorsNameAsItIsNow)
     };
     const auto registerBook = [](app::ChequeBookWindow& window, const char* first) {
         window.firstNumber->setText(first);
-        window.count->setValue(5);
+        window.count->setText("5");
         return window.registerTyped();
     };
     app::ChequeBookWindow window(data, 5);
