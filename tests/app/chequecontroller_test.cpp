@@ -221,11 +221,25 @@ TEST_F(ChequeFixture, AmountChangesCapitalsAndNoAmountHasNone)
     EXPECT_EQ(form->capitalAmount(), "壹拾贰万零叁拾肆元伍角陆分");
     EXPECT_DOUBLE_EQ(form->hiddenAmount(), 120034.56);
 
-    // A negative amount cannot be written in capitals: an error, the label stays.
-    form->amountTyped(-5);
-    ASSERT_EQ(ui.errors.size(), 1u);
-    EXPECT_EQ(ui.errors[0], "'-' is not a valid integer value");
-    EXPECT_EQ(form->capitalAmount(), "壹拾贰万零叁拾肆元伍角陆分");
+    // What no cheque can carry is refused, saying why: the row keeps the amount
+    // it held, and the capitals keep saying it.
+    const struct {
+        double typed;
+        const char* message;
+    } refused[] = {
+        {-5, "票据金额“-5”不是正数,支票上无法填写!"},
+        {100000000, "支票金额最多只能填写 99,999,999.99 元!"},
+        {99999999999.99, "支票金额最多只能填写 99,999,999.99 元!"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.typed);
+        ui.shown.clear();
+        form->amountTyped(r.typed);
+        EXPECT_EQ(messages(), std::vector<std::string>{r.message});
+        EXPECT_DOUBLE_EQ(form->amount(), 120034.56);
+        EXPECT_EQ(form->capitalAmount(), "壹拾贰万零叁拾肆元伍角陆分");
+    }
+    EXPECT_TRUE(ui.errors.empty());
 
     // The box emptied, or 0: no capitals, never the amount it held before;
     // on a stored cheque as on a new one.
@@ -252,7 +266,8 @@ TEST_F(ChequeFixture, AmountChangesCapitalsAndNoAmountHasNone)
 
 // The capital amount comes from the value itself, in its shortest form: digits
 // after the second decimal (which only another program can store; the amount
-// box refuses them) are dropped, never rounded into the fen.
+// box refuses them) are dropped, never rounded into the fen. An amount below
+// zero or beyond the form, stored by another program, has none, and no error.
 TEST_F(ChequeFixture, CapitalAmountTakesTheValueNotATwoDecimalText)
 {
     struct Case { const char* value; const char* capitals; };
@@ -261,6 +276,11 @@ TEST_F(ChequeFixture, CapitalAmountTakesTheValueNotATwoDecimalText)
         {"1.005", "壹元整"},
         {"2045.675", "贰仟零肆拾伍元陆角柒分"},
         {"99999999.995", "玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分"},
+        // What no form carries has no capitals, as the digit boxes have no digits:
+        // never the capitals of the cheque shown before.
+        {"-5", ""},
+        {"100000000", ""},
+        {"99999999999.99", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
