@@ -1055,6 +1055,9 @@ bool ChequeController::listedPurpose()
 
 bool ChequeController::addPurpose(const std::string& name)
 {
+    // What the list would refuse is refused before the operator is offered to add it.
+    if (const std::optional<char32_t> c = data::firstControlCharacter(name))
+        return refuse(data::controlCharacterMessage(data::message::kPurposeName, *c));
     if (ui_.question(fmt::format(text::kAddPurposeQuestion, quotedName(name)), text::kMessageCaption) != ui::Answer::Yes)
         return false;
     // The purpose window's own rules number the row and check it.
@@ -1076,6 +1079,8 @@ bool ChequeController::addPurpose(const std::string& name)
 
 bool ChequeController::addPayee(const std::string& name)
 {
+    if (const std::optional<char32_t> c = data::firstControlCharacter(name))
+        return refuse(data::controlCharacterMessage(data::message::kPayeeName, *c));
     if (!lists_) return refuse(fmt::format(text::kPayeeNotListed, quotedName(name)));
     if (ui_.question(fmt::format(text::kAddPayeeQuestion, quotedName(name)), text::kMessageCaption) != ui::Answer::Yes)
         return false;

@@ -621,6 +621,46 @@ TEST_F(ChequeFixture, AnUnlistedPurposeIsAddedToThePurposeListWhenTheOperatorSay
 
 // The payee, bank and purpose windows: what was added there is in the
 // cheque window's lists and look-ups as soon as the window closes.
+// A payee or purpose the list would refuse (a line break pasted into the box
+// shows as a blank) is refused at once with the list's own reason, never
+// offered for the list first; nothing is added and nothing stored.
+TEST_F(ChequeFixture, AnUnlistedNameTheListWouldRefuseIsRefusedBeforeTheQuestion)
+{
+    ReferenceLists lists(*data, ui);
+    form->setReferenceLists(&lists);
+    const struct {
+        const char* purpose;
+        const char* payee;
+        const char* message;
+    } cases[] = {
+        {"工资", "北京顺通货运\n有限公司", "单位名称中不能有换行符!"},
+        {"工资", "北京顺通货运\r\n有限公司", "单位名称中不能有回车符!"},
+        {"工资", "北京顺通\t货运", "单位名称中不能有制表符!"},
+        {"货\n款", "北京瑞丰科技有限公司", "用途名称中不能有换行符!"},
+        {"货\u2028款", "北京顺通货运\n有限公司", "用途名称中不能有换行符!"},
+    };
+    const int payees = lists.adskdw.recordCount();
+    const int purposes = lists.ad_yt.recordCount();
+    const std::size_t cheques = stored().size();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        fillNewCheque("90000002");
+        form->purposeTyped(c.purpose);
+        form->payeeTyped(c.payee);
+        ui.shown.clear();
+        ui.answers = {ui::Answer::Yes, ui::Answer::Yes};
+        EXPECT_FALSE(form->save());
+        EXPECT_EQ(messages(), std::vector<std::string>{c.message});
+        EXPECT_EQ(ui.shown.at(0).buttons, ui::Buttons::Ok);
+        EXPECT_TRUE(form->adding());
+        EXPECT_EQ(lists.adskdw.recordCount(), payees);
+        EXPECT_EQ(lists.ad_yt.recordCount(), purposes);
+        EXPECT_EQ(stored().size(), cheques);
+        ui.answers = {ui::Answer::No};
+        ASSERT_TRUE(form->askToSettle());
+    }
+}
+
 TEST_F(ChequeFixture, RowsAddedInAListWindowAreFoundAsSoonAsItCloses)
 {
     ReferenceLists lists(*data, ui);
