@@ -359,7 +359,10 @@ void ReconcileWindow::examine(const std::optional<StatementMapping>& mapping)
             return;
         }
         if (e.kind() == ReconcileErrorKind::File) {
-            ui::services().message(fmt::format("文件“{}”{}!", file_->path, fileProblem(e.sheetError())), kCaption,
+            ui::services().message(e.sheetError() == sheets::SheetErrorKind::Empty
+                                       ? fmt::format(kEmptySheetFile, file_->path)
+                                       : fmt::format("文件“{}”{}!", file_->path, fileProblem(e.sheetError())),
+                                   kCaption,
                                    ui::Icon::Warning);
             return;
         }
