@@ -184,6 +184,7 @@ const char* describeAmountFault(AmountFault fault)
     case AmountFault::Negative: return "a negative amount";
     case AmountFault::TooLarge: return "too large an amount";
     case AmountFault::FormulaWithoutValue: return "a formula without a computed value";
+    case AmountFault::BeyondCheque: return "more than a cheque holds (99,999,999.99)";
     }
     return "not an amount";
 }
@@ -198,6 +199,7 @@ const char* amountFaultCaption(AmountFault fault)
     case AmountFault::Negative: return "是负数";
     case AmountFault::TooLarge: return "太大";
     case AmountFault::FormulaWithoutValue: return "是没有计算结果的公式";
+    case AmountFault::BeyondCheque: return "超出支票能填写的 99,999,999.99 元";
     }
     return "";
 }

@@ -34,6 +34,7 @@ enum class AmountFault {
     Negative,              // -5, (5)
     TooLarge,              // beyond what 64 bits of fen hold
     FormulaWithoutValue,   // a formula no program has computed
+    BeyondCheque,          // read, but more than a cheque holds (kFenBeyondForm): for what must be a cheque's
 };
 
 struct WrittenAmount {

@@ -395,16 +395,16 @@ void ChequeController::amountChanged()
     hiddenAmount_ = value;
     const std::string stored = storedAmountText(field("ZPJE"));
     amountFen_ = Fen::read(stored).fen;
-    if (value == 0) {
-        // The box emptied (or 0): nothing to write in capitals, never the amount it held.
-        cdx_.clear();
-        return;
-    }
+    // The box emptied (or 0), or holding what no cheque can carry (below zero,
+    // beyond the form's boxes, unreadable): nothing in capitals, never the amount
+    // it held before nor one the digit boxes cannot show.
+    cdx_.clear();
+    if (!(value > 0 && value < kAmountBeyondForm)) return;
     try {
         // From the fen, so the capitals say what the digit boxes say.
         cdx_ = AmountToCapitals(amountFen_ ? amountFen_->decimalText() : stored);
-    } catch (const CapitalsError& e) {
-        ui_.error(data::operatorText(e));   // cdx keeps what it showed
+    } catch (const CapitalsError&) {
+        cdx_.clear();
     }
 }
 
@@ -443,6 +443,16 @@ void ChequeController::amountTyped(std::optional<double> value)
     if (!data_) return;
     if (value && Fen::read(formatNumber(*value)).fault == Fen::Fault::MoreThanTwoDecimals) {
         refuse(fmt::format(text::kAmountDecimals, formatNumber(*value)));
+        return;
+    }
+    // The amount box refuses these as they are typed; the row never takes them
+    // from anywhere, so the box, the digit grid and the capitals agree.
+    if (value && *value < 0) {
+        refuse(fmt::format(text::kAmountNotPositive, formatNumber(*value)));
+        return;
+    }
+    if (value && *value >= kAmountBeyondForm) {
+        refuse(text::kAmountTooLarge);
         return;
     }
     guarded([&] {
@@ -1045,6 +1055,9 @@ bool ChequeController::listedPurpose()
 
 bool ChequeController::addPurpose(const std::string& name)
 {
+    // What the list would refuse is refused before the operator is offered to add it.
+    if (const std::optional<char32_t> c = data::firstControlCharacter(name))
+        return refuse(data::controlCharacterMessage(data::message::kPurposeName, *c));
     if (ui_.question(fmt::format(text::kAddPurposeQuestion, quotedName(name)), text::kMessageCaption) != ui::Answer::Yes)
         return false;
     // The purpose window's own rules number the row and check it.
@@ -1066,6 +1079,8 @@ bool ChequeController::addPurpose(const std::string& name)
 
 bool ChequeController::addPayee(const std::string& name)
 {
+    if (const std::optional<char32_t> c = data::firstControlCharacter(name))
+        return refuse(data::controlCharacterMessage(data::message::kPayeeName, *c));
     if (!lists_) return refuse(fmt::format(text::kPayeeNotListed, quotedName(name)));
     if (ui_.question(fmt::format(text::kAddPayeeQuestion, quotedName(name)), text::kMessageCaption) != ui::Answer::Yes)
         return false;

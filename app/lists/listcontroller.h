@@ -25,6 +25,7 @@ namespace listtext {
 inline constexpr const char* kMessageCaption = "提示";
 inline constexpr const char* kDeleteQuestion = "删除当前记录吗?";
 inline constexpr const char* kDeleteCaption = "确认";
+inline constexpr const char* kUserUnitNameRequired = "请输入单位名称!";
 // {0}: what the window calls a row ("收款单位"); {1}: what the other seat
 // changed, e.g. "收款单位“国网北京市电力公司”改为“国网北京电力”".
 inline constexpr const char* kChangedElsewhere = "该{0}已被其他操作员修改({1}),您的修改未保存!";

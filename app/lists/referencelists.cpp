@@ -5,6 +5,7 @@
 #include "app/cheque/formboxes.h"
 #include "app/data/databaseerror.h"
 #include "app/data/databaseerrortext.h"
+#include "app/data/listnames.h"
 #include "platform/text/pinyin.h"
 
 namespace pemvora::app {
@@ -27,8 +28,9 @@ std::optional<std::string> checkPayeeAndFillItsCode(data::TData& d, Dataset& c)
     return std::nullopt;
 }
 
-// The user-unit window's one row: posted without checks, its boxes' captions
-// for a change another seat made.
+// The user-unit window's one row: it needs the unit's name, and each box is
+// one line (the name and the address print on one line of a form), as in the
+// lists; its boxes' captions name the box refused and a change another seat made.
 ListController::Rules userUnitRules()
 {
     ListController::Rules rules;
@@ -36,6 +38,13 @@ ListController::Rules userUnitRules()
     rules.captions = {{"uses_dwmc", "单位名称"}, {"uses_dwfr", "单位法人"}, {"uses_yb", "单位邮编"},
                       {"uses_addrs", "单位地址"}, {"uses_lxr", "联系人"},  {"uses_dwdh", "单位电话"},
                       {"E_MAIL", "EMAIL地址"}};
+    rules.checkBeforePost = [captions = rules.captions](Dataset& c) -> std::optional<std::string> {
+        if (data::withoutEndBlanks(c.text("uses_dwmc")).empty()) return listtext::kUserUnitNameRequired;
+        for (const ListController::Rules::Caption& box : captions)
+            if (const std::optional<char32_t> ch = data::firstControlCharacter(c.text(box.column)))
+                return data::controlCharacterMessage(box.caption, *ch);
+        return std::nullopt;
+    };
     return rules;
 }
 

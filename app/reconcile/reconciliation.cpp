@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -689,6 +690,27 @@ std::string findingText(const Reconciliation& r, std::size_t i)
     }
     }
     return {};
+}
+
+std::string linesSummary(const Reconciliation& r)
+{
+    if (r.statement.lines.empty()) return kNoStatementLines;
+    std::map<MatchOutcome, int> counts;
+    for (const LineMatch& m : r.result.lines) ++counts[m.outcome];
+    std::string text = fmt::format("共 {} 行:", r.statement.lines.size());
+    bool first = true;
+    for (const auto& [outcome, n] : counts) {
+        text += fmt::format("{}{} {}", first ? "" : ",", outcomeCaption(outcome), n);
+        first = false;
+    }
+    // Lines that cannot be read are never imported: the count of those not yet imported is of the others.
+    const int unreadable = counts.contains(MatchOutcome::Unreadable) ? counts.at(MatchOutcome::Unreadable) : 0;
+    if (unreadable == 0)
+        text += fmt::format(";其中 {} 行尚未导入。", r.newLineCount());
+    else
+        text += fmt::format(";无法读取的 {} 行不导入,其余 {} 行中 {} 行尚未导入。", unreadable,
+                            r.statement.lines.size() - std::size_t(unreadable), r.newLineCount());
+    return text;
 }
 
 } // namespace pemvora::app

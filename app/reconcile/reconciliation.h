@@ -201,5 +201,9 @@ const char* outcomeWord(MatchOutcome outcome);
 // 重复兑付, 已作废, 未打印, 收入, 无法读取; and the finding in words.
 const char* outcomeCaption(MatchOutcome outcome);
 std::string findingText(const Reconciliation& findings, std::size_t line);
+// The findings counted, as the window's status line starts: "共 3 行:已匹配 1,收入 2;
+// 其中 3 行尚未导入。"; for a statement without lines (its header alone) kNoStatementLines.
+std::string linesSummary(const Reconciliation& findings);
+inline constexpr const char* kNoStatementLines = "对账单中没有对账行,没有要导入的内容。";
 
 } // namespace pemvora::app

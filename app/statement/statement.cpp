@@ -217,7 +217,10 @@ Statement readStatement(const sheets::Sheet& sheet, const StatementMapping& mapp
                                      fmt::format("row {}: the date '{}' cannot be read", line.row, cellText(date))});
         for (const StatementField field : {StatementField::Debit, StatementField::Credit}) {
             const sheets::Cell& cell = cellOf(r, field);
-            const WrittenAmount amount = readAmountCell(cell);
+            WrittenAmount amount = readAmountCell(cell);
+            // A debit is what a cheque paid: one no cheque can carry is no line to store.
+            if (field == StatementField::Debit && amount.fen && *amount.fen >= kFenBeyondForm)
+                amount = {std::nullopt, AmountFault::BeyondCheque};
             std::optional<Fen>& target = field == StatementField::Debit ? line.debit : line.credit;
             if (amount.fault == AmountFault::None) {
                 if (amount.fen->count() != 0) target = amount.fen;   // a 0 in the other column is no amount

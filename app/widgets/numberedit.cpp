@@ -27,9 +27,10 @@ namespace pemvora::widgets {
 
 namespace {
 
-// The amounts a cheque takes have eight digits before the point; the box holds
-// some more, so that a larger one is refused by the save with its reason.
-constexpr qsizetype kMostIntegerDigits = 13;
+// A cheque form's eleven boxes hold "￥" and ten digits of fen: eight digits
+// before the point, 99,999,999.99 at most. The box takes no more, so that it,
+// the amount grid and the capitals always show the same amount.
+constexpr qsizetype kMostIntegerDigits = 8;
 
 // The drop-down calculator: a display over a keypad; "=" or "OK" hands the
 // result back and closes it.
@@ -94,6 +95,14 @@ private:
     QLabel* display_;
 };
 
+// The digits of a whole number after its leading zeros: "00120" has three.
+qsizetype significantDigits(const QString& digits)
+{
+    qsizetype zeros = 0;
+    while (zeros < digits.size() && digits[zeros] == u'0') ++zeros;
+    return digits.size() - zeros;
+}
+
 } // namespace
 
 AmountTyping readTypedAmount(const QString& input, int cursor)
@@ -109,8 +118,8 @@ AmountTyping readTypedAmount(const QString& input, int cursor)
         if (c >= u'0' && c <= u'9') kept = QChar(char16_t(c));
         else if (c >= 0xFF10 && c <= 0xFF19) kept = QChar(char16_t(u'0' + (c - 0xFF10)));   // ０..９
         else if (c == u'.' || c == 0xFF0E || c == 0x3002) kept = u'.';                      // ． 。
-        else if (c == u'-' || c == 0xFF0D || c == 0x2212) kept = u'-';                      // － −
         // Thousands separators, the currency sign and spaces are how amounts are written, not the number.
+        // A minus sign is refused as any other character: a cheque's amount is never below zero.
         else if (!(c == u',' || c == 0xFF0C || c == 0xFFE5 || c == 0x00A5 || c == 0x3000 || QChar::isSpace(c))) {
             typed.refusal = "字符" + text::characterName(c) + "不是数字,不能输入金额!";
             return typed;
@@ -122,12 +131,12 @@ AmountTyping readTypedAmount(const QString& input, int cursor)
         }
         i += units - 1;
     }
-    static const QRegularExpression number(QStringLiteral(R"(^(-?)(\d*)(\.(\d*))?$)"));
+    static const QRegularExpression number(QStringLiteral(R"(^(\d*)(\.(\d*))?$)"));
     const QRegularExpressionMatch m = number.match(typed.text);
     if (!m.hasMatch()) typed.refusal = "“" + input.toStdString() + "”不是金额,不能输入!";
-    else if (m.captured(4).size() > 2) typed.refusal = "金额“" + typed.text.toStdString() + "”超过两位小数,不能输入!";
-    else if (m.captured(2).size() > kMostIntegerDigits)
-        typed.refusal = "金额“" + typed.text.toStdString() + "”超过 13 位整数,不能输入!";
+    else if (m.captured(3).size() > 2) typed.refusal = "金额“" + typed.text.toStdString() + "”超过两位小数,不能输入!";
+    else if (significantDigits(m.captured(1)) > kMostIntegerDigits)
+        typed.refusal = "支票金额最多只能填写 99,999,999.99 元,不能输入“" + typed.text.toStdString() + "”!";
     return typed;
 }
 
@@ -197,8 +206,16 @@ void NumberEdit::showCalculator()
 {
     auto* popup = new CalculatorPopup(value().value_or(0),
                                       [this](double result) {
-                                          edit_->setText(QString::fromStdString(formatNumber(result)));
-                                          emit valueEdited(std::optional<double>(result));
+                                          // The result is taken as a typed amount would be, or refused as one.
+                                          const QString text = QString::fromStdString(formatNumber(result));
+                                          const AmountTyping typed = readTypedAmount(text, int(text.size()));
+                                          if (!typed.refusal.empty()) {
+                                              ui::services().message(typed.refusal, "提示", ui::Icon::Information,
+                                                                     ui::Buttons::Ok);
+                                              return;
+                                          }
+                                          edit_->setText(typed.text);
+                                          emit valueEdited(value());
                                       },
                                       this);
     popup->adjustSize();

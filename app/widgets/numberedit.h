@@ -9,8 +9,8 @@
 // thousands separators, the currency sign, spaces or full-width digits
 // ("￥50,000,000.00", "５０００"), it keeps the plain number. Anything else
 // it refuses where it is typed or pasted, saying why: the character that is
-// no part of a number (named as the other boxes name one), a third decimal,
-// more digits than it holds.
+// no part of a number (named as the other boxes name one; a minus sign too),
+// a third decimal, more than a cheque holds (99,999,999.99).
 
 #include <QString>
 #include <QWidget>

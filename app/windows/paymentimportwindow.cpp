@@ -41,12 +41,15 @@ constexpr const char* kNothingReady = "清单中没有可保存的行!";
 constexpr const char* kNoRowChosen = "请先在表格中选择一行!";
 // {0}: the file.
 constexpr const char* kUnreadable = "文件“{0}”无法读取(已损坏、有密码保护或不是 CSV、XLSX、XLS 表格)!";
-// {0}: the file, {1}: the sheet.
+// {0}: the file, {1}: the sheet of a workbook (a CSV file has none).
 constexpr const char* kNoHeader = "清单“{0}”的工作表“{1}”中找不到收款单位列和金额列!";
 constexpr const char* kNoRows = "清单“{0}”的工作表“{1}”中没有付款行!";
+constexpr const char* kCsvNoHeader = "清单“{0}”中找不到收款单位列和金额列!";
+constexpr const char* kCsvNoRows = "清单“{0}”中没有付款行!";
 // {0}: the payee.
 constexpr const char* kAddPayee = "收款单位“{0}”不在收款单位列表中,是否在保存支票时将它增加到收款单位列表?";
 constexpr const char* kNoPayeeQuestion = "这一行的收款单位已在列表中或无法增加!";
+constexpr const char* kRowNotStored = "这一行不保存,不必增加它的收款单位!";
 constexpr const char* kNoPurposeQuestion = "这一行的用途已在用途列表中!";
 constexpr const char* kNoDuplicate = "这一行没有收款单位和金额都相同的行!";
 // {0}: the rows, {1}: the payee, {2}: the amount.
@@ -262,8 +265,9 @@ void PaymentImportWindow::readFile()
     sheets::Workbook book;
     try {
         book = sheets::readWorkbook(path, options);
-    } catch (const sheets::SheetError&) {
-        ui::services().message(fmt::format(kUnreadable, path), kCaption, ui::Icon::Warning);
+    } catch (const sheets::SheetError& e) {
+        const char* text = e.kind() == sheets::SheetErrorKind::Empty ? kEmptySheetFile : kUnreadable;
+        ui::services().message(fmt::format(fmt::runtime(text), path), kCaption, ui::Icon::Warning);
         return;
     } catch (const std::exception& e) {
         ui::services().error(data::operatorText(e));
@@ -282,7 +286,9 @@ void PaymentImportWindow::readFile()
     try {
         list_ = readPaymentList(sheet, path);
     } catch (const PaymentError& e) {
-        const char* text = e.kind() == PaymentErrorKind::NoRows ? kNoRows : kNoHeader;
+        const bool csv = book.format == sheets::SheetFormat::Csv;
+        const char* text = e.kind() == PaymentErrorKind::NoRows ? (csv ? kCsvNoRows : kNoRows)
+                                                                : (csv ? kCsvNoHeader : kNoHeader);
         ui::services().message(fmt::format(fmt::runtime(text), path, sheet.name), kCaption, ui::Icon::Warning);
         return;
     }
@@ -373,7 +379,8 @@ void PaymentImportWindow::selectedRowChanged()
 {
     const std::optional<std::size_t> i = selectedRow();
     const PaymentRow* row = i ? &review_->list.rows[*i] : nullptr;
-    addPayeeButton->setEnabled(row && row->has(RowFault::UnknownPayee));
+    // A row that is not stored (its payee's name refused too) has no payee to add.
+    addPayeeButton->setEnabled(row && row->has(RowFault::UnknownPayee) && row->verdict() != Verdict::Refused);
     purposeButton->setEnabled(row && row->has(RowFault::UnknownPurpose));
     purposeBox->setEnabled(row && row->has(RowFault::UnknownPurpose));
     keepButton->setEnabled(row && row->has(RowFault::Duplicate));
@@ -387,6 +394,8 @@ void PaymentImportWindow::addPayee()
     if (!i) return void(ui::services().message(kNoRowChosen, kCaption, ui::Icon::Information));
     const PaymentRow& row = review_->list.rows[*i];
     if (!row.has(RowFault::UnknownPayee)) return void(ui::services().message(kNoPayeeQuestion, kCaption, ui::Icon::Information));
+    if (row.verdict() == Verdict::Refused)
+        return void(ui::services().message(kRowNotStored, kCaption, ui::Icon::Information));
     const std::string payee = row.text(PaymentField::Payee);
     if (ui::services().question(fmt::format(kAddPayee, data::withControlCharactersShown(payee)), kCaption)
         != ui::Answer::Yes)

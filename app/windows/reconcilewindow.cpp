@@ -37,6 +37,7 @@ constexpr const char* kNotRead = "对账单还没有读出,请先指定各列!";
 constexpr const char* kNothingToStore = "对账单的各行都已导入,没有要登记的内容!";
 // {0}: the file.
 constexpr const char* kNoHeader = "对账单“{0}”中找不到日期列和借方列,是否指定各列?";
+constexpr const char* kNoLines = "对账单“{0}”中只有标题,没有对账行!";
 constexpr const char* kStillNoHeader = "按指定的列仍读不出对账单“{0}”,请检查所指定的列!";
 // {0}: lines stored, {1}: cheques paid, {2}: kMappingStored or nothing.
 constexpr const char* kStored = "已导入对账单 {0} 行,{1} 张支票已兑付{2}!";
@@ -358,7 +359,10 @@ void ReconcileWindow::examine(const std::optional<StatementMapping>& mapping)
             return;
         }
         if (e.kind() == ReconcileErrorKind::File) {
-            ui::services().message(fmt::format("文件“{}”{}!", file_->path, fileProblem(e.sheetError())), kCaption,
+            ui::services().message(e.sheetError() == sheets::SheetErrorKind::Empty
+                                       ? fmt::format(kEmptySheetFile, file_->path)
+                                       : fmt::format("文件“{}”{}!", file_->path, fileProblem(e.sheetError())),
+                                   kCaption,
                                    ui::Icon::Warning);
             return;
         }
@@ -373,6 +377,9 @@ void ReconcileWindow::examine(const std::optional<StatementMapping>& mapping)
         sheetBox->setCurrentIndex(sheetBox->findText(qs(findings_->sheet)));
     }
     showFindings();
+    // A statement of its header alone: said plainly, and 确定 stores nothing.
+    if (findings_->statement.lines.empty())
+        ui::services().message(fmt::format(kNoLines, file_->path), kCaption, ui::Icon::Information);
 }
 
 void ReconcileWindow::mapColumns()
@@ -416,6 +423,10 @@ void ReconcileWindow::applyFindings()
         ui::services().message(file_ ? kNotRead : kNoFile, kCaption, ui::Icon::Information);
         return;
     }
+    if (findings_->statement.lines.empty()) {
+        ui::services().message(fmt::format(kNoLines, file_->path), kCaption, ui::Icon::Information);
+        return;
+    }
     const std::vector<std::size_t> confirmed = ticked();
     bool pays = false;
     for (std::size_t i = 0; i < findings_->result.lines.size(); ++i) pays = pays || findings_->pays(i, confirmed);
@@ -453,11 +464,9 @@ void ReconcileWindow::showFindings()
     const Reconciliation& r = *findings_;
     filling_ = true;
     linesTable->setRowCount(int(r.statement.lines.size()));
-    std::map<MatchOutcome, int> counts;
     for (std::size_t i = 0; i < r.statement.lines.size(); ++i) {
         const StatementLine& line = r.statement.lines[i];
         const LineMatch& m = r.result.lines[i];
-        ++counts[m.outcome];
         const int row = int(i);
         auto* tick = readOnlyCell("");
         if (m.outcome == MatchOutcome::Offered) {
@@ -484,20 +493,7 @@ void ReconcileWindow::showFindings()
     if (linesTable->rowCount() > 0) linesTable->setCurrentCell(0, Tick, QItemSelectionModel::NoUpdate);
     filling_ = false;
 
-    std::string text = fmt::format("共 {} 行:", r.statement.lines.size());
-    bool first = true;
-    for (const auto& [outcome, n] : counts) {
-        text += fmt::format("{}{} {}", first ? "" : ",", outcomeCaption(outcome), n);
-        first = false;
-    }
-    // Lines that cannot be read are never imported: the count of those not yet imported is of the others.
-    const int unreadable = counts.contains(MatchOutcome::Unreadable) ? counts.at(MatchOutcome::Unreadable) : 0;
-    if (unreadable == 0)
-        text += fmt::format(";其中 {} 行尚未导入。", r.newLineCount());
-    else
-        text += fmt::format(";无法读取的 {} 行不导入,其余 {} 行中 {} 行尚未导入。", unreadable,
-                            r.statement.lines.size() - std::size_t(unreadable), r.newLineCount());
-    summary->setProperty("lines", qs(text));
+    summary->setProperty("lines", qs(linesSummary(r)));
     showOutstanding();
 }
 

@@ -34,4 +34,7 @@ QLabel* buddyLabel(QWidget* parent, const char* text, QWidget* buddy);
 // aligns it to the right, as amounts and row numbers are.
 QTableWidgetItem* readOnlyCell(const std::string& text, bool right = false);
 
+// What the windows that read a spreadsheet say of a file of 0 bytes. {0}: the file.
+inline constexpr const char* kEmptySheetFile = "文件“{0}”是空文件!";
+
 } // namespace pemvora::app

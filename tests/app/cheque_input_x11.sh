@@ -5,7 +5,8 @@
 # X display, with xdotool: characters GBK cannot hold are refused in the
 # purpose and payee boxes with a message (the program goes on and saves what
 # the boxes kept); a whole date typed after Ctrl+A is taken, and one that
-# does not exist is refused; 50,000,000.00 shows its digits in the amount grid.
+# does not exist is refused; a minus sign and a ninth digit typed into the
+# amount are refused; 50,000,000.00 shows its digits in the amount grid.
 # Screen grabs go to $PEMVORA_TEST_PICTURES (when set) as input-*.png.
 #
 #   xvfb-run -a -s "-screen 0 1280x1024x24" cheque_input_x11.sh PEMVORA PEMVORA_CLI SCREEN_GRAB
@@ -41,6 +42,12 @@ key ctrl+a
 type_text 2026-01-10
 key Tab                 # the amount
 type_text 50000000
+type_text -             # a minus sign: refused, the box keeps 50000000
+refused "- in the amount" amount-minus-refused
+key Home
+type_text 1             # 150000000: more than a cheque holds, refused
+refused "a ninth digit in the amount" amount-beyond-refused
+key End
 key Tab Tab
 paste_text 中关村科技园物业管理有限公司
 type_text 😀

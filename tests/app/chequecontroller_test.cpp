@@ -221,11 +221,25 @@ TEST_F(ChequeFixture, AmountChangesCapitalsAndNoAmountHasNone)
     EXPECT_EQ(form->capitalAmount(), "壹拾贰万零叁拾肆元伍角陆分");
     EXPECT_DOUBLE_EQ(form->hiddenAmount(), 120034.56);
 
-    // A negative amount cannot be written in capitals: an error, the label stays.
-    form->amountTyped(-5);
-    ASSERT_EQ(ui.errors.size(), 1u);
-    EXPECT_EQ(ui.errors[0], "'-' is not a valid integer value");
-    EXPECT_EQ(form->capitalAmount(), "壹拾贰万零叁拾肆元伍角陆分");
+    // What no cheque can carry is refused, saying why: the row keeps the amount
+    // it held, and the capitals keep saying it.
+    const struct {
+        double typed;
+        const char* message;
+    } refused[] = {
+        {-5, "票据金额“-5”不是正数,支票上无法填写!"},
+        {100000000, "支票金额最多只能填写 99,999,999.99 元!"},
+        {99999999999.99, "支票金额最多只能填写 99,999,999.99 元!"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.typed);
+        ui.shown.clear();
+        form->amountTyped(r.typed);
+        EXPECT_EQ(messages(), std::vector<std::string>{r.message});
+        EXPECT_DOUBLE_EQ(form->amount(), 120034.56);
+        EXPECT_EQ(form->capitalAmount(), "壹拾贰万零叁拾肆元伍角陆分");
+    }
+    EXPECT_TRUE(ui.errors.empty());
 
     // The box emptied, or 0: no capitals, never the amount it held before;
     // on a stored cheque as on a new one.
@@ -252,7 +266,8 @@ TEST_F(ChequeFixture, AmountChangesCapitalsAndNoAmountHasNone)
 
 // The capital amount comes from the value itself, in its shortest form: digits
 // after the second decimal (which only another program can store; the amount
-// box refuses them) are dropped, never rounded into the fen.
+// box refuses them) are dropped, never rounded into the fen. An amount below
+// zero or beyond the form, stored by another program, has none, and no error.
 TEST_F(ChequeFixture, CapitalAmountTakesTheValueNotATwoDecimalText)
 {
     struct Case { const char* value; const char* capitals; };
@@ -261,6 +276,11 @@ TEST_F(ChequeFixture, CapitalAmountTakesTheValueNotATwoDecimalText)
         {"1.005", "壹元整"},
         {"2045.675", "贰仟零肆拾伍元陆角柒分"},
         {"99999999.995", "玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分"},
+        // What no form carries has no capitals, as the digit boxes have no digits:
+        // never the capitals of the cheque shown before.
+        {"-5", ""},
+        {"100000000", ""},
+        {"99999999999.99", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -601,6 +621,46 @@ TEST_F(ChequeFixture, AnUnlistedPurposeIsAddedToThePurposeListWhenTheOperatorSay
 
 // The payee, bank and purpose windows: what was added there is in the
 // cheque window's lists and look-ups as soon as the window closes.
+// A payee or purpose the list would refuse (a line break pasted into the box
+// shows as a blank) is refused at once with the list's own reason, never
+// offered for the list first; nothing is added and nothing stored.
+TEST_F(ChequeFixture, AnUnlistedNameTheListWouldRefuseIsRefusedBeforeTheQuestion)
+{
+    ReferenceLists lists(*data, ui);
+    form->setReferenceLists(&lists);
+    const struct {
+        const char* purpose;
+        const char* payee;
+        const char* message;
+    } cases[] = {
+        {"工资", "北京顺通货运\n有限公司", "单位名称中不能有换行符!"},
+        {"工资", "北京顺通货运\r\n有限公司", "单位名称中不能有回车符!"},
+        {"工资", "北京顺通\t货运", "单位名称中不能有制表符!"},
+        {"货\n款", "北京瑞丰科技有限公司", "用途名称中不能有换行符!"},
+        {"货\u2028款", "北京顺通货运\n有限公司", "用途名称中不能有换行符!"},
+    };
+    const int payees = lists.adskdw.recordCount();
+    const int purposes = lists.ad_yt.recordCount();
+    const std::size_t cheques = stored().size();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        fillNewCheque("90000002");
+        form->purposeTyped(c.purpose);
+        form->payeeTyped(c.payee);
+        ui.shown.clear();
+        ui.answers = {ui::Answer::Yes, ui::Answer::Yes};
+        EXPECT_FALSE(form->save());
+        EXPECT_EQ(messages(), std::vector<std::string>{c.message});
+        EXPECT_EQ(ui.shown.at(0).buttons, ui::Buttons::Ok);
+        EXPECT_TRUE(form->adding());
+        EXPECT_EQ(lists.adskdw.recordCount(), payees);
+        EXPECT_EQ(lists.ad_yt.recordCount(), purposes);
+        EXPECT_EQ(stored().size(), cheques);
+        ui.answers = {ui::Answer::No};
+        ASSERT_TRUE(form->askToSettle());
+    }
+}
+
 TEST_F(ChequeFixture, RowsAddedInAListWindowAreFoundAsSoonAsItCloses)
 {
     ReferenceLists lists(*data, ui);

@@ -185,13 +185,17 @@ TEST(AmountTyping, WrittenAmountsAreTakenAndAnythingElseIsRefusedWithTheReason)
         {u("￥1,234.5"), 8, u("1234.5"), 6, ""},
         {u("¥ 2 045.67"), 2, u("2045.67"), 0, ""},
         {u("５０，０００．５"), 8, u("50000.5"), 7, ""},
-        {u("-12"), 3, u("-12"), 3, ""},
+        {u("99,999,999.99"), 13, u("99999999.99"), 11, ""},
+        {u("0099999999.99"), 13, u("0099999999.99"), 13, ""},
         {u(""), 0, u(""), 0, ""},
         {u("12한"), 3, {}, 0, "字符“한”(U+D55C)不是数字,不能输入金额!"},
         {u("😀"), 2, {}, 0, "字符“😀”(U+1F600)不是数字,不能输入金额!"},
         {u("RMB100"), 6, {}, 0, "字符“R”(U+0052)不是数字,不能输入金额!"},
         {u("12.345"), 6, {}, 0, "金额“12.345”超过两位小数,不能输入!"},
-        {u("12345678901234"), 14, {}, 0, "金额“12345678901234”超过 13 位整数,不能输入!"},
+        {u("-12"), 3, {}, 0, "字符“-”(U+002D)不是数字,不能输入金额!"},
+        {u("－5"), 2, {}, 0, "字符“－”(U+FF0D)不是数字,不能输入金额!"},
+        {u("100000000"), 9, {}, 0, "支票金额最多只能填写 99,999,999.99 元,不能输入“100000000”!"},
+        {u("99999999999.99"), 14, {}, 0, "支票金额最多只能填写 99,999,999.99 元,不能输入“99999999999.99”!"},
         {u("1.2.3"), 5, {}, 0, "“1.2.3”不是金额,不能输入!"},
     };
     for (const auto& c : cases) {
@@ -228,6 +232,21 @@ TEST_F(InputFixture, TheAmountBoxTakesAPastedAmountAndNamesWhatItRefuses)
              QApplication::clipboard()->setText(u("五千万"));
              QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
          }, "字符“五”(U+4E94)不是数字,不能输入金额!"},
+        {"a minus typed", [&] { box->home(false); QTest::keyClicks(box, "-"); }, "字符“-”(U+002D)不是数字,不能输入金额!"},
+        {"a minus pasted over all", [&] {
+             box->selectAll();
+             QApplication::clipboard()->setText(u("-5"));
+             QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+         }, "字符“-”(U+002D)不是数字,不能输入金额!"},
+        {"a ninth digit", [&] { box->home(false); QTest::keyClicks(box, "1"); },
+         "支票金额最多只能填写 99,999,999.99 元,不能输入“150000000.00”!"},
+        {"a calculator result beyond the form", [&] {
+             form->rxdbj->showCalculator();
+             QWidget* popup = QApplication::activePopupWidget();
+             ASSERT_NE(popup, nullptr);
+             QTest::keyClicks(popup, "*3");
+             QTest::keyClick(popup, Qt::Key_Return);
+         }, "支票金额最多只能填写 99,999,999.99 元,不能输入“150000000”!"},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.how);
@@ -235,8 +254,11 @@ TEST_F(InputFixture, TheAmountBoxTakesAPastedAmountAndNamesWhatItRefuses)
         box->end(false);
         r.input();
         QApplication::processEvents();
+        // The box, the capitals and the digit grid keep the amount they showed.
         EXPECT_EQ(box->text(), "50000000.00");
         EXPECT_DOUBLE_EQ(form->controller().amount(), 50000000);
+        EXPECT_EQ(form->cdx->text(), u("伍仟万元整"));
+        EXPECT_EQ(form->controller().amountInFen(), Fen(5'000'000'000));
         EXPECT_EQ(messages(), std::vector<std::string>{r.message});
     }
 }

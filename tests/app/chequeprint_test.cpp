@@ -445,8 +445,11 @@ TEST_F(PrintFixture, ASaveThatStopsPrintsNothing)
 
 TEST_F(PrintFixture, AmountsTheFormCannotHoldAreRefused)
 {
-    // At the save, by "保存" and by "打印": "￥" and ten digits fill the eleven boxes.
+    // "￥" and ten digits fill the eleven boxes: refused as typed, and at the
+    // save, by "保存" and by "打印", when the amount grid wrote it into the row.
     fillNewCheque("60000003", 100000000);
+    EXPECT_EQ(messages(), std::vector<std::string>{chequetext::kAmountTooLarge});
+    data->ZPJE.setValue("ZPJE", Value(100000000.0));
     EXPECT_FALSE(form->save());
     printAndForget();
     EXPECT_EQ(messages(), std::vector<std::string>{chequetext::kAmountTooLarge});

@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
 
@@ -166,6 +167,88 @@ TEST(PaymentImportWindow, ARefusedCellWithALineBreakKeepsTheTableRowWhole)
     const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_THAT(written, HasSubstr("北京华联\r\n商厦"));
     EXPECT_THAT(written, HasSubstr("第一批\t尾款"));
+    EXPECT_TRUE(ui.errors.empty());
+}
+
+// A CSV list that cannot be read is named as what it is: an empty file, a
+// list without the columns or without rows (a CSV file has no worksheet).
+TEST(PaymentImportWindow, AnEmptyOrRowlessCsvListIsNamedAsItIs)
+{
+    testsupport::testApplication();
+    testsupport::ScopedRecordingUi ui;
+    TempDir dir;
+    const std::string path = dir.file("banck.mdb");
+    data::writeChequeDatabase(path, {.demo = true});
+    data::TData data(path);
+    PaymentImportWindow w(data, [] { return std::string("李娜"); }, nullptr,
+                          [] { return encodeDateTime({2026, 12, 14}, {9, 0, 0, 0}); });
+    w.accountBox->setCurrentIndex(4);
+    const struct {
+        const char* file;
+        const char* written;
+        const char* message;   // {0}: the file
+    } cases[] = {
+        {"empty.csv", "", "文件“{0}”是空文件!"},
+        {"header.csv", "收款单位,金额,用途\n", "清单“{0}”中没有付款行!"},
+        {"other.csv", "名称,数量\n北京华联商厦有限公司,100\n", "清单“{0}”中找不到收款单位列和金额列!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string list = dir.file(c.file);
+        std::ofstream(list, std::ios::binary) << c.written;
+        ui.shown.clear();
+        w.fileBox->setText(QString::fromStdString(list));
+        w.readFile();
+        ASSERT_EQ(ui.shown.size(), 1u);
+        std::string expected = c.message;
+        expected.replace(expected.find("{0}"), 3, list);
+        EXPECT_EQ(ui.shown[0].text, expected);
+        EXPECT_EQ(ui.shown[0].caption, "提示");
+        EXPECT_EQ(w.rowsTable->rowCount(), 0);
+    }
+    EXPECT_TRUE(ui.errors.empty());
+}
+
+// A row that is not stored offers no payee to add: its payee's name could
+// not be listed (a line break, a character GBK cannot hold), and nothing
+// would be stored with it.
+TEST(PaymentImportWindow, ARowNotStoredOffersNoPayeeToAdd)
+{
+    testsupport::testApplication();
+    testsupport::ScopedRecordingUi ui;
+    TempDir dir;
+    const std::string path = dir.file("banck.mdb");
+    data::writeChequeDatabase(path, {.demo = true});
+    data::TData data(path);
+    data::ChequeBook book{0, 5, data::kTransferCheque, "50336001", 50, "", "", "2026-12-01 09:00:00", "admin"};
+    data::registerBook(data.ADO1, book);
+    const std::string list = dir.file("list.csv");
+    std::ofstream(list, std::ios::binary) << "收款单位,金额,用途\n"
+                                             "\"北京华联\n商厦\",100,货款\n"
+                                             "北京华联商厦😀,200,货款\n"
+                                             "上海新客户有限公司,300,货款\n";
+    PaymentImportWindow w(data, [] { return std::string("李娜"); }, nullptr,
+                          [] { return encodeDateTime({2026, 12, 14}, {9, 0, 0, 0}); });
+    w.accountBox->setCurrentIndex(4);
+    w.fileBox->setText(QString::fromStdString(list));
+    w.readFile();
+    ASSERT_EQ(w.rowsTable->rowCount(), 3);
+    for (const int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(verdictAt(w, row), "不保存");
+        w.rowsTable->selectRow(row);
+        EXPECT_FALSE(w.addPayeeButton->isEnabled());
+        ui.shown.clear();
+        ui.answers = {ui::Answer::Yes};
+        w.addPayee();
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].text, "这一行不保存,不必增加它的收款单位!");
+        EXPECT_EQ(verdictAt(w, row), "不保存");
+    }
+    // A row only asked about still offers its new payee.
+    EXPECT_EQ(verdictAt(w, 2), "待确认");
+    w.rowsTable->selectRow(2);
+    EXPECT_TRUE(w.addPayeeButton->isEnabled());
     EXPECT_TRUE(ui.errors.empty());
 }
 

@@ -376,6 +376,33 @@ TEST_P(Reconcile, ADamagedOrForeignFileIsRefusedNamingItAndNothingChanges)
     EXPECT_EQ(written(seat.db), before);
 }
 
+// A statement of its header alone holds no line: the summary says so plainly
+// and nothing is stored. A debit larger than a cheque holds is a line that
+// cannot be read, named and never stored; a credit is read at any size.
+TEST_P(Reconcile, AStatementWithoutLinesOrWithADebitBeyondAChequeStoresNothingOfIt)
+{
+    TestDatabase database(GetParam());
+    addStatementAccount(database);
+    Seat seat(database.address());
+    TempDir dir;
+    const std::string header = "交易日期,凭证号,借方金额,贷方金额,对方户名,摘要\n";
+    const Reconciliation none = seat.examine(writeCsv(dir, "header.csv", header));
+    EXPECT_TRUE(none.statement.lines.empty());
+    EXPECT_EQ(none.newLineCount(), 0u);
+    EXPECT_EQ(linesSummary(none), "对账单中没有对账行,没有要导入的内容。");
+
+    const Reconciliation huge = seat.examine(writeCsv(dir, "huge.csv", header +
+        "2024-03-05,99999999999999999999,99999999999999.99,,北京瑞丰科技有限公司,支票\n"
+        "2024-03-06,,100000000.00,,北京瑞丰科技有限公司,支票\n"
+        "2024-03-07,,,200000000.00,北京瑞丰科技有限公司,货款\n"));
+    EXPECT_EQ(findings(huge), (std::vector<std::string>{"2 unreadable", "3 unreadable", "4 credit"}));
+    EXPECT_EQ(findingText(huge, 1), "借方金额“100000000.00”超出支票能填写的 99,999,999.99 元");
+    EXPECT_EQ(linesSummary(huge), "共 3 行:收入 1,无法读取 2;无法读取的 2 行不导入,其余 1 行中 1 行尚未导入。");
+    seat.reconciler.apply(huge);
+    EXPECT_EQ(count(seat.db, "SELECT count(*) FROM statement_line"), 1);
+    EXPECT_EQ(count(seat.db, "SELECT credit_fen FROM statement_line"), 20000000000);
+}
+
 // Findings shown to one seat while another seat imported the statement are
 // not stored: the transaction finds them changed and stores nothing.
 TEST_P(Reconcile, FindingsAnotherSeatChangedAreNotStored)

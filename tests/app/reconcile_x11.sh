@@ -9,7 +9,8 @@
 # ticked with Space, 确定: the lines are stored and the offered cheque paid,
 # the cheque of the number held twice not, read back with pemvora-cli. The same
 # statement as GBK CSV typed into the file box finds everything imported
-# and stores nothing; a statement cut short is refused naming the file; a
+# and stores nothing; a statement cut short is refused naming the file, one of
+# its header alone is said to hold no lines and stores nothing; a
 # bank's file with other column names asks for its columns, which are chosen
 # in the mapping dialog and kept for the account, its line dated before its
 # cheque's issue named and not applied. The register's 银行对账...
@@ -115,6 +116,17 @@ type_text "$work/statement-cut.xlsx"
 key Return
 message_says damaged
 [ "$(stored_lines)" = 6 ] || fail "the damaged file stored lines"
+
+# A statement of its header alone: said plainly, and 确定 stores nothing.
+printf '交易日期,凭证号,借方金额,贷方金额,对方户名,摘要\n' >"$work/header-only.csv"
+key alt+f ctrl+a
+type_text "$work/header-only.csv"
+key Return
+message_says header-only
+key alt+f Tab Tab Tab Tab Tab Tab Tab
+key space
+message_says header-only-ok
+[ "$(stored_lines)" = 6 ] || fail "the statement of its header alone stored lines"
 
 # Another bank's names: asked, mapped in the dialog, kept for the account.
 key alt+f ctrl+a

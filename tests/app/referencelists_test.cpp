@@ -643,6 +643,46 @@ TEST_F(ListsFixture, UserUnitIsSavedAndStartedWhenMissing)
     EXPECT_EQ(again.SYDW.text("uses_dwmc"), "测试单位");
 }
 
+// The user unit is saved only with its name and with every box one line: a
+// refusal names the box and the character, and nothing is stored.
+TEST_F(ListsFixture, UserUnitNeedsItsNameAndNoLineBreakInAnyBox)
+{
+    open(true);
+    const struct {
+        const char* column;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {"uses_dwmc", "", "请输入单位名称!"},
+        {"uses_dwmc", "   ", "请输入单位名称!"},
+        {"uses_dwmc", "\u3000", "请输入单位名称!"},
+        {"uses_dwmc", "北京瑞丰\n科技有限公司", "单位名称中不能有换行符!"},
+        {"uses_addrs", "北京市\n海淀区", "单位地址中不能有换行符!"},
+        {"uses_lxr", "李\t娜", "联系人中不能有制表符!"},
+        {"E_MAIL", "caiwu@ruifeng-tech.com.cn\r\n", "EMAIL地址中不能有回车符!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        ui.shown.clear();
+        data->SYDW.edit();
+        data->SYDW.setValue(c.column, Value(c.typed));
+        EXPECT_FALSE(lists->saveUserUnit());
+        EXPECT_EQ(messages(), std::vector<std::string>{c.message});
+        EXPECT_TRUE(ui.errors.empty());
+        data::TData again(data->path());
+        EXPECT_EQ(again.SYDW.text("uses_dwmc"), "北京瑞丰科技有限公司");
+        EXPECT_NE(again.SYDW.text(c.column), c.typed);
+        data->SYDW.cancel();
+    }
+    // A name with the other boxes one line each is saved.
+    ui.shown.clear();
+    data->SYDW.edit();
+    data->SYDW.setValue("uses_addrs", Value("北京市海淀区"));
+    EXPECT_TRUE(lists->saveUserUnit());
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_EQ(data::TData(data->path()).SYDW.text("uses_addrs"), "北京市海淀区");
+}
+
 struct PickerFixture : ListsFixture {
     std::vector<std::string> chosen;
     std::unique_ptr<PayeePicker> picker;

@@ -157,6 +157,8 @@ TEST(Statement, ReportsWhatCannotBeReadOnItsLineAndReadsTheRest)
         {"2024-03-02", "-20.00", "abc"},
         {"合计", "30.00", "500.00"},
         {"2024-03-03", "", "="},
+        {"2024-03-04", "100,000,000.00", ""},      // no cheque pays so much
+        {"2024-03-05", "99,999,999.99", "200,000,000.00"},
     });
     const Statement statement = readStatement(sheet);
     std::vector<std::string> lines;
@@ -168,6 +170,9 @@ TEST(Statement, ReportsWhatCannotBeReadOnItsLineAndReadsTheRest)
                          " {row 5: the credit 'abc' is not an amount}",
                          "6 - [] 30.00 500.00 [] [] {row 6: the date '合计' cannot be read}",
                          "7 2024-03-03 [] - - [] [] {row 7: the credit '=' is not an amount}",
+                         "8 2024-03-04 [] - - [] []"
+                         " {row 8: the debit '100,000,000.00' is more than a cheque holds (99,999,999.99)}",
+                         "9 2024-03-05 [] 99,999,999.99 200,000,000.00 [] []",
                      }));
     EXPECT_FALSE(statement.lines[1].isDebit());
     EXPECT_TRUE(statement.lines[1].readable());
