@@ -12,6 +12,7 @@
 #include "platform/ui/uiservices.h"
 
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -57,11 +58,15 @@ TForm6::TForm6(data::TData& data, QWidget* parent)
     grid->verticalHeader()->setDefaultSectionSize(22);
     grid->setMinimumSize(320, 200);
 
-    // Each with its Alt and letter, for an operator without a mouse.
-    BitBtn1 = plainButton(this, "增 加(&A)", "BitBtn1");
-    BitBtn2 = plainButton(this, "删除(&D)", "BitBtn2");
+    BitBtn1 = plainButton(this, "增 加", "BitBtn1");
+    BitBtn2 = plainButton(this, "删除", "BitBtn2");
     BitBtn4 = plainButton(this, "修改口令(&K)", "BitBtn4");
-    BitBtn3 = plainButton(this, "退出(&X)", "BitBtn3");
+    BitBtn3 = plainButton(this, "退出", "BitBtn3");
+    // Each also answers Alt and a letter, for an operator without a mouse;
+    // the captions stay as they read.
+    BitBtn1->setShortcut(QKeySequence(Qt::ALT | Qt::Key_A));
+    BitBtn2->setShortcut(QKeySequence(Qt::ALT | Qt::Key_D));
+    BitBtn3->setShortcut(QKeySequence(Qt::ALT | Qt::Key_X));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -32,10 +32,10 @@ public:
     explicit TForm6(data::TData& data, QWidget* parent = nullptr);
 
     QTableView* grid = nullptr;
-    QPushButton* BitBtn1 = nullptr;   // 增 加(A)
-    QPushButton* BitBtn2 = nullptr;   // 删除(D)
+    QPushButton* BitBtn1 = nullptr;   // 增 加 (Alt+A)
+    QPushButton* BitBtn2 = nullptr;   // 删除 (Alt+D)
     QPushButton* BitBtn4 = nullptr;   // 修改口令(K)
-    QPushButton* BitBtn3 = nullptr;   // 退出(X)
+    QPushButton* BitBtn3 = nullptr;   // 退出 (Alt+X)
 
 protected:
     void showEvent(QShowEvent* event) override;

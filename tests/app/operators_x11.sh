@@ -97,7 +97,7 @@ shot dots
 # typed in the grid goes to its row with Return; a refused name is given up
 # with one Esc, and the next closes the window.
 click_at "$operators" 50 50   # admin's row, the grid has the focus
-key Tab                       # 增 加(A)
+key Tab                       # 增 加
 sleep 0.3
 shot tab-to-button
 key space                     # a new row, the cursor in it
