@@ -52,18 +52,35 @@ void ListWindow::done(int result)
     QDialog::done(result);
 }
 
-widgets::Navigator* makeListNavigator(ListController& list, QWidget* parent)
+namespace {
+
+// After + the operator types the new row: into the grid's first cell of it, or
+// into the form's first box. (From the keyboard the focus was on the navigator.)
+void focusNewRow(QWidget* typeInto)
+{
+    if (auto* grid = qobject_cast<QAbstractItemView*>(typeInto)) {
+        const QModelIndex current = grid->currentIndex();
+        if (current.isValid()) grid->setCurrentIndex(current.siblingAtColumn(0));
+    }
+    typeInto->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace
+
+widgets::Navigator* makeListNavigator(ListController& list, QWidget* parent, QWidget* typeInto)
 {
     using B = widgets::Navigator::Button;
     auto* nav = new widgets::Navigator({B::First, B::Prior, B::Next, B::Last, B::Insert, B::Delete, B::Post}, parent);
-    QObject::connect(nav, &widgets::Navigator::clicked, parent, [&list, parent](B b) {
+    QObject::connect(nav, &widgets::Navigator::clicked, parent, [&list, parent, typeInto](B b) {
         commitOpenEdits(parent->window());
         switch (b) {
         case B::First: list.first(); break;
         case B::Prior: list.prior(); break;
         case B::Next: list.next(); break;
         case B::Last: list.last(); break;
-        case B::Insert: list.insert(); break;
+        case B::Insert:
+            if (list.insert()) focusNewRow(typeInto);
+            break;
         case B::Delete: list.remove(); break;
         case B::Post: list.post(); break;
         }

@@ -35,8 +35,10 @@ private:
 };
 
 // The seven buttons of the list windows' navigators. Each hands the text of a
-// grid cell still being edited in `parent`'s window to its row first.
-widgets::Navigator* makeListNavigator(ListController& list, QWidget* parent);
+// grid cell still being edited in `parent`'s window to its row first. A new
+// row is typed into `typeInto`: the focus goes there after + (to the new
+// row's first cell when it is a grid), wherever + was pressed from.
+widgets::Navigator* makeListNavigator(ListController& list, QWidget* parent, QWidget* typeInto);
 
 // Hands the text of every grid cell being edited in `window` to its row and
 // closes the editor: before a navigator button or the window's closing acts

@@ -76,7 +76,7 @@ TForm3::TForm3(ReferenceLists& lists, QWidget* parent)
     fields->addWidget(DBEdit3, 2, 1);
     fields->addWidget(new QLabel(QString::fromUtf8("打印模板："), TabSheet1), 3, 0);
     fields->addWidget(DBComboBox1, 3, 1);
-    DBNavigator1 = makeListNavigator(lists.banks, TabSheet1);
+    DBNavigator1 = makeListNavigator(lists.banks, TabSheet1, DBEdit1);
     DBNavigator1->setFixedHeight(25);
     // The cheque books of the account shown.
     ChequeBooks = new QPushButton(QString::fromUtf8("支票簿..."), TabSheet1);
@@ -116,7 +116,7 @@ TForm3::TForm3(ReferenceLists& lists, QWidget* parent)
     styleGrid(DBGrid1, kMaroon, {98, 93, 75, 90});
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBNavigator2 = makeListNavigator(lists.banks, TabSheet2);
+    DBNavigator2 = makeListNavigator(lists.banks, TabSheet2, DBGrid1);
     DBNavigator2->setFixedHeight(25);
     auto* page2 = new QVBoxLayout(TabSheet2);
     page2->setContentsMargins(2, 2, 2, 2);

@@ -17,7 +17,7 @@ TForm5::TForm5(ReferenceLists& lists, QWidget* parent) : ListWindow("Form5", "�
     auto* model = new DatasetTableModel(lists.ad_yt, {{"ytmc", QString::fromUtf8("用途")}}, DBGrid1);
     attachGrid(DBGrid1, model, lists.purposes);
     styleGrid(DBGrid1, QColor(0x80, 0x00, 0x00), {226});
-    DBNavigator1 = makeListNavigator(lists.purposes, this);
+    DBNavigator1 = makeListNavigator(lists.purposes, this, DBGrid1);
     DBNavigator1->setFixedHeight(25);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);

@@ -40,7 +40,7 @@ TForm8::TForm8(ReferenceLists& lists, QWidget* parent)
     title->setSectionsClickable(true);
     title->setSortIndicatorShown(true);
     title->setSortIndicator(0, Qt::AscendingOrder);
-    DBNavigator1 = makeListNavigator(lists.payees, this);
+    DBNavigator1 = makeListNavigator(lists.payees, this, DBGrid1);
     DBNavigator1->setFixedHeight(25);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);

@@ -1009,6 +1009,54 @@ TEST_F(WindowsFixture, TabLeavesTheListGridsAndMovesOnFromACellBeingEdited)
     EXPECT_TRUE(ui.errors.empty());
 }
 
+// + pressed on a navigator from the keyboard leaves the operator where the
+// new row is typed: its first cell in the grid, or the form's first box. The
+// focus once stayed on the navigator, and what was typed next went nowhere.
+TEST_F(WindowsFixture, ThePlusOfANavigatorTakesTheFocusToTheNewRow)
+{
+    TForm3 banksForm(*lists);
+    TForm3 banksGrid(*lists);
+    banksGrid.PageControl1->setCurrentWidget(banksGrid.TabSheet2);
+    TForm5 purposes(*lists);
+    TForm8 payees(*lists);
+    struct Case {
+        const char* window;
+        QDialog* dialog;
+        widgets::Navigator* navigator;
+        QWidget* typeInto;
+        QTableView* grid;   // the grid showing the rows, if the new row is typed there
+    };
+    const Case cases[] = {
+        {"banks, form", &banksForm, banksForm.DBNavigator1, banksForm.DBEdit1, nullptr},
+        {"banks, grid", &banksGrid, banksGrid.DBNavigator2, banksGrid.DBGrid1, banksGrid.DBGrid1},
+        {"purposes", &purposes, purposes.DBNavigator1, purposes.DBGrid1, purposes.DBGrid1},
+        {"payees", &payees, payees.DBNavigator1, payees.DBGrid1, payees.DBGrid1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        showActive(*c.dialog);
+        if (c.grid) {
+            const QAbstractItemModel* model = c.grid->model();
+            c.grid->setCurrentIndex(model->index(0, model->columnCount() - 1));
+        }
+        c.navigator->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(focusIn(c.navigator));
+        while (c.navigator->markedButton() != widgets::Navigator::Button::Insert)
+            QTest::keyClick(c.navigator, Qt::Key_Right);
+        QTest::keyClick(c.navigator, Qt::Key_Space);
+        EXPECT_TRUE(focusIn(c.typeInto)) << "the focus is on "
+                                         << QApplication::focusWidget()->metaObject()->className();
+        if (c.grid) {
+            const QModelIndex current = c.grid->currentIndex();
+            EXPECT_EQ(current.column(), 0);
+            EXPECT_EQ(current.data().toString(), QString()) << "not the new row";
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);   // the new row given up
+        c.dialog->close();
+    }
+    EXPECT_TRUE(ui.errors.empty());
+}
+
 // A cell still being edited when a navigator button is clicked, or when the
 // window closes, is the row's: the row is checked and stored with what the
 // cell holds (the buttons take no focus, so the editor is still open then).
