@@ -17,6 +17,7 @@
 #include "app/startup/serverlogin.h"
 #include "app/templates/addmissing.h"
 #include "app/templates/chequeform.h"
+#include "app/widgets/altkeys.h"
 #include "app/windows/tadmin.h"
 #include "app/windows/tform1.h"
 #include "app/windows/tform3.h"
@@ -240,6 +241,8 @@ int runPemvora(int argc, char** argv)
     ui::GuardedApplication app(argc, argv);
     // ... in Chinese over the cheque program's windows; the report engine's follow the locale.
     app.setProgramErrorText(escapedErrorText);
+    // Alt and a letter that no button takes types nothing into the focused box.
+    widgets::keepAltKeysOutOfTextBoxes();
     QApplication::setApplicationName("Pemvora");
     QApplication::setApplicationVersion(PEMVORA_VERSION);
     const std::optional<StartOptions> options = readCommandLine(app);

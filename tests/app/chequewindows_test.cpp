@@ -7,6 +7,7 @@
 #include "app/data/chequehistory.h"
 #include "app/data/printjournal.h"
 #include "app/lists/referencelists.h"
+#include "app/widgets/altkeys.h"
 #include "app/widgets/calculator.h"
 #include "app/widgets/dosmove.h"
 #include "app/widgets/navigator.h"
@@ -33,6 +34,8 @@
 
 #include <QApplication>
 #include <QScrollBar>
+#include <QSpinBox>
+#include <QVBoxLayout>
 #include <QTableWidget>
 #include <QButtonGroup>
 #include <QClipboard>
@@ -42,6 +45,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -1254,6 +1258,61 @@ TEST_F(WindowsFixture, TheToolbarAndThePayeePickerAnswerTheKeyboard)
     QTest::keyClick(picker.dwxz, Qt::Key_Return);
     EXPECT_EQ(form->cdw->text(), u("国网北京市电力公司"));
     EXPECT_FALSE(picker.isVisible());
+}
+
+// Alt and a letter that no button takes (a disabled button's, or nobody's)
+// types nothing into the box that has the focus; Qt once handed it on, and
+// Alt+P over a disabled button put a "p" into the file name being typed. An
+// enabled button's letter still presses it, a plain letter is still typed.
+TEST_F(WindowsFixture, AnAltLetterNoButtonTakesTypesNothing)
+{
+    widgets::keepAltKeysOutOfTextBoxes();
+    QDialog dialog;
+    auto* line = new QLineEdit(u("hostile.csv"), &dialog);
+    auto* spin = new QSpinBox(&dialog);
+    spin->setRange(0, 99999);
+    spin->setValue(25);
+    auto* combo = new QComboBox(&dialog);
+    combo->setEditable(true);
+    combo->setEditText(u("用途"));
+    auto* text = new QPlainTextEdit(u("备注"), &dialog);
+    auto* disabled = new QPushButton(u("增加收款单位(&P)"), &dialog);
+    disabled->setEnabled(false);
+    auto* open = new QPushButton(u("打开(&O)"), &dialog);
+    auto* layout = new QVBoxLayout(&dialog);
+    for (QWidget* w : std::initializer_list<QWidget*>{line, spin, combo, text, disabled, open}) layout->addWidget(w);
+    QSignalSpy opened(open, &QPushButton::clicked);
+    showActive(dialog);
+
+    struct Case {
+        const char* control;
+        QWidget* focus;
+        std::function<QString()> text;
+    };
+    const Case cases[] = {
+        {"edit box", line, [&] { return line->text(); }},
+        {"spin box", spin, [&] { return spin->text(); }},
+        {"editable list", combo, [&] { return combo->currentText(); }},
+        {"text editor", text, [&] { return text->toPlainText(); }},
+        {"the cheque window's payee box", form->cdw->edit(), [&] { return form->cdw->text(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        QWidget* window = c.focus->window();
+        showActive(*window);
+        c.focus->setFocus();
+        if (auto* edit = qobject_cast<QLineEdit*>(c.focus)) edit->end(false);
+        const std::string before = c.text().toStdString();
+        for (char letter : {'p', 'q', '7'}) QTest::keyClick(c.focus, letter, Qt::AltModifier);
+        EXPECT_EQ(c.text().toStdString(), before);
+        QTest::keyClick(c.focus, '1');
+        EXPECT_NE(c.text().toStdString(), before) << "a plain key was not typed";
+    }
+    showActive(dialog);
+    line->setFocus();
+    QTest::keyClick(line, 'o', Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened.count() == 1; }, 2000));   // pressed as if clicked
+    EXPECT_TRUE(ui.errors.empty());
 }
 
 TEST_F(WindowsFixture, PickerDoubleClickAndShortCodeFillThePayeeBox)
