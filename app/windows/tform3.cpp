@@ -94,6 +94,9 @@ TForm3::TForm3(ReferenceLists& lists, QWidget* parent)
         ChequeBookWindow window(lists.data, bank, this);
         window.exec();
     });
+    // Tab goes down the page as it reads: the boxes, 支票簿..., the navigator.
+    QWidget::setTabOrder(DBComboBox1, ChequeBooks);
+    QWidget::setTabOrder(ChequeBooks, DBNavigator1);
     auto* page1 = new QVBoxLayout(TabSheet1);
     page1->addSpacing(12);
     page1->addLayout(fields);

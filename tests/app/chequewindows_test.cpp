@@ -998,6 +998,20 @@ TEST_F(WindowsFixture, TabLeavesTheListGridsAndMovesOnFromACellBeingEdited)
         c.dialog->close();
     }
 
+    // 帐号设置's form page: Tab goes down the page as it reads, the boxes,
+    // 支票簿... and then the navigator below it (not the navigator first).
+    TForm3 form(*lists);
+    showActive(form);
+    form.DBEdit1->setFocus(Qt::TabFocusReason);
+    std::vector<QWidget*> walked;
+    for (int i = 0; i < 5; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked.push_back(QApplication::focusWidget());
+    }
+    EXPECT_EQ(walked, (std::vector<QWidget*>{form.DBEdit2, form.DBEdit3, form.DBComboBox1, form.ChequeBooks,
+                                             form.DBNavigator1}));
+    form.close();
+
     // In the payee grid a name being typed goes on to the short code with Tab.
     showActive(payees);
     QAbstractItemModel* model = payees.DBGrid1->model();
