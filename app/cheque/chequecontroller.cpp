@@ -1440,7 +1440,8 @@ bool ChequeController::runTemplate(TemplateFamily family,
         case ReportRunner::Load::Loaded: break;
         case ReportRunner::Load::Missing:
             return refuse(fmt::format(fmt::runtime(slip ? formtext::kSlipTemplateMissing : text::kTemplateMissing), lastBankMb_, *file));
-        case ReportRunner::Load::Failed: return false;
+        case ReportRunner::Load::Failed:
+            return refuseUnreadableTemplate(*file, slip, templatetext::kNotPrinted);
         }
         // Every print from the preview that goes out whole is recorded.
         runRecordingPrints(slip, [this] { runner_->ShowReport(); });
@@ -1449,6 +1450,14 @@ bool ChequeController::runTemplate(TemplateFamily family,
         return false;
     }
     return true;
+}
+
+bool ChequeController::refuseUnreadableTemplate(const std::string& file, bool slip, const char* notDone)
+{
+    const std::string fault = runner_->loadFault();
+    if (fault.empty()) return false;   // the operator refused its password
+    return refuse(fmt::format(fmt::runtime(templatetext::kUnreadable), lastBankMb_,
+                              slip ? templatetext::kSlip : templatetext::kCheque, file, notDone, fault));
 }
 
 void ChequeController::printModify(bool depositSlip)
@@ -1478,6 +1487,8 @@ void ChequeController::printModify(bool depositSlip)
                                          *family, path);
                 loaded = runner_->LoadFromFile(path);
             }
+            if (loaded == ReportRunner::Load::Failed)
+                return refuseUnreadableTemplate(*file, depositSlip, templatetext::kNotOpened);
             if (loaded != ReportRunner::Load::Loaded) return false;
             // The designer lists the variables the template gets, with this cheque's values.
             std::string refusal;

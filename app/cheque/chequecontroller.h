@@ -384,6 +384,9 @@ private:
     bool mayPrintAgain();
     bool storedForPrinting();
     bool runTemplate(TemplateFamily family, const std::vector<std::pair<std::string, std::string>>& variables);
+    // The message for a template file the report component could not read
+    // (`notDone`: 未打印 or 不能修改); false, as refuse() returns.
+    bool refuseUnreadableTemplate(const std::string& file, bool slip, const char* notDone);
     // The deposit slip's variables; nothing, with `refusal` said, when it cannot print.
     std::optional<std::vector<std::pair<std::string, std::string>>> depositSlipVariables(std::string& refusal);
     void recordPrint(PrintOut printed);

@@ -57,19 +57,76 @@ void ChequeReport::SetVariable(const std::string& name, const std::string& value
     else variables_.emplace_back(name, value);
 }
 
+namespace {
+
+// The loader's own messages while a cheque's template is read: they name no
+// file and follow the locale, so they are kept for the detail line of the
+// operator's message. A password the template asks for is still asked.
+class LoaderMessages : public ui::UiServices {
+public:
+    explicit LoaderMessages(ui::UiServices& asks) : asks_(asks) {}
+
+    ui::Answer message(const std::string& text, const std::string& caption, ui::Icon icon,
+                       ui::Buttons buttons) override
+    {
+        if (icon == ui::Icon::Question) return asks_.message(text, caption, icon, buttons);
+        said.push_back(text);
+        return ui::Answer::Ok;
+    }
+    void error(const std::string& text) override { said.push_back(text); }
+    std::optional<std::string> password(const std::string& caption, const std::string& prompt) override
+    {
+        return asks_.password(caption, prompt);
+    }
+
+    std::string joined() const
+    {
+        std::string all;
+        for (std::string line : said) {
+            std::replace(line.begin(), line.end(), '\r', ' ');
+            all += (all.empty() ? "" : " ") + line;
+        }
+        return all;
+    }
+
+    std::vector<std::string> said;
+
+private:
+    ui::UiServices& asks_;
+};
+
+} // namespace
+
 ReportRunner::Load ChequeReport::LoadFromFile(const std::string& fileName)
 {
+    loadFault_.clear();
     std::string gbkName;
     // A name GBK cannot hold cannot name a template of ours either.
     if (!text::tryUtf8ToGbk(fileName, gbkName) || !std::filesystem::is_regular_file(fileName)) return Load::Missing;
+    // An empty file would leave the template loaded before in place (an empty
+    // read changes no page): this cheque would print on another bank's form.
+    std::error_code sizeError;
+    if (std::filesystem::file_size(fileName, sizeError) == 0 && !sizeError) {
+        loadFault_ = templatetext::kEmptyFile;
+        return Load::Failed;
+    }
     report::engine().CurrentReport = &bbdy_;
+    LoaderMessages loader(ui::services());
+    ui::UiServices* const before = ui::installServices(&loader);
+    struct PutBack {
+        ui::UiServices* before;
+        ~PutBack() { ui::installServices(before); }
+    } putBack{before};
     try {
         if (!bbdy_.LoadFromFile(gbkName)) return Load::Missing;
     } catch (const std::exception& e) {
-        ui_.error(text::gbkToUtf8(e.what()));
+        loader.said.push_back(text::gbkToUtf8(e.what()));
+    }
+    if (!loader.said.empty() || (bbdy_.LoadFailed && !bbdy_.PasswordRefused) || bbdy_.Pages.Count() == 0) {
+        loadFault_ = loader.said.empty() ? templatetext::kNoPage : loader.joined();
         return Load::Failed;
     }
-    // The loader has shown why (a damaged file, a refused password).
+    // The operator refused the template's password: nothing more to say.
     if (bbdy_.LoadFailed) return Load::Failed;
     loadedFile_ = std::filesystem::path(fileName).filename().string();
     std::error_code ec;

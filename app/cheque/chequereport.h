@@ -35,7 +35,10 @@ public:
     ChequeReport& operator=(const ChequeReport&) = delete;
 
     void SetVariable(const std::string& name, const std::string& value) override;
+    // An empty file, one the loader cannot read whole and one with no page
+    // fail; the loader's own messages become loadFault(), said by the caller.
     Load LoadFromFile(const std::string& fileName) override;
+    std::string loadFault() const override { return loadFault_; }
     // Prepares the loaded template and hands the pages to the program's
     // preview; their print job is titled with the cheque's number ("支票 N",
     // a deposit slip's "进账单 N").
@@ -78,6 +81,7 @@ private:
     std::optional<report::PageOffset> offsetOverride_;
     // The template's path as loaded, and the variables in the order first set.
     std::string loadedPath_;
+    std::string loadFault_;
     std::vector<std::pair<std::string, std::string>> variables_;
     PrintedHandler printed_;
 };

@@ -13,12 +13,27 @@
 
 namespace pemvora::app {
 
+namespace templatetext {
+// Why a template could not be read, where the loader says nothing.
+inline constexpr const char* kEmptyFile = "文件是空的(0 字节)";
+inline constexpr const char* kNoPage = "文件中没有页面";
+// {0}: the template bank, {1}: 支票 or 进账单, {2}: the file name, {3}: what
+// did not happen (未打印, 不能修改), {4}: why, in the loader's words.
+inline constexpr const char* kUnreadable =
+    "{0}的{1}模板文件“{2}”已损坏,无法读取,{3}!\n请用备份中的同名文件替换它,或删除它后按“打印修改”按标准版式重新创建。"
+    "\n\n详细信息:{4}";
+inline constexpr const char* kCheque = "支票";
+inline constexpr const char* kSlip = "进账单";
+inline constexpr const char* kNotPrinted = "未打印";
+inline constexpr const char* kNotOpened = "不能修改";
+} // namespace templatetext
+
 class ReportRunner {
 public:
     enum class Load {
         Loaded,    // the template was read and the report remembers the file name
         Missing,   // there is no such file; nothing changed
-        Failed,    // the file could not be read whole; the loader has told the operator why
+        Failed,    // the file could not be read whole: loadFault() says why
     };
 
     virtual ~ReportRunner() = default;
@@ -27,6 +42,9 @@ public:
     // name takes the value, or is created).
     virtual void SetVariable(const std::string& name, const std::string& value) = 0;
     virtual Load LoadFromFile(const std::string& fileName) = 0;
+    // Why the last load failed, in the loader's words, for the operator's
+    // message; empty when the operator refused the template's password.
+    virtual std::string loadFault() const { return {}; }
     // Prepares the loaded template and shows the pages in the modal preview.
     virtual void ShowReport() = 0;
     // Whether a designer is there to open; DesignReport opens it modally on

@@ -46,6 +46,7 @@ public:
         if (!std::filesystem::exists(fileName)) return Load::Missing;
         return readFile(fileName) == "damaged" ? Load::Failed : Load::Loaded;
     }
+    std::string loadFault() const override { return "Unsupported FRF format"; }
     void ShowReport() override { calls.push_back("show"); }
     bool CanDesign() const override { return designer; }
     void DesignReport() override { calls.push_back("design"); }
@@ -483,10 +484,12 @@ TEST_F(PrintFixture, AMissingTemplateIsNamedAndNothingPrints)
     EXPECT_EQ(messages(), std::vector<std::string>{"找不到建设银行的支票模板文件“acarry1.frf”,未打印!"});
     EXPECT_EQ(runner.calls, (Calls{"load acarry1.frf"}));
 
-    // A damaged file: the loader has said why; nothing is shown either.
+    // A damaged file is named with the loader's words; nothing is shown either.
     touch("acarry1.frf", "damaged");
     printAndForget();
-    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_EQ(messages(), std::vector<std::string>{"建设银行的支票模板文件“acarry1.frf”已损坏,无法读取,未打印!\n"
+                                                   "请用备份中的同名文件替换它,或删除它后按“打印修改”按标准版式重新创建。"
+                                                   "\n\n详细信息:Unsupported FRF format"});
     EXPECT_EQ(runner.calls, (Calls{"load acarry1.frf"}));
 }
 

@@ -37,6 +37,7 @@
 #include <random>
 
 #include <filesystem>
+#include <fstream>
 
 using namespace pemvora;
 using namespace pemvora::app;
@@ -378,6 +379,51 @@ TEST_F(WindowPrintFixture, WhatDidNotGoOutIsNotRecorded)
     EXPECT_THAT(ui.errors[0], HasSubstr("支票已打印,但打印记录未能写入数据库:"));
     EXPECT_THAT(ui.errors[0], HasSubstr("the disk is full"));
     EXPECT_TRUE(journalRows().empty());
+}
+
+// A template file that cannot be read prints nothing and is named: an empty
+// one too, which once left the template loaded before in place (this cheque
+// then went out on the cash form) or printed a blank page, journaled.
+TEST_F(WindowPrintFixture, ATemplateThatCannotBeReadIsNamedAndPrintsNothing)
+{
+    onPrinter({.name = "Office"});
+    print("10203302");   // the cash form is loaded
+    ASSERT_EQ(journalRows().size(), 1u);
+    const std::string carry = dir.file("carry.frf");
+    const std::string whole = readFile(carry);
+    const struct {
+        const char* file;
+        std::string bytes;
+        const char* why;
+    } cases[] = {
+        {"empty", "", "文件是空的(0 字节)"},
+        {"cut short", whole.substr(0, 300), "Unsupported FRF format"},
+        {"not a template", std::string(4000, '\x5a'), "Unsupported FRF format"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::ofstream(carry, std::ios::binary | std::ios::trunc) << c.bytes;
+        print("10203301");
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_THAT(ui.shown[0].text, HasSubstr("工商银行的支票模板文件“carry.frf”已损坏,无法读取,未打印!"));
+        EXPECT_THAT(ui.shown[0].text, HasSubstr(std::string("详细信息:") + c.why));
+        EXPECT_TRUE(ui.errors.empty());
+        EXPECT_EQ(journalRows().size(), 1u) << "something was printed";
+    }
+    // 打印修改 on it says the same, and opens no designer.
+    int designed = 0;
+    report::engine().Presenters.Designer = [&designed](report::TfrReport&) { return ++designed; };
+    ui.shown.clear();
+    form->printModify();
+    report::engine().Presenters.Designer = nullptr;
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_THAT(ui.shown[0].text, HasSubstr("“carry.frf”已损坏,无法读取,不能修改!"));
+    EXPECT_EQ(designed, 0);
+
+    std::ofstream(carry, std::ios::binary | std::ios::trunc) << whole;
+    print("10203301");
+    EXPECT_TRUE(ui.shown.empty());
+    EXPECT_EQ(journalRows().size(), 2u);
 }
 
 TEST_F(WindowPrintFixture, ASecondPrintAsksFirstSayingWhenAndWhere)
