@@ -62,7 +62,9 @@ bool DosMove::eventFilter(QObject* watched, QEvent* event)
     const bool inEdit = qobject_cast<QLineEdit*>(widget) != nullptr;
     const bool isReturn = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     bool forward = false, move = false;
-    if (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) {
+    // Alt or Ctrl with an arrow is the control's own (Alt+Down opens a drop-down).
+    const bool plainArrow = !(key->modifiers() & (Qt::AltModifier | Qt::ControlModifier));
+    if ((key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) && plainArrow) {
         // A control whose value the arrows change keeps them.
         move = options_.testFlag(MoveOnUpDown) && !keepsUpDown(widget);
         forward = key->key() == Qt::Key_Down;

@@ -64,6 +64,27 @@ namespace {
 
 const QColor kMaroon(0x80, 0x00, 0x00);
 const QColor kGridGreen(0x00, 0x80, 0x00);
+
+// A button with a menu beside it (打印进账单): from the keyboard, Alt+Down, F4
+// or the menu key opens the menu, as they open a drop-down list; its arrow
+// takes no focus of its own.
+class MenuButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const bool opens = (event->key() == Qt::Key_Down && event->modifiers() == Qt::AltModifier) ||
+                           (event->key() == Qt::Key_F4 && event->modifiers() == Qt::NoModifier) ||
+                           event->key() == Qt::Key_Menu;
+        if (opens && menu()) {
+            showMenu();
+            return;
+        }
+        QToolButton::keyPressEvent(event);
+    }
+};
 constexpr const char* kPublisherAddress = "http://www.pemvora.cn";
 const QDate kNoDate(1752, 9, 14);   // the date box's minimum, shown as an empty box
 // The amount grids have a cell for every place a cheque form takes: 亿 千 百 十
@@ -342,7 +363,7 @@ void TForm1::build()
     for (QPushButton* b : {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn6, BitBtn7, BitBtn8})
         b->setAutoDefault(false);
     // A transfer cheque's deposit slip; its menu opens the slip's template in the designer.
-    BitBtn9 = new QToolButton(canvas);
+    BitBtn9 = new MenuButton(canvas);
     BitBtn9->setObjectName("BitBtn9");
     BitBtn9->setText(QString::fromUtf8("打印进账单"));
     BitBtn9->setPopupMode(QToolButton::MenuButtonPopup);

@@ -45,6 +45,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -1257,11 +1258,41 @@ TEST_F(WindowsFixture, TheToolbarAndThePayeePickerAnswerTheKeyboard)
     }
     closer.stop();
 
+    // The window moves the focus with Down: Alt+Down is the box's own.
     QSignalSpy picked(form->cdw, &widgets::ButtonEdit::buttonClicked);
+    showActive(*form);
     form->cdw->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), form->cdw->edit());
     QTest::keyClick(form->cdw->edit(), Qt::Key_F4);
     QTest::keyClick(form->cdw->edit(), Qt::Key_Down, Qt::AltModifier);
     EXPECT_EQ(picked.count(), 2);
+    EXPECT_EQ(QApplication::focusWidget(), form->cdw->edit()) << "Alt+Down moved on";
+
+    // 打印进账单's menu (修改进账单模板) opens from the button with the keys
+    // that open a drop-down; its arrow takes no focus.
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } menuKeys[] = {{"Alt+Down", Qt::Key_Down, Qt::AltModifier},
+                    {"F4", Qt::Key_F4, Qt::NoModifier},
+                    {"Menu", Qt::Key_Menu, Qt::NoModifier}};
+    showActive(*form);
+    for (const auto& k : menuKeys) {
+        SCOPED_TRACE(k.name);
+        QApplication::setActiveWindow(form.get());   // the menu that closed had it
+        form->BitBtn9->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), form->BitBtn9);
+        bool opened = false;
+        QTimer::singleShot(50, [&] {
+            QWidget* popup = QApplication::activePopupWidget();
+            opened = popup && popup == form->BitBtn9->menu();
+            if (popup) popup->close();
+        });
+        QTest::keyClick(form->BitBtn9, k.key, k.modifiers);
+        QTest::qWait(100);
+        EXPECT_TRUE(opened);
+    }
 
     TForm9 picker(*lists, [this](const std::string& name) { form->controller().setPayee(name); });
     showActive(picker);
