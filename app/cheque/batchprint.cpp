@@ -318,7 +318,7 @@ BatchResult BatchPrint::run(const std::vector<std::string>& numbers, report::Pro
             // Without a printer the engine's stand-in refuses the job: say what is missing.
             result.failure = job.noPrinter() ? std::string(batchtext::kNoPrinter)
                                              : fmt::format(batchtext::kPrinterFailed, job.printerName(),
-                                                           data::diskFullText(error.file(), error.code())
+                                                           data::writeFailureText(error.file(), error.code())
                                                                .value_or(error.what()));
             // What the aborted job held did not reach the paper, nor did the cheque printing.
             for (const auto& [number, slip] : inOpenJob) result.notReached.push_back(number);

@@ -32,7 +32,7 @@ constexpr const char* kPrintedIntoPdf = "{0}支票校准页已打印到 {1}。";
 std::string failureReason(const std::exception& e)
 {
     if (const auto* printer = dynamic_cast<const report::PrinterError*>(&e))
-        if (std::optional<std::string> full = data::diskFullText(printer->file(), printer->code())) return *full;
+        if (std::optional<std::string> full = data::writeFailureText(printer->file(), printer->code())) return *full;
     return e.what();
 }
 } // namespace

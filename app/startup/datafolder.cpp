@@ -125,7 +125,7 @@ bool copyIfMissing(const fs::path& from, const fs::path& to)
         out.flush();
         if (!out) {
             // A disk with no room left is said as such, naming the template.
-            if (const std::optional<std::string> full = data::diskFullText(to.string(), errno)) {
+            if (const std::optional<std::string> full = data::writeFailureText(to.string(), errno)) {
                 fs::remove(temporary, ec);
                 throw DataFolderError(*full);
             }

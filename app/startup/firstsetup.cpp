@@ -338,7 +338,7 @@ SetupOutcome submitSetup(const fs::path& folder, const SetupAnswers& answers,
         made = createInstallation(folder, answers, writeTemplates, ui);
     } catch (const templates::TemplateWriteError& e) {
         // A template the disk had no room for, named as the folder was given.
-        ui.error(data::diskFullText(e.file(), e.code()).value_or(e.what()));
+        ui.error(data::writeFailureText(e.file(), e.code()).value_or(e.what()));
         return {false, std::nullopt, nullptr};
     } catch (const std::exception& e) {
         ui.error(data::openingText(e));

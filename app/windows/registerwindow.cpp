@@ -66,7 +66,7 @@ void tellNotWritten(const std::string& path, int code, std::string_view failure)
     const std::size_t cut = failure.rfind("\": ");
     const std::string reason = cut == std::string_view::npos ? std::string(std::strerror(code))
                                                               : std::string(failure.substr(cut + 3));
-    ui::services().message(data::diskFullText(path, code).value_or(fmt::format("无法写入“{}”:{}!", path, reason)),
+    ui::services().message(data::writeFailureText(path, code).value_or(fmt::format("无法写入“{}”:{}!", path, reason)),
                            "提示", ui::Icon::Warning);
 }
 

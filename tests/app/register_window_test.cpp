@@ -124,17 +124,17 @@ TEST(RegisterWindow, FiltersFromItsBoxesExportsWhatIsShownAndOpensTheChequeDoubl
     EXPECT_TRUE(std::filesystem::is_regular_file(dir.file("全部.xlsx")));
     EXPECT_EQ(ui.shown.back().text, fmt::format("已导出 {} 张支票到 {}", window.model().rowCount(), dir.file("全部.xlsx")));
 
-    // An export that cannot be written is named with the system's reason; the window goes on.
+    // An export that cannot be written is named with the reason; the window goes on.
     ui.files.push_back(dir.file("no/such/folder/x.xlsx"));
     window.exportShown();
     EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
     EXPECT_EQ(ui.shown.back().text,
-              fmt::format("无法写入“{}”:No such file or directory!", dir.file("no/such/folder/x.xlsx")));
+              fmt::format("“{}”所在的文件夹不存在,无法写入!", dir.file("no/such/folder/x.xlsx")));
 }
 
-// A full disk, or another failure of the system, while 导出 or 导出PDF
-// writes: said in a 提示 box as the other messages are, with the reason, and
-// no file is left.
+// A full or read-only disk, a file not allowed, or another failure of the
+// system, while 导出 or 导出PDF writes: said in a 提示 box as the other
+// messages are, in words where there are some, and no file is left.
 TEST(RegisterWindow, AFileThatCannotBeWrittenIsToldWithTheReason)
 {
     QApplication app(argc, argv);
@@ -153,6 +153,9 @@ TEST(RegisterWindow, AFileThatCannotBeWrittenIsToldWithTheReason)
         {"满.csv", ENOSPC, "磁盘空间不足,无法写入“{}”!"},
         {"满.xlsx", ENOSPC, "磁盘空间不足,无法写入“{}”!"},
         {"满.pdf", ENOSPC, "磁盘空间不足,无法写入“{}”!"},
+        {"只读.csv", EROFS, "“{}”所在的磁盘是只读的,无法写入!"},
+        {"只读.pdf", EROFS, "“{}”所在的磁盘是只读的,无法写入!"},
+        {"无权.xlsx", EACCES, "没有写入“{}”的权限,无法写入!"},
         {"坏.csv", EIO, "无法写入“{}”:Input/output error!"},
         {"坏.pdf", EIO, "无法写入“{}”:Input/output error!"},
     };
@@ -260,7 +263,7 @@ TEST(RegisterWindow, PrintsTheRowsAndTheFilterShown)
     window.pdfShown();
     EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
     EXPECT_EQ(ui.shown.back().text,
-              fmt::format("无法写入“{}”:No such file or directory!", dir.file("no/such/folder/r.pdf")));
+              fmt::format("“{}”所在的文件夹不存在,无法写入!", dir.file("no/such/folder/r.pdf")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("no/such/folder")));
 }
 
