@@ -170,7 +170,7 @@ void judgeRowsTogether(std::vector<PaymentRow>& rows)
             rows[i].sameAs = others;
             rows[i].findings.push_back(
                 {RowFault::Duplicate,
-                 fmt::format("与第 {} 行{}收款单位和金额相同,是否都付?", rowList(otherRows),
+                 fmt::format("与第 {} 行{}收款单位和金额相同,选中这一行按“都付”可每行各开一张支票", rowList(otherRows),
                              unnamed > 0 ? fmt::format("及另外 {} 行", unnamed) : std::string())});
         }
     }

@@ -192,9 +192,14 @@ TEST_P(Payments, EachFileOfTheListIsJudgedRowByRowAndTheSettledRowsStoredAsWritt
             EXPECT_THAT(review.list.rows[12].reasons(), HasSubstr("收款单位“한국상사”不在收款单位列表中"));
             EXPECT_THAT(review.list.rows[12].reasons(), Not(HasSubstr("增加收款单位")));
         }
-        // A payee that is not listed is a fact, with the way to add it.
+        // A payee that is not listed is a fact, with the way to add it; no
+        // reason is a question the table cannot answer.
         EXPECT_EQ(review.list.rows[3].reasons(),
                   "收款单位“上海新客户有限公司”不在收款单位列表中,选中这一行按“增加收款单位”可在保存支票时把它增加到列表");
+        for (const PaymentRow& row : review.list.rows) {
+            EXPECT_THAT(row.reasons(), Not(HasSubstr("是否"))) << row.row;
+            EXPECT_THAT(row.reasons(), Not(HasSubstr("?"))) << row.row;
+        }
         EXPECT_THAT(review.list.rows[gbk ? 12 : 13].reasons(), HasSubstr("支票号码“50336019”已有支票保存"));
         EXPECT_THAT(review.list.rows[gbk ? 14 : 15].reasons(), HasSubstr(fmt::format("与第 {} 行", review.list.rows[gbk ? 13 : 14].row)));
         // The ready rows are numbered from the book, skipping the stored
