@@ -30,6 +30,14 @@ bool DatabaseBackup::onExit()
 std::string DatabaseBackup::reason(const std::exception& error)
 {
     const auto* folder = dynamic_cast<const data::BackupFolderError*>(&error);
+    const auto* fault = dynamic_cast<const data::DatabaseError*>(&error);
+    if (!folder && fault && fault->kind() == data::DbErrorKind::Locked && !fault->database().empty() &&
+        !data::isServerAddress(fault->database())) {
+        std::string said = fmt::format(fmt::runtime(backuptext::kDatabaseLocked), fault->database());
+        if (!fault->engineText().empty())
+            said += fmt::format(fmt::runtime(backuptext::kDetails), fault->engineText());
+        return said;
+    }
     if (!folder) return data::operatorText(error);
     using Cause = data::BackupFolderError::Cause;
     const char* text = folder->cause() == Cause::DiskFull ? backuptext::kFolderDiskFull

@@ -29,6 +29,11 @@ inline constexpr const char* kFolderNotWritten =
     "无法把备份写入备份文件夹“{0}”,备份没有完成!\n请检查该文件夹是否可以写入。";
 inline constexpr const char* kFolderDiskFull =
     "备份文件夹“{0}”所在的磁盘已满,备份没有完成!\n请清理该磁盘的空间后再备份。";
+// Why, when another program holds the database: {0} the database.
+inline constexpr const char* kDatabaseLocked =
+    "数据库文件“{0}”正被另一个程序使用,无法备份,备份没有完成!\n"
+    "请稍候再备份;若一直如此,请关闭其他正在使用该数据库的程序(另一个 Pemvora,或正在恢复、检查它的 "
+    "pemvora-cli)后再备份。";
 // The system's words, after the message.
 inline constexpr const char* kDetails = "\n\n详细信息:{0}";
 } // namespace backuptext

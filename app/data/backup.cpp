@@ -200,6 +200,14 @@ void copyOnline(Connection& source, Connection& target, const std::string& what)
         break;
     }
     const int finished = sqlite3_backup_finish(copy);
+    // The copy is this program's own new file: a lock that outlasted the
+    // wait is another program's on the database, and is said of it.
+    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+        throw DatabaseError(DbErrorKind::Locked,
+                            fmt::format("{}: the database file '{}' is locked by another program; try again when "
+                                        "it is free",
+                                        what, source.path()),
+                            source.path(), sqlite3_errstr(rc));
     if (rc != SQLITE_DONE) to.raise(rc, what);
     if (finished != SQLITE_OK) to.raise(finished, what);
 }

@@ -204,8 +204,8 @@ void writeChequeDatabase(const std::string& path, const DatabaseFileOptions& opt
     // we may not write to is named as the reason, not the temporary file the
     // database library then fails to create.
     if (::access(folder.c_str(), W_OK | X_OK) != 0)
-        throw DatabaseError(DbErrorKind::Other, fmt::format("Cannot write '{}': the folder '{}': {}", path,
-                                                            folder.string(), std::strerror(errno)));
+        throw DatabaseError(DbErrorKind::ReadOnly, fmt::format("Cannot write '{}': the folder '{}': {}", path,
+                                                               folder.string(), std::strerror(errno)));
 
     removeStaleTemporaries(folder, path);
     const std::string temporary = temporaryNameBeside(path);

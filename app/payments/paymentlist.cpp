@@ -29,6 +29,10 @@ namespace {
 
 using namespace std::chrono;
 
+// After the statement that a row's payee is not listed, while the row waits
+// for its answers: the window's button adds it.
+constexpr const char* kHowToAddPayee = ",选中这一行按“增加收款单位”可在保存支票时把它增加到列表";
+
 // The names lists give each column, most usual first.
 const std::array<std::vector<std::string>, kPaymentFieldCount> kNames{{
     {"收款单位", "收款人", "收款单位名称", "收款人名称", "收款人全称", "收款方"},
@@ -166,7 +170,7 @@ void judgeRowsTogether(std::vector<PaymentRow>& rows)
             rows[i].sameAs = others;
             rows[i].findings.push_back(
                 {RowFault::Duplicate,
-                 fmt::format("与第 {} 行{}收款单位和金额相同,是否都付?", rowList(otherRows),
+                 fmt::format("与第 {} 行{}收款单位和金额相同,选中这一行按“都付”可每行各开一张支票", rowList(otherRows),
                              unnamed > 0 ? fmt::format("及另外 {} 行", unnamed) : std::string())});
         }
     }
@@ -486,7 +490,7 @@ void PaymentImporter::judge(PaymentReview& r)
         if (!payee.empty()) {
             if (const auto p = payees.find(nameKey(payee)); p != payees.end()) row.payee = p->second.name;
             else if (!choices.addEveryPayee && !choices.payeesToAdd.contains(payee))
-                refuse(RowFault::UnknownPayee, fmt::format("收款单位“{}”不在收款单位列表中,是否增加?", payee));
+                refuse(RowFault::UnknownPayee, fmt::format("收款单位“{}”不在收款单位列表中", payee));
         }
         // The name printed (the list's, when listed) must print whole.
         if (!row.payee.empty() && !row.has(RowFault::NotGbk) && !row.has(RowFault::ControlCharacter)) {
@@ -531,6 +535,11 @@ void PaymentImporter::judge(PaymentReview& r)
                        fmt::format("支票号码“{}”不在该帐号的{}支票簿中", row.number, typeName));
         }
         if (choices.refused.contains(i)) refuse(RowFault::RefusedByOperator, "操作员选择不保存此行");
+        // A row that waits for its answers says how its payee is added; one
+        // refused for another reason has no payee to add.
+        if (row.verdict() == Verdict::Question)
+            for (RowFinding& f : row.findings)
+                if (f.fault == RowFault::UnknownPayee) f.text += kHowToAddPayee;
     }
 
     // The ready rows without a number take the account's blank numbers in

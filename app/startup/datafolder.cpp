@@ -4,6 +4,10 @@
 
 #include "app/data/filewritetext.h"
 #include "app/data/tdata.h"
+#include "app/templates/chequeform.h"
+#include "platform/text/gbk.h"
+#include "platform/text/gbkrefusal.h"
+#include "platform/ui/uiservices.h"
 
 #include <fmt/format.h>
 
@@ -158,6 +162,39 @@ TemplateCopy copyMissingTemplates(const fs::path& shipped, const fs::path& folde
         else result.kept.push_back(name);
     }
     return result;
+}
+
+std::optional<std::string> characterGbkCannotHoldIn(const fs::path& folder)
+{
+    std::string gbk;
+    if (text::tryUtf8ToGbk(folder.string(), gbk)) return std::nullopt;
+    const std::optional<char32_t> c = text::firstCharacterGbkCannotHold(std::string_view(folder.string()));
+    return c ? text::characterName(*c) : std::string();
+}
+
+std::optional<std::string> unusableFolderNameText(const fs::path& folder)
+{
+    const std::optional<std::string> c = characterGbkCannotHoldIn(folder);
+    if (!c) return std::nullopt;
+    return fmt::format(startuptext::kFolderNameUnusable, folder.string(), *c);
+}
+
+void completeTemplatesAtStart(const fs::path& folder, const std::function<void(const fs::path&)>& writeTemplates,
+                              ui::UiServices& ui)
+{
+    if (const std::optional<std::string> unusable = unusableFolderNameText(folder)) return ui.error(*unusable);
+    try {
+        writeTemplates(folder);
+    } catch (const DataFolderError& e) {
+        ui.error(e.what());   // in the operator's words already
+    } catch (const templates::TemplateWriteError& e) {
+        if (const std::optional<std::string> full = data::diskFullText(e.file(), e.code())) return ui.error(*full);
+        ui.error(fmt::format(startuptext::kTemplatesNotWritten, folder.string()) +
+                 fmt::format(startuptext::kDetails, e.what()));
+    } catch (const std::exception& e) {
+        ui.error(fmt::format(startuptext::kTemplatesNotWritten, folder.string()) +
+                 fmt::format(startuptext::kDetails, e.what()));
+    }
 }
 
 } // namespace pemvora::app

@@ -9,10 +9,15 @@
 // working folder; settings go to $XDG_CONFIG_HOME/pemvora.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+namespace pemvora::ui {
+class UiServices;
+}
 
 namespace pemvora::app {
 
@@ -70,5 +75,35 @@ struct TemplateCopy {
 // seen and a file that appears meanwhile wins. DataFolderError when a file
 // cannot be read or written.
 TemplateCopy copyMissingTemplates(const std::filesystem::path& shipped, const std::filesystem::path& folder);
+
+// The report engine names the templates it reads in GBK: the first character
+// of the folder's path that GBK cannot hold, named as “한”(U+D55C) (empty
+// for bytes that are no UTF-8), or nothing when every one can be.
+std::optional<std::string> characterGbkCannotHoldIn(const std::filesystem::path& folder);
+
+namespace startuptext {
+// {0}: the data folder, {1}: the character, as “한”(U+D55C).
+inline constexpr const char* kFolderNameUnusable =
+    "数据文件夹“{0}”的名称中有本程序不能使用的字符{1},无法在那里读取和建立支票模板,不能打印支票!\n"
+    "请退出本程序,把数据文件夹改为名称中没有这个字符的文件夹,再启动本程序"
+    "(用 --data-dir 文件夹 指定)。";
+// {0}: the data folder.
+inline constexpr const char* kTemplatesNotWritten =
+    "无法在数据文件夹“{0}”中建立缺少的支票模板,打印时会提示缺少的模板!\n"
+    "请检查该文件夹是否可以写入,然后再启动本程序。";
+inline constexpr const char* kDetails = "\n\n详细信息:{0}";
+} // namespace startuptext
+
+// The message for a data folder whose name has such a character, or nothing.
+std::optional<std::string> unusableFolderNameText(const std::filesystem::path& folder);
+
+// At a start in a data folder that holds its database: the templates the
+// folder lacks are put there by `writeTemplates`. A folder whose name the
+// engine cannot hold is said before anything is written, and a template that
+// cannot be written (a full disk, a folder that cannot be written) is said in
+// the operator's words through `ui`; the program goes on either way.
+void completeTemplatesAtStart(const std::filesystem::path& folder,
+                              const std::function<void(const std::filesystem::path&)>& writeTemplates,
+                              ui::UiServices& ui);
 
 } // namespace pemvora::app

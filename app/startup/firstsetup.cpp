@@ -11,11 +11,11 @@
 #include "app/data/schema.h"
 #include "app/data/tdata.h"
 #include "app/login/passwordchange.h"
+#include "app/startup/datafolder.h"
 #include "app/startup/serverlogin.h"
 #include "app/templates/chequeform.h"
 #include "app/templates/templatechoice.h"
 #include "platform/text/gbk.h"
-#include "platform/text/gbkrefusal.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/uiservices.h"
 
@@ -94,11 +94,8 @@ constexpr const char* kFolderNameRefused =
 // data folder whose path it cannot hold is refused before anything is made.
 void refuseFolderNameGbkCannotHold(const fs::path& folder)
 {
-    std::string gbk;
-    if (text::tryUtf8ToGbk(folder.string(), gbk)) return;
-    const std::optional<char32_t> c = text::firstCharacterGbkCannotHold(std::string_view(folder.string()));
-    throw std::runtime_error(
-        fmt::format(kFolderNameRefused, folder.string(), c ? text::characterName(*c) : std::string()));
+    if (const std::optional<std::string> c = characterGbkCannotHoldIn(folder))
+        throw std::runtime_error(fmt::format(kFolderNameRefused, folder.string(), *c));
 }
 
 // Removes a file and SQLite's companions of it.

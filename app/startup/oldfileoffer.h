@@ -30,10 +30,24 @@ inline constexpr const char* kQuestion =
     "“否”:不导入,旧文件不作任何改动,程序退出。";
 // {0}: why, {1}: the old file.
 inline constexpr const char* kFailed = "旧版数据没有导入:{0}\n旧文件“{1}”没有改动!";
+// A fault of writing the new file, said in the operator's words, the
+// system's or the engine's words on a last line. {0}: the folder, {1}: the old file.
+inline constexpr const char* kDiskFull =
+    "文件夹“{0}”所在的磁盘已满,新的数据库文件写不下,旧版数据没有导入!\n旧文件“{1}”没有改动。"
+    "请清理该磁盘的空间后再启动本程序。";
+inline constexpr const char* kNotWritable =
+    "文件夹“{0}”不能写入,无法在那里建立新的数据库文件,旧版数据没有导入!\n旧文件“{1}”没有改动。"
+    "请检查该文件夹的权限(本程序须能写入它)后再启动本程序。";
+inline constexpr const char* kNotImported =
+    "导入旧版数据时出错,旧版数据没有导入!\n旧文件“{1}”没有改动。"
+    "请再启动本程序重试;若仍然出错,请把下面的详细信息告诉技术支持。";
+inline constexpr const char* kDetails = "\n\n详细信息:{0}";
 // {0}: the report (its first lines), {1}: kKept or kNotKept.
 inline constexpr const char* kDone = "旧版数据已导入!\n\n{0}\n{1}";
 inline constexpr const char* kKept = "完整的报告已保存为“{0}”。";
-inline constexpr const char* kNotKept = "报告文件没能保存:{0}";
+// {0}: the folder, {1}: the system's words.
+inline constexpr const char* kNotKept =
+    "报告文件没能保存到文件夹“{0}”,请记下上面的报告。\n详细信息:{1}";
 // {0}: how many more flagged lines the file has.
 inline constexpr const char* kMoreInFile = "……另有 {0} 行,见报告文件。\n";
 } // namespace offertext

@@ -196,7 +196,12 @@ std::string databaseAddress(const StartOptions& options)
 Preparation prepareDataFolder(const DataFolder& place, const StartOptions& options,
                               std::unique_ptr<data::TData>& serverData)
 {
-    if (place.kind == DataFolder::Kind::CurrentFolder) return Preparation::Ready;
+    if (place.kind == DataFolder::Kind::CurrentFolder) {
+        // Its templates are the operator's own; a name the engine cannot read them by is said.
+        if (const std::optional<std::string> unusable = unusableFolderNameText(place.folder))
+            ui::services().error(*unusable);
+        return Preparation::Ready;
+    }
     std::error_code ec;
     // A database named by --db or kept as a server's address is not made
     // here; the folder keeps the templates.
@@ -217,14 +222,10 @@ Preparation prepareDataFolder(const DataFolder& place, const StartOptions& optio
             }
         }
     } else {
-        try {
-            // With the database on a server the folder holds the templates only.
-            if (!databaseHere) fs::create_directories(place.folder);
-            writeMissingTemplates(place.folder);
-        } catch (const std::exception& e) {
-            // The program still runs; printing names a template that is missing.
-            ui::services().error(data::operatorText(e));
-        }
+        // With the database on a server the folder holds the templates only.
+        if (!databaseHere) fs::create_directories(place.folder, ec);
+        // The program still runs; printing names a template that is missing.
+        completeTemplatesAtStart(place.folder, writeMissingTemplates, ui::services());
     }
     fs::current_path(place.folder, ec);
     if (ec) throw DataFolderError(fmt::format("无法进入数据文件夹 {}：{}", place.folder.string(), ec.message()));

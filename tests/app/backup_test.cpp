@@ -607,6 +607,37 @@ TEST(ProgramBackups, OnRequestSaysWhereOnExitOnlyWhenItFails)
     EXPECT_EQ(listBackups(backupFolderFor(db), db).size(), 3u);
 }
 
+// A database another program holds for longer than a backup waits is named
+// as the database, never as the backup's temporary file, and said to be
+// unchanged; no backup is left.
+TEST(ProgramBackups, ADatabaseAnotherProgramHoldsIsNamedAndSaidToBeUnchanged)
+{
+    TempDir dir;
+    const std::string db = makeDatabase(dir);
+    const std::string before = readFile(db);
+    {
+        LockHolder other(db);
+        ASSERT_TRUE(other.holds(db)) << "the sqlcipher client did not lock the database";
+        pemvora::testsupport::RecordingUi ui;
+        EXPECT_FALSE(pemvora::app::DatabaseBackup(db, ui, 5).onRequest());
+        ASSERT_EQ(ui.shown.size(), 1u);
+        const std::string& told = ui.shown[0].text;
+        EXPECT_EQ(ui.shown[0].icon, pemvora::ui::Icon::Warning);
+        EXPECT_EQ(told.rfind("数据库备份失败：\n数据库文件“" + db +
+                                 "”正被另一个程序使用,无法备份,备份没有完成!\n请稍候再备份;若一直如此,请关闭其他正在"
+                                 "使用该数据库的程序(另一个 Pemvora,或正在恢复、检查它的 pemvora-cli)后再备份。\n\n"
+                                 "详细信息:",
+                             0),
+                  0u)
+            << told;
+        EXPECT_TRUE(told.ends_with("\n\n数据库本身没有改变。")) << told;
+        EXPECT_THAT(told, Not(HasSubstr(".tmp-")));
+    }
+    EXPECT_EQ(readFile(db), before);
+    EXPECT_TRUE(listBackups(backupFolderFor(db), db).empty());
+    EXPECT_EQ(filesIn(backupFolderFor(db)), std::set<std::string>{});
+}
+
 // A backup folder that cannot be made (a file has its name) or whose disk is
 // full is said as the backup's fault, naming the folder, never as a change of
 // the database that was lost; the database is unchanged and no backup or

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -343,6 +345,51 @@ TEST(FirstStart, AFolderNameGbkCannotHoldIsRefusedBeforeAnythingIsMade)
         EXPECT_FALSE(fs::exists(dir.path() / c.folder));
     }
 
+}
+
+// A start on the database a data folder holds already makes the templates the
+// folder lacks. A folder whose name the engine cannot read them by, or a disk
+// with no room for them, is said in Chinese, naming the character or the file;
+// nothing is written, and the start goes on.
+TEST(StartOnADatabase, TheTemplatesTheFolderLacksAreMadeOrWhyNotIsSaidInChinese)
+{
+    TempDir dir;
+    const auto realTemplates = [](const fs::path& into) {
+        templates::makeTemplates(templates::referenceDescription(), into, false);
+    };
+    const auto fullDisk = [&](const fs::path& into) {
+        file::test::FaultyFileLayer full(file::test::FileCall::Write, 1, ENOSPC);
+        const file::ScopedFileLayer faulty(full);
+        realTemplates(into);
+    };
+    const struct {
+        const char* folder;
+        std::function<void(const fs::path&)> writeTemplates;
+        const char* told;   // the start of the message; empty: none
+    } cases[] = {
+        {"支票", realTemplates, ""},
+        {"한글😀", realTemplates, "数据文件夹“{0}”的名称中有本程序不能使用的字符“한”(U+D55C),无法在那里读取和建立支票"
+                               "模板,不能打印支票!\n请退出本程序,把数据文件夹改为名称中没有这个字符的文件夹,再启动"
+                               "本程序(用 --data-dir 文件夹 指定)。"},
+        {"票据😀", realTemplates, "数据文件夹“{0}”的名称中有本程序不能使用的字符“😀”(U+1F600),"},
+        {"满盘", fullDisk, "磁盘空间不足,无法写入“{0}/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const fs::path folder = dir.path() / c.folder;
+        writeFile(folder / "banck.mdb", "the database");
+        testsupport::RecordingUi ui;
+        completeTemplatesAtStart(folder, c.writeTemplates, ui);
+        if (std::string(c.told).empty()) {
+            EXPECT_TRUE(ui.errors.empty());
+            EXPECT_EQ(namesIn(folder).size(), 16u);   // the database and the fifteen templates
+            continue;
+        }
+        ASSERT_EQ(ui.errors.size(), 1u);
+        const std::string told = fmt::format(fmt::runtime(c.told), folder.string());
+        EXPECT_EQ(ui.errors[0].substr(0, told.size()), told) << ui.errors[0];
+        EXPECT_EQ(namesIn(folder), std::vector<std::string>{"banck.mdb"});
+    }
 }
 
 // A template the disk has no room for is said in Chinese, with the folder as

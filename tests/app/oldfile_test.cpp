@@ -27,6 +27,7 @@
 #include "tests/app/clirun.h"
 #include "tests/app/datafixture.h"
 #include "tests/support/recording_ui.h"
+#include "tests/support/small_disk.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -36,7 +37,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/mount.h>
+
 #include <bit>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -688,6 +693,48 @@ TEST(OldFileOffer, AnotherProgramsFileIsNamedAndLeftAsItWas)
     EXPECT_THAT(ui.errors[0], HasSubstr("没有改动!"));
     EXPECT_EQ(sha256(jet), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+// The new file that cannot be written beside the old one (a full disk, a
+// folder that cannot be written) is said in the operator's words, naming the
+// folder and what to do, with the system's or the engine's words on the
+// 详细信息 line; the old file stays as it was. The disk is a small tmpfs, so
+// it needs root.
+TEST(OldFileOffer, ANewFileThatCannotBeWrittenIsSaidInChineseAndTheOldFileStays)
+{
+    const struct {
+        bool full;   // else mounted read-only
+        const char* told;
+    } cases[] = {
+        {true, "文件夹“{0}”所在的磁盘已满,新的数据库文件写不下,旧版数据没有导入!\n旧文件“{1}”没有改动。"
+               "请清理该磁盘的空间后再启动本程序。\n\n详细信息:"},
+        {false, "文件夹“{0}”不能写入,无法在那里建立新的数据库文件,旧版数据没有导入!\n旧文件“{1}”没有改动。"
+                "请检查该文件夹的权限(本程序须能写入它)后再启动本程序。\n\n详细信息:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.full ? "a full disk" : "a folder that cannot be written");
+        testsupport::SmallDisk disk;
+        if (!disk.mounted()) GTEST_SKIP() << "the small disk needs root to mount a tmpfs";
+        const fs::path folder = fs::path(disk.path("banck.mdb").toStdString()).parent_path();
+        const fs::path jet = folder / "banck.mdb";
+        fs::copy_file(kFixtures / "banck-jet4.mdb", jet);
+        const std::string before = sha256(jet);
+        if (c.full) disk.fill();
+        else ASSERT_EQ(::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << std::strerror(errno);
+
+        testsupport::RecordingUi ui;
+        ui.answers = {ui::Answer::Yes};
+        EXPECT_EQ(app::offerOldFileImport(jet, ui, cliReader()), app::OfferOutcome::Failed);
+        ASSERT_EQ(ui.errors.size(), 1u);
+        const std::string told = fmt::format(fmt::runtime(c.told), folder.string(), jet.string());
+        EXPECT_EQ(ui.errors[0].substr(0, told.size()), told) << ui.errors[0];
+        EXPECT_GT(ui.errors[0].size(), told.size()) << "no details";
+        EXPECT_EQ(sha256(jet), before);
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().filename() != ".filler") left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"banck.mdb"});
+    }
 }
 
 // ---- pemvora-cli import-old ----

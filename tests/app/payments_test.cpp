@@ -35,6 +35,7 @@ using namespace pemvora;
 using namespace pemvora::app;
 using namespace pemvora::data::testing;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -187,6 +188,17 @@ TEST_P(Payments, EachFileOfTheListIsJudgedRowByRowAndTheSettledRowsStoredAsWritt
         EXPECT_THAT(review.list.rows[11].reasons(), HasSubstr("日期“2026-02-30”不存在"));
         if (!gbk) {
             EXPECT_THAT(review.list.rows[12].reasons(), HasSubstr("U+D55C"));
+            // Refused anyway: its payee is only said to be missing, with no button to press.
+            EXPECT_THAT(review.list.rows[12].reasons(), HasSubstr("收款单位“한국상사”不在收款单位列表中"));
+            EXPECT_THAT(review.list.rows[12].reasons(), Not(HasSubstr("增加收款单位")));
+        }
+        // A payee that is not listed is a fact, with the way to add it; no
+        // reason is a question the table cannot answer.
+        EXPECT_EQ(review.list.rows[3].reasons(),
+                  "收款单位“上海新客户有限公司”不在收款单位列表中,选中这一行按“增加收款单位”可在保存支票时把它增加到列表");
+        for (const PaymentRow& row : review.list.rows) {
+            EXPECT_THAT(row.reasons(), Not(HasSubstr("是否"))) << row.row;
+            EXPECT_THAT(row.reasons(), Not(HasSubstr("?"))) << row.row;
         }
         EXPECT_THAT(review.list.rows[gbk ? 12 : 13].reasons(), HasSubstr("支票号码“50336019”已有支票保存"));
         EXPECT_THAT(review.list.rows[gbk ? 14 : 15].reasons(), HasSubstr(fmt::format("与第 {} 行", review.list.rows[gbk ? 13 : 14].row)));
@@ -717,7 +729,7 @@ TEST(PaymentsCli, VerdictsDryRunPartialAndTheRefusedRowsAsTheUserRunsIt)
     ASSERT_EQ(out.size(), 18u);
     EXPECT_EQ(out[0], "ready 50336001\trow 4\t北京华联商厦有限公司\t1,234.50\t货款\t2026-12-20\t");
     EXPECT_EQ(out[3], "question unknown-payee\trow 7\t上海新客户有限公司\t300.00\t货款\t2026-12-14\t"
-                      "收款单位“上海新客户有限公司”不在收款单位列表中,是否增加?");
+                      "收款单位“上海新客户有限公司”不在收款单位列表中,选中这一行按“增加收款单位”可在保存支票时把它增加到列表");
     EXPECT_EQ(out[5], "refused amount\trow 9\t中关村科技园物业管理有限公司\t12.345\t房租\t2026-12-14\t"
                       "金额“12.345”超过两位小数");
     EXPECT_EQ(out[17], "dry run: nothing stored (3 ready, 4 to be asked, 10 refused of 17 rows)");

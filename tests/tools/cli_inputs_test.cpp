@@ -10,6 +10,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -116,6 +117,8 @@ TEST(CliInputs, AValueThatCanNeverBeValidIsBadUsageNamingIt)
         {{"prepare", "missing.frf", "-o", "😀.frp"}, "'😀.frp': the character \"😀\" (U+1F600)"},
         {{"frp-dump", "한.frp"}, "'한.frp': the character \"한\" (U+D55C)"},
         {{"make-templates", "模板한"}, "'模板한': the character \"한\" (U+D55C)"},
+        {{"register", "--pdf", "登记簿한.pdf", "--db", "missing.mdb"}, "'登记簿한.pdf': the character \"한\" (U+D55C)"},
+        {{"register", "--pdf", "😀.pdf", "--db", "missing.mdb"}, "'😀.pdf': the character \"😀\" (U+1F600)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -124,6 +127,46 @@ TEST(CliInputs, AValueThatCanNeverBeValidIsBadUsageNamingIt)
         EXPECT_EQ(run.exitCode, 2) << run.err;
         EXPECT_TRUE(run.out.empty()) << run.out;
         EXPECT_THAT(run.err, HasSubstr(c.said));
+    }
+}
+
+// The PDF files the cheque printing writes are named through Qt, which takes
+// any name: 한 and 😀 are written. A name that cannot be written, an empty one
+// too, fails with the reason, and never sends the pages to a printer instead.
+TEST(CliInputs, APdfFileIsWrittenUnderTheNameGivenOrFailsWithTheReason)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    ASSERT_EQ(cli({"make-db", "banck.mdb", "--demo"}, folder).exitCode, 0);
+    ASSERT_EQ(cli({"make-templates", "."}, folder).exitCode, 0);
+    const QString emptyPage = QStringLiteral(PEMVORA_SOURCE_DIR "/fuzz/corpus/template_loader/empty_page.frf");
+    const QStringList commands[] = {{"calibration-sheet"}, {"print-cheque", "10203301", "--reprint"}, {"print", emptyPage}};
+    const struct {
+        const char* name;
+        const char* said;
+    } failures[] = {
+        {"", "Cannot write \"\": No such file or directory"},
+        {".", "Cannot write \".\": Is a directory"},
+        {"missing/cheque.pdf", "Cannot write \"missing/cheque.pdf\": No such file or directory"},
+    };
+    for (const QStringList& command : commands) {
+        SCOPED_TRACE(command.join(' ').toStdString());
+        if (command.front() != "print") {
+            for (const QString& name : {QStringLiteral("票据한.pdf"), QStringLiteral("😀.pdf")}) {
+                const CliRun run = cli(command + QStringList{"--pdf", name}, folder);
+                EXPECT_EQ(run.exitCode, 0) << run.err;
+                EXPECT_THAT(run.out, HasSubstr(name.toStdString()));
+                EXPECT_TRUE(std::filesystem::is_regular_file((folder + "/" + name).toStdString())) << name.toStdString();
+            }
+        }
+        for (const auto& f : failures) {
+            SCOPED_TRACE(f.name);
+            const CliRun run = cli(command + QStringList{"--pdf", QString::fromUtf8(f.name)}, folder);
+            EXPECT_FALSE(run.crashed);
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.out, "");
+            EXPECT_THAT(run.err, HasSubstr(f.said));
+        }
     }
 }
 

@@ -31,6 +31,7 @@ using namespace pemvora::report;
 struct CalibrationSheetOptions {
     std::string family = "转帐";
     std::string pdf;
+    bool toPdf = false;   // --pdf given, even with an empty name: never the printer then
     std::string printer;
     std::string offset;
 };
@@ -43,7 +44,7 @@ void printSheet(const CalibrationSheetOptions& o)
     struct Cleanup {
         ~Cleanup() { resetPrinting(nullptr); }
     } cleanup;
-    if (!o.pdf.empty()) {
+    if (o.toPdf) {
         resetPrinting(std::make_unique<PdfPrinterBackend>(QString::fromStdString(o.pdf)));
     } else {
         resetPrinting(nullptr);
@@ -57,7 +58,7 @@ void printSheet(const CalibrationSheetOptions& o)
     } catch (const PrinterError& e) {
         throw CommandFailure(fmt::format("Printing the calibration sheet failed: {}", e.what()));
     }
-    if (!o.pdf.empty())
+    if (o.toPdf)
         std::cout << fmt::format("printed the {} calibration sheet to {}\n", o.family, o.pdf);
     else
         std::cout << fmt::format("printed the {} calibration sheet on {}\n", o.family,
@@ -76,7 +77,10 @@ Registration calibrationSheetCommand{[](CLI::App& root) {
     auto* printer = cmd->add_option("--printer", o->printer, "print on this printer (default: the current one)");
     pdf->excludes(printer);
     addOffsetOption(*cmd, o->offset, "the sheet");
-    cmd->callback([o] { printSheet(*o); });
+    cmd->callback([o, pdf] {
+        o->toPdf = pdf->count() > 0;
+        printSheet(*o);
+    });
 }};
 
 } // namespace

@@ -35,6 +35,7 @@ using namespace pemvora::report;
 struct PrintOptions {
     std::string file;
     std::string pdf;
+    bool toPdf = false;   // --pdf given, even with an empty name: never the printer then
     std::string printer;
     std::string pages;
     int copies = 1;
@@ -129,7 +130,7 @@ void run(const PrintOptions& o)
         throw CLI::ValidationError("--pages", e.what());
     }
 
-    if (!o.pdf.empty()) {
+    if (o.toPdf) {
         if (order.empty()) throw CommandFailure("The pages chosen are not in the report: nothing was printed");
         TfrPdfExportFilter pdf;
         pdf.Title = report.Title;
@@ -181,7 +182,10 @@ Registration print{[](CLI::App& root) {
     cmd->add_option("NAME=VALUE", o->assignments, "variables: numbers are stored as numbers, the rest as text");
     cmd->add_option("--data", o->data, "NAME=FILE.csv: a CSV file (UTF-8, column names first) as data source NAME")
         ->allow_extra_args(false);
-    cmd->callback([o] { run(*o); });
+    cmd->callback([o, pdf] {
+        o->toPdf = pdf->count() > 0;
+        run(*o);
+    });
 }};
 
 } // namespace

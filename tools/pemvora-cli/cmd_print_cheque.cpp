@@ -78,6 +78,7 @@ struct PrintChequeOptions {
     std::string db = data::kDatabaseFileName;
     std::string mode = "普通";
     std::string pdf;
+    bool toPdf = false;   // --pdf given, even with an empty name: never the printer then
     std::string printer;
     std::string offset;   // "X,Y" in millimetres; empty: the printer's stored offsets
     bool reprint = false;
@@ -87,7 +88,7 @@ struct PrintChequeOptions {
 // Makes the printer the pages go to the engine's current printer.
 void choosePrinter(const PrintChequeOptions& o)
 {
-    if (!o.pdf.empty()) {
+    if (o.toPdf) {
         resetPrinting(std::make_unique<PdfPrinterBackend>(QString::fromStdString(o.pdf)));
         return;
     }
@@ -158,7 +159,7 @@ void printCheque(const PrintChequeOptions& o)
         throw CommandFailure(all);
     }
     if (!printed) throw CommandFailure("Nothing was printed");
-    if (!o.pdf.empty())
+    if (o.toPdf)
         std::cout << fmt::format("printed cheque {} to {}\n", number, o.pdf);
     else
         std::cout << fmt::format("printed cheque {} on {}\n", number, printing().printer().SelectedPlatformName().toStdString());
@@ -226,7 +227,7 @@ void printBatch(const PrintChequeOptions& o)
         printMessage(forTerminal(fmt::format("deposit slip of cheque {}: {}", r.number, r.reason)));
     if (!result.failure.empty()) printMessage(forTerminal(result.failure));
     if (!result.journalFailure.empty()) printMessage(forTerminal(result.journalFailure));
-    const std::string where = !o.pdf.empty() ? "to " + o.pdf : "on " + printing().printer().SelectedPlatformName().toStdString();
+    const std::string where = o.toPdf ? "to " + o.pdf : "on " + printing().printer().SelectedPlatformName().toStdString();
     const std::size_t slipsPrinted = result.slipsPrinted.size(), slipCount = std::size_t(result.slipCount);
     const std::string chequesLeft =
         o.slips != app::BatchSlips::Only && result.printed.size() != numbers.size()
@@ -280,7 +281,8 @@ Registration printChequeCommand{[](CLI::App& root) {
                   "print cheques that were printed before again (without it they are refused, naming when and where "
                   "they were printed)");
     addOffsetOption(*cmd, o->offset, "the cheque");
-    cmd->callback([o] {
+    cmd->callback([o, pdf] {
+        o->toPdf = pdf->count() > 0;
         const bool batch = o->numbers.size() > 1 || !o->fromDate.empty() || !o->toDate.empty();
         if (o->numbers.empty() && !batch) throw CLI::ValidationError("NUMBER", "a cheque number or a date range is required");
         // A cheque named twice would print twice in one job, and be journaled
@@ -305,7 +307,8 @@ Registration printDepositSlipCommand{[](CLI::App& root) {
     auto* printer = cmd->add_option("--printer", o->printer, "print on this printer (default: the current one)");
     pdf->excludes(printer);
     addOffsetOption(*cmd, o->offset, "the slips");
-    cmd->callback([o] {
+    cmd->callback([o, pdf] {
+        o->toPdf = pdf->count() > 0;
         if (const std::optional<std::string> twice = namedTwice(o->numbers))
             throw CLI::ValidationError("NUMBER", "cheque " + *twice + " is named more than once");
         printBatch(*o);

@@ -130,7 +130,8 @@ pemvora::cli::Registration reg{[](CLI::App& root) {
         ->check(CLI::IsMember({"unprinted", "printed", "void", "paid", "outstanding", "expired"}));
     auto* csv = cmd->add_option("--csv", a->csv, "write CSV to this file");
     auto* xlsx = cmd->add_option("--xlsx", a->xlsx, "write XLSX to this file");
-    auto* pdf = cmd->add_option("--pdf", a->pdf, "write PDF to this file");
+    // The PDF file is written through the report engine, which names its files in GBK.
+    auto* pdf = cmd->add_option("--pdf", a->pdf, "write PDF to this file")->check(pemvora::cli::gbkFileNameCheck());
     csv->excludes(xlsx)->excludes(pdf);
     xlsx->excludes(pdf);
     cmd->add_option("--encoding", a->encoding, "CSV encoding")
