@@ -188,7 +188,7 @@ void completeTemplatesAtStart(const fs::path& folder, const std::function<void(c
     } catch (const DataFolderError& e) {
         ui.error(e.what());   // in the operator's words already
     } catch (const templates::TemplateWriteError& e) {
-        if (const std::optional<std::string> full = data::diskFullText(e.file(), e.code())) return ui.error(*full);
+        if (const std::optional<std::string> said = data::writeFailureText(e.file(), e.code())) return ui.error(*said);
         ui.error(fmt::format(startuptext::kTemplatesNotWritten, folder.string()) +
                  fmt::format(startuptext::kDetails, e.what()));
     } catch (const std::exception& e) {
