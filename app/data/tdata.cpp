@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "app/data/chequestate.h"
 #include "app/data/databasefile.h"
 #include "app/data/idcounter.h"
 #include "app/data/listnames.h"
@@ -96,6 +97,17 @@ namespace message {
 std::string referenceInUse(Reference reference, int cheques)
 {
     return fmt::format("{}已被{}张支票使用,不能删除!", tableOf(reference).what, cheques);
+}
+
+std::string printedReferenceKept(Reference reference, int cheques)
+{
+    static constexpr const char* kKept[] = {
+        "开户银行、帐号和行号不能再修改!如需改用新的帐号,请增加一个帐号。",
+        "用途名称不能再修改!如需改用新的名称,请增加一个用途。",
+        "单位名称、账号和开户银行不能再修改!如需改用新的名称或账号,请增加一个收款单位。",
+    };
+    return fmt::format("{}已用于{}张已打印的支票(含作废、兑付),{}", tableOf(reference).what, cheques,
+                       kKept[static_cast<int>(reference)]);
 }
 
 std::string accountHasBooks(int books) { return fmt::format("该帐号已登记{}本支票簿,不能删除!", books); }
@@ -302,6 +314,51 @@ std::optional<std::string> TData::checkOperatorBeforePost(const Value& userName,
     while (others.step())
         if (others.kind(0) != CellKind::Null && sameListName(others.text(0), name)) return message::kOperatorNameDuplicate;
     return std::nullopt;
+}
+
+namespace {
+
+// The columns of a reference row that a cheque printed from it shows.
+std::vector<const char*> printedColumns(Reference reference)
+{
+    switch (reference) {
+    case Reference::Bank: return {"bank_name", "bank_zh", "bank_hh"};
+    case Reference::Purpose: return {"ytmc"};
+    case Reference::Payee: return {"skdw", "dw_zh", "dw_yh"};
+    }
+    return {};
+}
+
+std::string textOf(const Value& v) { return v.isNull() ? std::string() : v.toText(); }
+
+} // namespace
+
+std::optional<std::string> TData::refusalToChangeWhatWasPrinted(Reference reference, const Dataset& cursor)
+{
+    if (!cursor.isOpen() || cursor.state() != DatasetState::Edit) return std::nullopt;
+    const ReferenceTable& t = tableOf(reference);
+    const Value id = cursor.value(t.idColumn);
+    if (!id.isNumber()) return std::nullopt;
+    const Value key(static_cast<long long>(id.toInteger()));
+    const std::vector<const char*> columns = printedColumns(reference);
+    std::string list;
+    for (const char* c : columns) list += (list.empty() ? "" : ", ") + std::string(c);
+    Statement stored = ADO1.prepare(fmt::format("SELECT {} FROM {} WHERE {} = ?", list, t.table, t.idColumn));
+    stored.bind({key});
+    if (!stored.step()) return std::nullopt;   // a row another seat deleted: the post says so
+    bool changed = false;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        changed = changed || textOf(stored.value(static_cast<int>(i))) != textOf(cursor.value(columns[i]));
+    if (!changed) return std::nullopt;
+    Statement numbers = ADO1.prepare(fmt::format("SELECT zphm FROM ZPJE WHERE {} = ?", t.chequeColumn));
+    numbers.bind({key});
+    std::vector<std::string> used;
+    while (numbers.step())
+        if (numbers.kind(0) != CellKind::Null) used.emplace_back(numbers.text(0));
+    int out = 0;
+    for (const std::string& number : used) out += paperOut(chequeStatus(ADO1, number)) ? 1 : 0;
+    if (out == 0) return std::nullopt;
+    return message::printedReferenceKept(reference, out);
 }
 
 int TData::chequesUsing(Reference reference, const Value& id)

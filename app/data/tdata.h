@@ -48,6 +48,8 @@ inline constexpr const char* kOperatorName = "用户名";
 std::string referenceInUse(Reference reference, int cheques);
 std::string accountHasBooks(int books);
 std::string accountHasStatementLines(int lines);
+// "该收款单位已用于2张已打印的支票(含作废、兑付),单位名称、账号和开户银行不能再修改!…"
+std::string printedReferenceKept(Reference reference, int cheques);
 } // namespace message
 
 class TData {
@@ -137,6 +139,16 @@ public:
     // print journal keep, so nobody else renames another operator. Without a
     // login (the command line, the first start) any row.
     std::optional<std::string> checkOperatorBeforeEdit(std::int64_t row);
+
+    // ---- Changing reference rows ----
+    // The message that refuses writing the row a window's cursor over bank /
+    // yt / skdw edits when it changes what a cheque printed from it shows (a
+    // payee's name, account or bank; an account's bank name, number or bank
+    // code; a purpose's name) and a cheque whose paper went out (printed, its
+    // deposit slip printed, voided or paid) uses the row: the cheque's record
+    // would change with it, with no trace in its history. A short code or a
+    // template may change.
+    std::optional<std::string> refusalToChangeWhatWasPrinted(Reference reference, const Dataset& cursor);
 
     // ---- Deleting reference rows ----
     // The stored cheques whose yh_h, yt_h or dw_h is this id (0 for no id).

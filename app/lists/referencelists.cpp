@@ -20,6 +20,7 @@ std::optional<std::string> checkPayeeAndFillItsCode(data::TData& d, Dataset& c)
 {
     data::TData::dropEndBlanksOfTypedNames(c, {"skdw", "dwjm", "dw_zh", "dw_yh"});
     auto refusal = d.checkPayeeBeforePost(c.value("skdw"), c.rowid());
+    if (!refusal) refusal = d.refusalToChangeWhatWasPrinted(data::Reference::Payee, c);
     if (refusal || c.state() != data::DatasetState::Insert) return refusal;
     if (c.text("dwjm").empty()) {
         const std::string code = text::pinyinInitials(c.text("skdw"));
@@ -62,7 +63,8 @@ ReferenceLists::ReferenceLists(data::TData& d, ui::UiServices& ui)
                  data::TData::dropEndBlanksOfTypedNames(c, {"bank_name", "bank_zh", "bank_hh"});
                  if (auto refusal = d.checkBankBeforePost(c.text("bank_name"), c.value("bank_zh"), c.rowid()))
                      return refusal;
-                 return bankCodeRefusal(c.text("bank_hh"));
+                 if (auto refusal = bankCodeRefusal(c.text("bank_hh"))) return refusal;
+                 return d.refusalToChangeWhatWasPrinted(data::Reference::Bank, c);
              },
              [&d](Dataset& c) { return d.checkBeforeDelete(data::Reference::Bank, c); },
              [&d](Dataset& c) { return d.deleteReferenceRow(data::Reference::Bank, c); },
@@ -74,7 +76,8 @@ ReferenceLists::ReferenceLists(data::TData& d, ui::UiServices& ui)
                {[&d](Dataset& c) { d.startPurposeRow(c); },
                 [&d](Dataset& c) {
                     data::TData::dropEndBlanksOfTypedNames(c, {"ytmc"});
-                    return d.checkPurposeBeforePost(c.value("ytmc"), c.rowid());
+                    if (auto refusal = d.checkPurposeBeforePost(c.value("ytmc"), c.rowid())) return refusal;
+                    return d.refusalToChangeWhatWasPrinted(data::Reference::Purpose, c);
                 },
                 [&d](Dataset& c) { return d.checkBeforeDelete(data::Reference::Purpose, c); },
                 [&d](Dataset& c) { return d.deleteReferenceRow(data::Reference::Purpose, c); },

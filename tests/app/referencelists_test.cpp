@@ -3,13 +3,16 @@
 // The reference lists: numbering of new rows, the checks before posting,
 // moves that never write an unchecked row, deletion, and the payee picker.
 
+#include "app/data/chequevoid.h"
 #include "app/data/listnames.h"
+#include "app/data/printjournal.h"
 #include "app/lists/referencelists.h"
 #include "tests/app/datafixture.h"
 #include "tests/support/recording_ui.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -337,6 +340,88 @@ TEST_F(ListsFixture, DeletingARowThatChequesUseIsRefused)
         EXPECT_EQ(ui.shown[0].icon, ui::Icon::Information);
         EXPECT_EQ(list.cursor().recordCount(), rows);
     }
+    EXPECT_TRUE(ui.errors.empty());
+}
+
+// A row of the lists that a cheque whose paper went out uses keeps what the
+// cheque shows: the cheque's record would change with it, with no trace in
+// its history (renaming the payee of a printed cheque once changed the payee
+// the register showed for it). What the cheque does not show may change, and
+// a row that only unprinted cheques use may be renamed.
+TEST_F(ListsFixture, WhatAChequeOnPaperShowsOfItsListsStaysAsItWas)
+{
+    open(true);
+    const auto idsOf = [&](const char* number) {
+        data::Statement row = data->ADO1.prepare("SELECT yh_h, yt_h, dw_h FROM ZPJE WHERE zphm = ?");
+        row.bind({Value(number)});
+        EXPECT_TRUE(row.step());
+        return std::array<Value, 3>{row.value(0), row.value(1), row.value(2)};
+    };
+    std::vector<data::PrintEntry> printed(1);
+    printed[0].chequeNumber = "10203301";
+    printed[0].printedAt = "2026-12-13 10:15:07";
+    printed[0].operatorName = "admin";
+    printed[0].origin = "打印";
+    data::appendPrints(data->ADO1, printed);
+    data::voidStoredCheque(data->ADO1, {"50336019", "金额写错", "2026-12-13 10:16:00", "admin"});
+    const auto onPaper = idsOf("10203301");
+    const auto voided = idsOf("50336019");
+
+    constexpr const char* kPayeeKept =
+        "该收款单位已用于1张已打印的支票(含作废、兑付),单位名称、账号和开户银行不能再修改!"
+        "如需改用新的名称或账号,请增加一个收款单位。";
+    constexpr const char* kAccountKept =
+        "该帐号已用于1张已打印的支票(含作废、兑付),开户银行、帐号和行号不能再修改!如需改用新的帐号,请增加一个帐号。";
+    // 货款: the purpose of both.
+    constexpr const char* kPurposeKept =
+        "该用途已用于2张已打印的支票(含作废、兑付),用途名称不能再修改!如需改用新的名称,请增加一个用途。";
+    struct Case {
+        ListController ReferenceLists::*list;
+        const char* idColumn;
+        Value id;
+        const char* column;
+        const char* value;
+        const char* refusal;   // nothing: stored
+    };
+    const Case cases[] = {
+        {&ReferenceLists::payees, "dw_dh", onPaper[2], "skdw", "改名后的收款单位", kPayeeKept},
+        {&ReferenceLists::payees, "dw_dh", onPaper[2], "dw_zh", "6222020200112233445", kPayeeKept},
+        {&ReferenceLists::payees, "dw_dh", onPaper[2], "dw_yh", "工商银行北京分行", kPayeeKept},
+        {&ReferenceLists::payees, "dw_dh", onPaper[2], "dwjm", "hl", nullptr},
+        {&ReferenceLists::banks, "bank_dh", onPaper[0], "bank_zh", "0200004909020199999", kAccountKept},
+        {&ReferenceLists::banks, "bank_dh", onPaper[0], "bank_name", "工商银行北京分行", kAccountKept},
+        {&ReferenceLists::banks, "bank_dh", onPaper[0], "bank_hh", "102100099996", kAccountKept},
+        {&ReferenceLists::banks, "bank_dh", onPaper[0], "bank_mb", "建设银行", nullptr},
+        {&ReferenceLists::purposes, "ytdh", onPaper[1], "ytmc", "货款(改)", kPurposeKept},
+        {&ReferenceLists::payees, "dw_dh", voided[2], "skdw", "改名后的货运公司", kPayeeKept},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.value);
+        ui.shown.clear();
+        ListController& list = (*lists).*(c.list);
+        ASSERT_TRUE(list.cursor().locate(c.idColumn, c.id));
+        const std::string before = list.cursor().text(c.column);
+        list.cursor().edit();
+        list.cursor().setValue(c.column, Value(c.value));
+        if (!c.refusal) {
+            EXPECT_TRUE(list.post());
+            EXPECT_TRUE(ui.shown.empty());
+            continue;
+        }
+        EXPECT_FALSE(list.post());
+        EXPECT_EQ(messages(), std::vector<std::string>{c.refusal});
+        EXPECT_TRUE(list.cancel());
+        EXPECT_EQ(list.cursor().text(c.column), before);
+    }
+
+    // A payee only unprinted cheques use (10203302, 40120086): renamed.
+    ui.shown.clear();
+    ListController& payees = lists->payees;
+    ASSERT_TRUE(payees.cursor().locate("skdw", Value("北京瑞丰科技有限公司")));
+    payees.cursor().edit();
+    payees.cursor().setValue("skdw", Value("北京瑞丰科技股份有限公司"));
+    EXPECT_TRUE(payees.post());
+    EXPECT_TRUE(ui.shown.empty());
     EXPECT_TRUE(ui.errors.empty());
 }
 
