@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -42,15 +43,29 @@ TEST(CliMakeDb, WritesNeverOverwritesWithoutForce)
     EXPECT_THAT(again.err, HasSubstr("exists already"));
     EXPECT_EQ(readFile(dir.file("banck.mdb")), before);
 
+    // --force replaces it, keeping the database replaced as a backup first.
     const CliRun forced = cli(dir, "make-db banck.mdb --demo --force");
     ASSERT_EQ(forced.exitCode, 0) << forced.err;
+    EXPECT_THAT(forced.out, HasSubstr("Kept the database replaced as "));
     TData data(dir.file("banck.mdb"));
     EXPECT_EQ(data.BANCK.recordCount(), 5);
-    // Only the database itself is left in the folder (no temporary files).
-    int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-        if (entry.path().filename() != "stderr.txt") ++files;
-    EXPECT_EQ(files, 1);
+    // The database and its backup are left in the folder (no temporary files).
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+        if (entry.is_regular_file() && entry.path().filename() != "stderr.txt")
+            files.push_back(std::filesystem::relative(entry.path(), dir.path()).string());
+    ASSERT_EQ(files.size(), 2u);
+    const auto backup = std::find_if(files.begin(), files.end(), [](const std::string& f) { return f != "banck.mdb"; });
+    ASSERT_NE(backup, files.end());
+    EXPECT_THAT(*backup, ::testing::StartsWith("backup/banck-"));
+    EXPECT_EQ(TData(dir.file(*backup)).BANCK.recordCount(), 0) << "the backup is not the empty database replaced";
+
+    // A file that cannot be kept (not a database) is not replaced either.
+    std::ofstream(dir.file("other.mdb"), std::ios::binary) << "not a database";
+    const CliRun refused = cli(dir, "make-db other.mdb --force");
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_THAT(refused.err, HasSubstr("could not be kept as a backup"));
+    EXPECT_EQ(readFile(dir.file("other.mdb")), "not a database");
 
     EXPECT_EQ(cli(dir, "make-db").exitCode, 2);   // no PATH: bad usage
     const CliRun noFolder = cli(dir, "make-db missing/banck.mdb");
