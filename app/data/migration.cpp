@@ -4,9 +4,12 @@
 
 #include "app/data/backup.h"
 #include "app/data/chequebook.h"
+#include "app/data/chequehistory.h"
+#include "app/data/chequevoid.h"
 
 #include "app/data/connection.h"
 #include "app/data/databasefile.h"
+#include "app/data/printjournal.h"
 #include "app/data/schema.h"
 #include "app/data/sqlvalue.h"
 #include "app/data/statementlines.h"
@@ -507,6 +510,24 @@ MigrationResult migrateDatabase(const std::string& source, const std::string& ta
                             fmt::format("The target '{}' holds {} cheque(s) already; nothing was copied. Use "
                                         "--append to add the cheques of '{}' to them",
                                         to.path(), chequesBefore, from.path()));
+    // A target without cheques may still account for forms: its cheque
+    // books, voided numbers, history, journal or statement lines would be
+    // deleted by a copy that replaces its rows.
+    if (!options.append) {
+        std::string held;
+        for (const auto& [table, what] : {std::pair{kChequeBookTable, "cheque book(s)"},
+                                          std::pair{kVoidedNumberTable, "voided number(s)"},
+                                          std::pair{kChequeHistoryTable, "history row(s)"},
+                                          std::pair{kPrintJournalTable, "print(s) in the journal"},
+                                          std::pair{kStatementLineTable, "statement line(s)"}})
+            if (const long long rows = countRows(to, table); rows > 0)
+                held += fmt::format("{}{} {}", held.empty() ? "" : ", ", rows, what);
+        if (!held.empty())
+            throw DatabaseError(DbErrorKind::Usage,
+                                fmt::format("The target '{}' holds {} already; nothing was copied. Use --append to "
+                                            "add the register of '{}' to it",
+                                            to.path(), held, from.path()));
+    }
     const AmountTotal before = options.append ? amountTotal(to) : AmountTotal{};
 
     std::vector<long long> expected;

@@ -120,6 +120,36 @@ TEST_P(Engines, AFileMovedToTheEngineAndBackIsTheSame)
         EXPECT_THAT(e.what(), ::testing::HasSubstr("holds 8 cheque(s) already"));
     }
     EXPECT_EQ(contents(middle.address()).size(), before.size());
+
+    // So is one without cheques that accounts for forms: its books, voided
+    // blank forms and history would be deleted by the copy.
+    const struct {
+        std::vector<std::string> sql;
+        const char* held;
+    } accounting[] = {
+        {{"INSERT INTO BANK (bank_name, bank_zh, bank_dh) VALUES ('工商银行', '999888', 1)",
+          "INSERT INTO cheque_book (book_id, bank_dh, cheque_type, first_number, form_count, registered_at, "
+          "registered_by) VALUES (1, 1, 1, '7000001', 5, '2026-12-13 09:00:00', 'admin')"},
+         "holds 1 cheque book(s) already"},
+        {{"INSERT INTO voided_number (cheque_number, reason, voided_at, operator_name) VALUES "
+          "('7000002', '卡纸', '2026-12-13 10:20:00', 'admin')",
+          "INSERT INTO cheque_history (history_id, cheque_number, changed_at, operator_name, action, changes) "
+          "VALUES (1, '7000003', '2026-12-13 10:00:00', 'admin', '修改', '[]')"},
+         "holds 1 voided number(s), 1 history row(s) already"},
+    };
+    for (const auto& c : accounting) {
+        SCOPED_TRACE(c.held);
+        TestDatabase target(GetParam());
+        for (const std::string& statement : c.sql) target.run({statement});
+        const std::vector<std::string> held = contents(target.address());
+        try {
+            migrateDatabase(source.address(), target.address());
+            ADD_FAILURE() << "copied over a target that accounts for forms";
+        } catch (const DatabaseError& e) {
+            EXPECT_THAT(e.what(), ::testing::HasSubstr(c.held));
+        }
+        EXPECT_EQ(contents(target.address()), held);
+    }
 }
 
 // Each cheque with the names of its bank, purpose and payee, by number.
