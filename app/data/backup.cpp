@@ -215,7 +215,7 @@ void copyOnline(Connection& source, Connection& target, const std::string& what)
 // A backup of the open database into `folder`; nothing named as a backup
 // when it fails.
 fs::path writeBackup(Connection& source, const fs::path& folder, const BackupName& parts,
-                     std::chrono::system_clock::time_point now)
+                     std::chrono::system_clock::time_point now, const std::string& suffix = "")
 {
     std::error_code ec;
     fs::create_directories(folder, ec);
@@ -235,7 +235,7 @@ fs::path writeBackup(Connection& source, const fs::path& folder, const BackupNam
             target.open(temporary.string(), kDatabasePassword, Connection::Mode::CreateNew);
             copyOnline(source, target, fmt::format("Cannot back up '{}'", source.path()));
         }
-        return publish(temporary, folder, parts, stamp, "");
+        return publish(temporary, folder, parts, stamp, suffix);
     } catch (const DatabaseError& e) {
         removeWithCompanions(temporary);
         // A fault of the copy being written is the folder's (its disk, its
@@ -257,6 +257,9 @@ fs::path writeBackup(Connection& source, const fs::path& folder, const BackupNam
         throw;
     }
 }
+
+// The database a restore replaces: "STEM-TIME-replaced.mdb".
+constexpr const char* kReplacedSuffix = "-replaced";
 
 // Keeps the newest `keep` backups of the database in the folder (and `spare`).
 void removeOldBackups(const fs::path& folder, const std::string& databasePath, int keep, const fs::path& spare)
@@ -531,7 +534,9 @@ RestoreResult restoreDatabase(const std::string& backupPath, const std::string& 
             // transaction: other programs with the file open stay right, and a
             // crash half-way leaves the old rows.
             try {
-                result.replacedKeptAs = writeBackup(live, folder, parts, now);
+                // Named apart from the backups, so that their rotation never
+                // removes the only copy of the rows the restore takes back.
+                result.replacedKeptAs = writeBackup(live, folder, parts, now, kReplacedSuffix);
             } catch (const DatabaseError&) {
                 result.replacedKeptAs = keepDamaged(databaseFile, folder, parts, now);
             }

@@ -472,10 +472,18 @@ TEST(Restore, PutsTheBackupInPlaceAndKeepsTheReplacedDatabase)
     EXPECT_THAT(run.out, HasSubstr("Restored "));
     EXPECT_EQ(chequeNumbers(db), oneTo(3));
     EXPECT_TRUE(checkDatabase(db).ok);
-    const std::vector<fs::path> backups = listBackups(backupFolderFor(db), db);
-    ASSERT_EQ(backups.size(), 2u);
-    EXPECT_THAT(run.out, HasSubstr("The replaced database is kept as " + backups.back().string()));
-    EXPECT_EQ(chequeNumbers(backups.back().string()), oneTo(4));
+    // The database replaced is kept apart from the backups, as
+    // banck-TIME-replaced.mdb: their rotation never removes it.
+    EXPECT_EQ(listBackups(backupFolderFor(db), db), std::vector<fs::path>{backup});
+    std::vector<std::string> replaced;
+    for (const std::string& name : filesIn(backupFolderFor(db)))
+        if (name.ends_with("-replaced.mdb")) replaced.push_back(name);
+    ASSERT_EQ(replaced.size(), 1u);
+    const fs::path kept = backupFolderFor(db) / replaced[0];
+    EXPECT_THAT(run.out, HasSubstr("The replaced database is kept as " + kept.string()));
+    EXPECT_EQ(chequeNumbers(kept.string()), oneTo(4));
+    for (int i = 0; i < 3; ++i) backupDatabase(db, {.keep = 1});
+    EXPECT_TRUE(fs::exists(kept)) << "the rotation of backups removed the database a restore replaced";
     // The open connections read the restored rows.
     reader.ZPJE.close();
     reader.ZPJE.open();
@@ -525,8 +533,11 @@ TEST(Restore, BringsBackTheRecordsThatAreNeverRewritten)
     const CliRun run = cli(dir, fmt::format("restore '{}'", backup.string()));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(records(db), backedUp);
-    EXPECT_EQ(records(listBackups(backupFolderFor(db), db).back().string()),
-              "10203301@2026-12-13 10:15:07,10203301@2026-12-14 09:00:00; 10203399 卡纸; 1 修改");
+    std::string replaced;
+    for (const std::string& name : filesIn(backupFolderFor(db)))
+        if (name.ends_with("-replaced.mdb")) replaced = (backupFolderFor(db) / name).string();
+    ASSERT_FALSE(replaced.empty());
+    EXPECT_EQ(records(replaced), "10203301@2026-12-13 10:15:07,10203301@2026-12-14 09:00:00; 10203399 卡纸; 1 修改");
     Connection restored;
     restored.open(db, kDatabasePassword);
     for (const char* change : {"DELETE FROM print_journal", "UPDATE voided_number SET reason = ''",
