@@ -84,6 +84,17 @@ std::map<std::size_t, Protection>& protections()
 }
 std::size_t nextProtection = 1;
 
+// The files being read, by identity, with the name they were read by.
+struct Input {
+    FileIdentity id;
+    std::string shown;
+};
+std::map<std::size_t, Input>& inputs()
+{
+    static std::map<std::size_t, Input> all;
+    return all;
+}
+
 // SQLite's companions of a database file, written while it is open.
 const char* const kDatabaseCompanions[] = {"-journal", "-wal", "-shm"};
 
@@ -203,6 +214,22 @@ ProtectedFile::~ProtectedFile()
     protections().erase(id_);
 }
 
+InputInUse::InputInUse(const QString& path)
+{
+    const std::optional<FileIdentity> identity = identityOf(local(path));
+    if (!identity) return;
+    const std::lock_guard<std::mutex> lock(protectionsLock);
+    id_ = nextProtection++;
+    inputs().emplace(id_, Input{*identity, path.toStdString()});
+}
+
+InputInUse::~InputInUse()
+{
+    if (id_ == 0) return;
+    const std::lock_guard<std::mutex> lock(protectionsLock);
+    inputs().erase(id_);
+}
+
 namespace {
 
 // The target as the checks compare it: its file (links followed), its
@@ -253,6 +280,9 @@ std::string protectedTargetReason(const QString& path)
     const std::lock_guard<std::mutex> lock(protectionsLock);
     for (const auto& [id, p] : protections())
         if (std::string reason = reasonAgainst(target, p.database, p.backupFolder); !reason.empty()) return reason;
+    if (target.id)
+        for (const auto& [id, input] : inputs())
+            if (input.id == *target.id) return "it is the file \"" + input.shown + "\" that is being read";
     return {};
 }
 

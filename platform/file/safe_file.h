@@ -103,8 +103,23 @@ private:
     std::size_t id_;
 };
 
+// While it lives, no SafeFile writes over `path`, the same file by any name
+// (a link, a hard link, "./" and ".."): a file the program is reading (a
+// template, a prepared report, a payment list), which an output written over
+// it would destroy. A name that names no file holds nothing.
+class InputInUse {
+public:
+    explicit InputInUse(const QString& path);
+    ~InputInUse();
+    InputInUse(const InputInUse&) = delete;
+    InputInUse& operator=(const InputInUse&) = delete;
+
+private:
+    std::size_t id_ = 0;
+};
+
 // Why no output may be written to `path` (it is an open database or a backup
-// of one), in words; empty when it may be.
+// of one, or a file being read), in words; empty when it may be.
 std::string protectedTargetReason(const QString& path);
 // The same against one database file and its backup folder, open or not.
 std::string targetReasonAgainst(const QString& path, const std::string& databaseFile, const std::string& backupFolder);

@@ -19,6 +19,7 @@
 #include "app/statement/statement.h"
 #include "platform/file/safe_file.h"
 #include "tools/pemvora-cli/command.h"
+#include "tools/pemvora-cli/files_read.h"
 #include "tools/pemvora-cli/gui_session.h"
 #include "tools/pemvora-cli/line_fields.h"
 #include "tools/pemvora-cli/system_user.h"
@@ -95,6 +96,9 @@ pemvora::cli::Registration reg{[](CLI::App& root) {
         // Payees are measured against the payee boxes of the templates in the
         // current folder, as print-cheque prints from them: text measures need Qt's GUI side.
         cli::ensureGuiSession();
+        cli::FilesRead read(cli::chequeTemplateFiles());
+        read.add(a->file);
+        cli::FilesRead::refuseOutputs({a->refusedCsv});
         try {
             PaymentList list = readPaymentFile(a->file, a->sheet.empty() ? std::nullopt : std::optional(a->sheet));
             data::TData data(a->db);
