@@ -147,8 +147,14 @@ public:
 
     // Buffered; throws FileWriteError (the temporary is gone then).
     void write(std::string_view bytes);
-    // Writes what is buffered, syncs, closes and renames the temporary to the
-    // target. Throws FileWriteError, the target untouched.
+    // Writes what is buffered, syncs and closes the temporary: every byte is
+    // on the disk and only the rename is left, for a writer that must know the
+    // file can be written before it stores what the file goes with. A device
+    // or a FIFO gets its bytes here. Throws FileWriteError, the target
+    // untouched (the temporary gone); nothing may be written after it.
+    void finishWriting(Publish publish = Publish::Replace);
+    // Finishes the writing if it is not finished, then renames the temporary
+    // to the target. Throws FileWriteError, the target untouched.
     void commit(Publish publish = Publish::Replace);
     // Removes the temporary; the target stays as it was.
     void discard() noexcept;
@@ -169,7 +175,9 @@ private:
     FileLayer* layer_;
     int fd_ = -1;
     int targetFd_ = -1;   // the device or FIFO written into; -1 for a regular file
+    bool special_ = false;   // the target is a device or a FIFO
     bool open_ = false;
+    bool finished_ = false;   // every byte written and synced; the rename is left
     std::string buffer_;
 };
 

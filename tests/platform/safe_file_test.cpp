@@ -285,5 +285,28 @@ TEST_F(SafeFileTest, AFileBeingReadIsNeverOverwrittenWhileItIsHeld)
     EXPECT_EQ(contentsOf(at("list.csv")), "released");
 }
 
+// Written and synced before the rest of the work: the target changes only at
+// commit(); a file never committed leaves no trace, and nothing more is written.
+TEST_F(SafeFileTest, AFileFinishedBeforeItsCommitChangesTheTargetOnlyAtTheCommit)
+{
+    put(at("rows.csv"), "old");
+    {
+        SafeFile file(at("rows.csv"));
+        file.write("new");
+        file.finishWriting();
+        EXPECT_EQ(contentsOf(at("rows.csv")), "old");
+        EXPECT_THROW(file.write("more"), FileWriteError);
+        file.commit();
+    }
+    EXPECT_EQ(contentsOf(at("rows.csv")), "new");
+    {
+        SafeFile abandoned(at("rows.csv"));
+        abandoned.write("never");
+        abandoned.finishWriting();
+    }
+    EXPECT_EQ(contentsOf(at("rows.csv")), "new");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"rows.csv"}));
+}
+
 } // namespace
 } // namespace pemvora::file
