@@ -116,6 +116,9 @@ TEST(CliInputs, AValueThatCanNeverBeValidIsBadUsageNamingIt)
         {{"prepare", "missing.frf", "-o", "😀.frp"}, "'😀.frp': the character \"😀\" (U+1F600)"},
         {{"frp-dump", "한.frp"}, "'한.frp': the character \"한\" (U+D55C)"},
         {{"make-templates", "模板한"}, "'模板한': the character \"한\" (U+D55C)"},
+        // A word that names no subcommand is named; none at all is said as such.
+        {{"nosuch"}, "There is no subcommand 'nosuch'"},
+        {{}, "A subcommand is required"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());

@@ -150,7 +150,9 @@ int main(int argc, char** argv)
         ~Restore() { std::cout.rdbuf(original); }
     } restore{original};
     CLI::App app{"Pemvora command-line tools", "pemvora-cli"};
-    app.require_subcommand(1);
+    // At most one; none is said after the parse, so that a word that names
+    // no subcommand is named as such rather than taken for none at all.
+    app.require_subcommand(0, 1);
     app.fallthrough(false);
     app.set_version_flag("--version", std::string("pemvora-cli ") + PEMVORA_VERSION);
     for (const AttachFn& attach : registeredCommands()) attach(app);
@@ -168,12 +170,21 @@ int main(int argc, char** argv)
         return app.exit(e);
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
+    } catch (const CLI::ExtrasError& e) {
+        const bool unknownWord = app.get_subcommands().empty() && args.size() > 1 && !args[1].starts_with('-');
+        printMessage((unknownWord ? "There is no subcommand '" + args[1] + "'" : std::string(e.what())) + "\n\n" +
+                     app.help());
+        return 2;
     } catch (const CLI::ParseError& e) {
         printMessage(std::string(e.what()) + "\n\n" + app.help());
         return 2;
     } catch (const std::exception& e) {   // CommandFailure and any other
         printMessage(e.what());
         return 1;
+    }
+    if (app.get_subcommands().empty()) {
+        printMessage(std::string(CLI::RequiredError::Subcommand(1).what()) + "\n\n" + app.help());
+        return 2;
     }
     // What a command printed must have reached its file or device: a full
     // disk behind the standard output is a failure, not a success. A pipe
