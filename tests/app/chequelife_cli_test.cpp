@@ -63,6 +63,7 @@ TEST(CliChequeLife, BooksVoidsHistoryAndTheStateFilter)
         // A number no cheque holds, nor ever held, is said as void says it.
         {"history 99999999", 1, "没有号码为“99999999”的支票!"},
         {"journal --cheque abc", 1, "没有号码为“abc”的支票!"},
+        {"history ''", 2, "NUMBER"},
     };
     for (const Refused& r : refused) {
         SCOPED_TRACE(r.args);

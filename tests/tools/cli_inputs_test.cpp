@@ -116,6 +116,17 @@ TEST(CliInputs, AValueThatCanNeverBeValidIsBadUsageNamingIt)
         {{"prepare", "missing.frf", "-o", "😀.frp"}, "'😀.frp': the character \"😀\" (U+1F600)"},
         {{"frp-dump", "한.frp"}, "'한.frp': the character \"한\" (U+D55C)"},
         {{"make-templates", "模板한"}, "'模板한': the character \"한\" (U+D55C)"},
+        // An empty file, folder, number or day names nothing: never taken as not given.
+        {{"register", "--csv", ""}, "--csv: an empty value names nothing"},
+        {{"make-db", ""}, "PATH: an empty value names nothing"},
+        {{"import-old", "J.mdb", "--to", ""}, "--to: an empty value names nothing"},
+        {{"void", "", "--reason", "x"}, "NUMBER: an empty value names nothing"},
+        {{"history", ""}, "NUMBER: an empty value names nothing"},
+        {{"journal", "--cheque", ""}, "--cheque: an empty value names nothing"},
+        {{"import-payments", "p.csv", "--account", "1", "--type", "cash", "--date", ""},
+         "--date: an empty value names nothing"},
+        {{"backup", "--to", ""}, "--to: an empty value names nothing"},
+        {{"print-cheque", "", "--db", "none.mdb"}, "NUMBER: an empty value names nothing"},
         // A word that names no subcommand is named; none at all is said as such.
         {{"nosuch"}, "There is no subcommand 'nosuch'"},
         {{}, "A subcommand is required"},

@@ -51,6 +51,23 @@ std::string validUtf8(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toStdString();
 }
 
+void refuseEmptyValues(CLI::App& app)
+{
+    static constexpr const char* kNamingOptions[] = {
+        "--db",     "--to",          "--from",     "--pdf",    "--csv",        "--xlsx",      "--png",
+        "--record", "--output",      "--refused-csv", "--layout", "--slip-layout", "--data",  "--account",
+        "--cheque", "--first",       "--date",     "--today",  "--from-date",  "--to-date",   "--taken-on",
+        "FILE",     "IN",            "OUT",        "PATH",     "DIR",          "JETFILE",     "NUMBER",
+        "DATE",
+    };
+    for (CLI::App* command : app.get_subcommands([](CLI::App*) { return true; })) {
+        for (CLI::Option* option : command->get_options([](CLI::Option* o) { return o->get_expected_min() > 0; }))
+            for (const char* name : kNamingOptions)
+                if (option->check_name(name)) option->check(notEmpty());
+        refuseEmptyValues(*command);
+    }
+}
+
 void printMessage(std::string_view message)
 {
     while (!message.empty() && message.back() == '\n') message.remove_suffix(1);
@@ -156,6 +173,7 @@ int main(int argc, char** argv)
     app.fallthrough(false);
     app.set_version_flag("--version", std::string("pemvora-cli ") + PEMVORA_VERSION);
     for (const AttachFn& attach : registeredCommands()) attach(app);
+    refuseEmptyValues(app);
     useTheProgramsSettings();
 
     std::vector<std::string> args = withTextArguments(std::vector<std::string>(argv, argv + argc));
