@@ -3,6 +3,7 @@
 #include "app/data/backup.h"
 
 #include "app/data/connection.h"
+#include "app/data/databasefile.h"
 #include "app/data/file_driver.h"
 #include "app/data/schema.h"
 #include "app/data/tdata.h"
@@ -226,8 +227,14 @@ fs::path writeBackup(Connection& source, const fs::path& folder, const BackupNam
                                 fmt::format("Cannot make the backup folder '{}': {}", folder.string(), ec.message()),
                                 folder, ec.value(), ec.message());
     }
-    removeStaleTemporaries(folder, parts);
     const std::string stamp = timeStamp(now);
+    int code = 0;
+    const fs::path named = folder / (parts.stem + "-" + stamp + parts.extension);
+    if (const std::string fault = folderFaultFor(named.string(), code); !fault.empty())
+        throw BackupFolderError(BackupFolderError::Cause::NotWritten,
+                                fmt::format("Cannot write '{}': {}", named.string(), fault), folder, code,
+                                std::strerror(code));
+    removeStaleTemporaries(folder, parts);
     const fs::path temporary = folder / (parts.stem + "-" + stamp + parts.extension + randomSuffix());
     try {
         {

@@ -95,10 +95,12 @@ std::vector<std::pair<std::string, int>> numbersHeldTwice(Connection& db)
     return numbers;
 }
 
+std::string noSuchChequeText(std::string_view number) { return fmt::format("没有号码为“{}”的支票!", number); }
+
 std::optional<std::string> storedVoidRefusal(Connection& db, std::string_view number)
 {
     const int cheques = chequesNumbered(db, number);
-    if (cheques == 0) return fmt::format("没有号码为“{}”的支票!", number);
+    if (cheques == 0) return noSuchChequeText(number);
     if (cheques > 1)
         return fmt::format("有 {} 张支票的号码都是“{}”,无法确定作废哪一张,请先在支票窗口中更正号码!", cheques, number);
     const ChequeStatus status = chequeStatus(db, number);
@@ -116,7 +118,7 @@ std::int64_t voidStoredCheque(Connection& db, const VoidRecord& record)
     if (const std::optional<std::string> refusal = storedVoidRefusal(db, record.number)) throw VoidError(*refusal);
     Statement cheque = db.prepare("SELECT rowid FROM ZPJE WHERE zphm = ? ORDER BY rowid");
     cheque.bind({Value(record.number)});
-    if (!cheque.step()) throw VoidError(fmt::format("没有号码为“{}”的支票!", record.number));
+    if (!cheque.step()) throw VoidError(noSuchChequeText(record.number));
     const std::int64_t row = cheque.value(0).toInteger();
     cheque = Statement();
     const ChequeStatus before = chequeStatus(db, record.number);

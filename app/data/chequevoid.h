@@ -45,6 +45,8 @@ struct VoidRecord {
 // program may hold a number twice) leaves every action by number, which
 // voids, prints, journals and pays a number, unable to tell them apart.
 int chequesNumbered(Connection& db, std::string_view number);
+// What the operator is told of a number no stored cheque holds: 没有号码为“N”的支票!
+std::string noSuchChequeText(std::string_view number);
 // Every number that more than one stored cheque carries, with how many carry it.
 std::vector<std::pair<std::string, int>> numbersHeldTwice(Connection& db);
 

@@ -174,6 +174,20 @@ void writeTables(Connection& db, const DatabaseFileOptions& options)
     catchUpNumbering(db);
 }
 
+std::string folderFaultFor(const std::string& path, int& code)
+{
+    std::error_code ec;
+    const fs::path folder = fs::absolute(fs::path(path), ec).parent_path();
+    code = 0;
+    if (!fs::is_directory(folder, ec)) {
+        code = ENOENT;
+        return fmt::format("the folder '{}' does not exist", folder.string());
+    }
+    if (::access(folder.c_str(), W_OK | X_OK) == 0) return {};
+    code = errno;
+    return fmt::format("the folder '{}': {}", folder.string(), std::strerror(code));
+}
+
 void writeChequeDatabase(const std::string& path, const DatabaseFileOptions& options)
 {
     if (isServerAddress(path)) return writeServerDatabase(path, options);
@@ -194,18 +208,13 @@ void writeChequeDatabase(const std::string& path, const DatabaseFileOptions& opt
         throw DatabaseError(DbErrorKind::Usage,
                             fmt::format("The file '{}' exists already; use --force to replace it", path));
 
+    int folderCode = 0;
+    if (const std::string fault = folderFaultFor(path, folderCode); !fault.empty())
+        // A folder there that takes no file is read-only to us (the old
+        // file's import says so in the operator's words); a missing one is not.
+        throw DatabaseError(folderCode == ENOENT ? DbErrorKind::Other : DbErrorKind::ReadOnly,
+                            fmt::format("Cannot write '{}': {}", path, fault));
     const fs::path folder = fs::absolute(fs::path(path), ec).parent_path();
-    if (!fs::is_directory(folder, ec))
-        throw DatabaseError(DbErrorKind::Other,
-                            fmt::format("Cannot write '{}': the folder '{}' does not exist", path,
-                                        folder.string()));
-
-    // The database is written as a temporary file beside the target: a folder
-    // we may not write to is named as the reason, not the temporary file the
-    // database library then fails to create.
-    if (::access(folder.c_str(), W_OK | X_OK) != 0)
-        throw DatabaseError(DbErrorKind::ReadOnly, fmt::format("Cannot write '{}': the folder '{}': {}", path,
-                                                               folder.string(), std::strerror(errno)));
 
     removeStaleTemporaries(folder, path);
     const std::string temporary = temporaryNameBeside(path);

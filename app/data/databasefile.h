@@ -33,6 +33,14 @@ struct DatabaseFileOptions {
 // see writeServerDatabase.
 void writeChequeDatabase(const std::string& path, const DatabaseFileOptions& options);
 
+// Why a new file `path` cannot be made in its folder, in words: "the folder
+// 'F' does not exist", or "the folder 'F': " and the system's reason (a
+// read-only disk, no rights), its errno in `code`. Empty when it can. Every
+// writer of a database file asks before it writes, so that the folder is
+// named as the reason, not the temporary file the database library fails to
+// create.
+std::string folderFaultFor(const std::string& path, int& code);
+
 // Makes the tables of the current layout, the first operator and the demo
 // rows in the (empty) database at a server address, in one transaction. A
 // database that holds any of our tables is refused untouched; `force` is not

@@ -644,7 +644,8 @@ StoredPayments PaymentImporter::store(const PaymentReview& shown)
 
 StoredPayments PaymentImporter::importAtOnce(const BankAccount& account, int chequeType, year_month_day date,
                                              PaymentList list, const PaymentChoices& choices, bool partial,
-                                             PaymentReview& review)
+                                             PaymentReview& review,
+                                             const std::function<void(const PaymentReview&)>& beforeCommit)
 {
     data::Connection& db = data_.ADO1;
     data::Transaction transaction(db);
@@ -654,6 +655,7 @@ StoredPayments PaymentImporter::importAtOnce(const BankAccount& account, int che
     if (review.count(Verdict::Ready) == 0 || (!partial && review.count(Verdict::Ready) != review.list.rows.size()))
         return {};
     StoredPayments stored = write(review);
+    if (beforeCommit) beforeCommit(review);
     transaction.commit();
     return stored;
 }

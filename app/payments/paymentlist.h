@@ -199,9 +199,12 @@ public:
     // Reviews and stores in one transaction, for a caller that asks nothing
     // in between (the command line): the ready rows, and only when every row
     // is ready unless `partial`. The review is put into `review`; nothing
-    // stored returns no numbers.
+    // stored returns no numbers. `beforeCommit`, when given, runs with the
+    // rows written and the transaction still open: what it throws rolls
+    // them back (the file that goes with them could not be written).
     StoredPayments importAtOnce(const BankAccount& account, int chequeType, std::chrono::year_month_day date,
-                                PaymentList list, const PaymentChoices& choices, bool partial, PaymentReview& review);
+                                PaymentList list, const PaymentChoices& choices, bool partial, PaymentReview& review,
+                                const std::function<void(const PaymentReview&)>& beforeCommit = {});
 
 private:
     void judge(PaymentReview& r);

@@ -84,6 +84,17 @@ std::map<std::size_t, Protection>& protections()
 }
 std::size_t nextProtection = 1;
 
+// The files being read, by identity, with the name they were read by.
+struct Input {
+    FileIdentity id;
+    std::string shown;
+};
+std::map<std::size_t, Input>& inputs()
+{
+    static std::map<std::size_t, Input> all;
+    return all;
+}
+
 // SQLite's companions of a database file, written while it is open.
 const char* const kDatabaseCompanions[] = {"-journal", "-wal", "-shm"};
 
@@ -203,6 +214,22 @@ ProtectedFile::~ProtectedFile()
     protections().erase(id_);
 }
 
+InputInUse::InputInUse(const QString& path)
+{
+    const std::optional<FileIdentity> identity = identityOf(local(path));
+    if (!identity) return;
+    const std::lock_guard<std::mutex> lock(protectionsLock);
+    id_ = nextProtection++;
+    inputs().emplace(id_, Input{*identity, path.toStdString()});
+}
+
+InputInUse::~InputInUse()
+{
+    if (id_ == 0) return;
+    const std::lock_guard<std::mutex> lock(protectionsLock);
+    inputs().erase(id_);
+}
+
 namespace {
 
 // The target as the checks compare it: its file (links followed), its
@@ -253,6 +280,9 @@ std::string protectedTargetReason(const QString& path)
     const std::lock_guard<std::mutex> lock(protectionsLock);
     for (const auto& [id, p] : protections())
         if (std::string reason = reasonAgainst(target, p.database, p.backupFolder); !reason.empty()) return reason;
+    if (target.id)
+        for (const auto& [id, input] : inputs())
+            if (input.id == *target.id) return "it is the file \"" + input.shown + "\" that is being read";
     return {};
 }
 
@@ -280,6 +310,7 @@ SafeFile::SafeFile(const QString& path) : path_(followLinks(path)), layer_(curre
     if (const std::string reason = databaseFileReason(path_); !reason.empty())
         throw FileWriteError(cannotWrite(path, reason), EEXIST);
     const bool special = isSpecialTarget(path, path_);
+    special_ = special;
     if (special) {
         // Opened first, so that a target that cannot be written fails before
         // anything is prepared for it.
@@ -324,7 +355,8 @@ SafeFile SafeFile::adopt(const QString& temporary, const QString& path)
 
 SafeFile::SafeFile(SafeFile&& other) noexcept
     : path_(std::move(other.path_)), temporary_(std::move(other.temporary_)), layer_(other.layer_), fd_(other.fd_),
-      targetFd_(other.targetFd_), open_(other.open_), buffer_(std::move(other.buffer_))
+      targetFd_(other.targetFd_), special_(other.special_), open_(other.open_), finished_(other.finished_),
+      buffer_(std::move(other.buffer_))
 {
     other.open_ = false;
     other.fd_ = -1;
@@ -366,7 +398,7 @@ void SafeFile::failIncomplete(const std::string& otherwise)
 
 void SafeFile::write(std::string_view bytes)
 {
-    if (!open_) throw FileWriteError(cannotWrite(path_, "the file is closed"), EBADF);
+    if (!open_ || finished_) throw FileWriteError(cannotWrite(path_, "the file is closed"), EBADF);
     if (buffer_.size() + bytes.size() > kBufferSize) flush();
     if (bytes.size() >= kBufferSize) {
         buffer_.assign(bytes);
@@ -389,9 +421,10 @@ void SafeFile::flush()
     buffer_.clear();
 }
 
-void SafeFile::commit(Publish publish)
+void SafeFile::finishWriting(Publish publish)
 {
     if (!open_) throw FileWriteError(cannotWrite(path_, "the file is closed"), EBADF);
+    if (finished_) return;
     flush();
     if (const int code = layer_->sync(fd_); code != 0) failWith(code);
     const int closed = layer_->close(fd_);
@@ -402,6 +435,14 @@ void SafeFile::commit(Publish publish)
         // replaced, and only when its writer may write over what is there.
         if (publish == Publish::KeepExisting) failWith(EEXIST);
         copyIntoTarget();
+    }
+    finished_ = true;
+}
+
+void SafeFile::commit(Publish publish)
+{
+    finishWriting(publish);
+    if (special_) {
         open_ = false;
         layer_->remove(local(temporary_));
         return;

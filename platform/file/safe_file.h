@@ -103,8 +103,23 @@ private:
     std::size_t id_;
 };
 
+// While it lives, no SafeFile writes over `path`, the same file by any name
+// (a link, a hard link, "./" and ".."): a file the program is reading (a
+// template, a prepared report, a payment list), which an output written over
+// it would destroy. A name that names no file holds nothing.
+class InputInUse {
+public:
+    explicit InputInUse(const QString& path);
+    ~InputInUse();
+    InputInUse(const InputInUse&) = delete;
+    InputInUse& operator=(const InputInUse&) = delete;
+
+private:
+    std::size_t id_ = 0;
+};
+
 // Why no output may be written to `path` (it is an open database or a backup
-// of one), in words; empty when it may be.
+// of one, or a file being read), in words; empty when it may be.
 std::string protectedTargetReason(const QString& path);
 // The same against one database file and its backup folder, open or not.
 std::string targetReasonAgainst(const QString& path, const std::string& databaseFile, const std::string& backupFolder);
@@ -132,8 +147,14 @@ public:
 
     // Buffered; throws FileWriteError (the temporary is gone then).
     void write(std::string_view bytes);
-    // Writes what is buffered, syncs, closes and renames the temporary to the
-    // target. Throws FileWriteError, the target untouched.
+    // Writes what is buffered, syncs and closes the temporary: every byte is
+    // on the disk and only the rename is left, for a writer that must know the
+    // file can be written before it stores what the file goes with. A device
+    // or a FIFO gets its bytes here. Throws FileWriteError, the target
+    // untouched (the temporary gone); nothing may be written after it.
+    void finishWriting(Publish publish = Publish::Replace);
+    // Finishes the writing if it is not finished, then renames the temporary
+    // to the target. Throws FileWriteError, the target untouched.
     void commit(Publish publish = Publish::Replace);
     // Removes the temporary; the target stays as it was.
     void discard() noexcept;
@@ -154,7 +175,9 @@ private:
     FileLayer* layer_;
     int fd_ = -1;
     int targetFd_ = -1;   // the device or FIFO written into; -1 for a regular file
+    bool special_ = false;   // the target is a device or a FIFO
     bool open_ = false;
+    bool finished_ = false;   // every byte written and synced; the rename is left
     std::string buffer_;
 };
 

@@ -106,7 +106,7 @@ public:
     void LoadFromBytes(std::string_view bytes, TemplateOrigin origin = TemplateOrigin::File);
     // False when the file does not exist (nothing changes); otherwise reads it
     // and sets TemplateFileName (not after a refused password). A file that
-    // exists but cannot be opened raises TemplateFileError.
+    // exists but cannot be opened, or is empty, raises TemplateFileError.
     bool LoadFromFile(const std::string& fileName);
 
     // First object of any page whose name equals `name` ignoring case.

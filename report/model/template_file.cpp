@@ -396,6 +396,10 @@ bool TfrReport::LoadFromFile(const std::string& fileName)
         if (e.fault() == file::InputFault::Missing) return false;
         throw TemplateFileError(fmt::format("Cannot open file \"{}\": {}", text::gbkToUtf8(fileName), e.reason()));
     }
+    // An empty stream is a report without a template; an empty file is no
+    // template at all (cut off, or written over), never a blank page to print.
+    if (bytes.empty())
+        throw TemplateFileError(fmt::format("The template file \"{}\" is empty", text::gbkToUtf8(fileName)));
     LoadFromBytes(bytes, TemplateOrigin::File);
     // A refused password leaves an empty "Untitled" report, not one that a
     // save would write over the protected file.

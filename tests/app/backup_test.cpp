@@ -649,6 +649,34 @@ TEST(ProgramBackups, ADatabaseAnotherProgramHoldsIsNamedAndSaidToBeUnchanged)
     EXPECT_EQ(filesIn(backupFolderFor(db)), std::set<std::string>{});
 }
 
+// A folder the backup cannot be written into (a read-only disk) is named as
+// the reason, as a new database's folder is, not the temporary file that the
+// database library failed to create; nothing is left there.
+TEST(Backup, AFolderThatTakesNoFileIsNamedAsTheReason)
+{
+    TempDir dir;
+    makeDatabase(dir);
+    pemvora::testsupport::SmallDisk readOnly(pemvora::testsupport::SmallDisk::Mount::ReadOnly);
+    if (!readOnly.mounted()) GTEST_SKIP() << "a read-only disk needs root to mount a tmpfs (" << std::strerror(errno) << ")";
+    const std::string folder = readOnly.path("").toStdString();
+    const CliRun backup = cli(dir, "backup --to '" + folder + "'");
+    EXPECT_EQ(backup.exitCode, 1);
+    EXPECT_THAT(backup.err, HasSubstr("Cannot write '" + folder));
+    EXPECT_THAT(backup.err, HasSubstr("': the folder '"));
+    EXPECT_THAT(backup.err, HasSubstr("': Read-only file system"));
+    EXPECT_THAT(backup.err, Not(HasSubstr(".tmp-")));
+    EXPECT_EQ(filesIn(folder), std::set<std::string>{});
+    // The program's backup says it of its folder, in its words.
+    const fs::path backups = backupFolderFor(dir.file("banck.mdb"));
+    fs::create_directory_symlink(folder, backups);
+    pemvora::testsupport::RecordingUi ui;
+    EXPECT_FALSE(pemvora::app::DatabaseBackup(dir.file("banck.mdb"), ui, 5).onRequest());
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_THAT(ui.shown[0].text, HasSubstr("无法把备份写入备份文件夹“" + backups.string() + "”,备份没有完成!"));
+    EXPECT_THAT(ui.shown[0].text, HasSubstr("详细信息:Read-only file system"));
+    EXPECT_THAT(ui.shown[0].text, Not(HasSubstr(".tmp-")));
+}
+
 // A backup folder that cannot be made (a file has its name) or whose disk is
 // full is said as the backup's fault, naming the folder, never as a change of
 // the database that was lost; the database is unchanged and no backup or

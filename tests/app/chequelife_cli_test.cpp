@@ -60,6 +60,10 @@ TEST(CliChequeLife, BooksVoidsHistoryAndTheStateFilter)
         {"void 50336019 --reason \"$(printf '%0101d' 0)\" --db none.mdb", 2, "作废原因最多 100 个字"},
         {"void 50336019 --reason 금액 --db none.mdb", 2, "금"},
         {"register --status lost --csv out.csv", 2, "--status"},
+        // A number no cheque holds, nor ever held, is said as void says it.
+        {"history 99999999", 1, "没有号码为“99999999”的支票!"},
+        {"journal --cheque abc", 1, "没有号码为“abc”的支票!"},
+        {"history ''", 2, "NUMBER"},
     };
     for (const Refused& r : refused) {
         SCOPED_TRACE(r.args);
@@ -91,6 +95,9 @@ TEST(CliChequeLife, BooksVoidsHistoryAndTheStateFilter)
     EXPECT_THAT(rows[1], HasSubstr("\t作废\t状态 未打印 → 作废\t金额写错"));
     EXPECT_EQ(lines(cli(dir, "history 50336002").out).size(), 2u);
     EXPECT_EQ(lines(cli(dir, "history 10203301").out).size(), 1u);
+    // A cheque that is there but has no history, or no print, is no failure.
+    EXPECT_EQ(cli(dir, "history 10203301").exitCode, 0);
+    EXPECT_EQ(cli(dir, "journal --cheque 10203301").exitCode, 0);
 
     const CliRun voided = cli(dir, "register --status void --csv out.csv");
     ASSERT_EQ(voided.exitCode, 0) << voided.err;

@@ -457,14 +457,26 @@ TEST_F(ChequePdfFixture, AnUnknownNumberOrAMissingOrDamagedTemplatePrintsNothing
     EXPECT_FALSE(std::filesystem::exists(dir.file("missing.pdf")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("none.pdf")));
 
-    // A template that cannot be read is not printed half: the loader's message.
-    std::filesystem::rename(dir.file("cash3.frf"), dir.file("cash3.frf.away"));
-    std::ofstream(dir.file("cash3.frf"), std::ios::binary) << "not a template";
-    const CliRun damaged = cli(dir, "print-cheque 20003 --pdf damaged.pdf");
-    std::filesystem::rename(dir.file("cash3.frf.away"), dir.file("cash3.frf"));
-    EXPECT_EQ(damaged.exitCode, 1);
-    EXPECT_FALSE(damaged.err.empty());
-    EXPECT_FALSE(std::filesystem::exists(dir.file("damaged.pdf")));
+    // A template that cannot be read is not printed half, nor an empty one
+    // as a blank cheque: named, with why.
+    const std::string journalBefore = cli(dir, "journal").out;
+    const struct {
+        const char* bytes;
+        const char* said;
+    } unreadable[] = {{"not a template", "信用联社的支票模板文件“cash3.frf”已损坏,无法读取,未打印!"},
+                      {"", "详细信息:文件是空的(0 字节)"}};
+    for (const auto& u : unreadable) {
+        SCOPED_TRACE(u.bytes);
+        std::filesystem::rename(dir.file("cash3.frf"), dir.file("cash3.frf.away"));
+        std::ofstream(dir.file("cash3.frf"), std::ios::binary) << u.bytes;
+        const CliRun damaged = cli(dir, "print-cheque 20003 --reprint --pdf damaged.pdf");
+        std::filesystem::rename(dir.file("cash3.frf.away"), dir.file("cash3.frf"));
+        EXPECT_EQ(damaged.exitCode, 1);
+        EXPECT_FALSE(damaged.err.empty());
+        EXPECT_NE(damaged.err.find(u.said), std::string::npos) << damaged.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("damaged.pdf")));
+    }
+    EXPECT_EQ(cli(dir, "journal").out, journalBefore);
 
     const CliRun badMode = cli(dir, "print-cheque 10000 --mode 其他 --pdf x.pdf");
     EXPECT_EQ(badMode.exitCode, 2);

@@ -749,14 +749,22 @@ TEST(PaymentsCli, VerdictsDryRunPartialAndTheRefusedRowsAsTheUserRunsIt)
     EXPECT_EQ(csv[0], "\xEF\xBB\xBF行号,收款单位,金额,用途,日期,支票号码,附加信息,开户银行,账号,原因\r");
     EXPECT_EQ(csv[1], "8,北京顺通货运有限公司,500,运费,,,,,,\"用途“运费”不在用途列表中,请从列表中选择\"\r");
 
-    // A full disk under the refused rows: the cheques stored are said, and the
-    // failure (上海新客户有限公司 is a payee now).
+    // A full disk under the refused rows: they are written before the
+    // cheques' transaction commits, so the failure stores nothing and a retry
+    // stores them once (上海新客户有限公司 is a payee now).
     const std::string full = pemvora::test::fullDevice(QString::fromStdString(dir.path().string())).toStdString();
-    const CliRun diskFull = cli(dir, "import-payments '" + fixture("payments-utf8.csv") +
-                                         "' --account 110902345610801 --type transfer --partial --refused-csv '" + full + "'");
+    const std::string utf8List = "import-payments '" + fixture("payments-utf8.csv") +
+                                 "' --account 110902345610801 --type transfer --partial --refused-csv ";
+    const CliRun diskFull = cli(dir, utf8List + "'" + full + "'");
     EXPECT_EQ(diskFull.exitCode, 1);
-    EXPECT_THAT(diskFull.out, HasSubstr("stored 3 cheque(s) of 17 rows: 50336006 to 50336008"));
-    EXPECT_THAT(diskFull.err, HasSubstr("3 cheque(s) were stored; the rows not stored were not written: Cannot write"));
+    EXPECT_EQ(diskFull.out, "");
+    EXPECT_THAT(diskFull.err, HasSubstr("nothing was stored: the rows not stored cannot be written: Cannot write"));
+    EXPECT_THAT(diskFull.err, HasSubstr("No space left on device"));
+    EXPECT_EQ(countRows(dir.file("banck.mdb"), "SELECT count(*) FROM ZPJE"), 13);
+    const CliRun retried = cli(dir, utf8List + "refused-utf8.csv");
+    ASSERT_EQ(retried.exitCode, 0) << retried.err;
+    EXPECT_THAT(retried.out, HasSubstr("stored 3 cheque(s) of 17 rows: 50336006 to 50336008"));
+    EXPECT_EQ(lines(readFile(dir.file("refused-utf8.csv"))).size(), 15u);
     EXPECT_EQ(countRows(dir.file("banck.mdb"), "SELECT count(*) FROM ZPJE"), 16);
 
     // A file for the refused rows that cannot be made (no such folder, the

@@ -261,5 +261,52 @@ TEST_F(SafeFileTest, TheOpenDatabaseAndItsBackupsAreNeverOverwritten)
     EXPECT_EQ(contentsOf(at("banck.mdb")), "kept banck.mdb");
 }
 
+// A file being read is no output's target, by any name, while it is held;
+// a name that was no file when it was held holds nothing.
+TEST_F(SafeFileTest, AFileBeingReadIsNeverOverwrittenWhileItIsHeld)
+{
+    put(at("list.csv"), "kept");
+    ASSERT_TRUE(QDir(dir.path()).mkpath("sub"));
+    ASSERT_TRUE(QFile::link(at("list.csv"), at("link.pdf")));
+    ASSERT_EQ(::link(QFile::encodeName(at("list.csv")).constData(), QFile::encodeName(at("hard.png")).constData()), 0);
+    {
+        const InputInUse list(at("list.csv"));
+        const InputInUse missing(at("new.csv"));
+        for (const char* target : {"list.csv", "./sub/../list.csv", "link.pdf", "hard.png"}) {
+            SCOPED_TRACE(target);
+            EXPECT_NE(protectedTargetReason(at(target)).find("list.csv\" that is being read"), std::string::npos);
+            EXPECT_THROW(writeWholeFile(at(target), "an output"), FileWriteError);
+            EXPECT_EQ(contentsOf(at("list.csv")), "kept");
+        }
+        writeWholeFile(at("new.csv"), "a new file");
+    }
+    EXPECT_EQ(protectedTargetReason(at("list.csv")), "");
+    writeWholeFile(at("link.pdf"), "released");
+    EXPECT_EQ(contentsOf(at("list.csv")), "released");
+}
+
+// Written and synced before the rest of the work: the target changes only at
+// commit(); a file never committed leaves no trace, and nothing more is written.
+TEST_F(SafeFileTest, AFileFinishedBeforeItsCommitChangesTheTargetOnlyAtTheCommit)
+{
+    put(at("rows.csv"), "old");
+    {
+        SafeFile file(at("rows.csv"));
+        file.write("new");
+        file.finishWriting();
+        EXPECT_EQ(contentsOf(at("rows.csv")), "old");
+        EXPECT_THROW(file.write("more"), FileWriteError);
+        file.commit();
+    }
+    EXPECT_EQ(contentsOf(at("rows.csv")), "new");
+    {
+        SafeFile abandoned(at("rows.csv"));
+        abandoned.write("never");
+        abandoned.finishWriting();
+    }
+    EXPECT_EQ(contentsOf(at("rows.csv")), "new");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"rows.csv"}));
+}
+
 } // namespace
 } // namespace pemvora::file

@@ -15,14 +15,17 @@
 namespace pemvora::testsupport {
 
 // A 256 KiB tmpfs in a temporary folder, filled up once the files a test needs
-// are in it; unmounted at the end.
+// are in it; unmounted at the end. Mounted read-only, it is a folder that
+// nothing can be written into, whoever the user (root ignores a folder's
+// rights, not a read-only disk).
 class SmallDisk {
 public:
-    SmallDisk()
+    enum class Mount { ReadWrite, ReadOnly };
+    explicit SmallDisk(Mount how = Mount::ReadWrite)
     {
         if (::geteuid() != 0) return;
-        mounted_ = dir_.isValid() && ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs", 0,
-                                             "size=256k,mode=0755") == 0;
+        mounted_ = dir_.isValid() && ::mount("tmpfs", QFile::encodeName(dir_.path()).constData(), "tmpfs",
+                                             how == Mount::ReadOnly ? MS_RDONLY : 0, "size=256k,mode=0755") == 0;
     }
     ~SmallDisk()
     {

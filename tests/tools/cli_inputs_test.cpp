@@ -119,6 +119,20 @@ TEST(CliInputs, AValueThatCanNeverBeValidIsBadUsageNamingIt)
         {{"make-templates", "模板한"}, "'模板한': the character \"한\" (U+D55C)"},
         {{"register", "--pdf", "登记簿한.pdf", "--db", "missing.mdb"}, "'登记簿한.pdf': the character \"한\" (U+D55C)"},
         {{"register", "--pdf", "😀.pdf", "--db", "missing.mdb"}, "'😀.pdf': the character \"😀\" (U+1F600)"},
+        // An empty file, folder, number or day names nothing: never taken as not given.
+        {{"register", "--csv", ""}, "--csv: an empty value names nothing"},
+        {{"make-db", ""}, "PATH: an empty value names nothing"},
+        {{"import-old", "J.mdb", "--to", ""}, "--to: an empty value names nothing"},
+        {{"void", "", "--reason", "x"}, "NUMBER: an empty value names nothing"},
+        {{"history", ""}, "NUMBER: an empty value names nothing"},
+        {{"journal", "--cheque", ""}, "--cheque: an empty value names nothing"},
+        {{"import-payments", "p.csv", "--account", "1", "--type", "cash", "--date", ""},
+         "--date: an empty value names nothing"},
+        {{"backup", "--to", ""}, "--to: an empty value names nothing"},
+        {{"print-cheque", "", "--db", "none.mdb"}, "NUMBER: an empty value names nothing"},
+        // A word that names no subcommand is named; none at all is said as such.
+        {{"nosuch"}, "There is no subcommand 'nosuch'"},
+        {{}, "A subcommand is required"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -131,8 +145,9 @@ TEST(CliInputs, AValueThatCanNeverBeValidIsBadUsageNamingIt)
 }
 
 // The PDF files the cheque printing writes are named through Qt, which takes
-// any name: 한 and 😀 are written. A name that cannot be written, an empty one
-// too, fails with the reason, and never sends the pages to a printer instead.
+// any name: 한 and 😀 are written. A name that cannot be written fails with the
+// reason, an empty one is bad usage, and neither sends the pages to a printer
+// instead.
 TEST(CliInputs, APdfFileIsWrittenUnderTheNameGivenOrFailsWithTheReason)
 {
     QTemporaryDir dir;
@@ -143,11 +158,12 @@ TEST(CliInputs, APdfFileIsWrittenUnderTheNameGivenOrFailsWithTheReason)
     const QStringList commands[] = {{"calibration-sheet"}, {"print-cheque", "10203301", "--reprint"}, {"print", emptyPage}};
     const struct {
         const char* name;
+        int exitCode;
         const char* said;
     } failures[] = {
-        {"", "Cannot write \"\": No such file or directory"},
-        {".", "Cannot write \".\": Is a directory"},
-        {"missing/cheque.pdf", "Cannot write \"missing/cheque.pdf\": No such file or directory"},
+        {"", 2, "--pdf: an empty value names nothing"},
+        {".", 1, "Cannot write \".\": Is a directory"},
+        {"missing/cheque.pdf", 1, "Cannot write \"missing/cheque.pdf\": No such file or directory"},
     };
     for (const QStringList& command : commands) {
         SCOPED_TRACE(command.join(' ').toStdString());
@@ -163,7 +179,7 @@ TEST(CliInputs, APdfFileIsWrittenUnderTheNameGivenOrFailsWithTheReason)
             SCOPED_TRACE(f.name);
             const CliRun run = cli(command + QStringList{"--pdf", QString::fromUtf8(f.name)}, folder);
             EXPECT_FALSE(run.crashed);
-            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.exitCode, f.exitCode);
             EXPECT_EQ(run.out, "");
             EXPECT_THAT(run.err, HasSubstr(f.said));
         }

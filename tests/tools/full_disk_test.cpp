@@ -315,6 +315,26 @@ TEST(FullTmpfs, EveryCommandFailsSaysWhyAndLeavesTheOldFiles)
     EXPECT_NE(printed.err.find("No space left on device"), std::string::npos) << printed.err;
     EXPECT_NE(printed.err.find("cheque.pdf"), std::string::npos) << printed.err;
     EXPECT_EQ(changes(before, filesIn(disk.path(""))), "");
+
+    // import-payments --refused-csv: the rows not stored are written whole
+    // before the cheques' transaction commits; a disk that takes none of
+    // them leaves the cheques unstored too.
+    ASSERT_EQ(cli({"cheque-book", "add", "--account", "110902345610801", "--type", "transfer", "--first", "50336001",
+                   "--count", "50"},
+                  dir)
+                  .exitCode,
+              0);
+    const std::string cheques = cli({"cheques"}, dir).out;
+    const clitest::CliRun imported =
+        cli({"import-payments", QStringLiteral(PEMVORA_SOURCE_DIR "/tests/app/fixtures/payments/payments-utf8.csv"),
+             "--account", "110902345610801", "--type", "transfer", "--partial", "--refused-csv", disk.path("refused.csv")},
+            dir);
+    EXPECT_EQ(imported.exitCode, 1) << imported.out;
+    EXPECT_NE(imported.err.find("nothing was stored"), std::string::npos) << imported.err;
+    EXPECT_NE(imported.err.find("No space left on device"), std::string::npos) << imported.err;
+    EXPECT_NE(imported.err.find("refused.csv"), std::string::npos) << imported.err;
+    EXPECT_EQ(cli({"cheques"}, dir).out, cheques) << "cheques were stored";
+    EXPECT_EQ(changes(before, filesIn(disk.path(""))), "");
 }
 
 } // namespace

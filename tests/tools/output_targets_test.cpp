@@ -51,6 +51,13 @@ protected:
     QString backupName;
 };
 
+void put(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
 TEST_F(OutputTargets, NoCommandWritesOverItsOpenDatabaseOrABackupOfIt)
 {
     ASSERT_TRUE(QFile::link(folder() + "/banck.mdb", folder() + "/register.csv"));
@@ -84,11 +91,64 @@ TEST_F(OutputTargets, NoCommandWritesOverItsOpenDatabaseOrABackupOfIt)
     EXPECT_EQ(cliIn(folder(), {"check"}).exitCode, 0);
 }
 
-void put(const QString& path, const QByteArray& bytes)
+
+// No output is written over a file the command reads, by any name (a link
+// to it, "./"): the template, the prepared report, the CSV data, the payment
+// list, the templates a cheque prints from, the description of the forms.
+// It is refused before anything is printed, journaled or stored.
+TEST_F(OutputTargets, NoCommandWritesOverAFileItReads)
 {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PEMVORA_SOURCE_DIR "/fuzz/corpus/template_loader/empty_page.frf"),
+                            folder() + "/page.frf"));
+    ASSERT_EQ(cliIn(folder(), {"prepare", "page.frf", "-o", "pages.frp"}).exitCode, 0);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PEMVORA_SOURCE_DIR "/tests/app/fixtures/payments/payments-utf8.csv"),
+                            folder() + "/p.csv"));
+    ASSERT_TRUE(QFile::link(folder() + "/p.csv", folder() + "/list.csv"));
+    put(folder() + "/rows.csv", "a,b\n1,2\n");
+    const QStringList payments{"import-payments", "p.csv", "--account", "110902345610801", "--type", "transfer",
+                               "--partial", "--refused-csv"};
+    struct Case {
+        QStringList args;
+        QString target;
+        const char* read;
+    };
+    const Case cases[] = {
+        {{"render", "pages.frp", "--png", "pages.frp"}, "pages.frp", "pages.frp"},
+        {{"render", "pages.frp", "--record", "./pages.frp"}, "./pages.frp", "pages.frp"},
+        {{"render", "page.frf", "--png", "page.frf", "a=1"}, "page.frf", "page.frf"},
+        {{"print", "page.frf", "--pdf", "page.frf"}, "page.frf", "page.frf"},
+        {{"print", "pages.frp", "--pdf", folder() + "/pages.frp"}, folder() + "/pages.frp", "pages.frp"},
+        {{"print", "page.frf", "--data", "d=rows.csv", "--pdf", "rows.csv"}, "rows.csv", "rows.csv"},
+        {{"prepare", "page.frf", "-o", "page.frf"}, "page.frf", "page.frf"},
+        {{"prepare", "page.frf", "--data", "d=rows.csv", "-o", "rows.csv"}, "rows.csv", "rows.csv"},
+        {{"resave", "carry.frf", "./carry.frf"}, "./carry.frf", "carry.frf"},
+        {{"print-cheque", "10203301", "--pdf", "carry.frf"}, "carry.frf", "carry.frf"},
+        {{"print-cheque", "10203301", "20451120", "--pdf", "acarry1.frf"}, "acarry1.frf", "acarry1.frf"},
+        {{"print-deposit-slip", "10203301", "--pdf", "deposit.frf"}, "deposit.frf", "deposit.frf"},
+        {payments + QStringList{"p.csv"}, "p.csv", "p.csv"},
+        {payments + QStringList{"list.csv"}, "list.csv", "p.csv"},
+        {payments + QStringList{"cash.frf"}, "cash.frf", "cash.frf"},
+        {{"register", "--pdf", "register.frf"}, "register.frf", "register.frf"},
+        {{"make-templates", ".", "--force", "--layout", "cash.frf"}, "./cash.frf", "cash.frf"},
+    };
+    const Files before = filesIn(folder());
+    const std::string journalBefore = journal();
+    const std::string chequesBefore = cliIn(folder(), {"cheques"}).out;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const clitest::CliRun run = cliIn(folder(), c.args);
+        EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+        EXPECT_TRUE(run.out.empty()) << run.out;
+        EXPECT_NE(run.err.find("Cannot write \"" + c.target.toStdString() + "\": it is the file"), std::string::npos)
+            << run.err;
+        EXPECT_NE(run.err.find(std::string(c.read) + "\" that is being read"), std::string::npos) << run.err;
+        EXPECT_TRUE(filesIn(folder()) == before) << "a file changed";
+        EXPECT_EQ(journal(), journalBefore) << "a print was journaled";
+        EXPECT_EQ(cliIn(folder(), {"cheques"}).out, chequesBefore) << "a cheque was stored";
+    }
+    // Another name is written as before.
+    const clitest::CliRun printed = cliIn(folder(), {"print-cheque", "10203301", "--pdf", "cheque.pdf"});
+    EXPECT_EQ(printed.exitCode, 0) << printed.err;
 }
 
 // A database that no command has open is no output's to replace either:

@@ -5,9 +5,11 @@
 // that number (under its earlier numbers too), or of a number no cheque holds,
 // oldest first, one tab-separated line each: its number, the time, the
 // operator, what was done, what changed from what to what, and the reason. A
-// number two stored cheques hold is refused, as print-cheque and void refuse it.
+// number two stored cheques hold is refused, as print-cheque and void refuse it;
+// one that no cheque holds and nothing was recorded under fails as void fails.
 
 #include "app/data/chequehistory.h"
+#include "app/data/chequevoid.h"
 #include "app/data/schema.h"
 #include "app/data/tdata.h"
 #include "tools/pemvora-cli/command.h"
@@ -45,6 +47,11 @@ pemvora::cli::Registration reg{[](CLI::App& root) {
             data::Connection db;
             data::openAtCurrentLayout(db, o->db);
             entries = data::readHistory(db, o->number);
+            // Nothing recorded and no cheque: a number mistyped, not an empty history.
+            if (entries.empty() && data::chequesNumbered(db, o->number) == 0)
+                throw cli::CommandFailure(data::noSuchChequeText(o->number));
+        } catch (const cli::CommandFailure&) {
+            throw;
         } catch (const std::exception& e) {
             throw cli::CommandFailure(e.what());
         }

@@ -19,6 +19,7 @@
 #include "app/statement/statement.h"
 #include "platform/file/safe_file.h"
 #include "tools/pemvora-cli/command.h"
+#include "tools/pemvora-cli/files_read.h"
 #include "tools/pemvora-cli/gui_session.h"
 #include "tools/pemvora-cli/line_fields.h"
 #include "tools/pemvora-cli/system_user.h"
@@ -95,6 +96,9 @@ pemvora::cli::Registration reg{[](CLI::App& root) {
         // Payees are measured against the payee boxes of the templates in the
         // current folder, as print-cheque prints from them: text measures need Qt's GUI side.
         cli::ensureGuiSession();
+        cli::FilesRead read(cli::chequeTemplateFiles());
+        read.add(a->file);
+        cli::FilesRead::refuseOutputs({a->refusedCsv});
         try {
             PaymentList list = readPaymentFile(a->file, a->sheet.empty() ? std::nullopt : std::optional(a->sheet));
             data::TData data(a->db);
@@ -116,17 +120,33 @@ pemvora::cli::Registration reg{[](CLI::App& root) {
                     throw cli::CommandFailure(fmt::format("nothing was stored: {}", e.what()));
                 }
             }
+            // The rows not stored are written whole before the cheques'
+            // transaction commits, and a failure rolls it back: a command
+            // that fails has stored nothing. The file takes its name after.
+            const auto writeRefusedBeforeCommit = [&](const PaymentReview& written) {
+                if (!refusedTarget || written.count(Verdict::Ready) == written.list.rows.size()) return;
+                try {
+                    refusedTarget->write(refusedRowsCsv(written));
+                    refusedTarget->finishWriting();
+                } catch (const std::exception& e) {
+                    throw cli::CommandFailure(fmt::format("nothing was stored: the rows not stored cannot be written: {}",
+                                                          e.what()));
+                }
+            };
             PaymentReview review;
             StoredPayments stored;
             if (a->dryRun) review = importer.review(account, type, day, std::move(list), choices);
-            else stored = importer.importAtOnce(account, type, day, std::move(list), choices, a->partial, review);
+            else
+                stored = importer.importAtOnce(account, type, day, std::move(list), choices, a->partial, review,
+                                               writeRefusedBeforeCommit);
             printRows(review);
             const std::size_t ready = review.count(Verdict::Ready), rows = review.list.rows.size();
-            // The rows not stored, once what was stored (or not) is said.
-            const auto writeRefused = [&](const std::string& done) {
+            // The rows not stored, once what was stored (or not) is said;
+            // after a store they were written already, and take their name.
+            const auto writeRefused = [&](const std::string& done, bool writtenBeforeCommit = false) {
                 if (!refusedTarget || ready == rows) return;
                 try {
-                    refusedTarget->write(refusedRowsCsv(review));
+                    if (!writtenBeforeCommit) refusedTarget->write(refusedRowsCsv(review));
                     refusedTarget->commit();
                 } catch (const std::exception& e) {
                     throw cli::CommandFailure(fmt::format("{}; the rows not stored were not written: {}", done, e.what()));
@@ -151,7 +171,7 @@ pemvora::cli::Registration reg{[](CLI::App& root) {
                                      stored.numbers.front(), stored.numbers.back(),
                                      added.empty() ? std::string() : "; payees added: " + added);
             std::cout.flush();
-            writeRefused(fmt::format("{} cheque(s) were stored", stored.numbers.size()));
+            writeRefused(fmt::format("{} cheque(s) were stored", stored.numbers.size()), true);
         } catch (const pemvora::cli::CommandFailure&) {
             throw;
         } catch (const std::exception& e) {

@@ -4,9 +4,12 @@
 // line in the order they were printed, tab-separated: the journal number, the
 // time, the cheque number, the operator, how it was printed (打印, 批量打印,
 // 命令行), where ("PDF: FILE" or the printer), the template, the offset in
-// millimetres (X,Y) and the values as printed (a JSON object).
+// millimetres (X,Y) and the values as printed (a JSON object). A --cheque
+// number that no cheque holds or held fails, as void fails.
 
 #include "app/cheque/chequejournal.h"
+#include "app/data/chequehistory.h"
+#include "app/data/chequevoid.h"
 #include "app/data/printjournal.h"
 #include "app/data/schema.h"
 #include "app/data/tdata.h"
@@ -35,6 +38,12 @@ pemvora::cli::Registration reg{[](CLI::App& root) {
             pemvora::data::Connection db;
             pemvora::data::openAtCurrentLayout(db, o->db);
             prints = pemvora::data::readPrints(db, o->cheque);
+            // A number no cheque holds, nor ever held: mistyped, not a cheque never printed.
+            if (o->cheque && prints.empty() && pemvora::data::chequesNumbered(db, *o->cheque) == 0
+                && pemvora::data::readHistory(db, *o->cheque).empty())
+                throw pemvora::cli::CommandFailure(pemvora::data::noSuchChequeText(*o->cheque));
+        } catch (const pemvora::cli::CommandFailure&) {
+            throw;
         } catch (const std::exception& e) {
             throw pemvora::cli::CommandFailure(e.what());
         }

@@ -19,6 +19,7 @@
 #include "app/templates/addmissing.h"
 #include "app/templates/chequeform.h"
 #include "tools/pemvora-cli/command.h"
+#include "tools/pemvora-cli/files_read.h"
 #include "tools/pemvora-cli/gui_session.h"
 #include "tools/pemvora-cli/template_session.h"
 
@@ -103,6 +104,11 @@ void addMissing(const Options& o, const ChequeFormDescription& cheques, const Ch
 
 void run(const Options& o)
 {
+    // No template is written over a description being read.
+    const FilesRead read({o.layout, o.slipLayout});
+    std::vector<std::string> written = chequeTemplateFiles(o.folder);
+    written.push_back((fs::path(o.folder) / app::kRegisterTemplateFile).string());
+    FilesRead::refuseOutputs(written);
     const ChequeFormDescription layout = description(o.layout, false);
     const ChequeFormDescription slipLayout = description(o.slipLayout, true);
     if (o.addMissing) return addMissing(o, layout, slipLayout);

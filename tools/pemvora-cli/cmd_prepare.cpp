@@ -9,6 +9,7 @@
 #include "tools/pemvora-cli/command.h"
 #include "tools/pemvora-cli/csv_sources.h"
 #include "tools/pemvora-cli/expression_args.h"
+#include "tools/pemvora-cli/files_read.h"
 #include "tools/pemvora-cli/template_session.h"
 
 #include "report/engine/prepare.h"
@@ -26,6 +27,9 @@ using namespace pemvora::report;
 void run(const std::string& file, const std::string& out, const std::vector<std::string>& assignments,
          const std::vector<std::string>& data)
 {
+    FilesRead read({file});
+    for (const std::string& d : data) read.add(dataFileOf(d));
+    FilesRead::refuseOutputs({out});
     ensureGuiSession();
     resetEngine();
     CsvSources csv;

@@ -10,6 +10,7 @@
 #include "tools/pemvora-cli/command.h"
 #include "tools/pemvora-cli/csv_sources.h"
 #include "tools/pemvora-cli/expression_args.h"
+#include "tools/pemvora-cli/files_read.h"
 #include "tools/pemvora-cli/printer_option.h"
 #include "tools/pemvora-cli/template_session.h"
 
@@ -89,6 +90,9 @@ struct CollectMessages {
 
 void run(const PrintOptions& o)
 {
+    FilesRead read({o.file});
+    for (const std::string& d : o.data) read.add(dataFileOf(d));
+    FilesRead::refuseOutputs({o.pdf});
     ensureGuiSession();
     resetEngine();
     CsvSources csv;

@@ -32,6 +32,7 @@
 // it was printed.
 
 #include "tools/pemvora-cli/command.h"
+#include "tools/pemvora-cli/files_read.h"
 #include "tools/pemvora-cli/system_user.h"
 #include "tools/pemvora-cli/gui_session.h"
 #include "tools/pemvora-cli/offset_option.h"
@@ -290,6 +291,8 @@ Registration printChequeCommand{[](CLI::App& root) {
         if (const std::optional<std::string> twice = namedTwice(o->numbers))
             throw CLI::ValidationError("NUMBER", "cheque " + *twice + " is named more than once; a batch prints each "
                                                  "cheque once");
+        const FilesRead templates(chequeTemplateFiles());
+        FilesRead::refuseOutputs({o->pdf});
         if (batch || o->slips != app::BatchSlips::None) printBatch(*o);
         else printCheque(*o);
     });
@@ -311,6 +314,8 @@ Registration printDepositSlipCommand{[](CLI::App& root) {
         o->toPdf = pdf->count() > 0;
         if (const std::optional<std::string> twice = namedTwice(o->numbers))
             throw CLI::ValidationError("NUMBER", "cheque " + *twice + " is named more than once");
+        const FilesRead templates(chequeTemplateFiles());
+        FilesRead::refuseOutputs({o->pdf});
         printBatch(*o);
     });
 }};

@@ -21,6 +21,7 @@
 #include "report/printer/printer_backend.h"
 #include "report/printer/printing_context.h"
 #include "tools/pemvora-cli/command.h"
+#include "tools/pemvora-cli/files_read.h"
 #include "tools/pemvora-cli/gui_session.h"
 #include "tools/pemvora-cli/template_session.h"
 
@@ -67,6 +68,8 @@ void writeRegisterPdf(const RegisterArgs& a, pemvora::data::Connection& db, cons
     // print-cheque takes the cheque templates) for a server's.
     const std::filesystem::path folder = data::isServerAddress(a.db) ? std::filesystem::current_path()
                                                                      : std::filesystem::absolute(a.db).parent_path();
+    const cli::FilesRead read({(folder / app::kRegisterTemplateFile).string()});
+    cli::FilesRead::refuseOutputs({a.pdf});
     try {
         printout.loadTemplate(folder / app::kRegisterTemplateFile);
     } catch (const app::RegisterPrintError& e) {

@@ -12,6 +12,7 @@
 // writes the drawing operations in drawing order as JSON.
 
 #include "tools/pemvora-cli/expression_args.h"
+#include "tools/pemvora-cli/files_read.h"
 #include "tools/pemvora-cli/template_session.h"
 
 #include "platform/file/safe_file.h"
@@ -257,6 +258,8 @@ void render(const RenderOptions& o)
     if (o.png.empty() && o.record.empty())
         throw CLI::ValidationError("render", "nothing to write: give --png OUT.png and/or --record OUT.json");
     if (!(o.scale > 0.0 && o.scale <= 16.0)) throw CLI::ValidationError("--scale", "the scale must be above 0 and at most 16");
+    const FilesRead read({o.file});
+    FilesRead::refuseOutputs({o.png, o.record});
 
     resetEngine();
     struct Cleanup {

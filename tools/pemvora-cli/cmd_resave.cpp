@@ -5,6 +5,7 @@
 // template (.frf, version 25), a new-report template (.frt), the XML export
 // (.fr3) or the dictionary alone (.frd).
 
+#include "tools/pemvora-cli/files_read.h"
 #include "tools/pemvora-cli/template_session.h"
 
 #include "report/model/report_files.h"
@@ -18,6 +19,8 @@ using namespace pemvora::report;
 
 void run(const std::string& in, const std::string& out, const std::optional<std::string>& password)
 {
+    const FilesRead read({in});
+    FilesRead::refuseOutputs({out});
     resetEngine();
     TfrReport report;
     const LoadedReportFile loaded = loadReportFile(report, in, password);

@@ -72,6 +72,21 @@ inline CLI::Validator decimalNumber()
         "N");
 }
 
+// An option or argument that names a file, a folder, a cheque, an account or
+// a day: given empty ("") it names nothing, which is bad usage, said with
+// the option's name, never taken as not given. main() puts it on every such
+// option of every subcommand (refuseEmptyValues).
+inline CLI::Validator notEmpty()
+{
+    return CLI::Validator(
+        [](const std::string& text) { return text.empty() ? std::string("an empty value names nothing") : std::string(); },
+        "");
+}
+
+// Puts notEmpty() on the options and arguments of every subcommand of `app`
+// that name a file, a folder, a cheque, an account or a day.
+void refuseEmptyValues(CLI::App& app);
+
 // The command line with "--" put before such a first argument, so that the
 // parser takes it as a text.
 std::vector<std::string> withTextArguments(std::vector<std::string> args);

@@ -51,6 +51,23 @@ std::string validUtf8(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toStdString();
 }
 
+void refuseEmptyValues(CLI::App& app)
+{
+    static constexpr const char* kNamingOptions[] = {
+        "--db",     "--to",          "--from",     "--pdf",    "--csv",        "--xlsx",      "--png",
+        "--record", "--output",      "--refused-csv", "--layout", "--slip-layout", "--data",  "--account",
+        "--cheque", "--first",       "--date",     "--today",  "--from-date",  "--to-date",   "--taken-on",
+        "FILE",     "IN",            "OUT",        "PATH",     "DIR",          "JETFILE",     "NUMBER",
+        "DATE",
+    };
+    for (CLI::App* command : app.get_subcommands([](CLI::App*) { return true; })) {
+        for (CLI::Option* option : command->get_options([](CLI::Option* o) { return o->get_expected_min() > 0; }))
+            for (const char* name : kNamingOptions)
+                if (option->check_name(name)) option->check(notEmpty());
+        refuseEmptyValues(*command);
+    }
+}
+
 void printMessage(std::string_view message)
 {
     while (!message.empty() && message.back() == '\n') message.remove_suffix(1);
@@ -150,10 +167,13 @@ int main(int argc, char** argv)
         ~Restore() { std::cout.rdbuf(original); }
     } restore{original};
     CLI::App app{"Pemvora command-line tools", "pemvora-cli"};
-    app.require_subcommand(1);
+    // At most one; none is said after the parse, so that a word that names
+    // no subcommand is named as such rather than taken for none at all.
+    app.require_subcommand(0, 1);
     app.fallthrough(false);
     app.set_version_flag("--version", std::string("pemvora-cli ") + PEMVORA_VERSION);
     for (const AttachFn& attach : registeredCommands()) attach(app);
+    refuseEmptyValues(app);
     useTheProgramsSettings();
 
     std::vector<std::string> args = withTextArguments(std::vector<std::string>(argv, argv + argc));
@@ -168,12 +188,21 @@ int main(int argc, char** argv)
         return app.exit(e);
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
+    } catch (const CLI::ExtrasError& e) {
+        const bool unknownWord = app.get_subcommands().empty() && args.size() > 1 && !args[1].starts_with('-');
+        printMessage((unknownWord ? "There is no subcommand '" + args[1] + "'" : std::string(e.what())) + "\n\n" +
+                     app.help());
+        return 2;
     } catch (const CLI::ParseError& e) {
         printMessage(std::string(e.what()) + "\n\n" + app.help());
         return 2;
     } catch (const std::exception& e) {   // CommandFailure and any other
         printMessage(e.what());
         return 1;
+    }
+    if (app.get_subcommands().empty()) {
+        printMessage(std::string(CLI::RequiredError::Subcommand(1).what()) + "\n\n" + app.help());
+        return 2;
     }
     // What a command printed must have reached its file or device: a full
     // disk behind the standard output is a failure, not a success. A pipe

@@ -95,6 +95,7 @@ TEST_F(ReportFilesCli, WrongNamesAreBadUsageAndDamagedFilesFail)
     } cases[] = {
         {"cut.frd", "\x19\xFE\xFF\x02", "The dictionary file is damaged"},
         {"cut.frt", std::string("\x00\x00\x00\x30\x00\x00\x00\x00", 8), "The new-report template is damaged"},
+        {"empty.frf", "", "is empty"},
     };
     for (const Case& c : cases) {
         SaveBytesToFile(path(c.name), c.bytes);

@@ -484,9 +484,15 @@ TEST_F(TemplateFormat, LoadFromFileOfAMissingOrEmptyFileChangesNothing)
     EXPECT_EQ(report.TemplateFileName, "Untitled");
     const std::string empty = (dir.path() + "/empty.frf").toStdString();
     std::ofstream(empty).close();
-    EXPECT_TRUE(report.LoadFromFile(empty));
+    // No template at all (cut off, written over), never a blank one: refused.
+    try {
+        report.LoadFromFile(empty);
+        ADD_FAILURE() << "an empty file was read as a template";
+    } catch (const TemplateFileError& e) {
+        EXPECT_EQ(std::string(e.what()), "The template file \"" + empty + "\" is empty");
+    }
     EXPECT_EQ(report.Pages.Items(0).ObjectCount(), 1);
-    EXPECT_EQ(report.TemplateFileName, empty);
+    EXPECT_EQ(report.TemplateFileName, "Untitled");
     EXPECT_TRUE(ui.shown.empty());
 }
 
