@@ -213,6 +213,7 @@ void ChequeController::showReferences()
 void ChequeController::readShownState()
 {
     stateText_.clear();
+    shownState_.reset();
     if (!data_ || !data_->ZPJE.isOpen()) return;
     if (adding_ || !storedRowShown()) {
         stateText_ = text::kNewChequeState;
@@ -220,6 +221,7 @@ void ChequeController::readShownState()
     }
     const std::string number = shown_ ? shown_->number.toText() : chequeNumber();
     const data::ChequeStatus status = data::chequeStatus(data_->ADO1, number);
+    shownState_ = status.state;
     data::Presentment presentment = data::Presentment::Current;
     const Value issued = field("date");
     if (status.state == data::ChequeState::Printed && issued.isDateTime())
@@ -655,6 +657,12 @@ bool ChequeController::datasave()
     return guarded([this] {
         Dataset& z = *cheques_;
         if (z.isOpen()) z.updateRecord();
+        const bool isNew = !storedRowShown();
+        const std::string storedNumber = isNew || !shown_ ? std::string() : shown_->number.toText();
+        // A voided, paid or printed cheque is refused before any other check
+        // or offer, so that nothing (a payee added to its list) is stored for
+        // a change that cannot be.
+        if (!isNew && !storedStateAllowsChanges(storedNumber)) return false;
         if (czplx_.empty()) return refuse(text::kTypeRequired);
         const Value type(czplx_ == text::kCash ? 1 : 2);
 
@@ -685,8 +693,6 @@ bool ChequeController::datasave()
             if (offerNextNumber(number, bank, chequeType)) return datasave();
             return refuse(text::kNumberDuplicate);
         }
-        const bool isNew = !storedRowShown();
-        const std::string storedNumber = isNew || !shown_ ? std::string() : shown_->number.toText();
         if ((isNew || number != storedNumber) && !numberMayBeUsed(number, bank, chequeType)) return false;
 
         // The purpose and the payee are added, each after the operator's yes,
@@ -749,8 +755,7 @@ bool ChequeController::datasave()
             if (offerNextNumber(number, bank, chequeType)) return datasave();
             return refuse(text::kNumberDuplicate);
         } catch (const ChequeLockedMeanwhile& locked) {
-            if (locked.status.state == data::ChequeState::Voided)
-                return refuse(fmt::format(text::kVoidedNotChanged, quotedName(storedNumber)));
+            if (locked.status.state == data::ChequeState::Voided) return refuseVoidedChange(storedNumber);
             std::vector<std::string> fields;
             for (const data::FieldChange& c : changes)
                 if (isLockedOncePrinted(c.field)) fields.push_back(c.field);
@@ -1106,29 +1111,40 @@ bool ChequeController::save()
     if (storedRowShown() && !adding_) {
         if (!hasUnsavedChanges()) return refuse(text::kNothingToSave);
         const std::string storedNumber = shown_ ? shown_->number.toText() : chequeNumber();
-        std::optional<data::ChequeStatus> status;
-        guarded([&] {
-            status = data::chequeStatus(data_->ADO1, storedNumber);
-            return true;
-        });
-        if (!status) return false;
-        if (status->state == data::ChequeState::Voided)
-            return refuse(fmt::format(text::kVoidedNotChanged, quotedName(storedNumber)));
-        if (data::paperOut(*status)) {
-            // What the bank reads off the paper stays what is stored.
-            const ChequeFieldTexts before = fieldTexts(*shown_), after = fieldTexts(currentlyShown());
-            std::vector<std::string> locked;
-            for (std::size_t i = 0; i < kChequeFields.size(); ++i)
-                if (before[i] != after[i] && kChequeFields[i].lockedOncePrinted) locked.push_back(kChequeFields[i].caption);
-            // The bank has paid it: there is nothing to void and reissue.
-            if (!locked.empty() && status->state == data::ChequeState::Paid)
-                return refuse(fmt::format(text::kPaidNotChanged, quotedName(storedNumber), fmt::join(locked, "、")));
-            if (!locked.empty()) return refuseLockedChange(storedNumber, *status, locked);
-        }
+        if (!guarded([&] { return storedStateAllowsChanges(storedNumber); })) return false;
         if (ui_.question(fmt::format(text::kUpdateQuestion, quotedName(storedNumber)), text::kMessageCaption) != ui::Answer::Yes)
             return false;
     }
     return storeSettled();
+}
+
+bool ChequeController::storedStateAllowsChanges(const std::string& storedNumber)
+{
+    const data::ChequeStatus status = data::chequeStatus(data_->ADO1, storedNumber);
+    if (status.state == data::ChequeState::Voided) return refuseVoidedChange(storedNumber);
+    if (!data::paperOut(status) || !shown_) return true;
+    // What the bank reads off the paper stays what is stored.
+    const ChequeFieldTexts before = fieldTexts(*shown_), after = fieldTexts(currentlyShown());
+    std::vector<std::string> locked;
+    for (std::size_t i = 0; i < kChequeFields.size(); ++i)
+        if (before[i] != after[i] && kChequeFields[i].lockedOncePrinted) locked.push_back(kChequeFields[i].caption);
+    if (locked.empty()) return true;
+    // The bank has paid it: there is nothing to void and reissue.
+    if (status.state == data::ChequeState::Paid)
+        return refuse(fmt::format(text::kPaidNotChanged, quotedName(storedNumber), fmt::join(locked, "、")));
+    return refuseLockedChange(storedNumber, status, locked);
+}
+
+bool ChequeController::refuseVoidedChange(const std::string& number)
+{
+    // Voided by another seat after this one read it, or shown as voided already.
+    const bool elsewhere = shownState_ != data::ChequeState::Voided;
+    // What was typed can never be stored: the cheque is shown as stored,
+    // with its state, and the status bar no longer speaks of a save.
+    const std::int64_t row = cheques_->rowid();
+    cheques_->cancel();
+    readChequesAgain(row);
+    return refuse(fmt::format(fmt::runtime(elsewhere ? text::kVoidedElsewhere : text::kVoidedNotChanged), quotedName(number)));
 }
 
 bool ChequeController::showCheque(const std::string& number)

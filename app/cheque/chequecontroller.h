@@ -97,6 +97,8 @@ inline constexpr const char* kVoidedNotPrinted = "支票“{0}”已作废,不�
 inline constexpr const char* kChangedBeforePrinting =
     "支票“{0}”已被其他操作员修改({1}),现已重新读取,未打印!请核对后再打印。";
 inline constexpr const char* kVoidedNotChanged = "支票“{0}”已作废,不能修改!";
+// The same when another seat voided it after this one read it: it is shown as stored now.
+inline constexpr const char* kVoidedElsewhere = "支票“{0}”已被其他操作员作废,不能修改!您的修改未保存,现已重新读取。";
 // {0}: the number, {1}: the fields changed ("金额、用途").
 inline constexpr const char* kPaidNotChanged = "支票“{0}”已兑付,{1}不能再修改,也不能作废!";
 // {0}: the number, {1}: its state (已打印), {2}: the fields changed ("金额、用途").
@@ -366,6 +368,11 @@ private:
     // changed: refused, 作废并重开 offered.
     bool refuseLockedChange(const std::string& number, const data::ChequeStatus& status,
                             const std::vector<std::string>& fields);
+    // Whether the stored cheque's state, read now, lets the changes shown be
+    // stored: a voided one is refused and read again, a paid or printed one
+    // whose locked fields changed refused (with 作废并重开 offered for the latter).
+    bool storedStateAllowsChanges(const std::string& storedNumber);
+    bool refuseVoidedChange(const std::string& number);
     std::optional<std::string> askVoidReason(const char* caption, const std::string& number);
     void reissue(const std::string& number, const std::string& reason);
     void readShownState();
@@ -418,6 +425,7 @@ private:
     std::optional<Shown> shown_;   // as last shown, saved or started
     std::string status_;
     std::string stateText_;
+    std::optional<data::ChequeState> shownState_;   // the stored state read with stateText_
     std::optional<std::string> proposedNumber_;   // the number the window put into the box
     std::set<std::string> booksNoticed_;          // books already said to be near their end
     std::optional<std::string> reissueOf_;        // the voided cheque a new one replaces

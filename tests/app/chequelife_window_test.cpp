@@ -11,6 +11,7 @@
 #include "app/data/chequehistory.h"
 #include "app/data/chequevoid.h"
 #include "app/data/printjournal.h"
+#include "app/lists/referencelists.h"
 #include "app/login/operators.h"
 #include "app/register/chequeregister.h"
 #include "tests/app/datafixture.h"
@@ -737,6 +738,89 @@ TEST_P(ChequeLife, TheStateShownFollowsThePresentmentPeriod)
         form->refresh();
         EXPECT_EQ(form->stateText(), d.state);
     }
+}
+
+// The seat that shows a cheque another seat voided since: a change refused
+// says who voided it, and the cheque is shown as stored, voided, the change
+// and the status bar's word of an earlier save given up. Told by 保存 and by
+// the save that moving on offers alike.
+TEST_P(ChequeLife, AChangeToAChequeAnotherSeatVoidedShowsItAsStored)
+{
+    data::TData otherSeat(database->address());
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> questions;
+    } cases[] = {
+        {"保存", [this] { EXPECT_FALSE(form->save()); }, {}},
+        {"◀, 是 to saving the change", [this] {
+             ui.answers = {Answer::Yes};
+             form->navigate(ChequeController::Move::Prior);
+         }, {chequetext::kSaveChangesQuestion}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        startNewCheque();
+        ASSERT_TRUE(form->save());
+        const std::string number = form->chequeNumber();
+        ASSERT_EQ(form->status(), fmt::format("支票“{}”已保存", number));
+        ASSERT_EQ(form->stateText(), "未打印");
+        data::voidStoredCheque(otherSeat.ADO1, {number, "重复开具", "2026-12-10 09:40:00", "王会计"});
+        form->amountTyped(4000);
+        ui.shown.clear();
+        c.act();
+        std::vector<std::string> expected = c.questions;
+        expected.push_back(fmt::format("支票“{}”已被其他操作员作废,不能修改!您的修改未保存,现已重新读取。", number));
+        EXPECT_EQ(messages(), expected);
+        EXPECT_EQ(form->chequeNumber(), number);
+        EXPECT_EQ(form->stateText(), "作废(重复开具)");
+        EXPECT_EQ(form->amount(), 3200.5);
+        EXPECT_EQ(form->status(), "");
+        EXPECT_FALSE(form->hasUnsavedChanges());
+        EXPECT_EQ(storedAmount(number), "3,200.50");
+    }
+}
+
+// A changed payee of a printed cheque is refused by its lock before it is
+// offered to the payee list, whichever step settles the change: nothing is
+// stored, the list included.
+TEST_P(ChequeLife, ThePrintedChequesLockComesBeforeAnyOfferToAddToAList)
+{
+    ReferenceLists lists(*data, ui);
+    form->setReferenceLists(&lists);
+    printShown();
+    ASSERT_EQ(runner.prints, 1);
+    // 是 to saving the change where it is asked; 否 to 作废并重开.
+    const struct {
+        const char* what;
+        std::function<void()> step;
+        std::vector<Answer> answers;
+    } steps[] = {
+        {"◀", [this] { form->navigate(ChequeController::Move::Prior); }, {Answer::Yes, Answer::No}},
+        {"增加", [this] { form->newCheque(); }, {Answer::Yes, Answer::No}},
+        {"F5", [this] { form->refresh(); }, {Answer::Yes, Answer::No}},
+        {"保存", [this] { form->save(); }, {Answer::No}},
+    };
+    const std::string locked = "支票“50336019”已打印,收款单位不能再修改!\n如需更正,请将此支票作废并重开一张:原支票作废并"
+                               "记录原因,新支票取支票簿中下一个空白号码,出票日期为今天,其余内容与修改后相同。\n是否现在作废并重开?";
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        form->setPayee("篡改公司");
+        ui.shown.clear();
+        ui.answers.assign(s.answers.begin(), s.answers.end());
+        s.step();
+        const std::vector<std::string> shown = messages();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back(), locked);
+        for (const std::string& m : shown) EXPECT_EQ(m.find("是否先将它增加到收款单位列表"), std::string::npos) << m;
+        EXPECT_EQ(form->chequeNumber(), "50336019");
+        EXPECT_FALSE(form->adding());
+    }
+    data::Statement payee = data->ADO1.prepare("SELECT count(*) FROM skdw WHERE skdw = '篡改公司'");
+    ASSERT_TRUE(payee.step());
+    EXPECT_EQ(payee.value(0).toInteger(), 0);
+    EXPECT_TRUE(history("50336019").empty());
+    EXPECT_EQ(data::chequeStatus(data->ADO1, "50336019").state, data::ChequeState::Printed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ChequeLife, ::testing::ValuesIn(enginesUnderTest()), engineName);
