@@ -955,23 +955,35 @@ bool ChequeController::voidShown()
 {
     if (!data_ || adding_ || !storedRowShown()) return false;
     if (!askToSettle()) return false;
-    const std::string number = chequeNumber();
-    // Refused before a reason is asked for.
+    // Refused before a reason is asked for: a cheque another seat changed
+    // since it was read (shown as stored now), or one that cannot be voided.
     std::optional<std::string> refusal;
+    std::optional<data::RowRead> asRead;
     if (!guarded([&] {
-            refusal = data::storedVoidRefusal(data_->ADO1, number);
+            refusal = changedSinceRead(text::kChangedBeforeVoiding);
+            if (!refusal) refusal = data::storedVoidRefusal(data_->ADO1, chequeNumber());
+            // The row as the operator sees it now: voided only while it is still so.
+            const Value version = cheques_->versionRead();
+            if (!version.isEmptyOrNull()) asRead = data::RowRead{cheques_->rowid(), version.toInteger()};
             return true;
         }))
         return false;
     if (refusal) return refuse(*refusal);
+    const std::string number = chequeNumber();
     const std::optional<std::string> reason = askVoidReason(text::kVoidCaption, number);
     if (!reason) return false;
     if (ui_.question(fmt::format(text::kVoidQuestion, quotedName(number)), text::kMessageCaption) != ui::Answer::Yes)
         return false;
     return guarded([&] {
         try {
-            data::voidStoredCheque(data_->ADO1, {number, *reason, data::dateTimeToSql(now_()), operatorName()});
+            data::voidStoredCheque(data_->ADO1, {number, *reason, data::dateTimeToSql(now_()), operatorName()}, asRead);
+        } catch (const data::VoidChangedError&) {
+            // Shown as stored now, the change named; a void needs the operator's word on what he sees.
+            const std::optional<std::string> changed = changedSinceRead(text::kChangedBeforeVoiding);
+            return refuse(changed.value_or(fmt::format(text::kChangedBeforeVoiding, quotedName(number), "重新保存")));
         } catch (const data::VoidError& e) {
+            // Voided or paid meanwhile: shown with the state it has now.
+            readChequesAgain(cheques_->rowid());
             return refuse(e.what());
         }
         readChequesAgain(data_->ZPJE.rowid());
@@ -1228,7 +1240,7 @@ std::string ChequeController::templatePath(const std::string& fileName) const
     return (templateFolder_ / fileName).string();
 }
 
-std::optional<std::string> ChequeController::changedSinceRead()
+std::optional<std::string> ChequeController::changedSinceRead(const char* message)
 {
     const ChequeFieldTexts before = fieldTexts(currentlyShown());
     cheques_->rereadCurrentRow();
@@ -1245,7 +1257,7 @@ std::optional<std::string> ChequeController::changedSinceRead()
                                    after[i].empty() ? "(空)" : after[i]);
     }
     if (changed.empty()) return std::nullopt;
-    return fmt::format(text::kChangedBeforePrinting, before[0], changed);
+    return fmt::format(fmt::runtime(message), before[0], changed);
 }
 
 bool ChequeController::storedForPrinting()
@@ -1262,7 +1274,7 @@ bool ChequeController::storedForPrinting()
     } else {
         // What is printed is what is stored, also after another seat changed
         // the cheque: it is read again, and a change is shown before anything prints.
-        if (const std::optional<std::string> changed = changedSinceRead()) return refuse(*changed);
+        if (const std::optional<std::string> changed = changedSinceRead(text::kChangedBeforePrinting)) return refuse(*changed);
         // A reference whose row is gone would print an empty or another box.
         const std::vector<std::string> missing = missingReferences();
         if (!missing.empty()) return refuse(fmt::format(text::kReferencesMissing, fmt::join(missing, "、")));

@@ -99,6 +99,10 @@ inline constexpr const char* kChangedBeforePrinting =
 inline constexpr const char* kVoidedNotChanged = "支票“{0}”已作废,不能修改!";
 // The same when another seat voided it after this one read it: it is shown as stored now.
 inline constexpr const char* kVoidedElsewhere = "支票“{0}”已被其他操作员作废,不能修改!您的修改未保存,现已重新读取。";
+// Another seat changed the cheque after this one read it: it is shown as
+// stored now, and not voided. {0}: its number, {1}: what changed.
+inline constexpr const char* kChangedBeforeVoiding =
+    "支票“{0}”已被其他操作员修改({1}),现已重新读取,未作废!请核对后再作废。";
 // {0}: the number, {1}: the fields changed ("金额、用途").
 inline constexpr const char* kPaidNotChanged = "支票“{0}”已兑付,{1}不能再修改,也不能作废!";
 // {0}: the number, {1}: its state (已打印), {2}: the fields changed ("金额、用途").
@@ -201,7 +205,9 @@ public:
     // component it only saves. A voided cheque is never printed.
     void print();
     // "作废": voids the stored cheque shown, with a reason the operator gives,
-    // after unsaved changes are settled. True when it was voided.
+    // after unsaved changes are settled. True when it was voided. A cheque
+    // another seat changed since it was read is read again, the change
+    // named, and not voided.
     bool voidShown();
     // The state of the cheque shown, as the window says it: 未打印, 已打印,
     // 将逾期, 逾期, 已兑付(2026-12-18), 作废(reason); 未保存 for a new one.
@@ -341,7 +347,8 @@ private:
     void runRecordingPrints(bool slip, const std::function<void()>& run);
     // Reads the stored cheque shown again; what another seat changed in it
     // since it was read, in the operator's words, or nothing.
-    std::optional<std::string> changedSinceRead();
+    // `message` takes the number and what changed (kChangedBeforePrinting).
+    std::optional<std::string> changedSinceRead(const char* message);
     void discardChanges();
     bool storeSettled();
     std::optional<Value> listedBankId() const;

@@ -107,12 +107,23 @@ std::optional<std::string> storedVoidRefusal(Connection& db, std::string_view nu
     return std::nullopt;
 }
 
-std::int64_t voidStoredCheque(Connection& db, const VoidRecord& record)
+std::int64_t voidStoredCheque(Connection& db, const VoidRecord& record, std::optional<RowRead> asRead)
 {
     refuseReason(record.reason);
     Transaction write(db);
     // A seat that saves a cheque holds the cheques until it ends.
     db.driver().lockForNumbering("ZPJE");
+    if (asRead) {
+        Statement read = db.prepare("SELECT zphm, row_version FROM ZPJE WHERE rowid = ?");
+        read.bind({Value(static_cast<long long>(asRead->rowid))});
+        const bool there = read.step();
+        const bool sameNumber = there && read.value(0).toText() == record.number;
+        const bool unchanged = sameNumber && read.value(1).toInteger() == asRead->version;
+        read = Statement();
+        // Voided meanwhile, it is refused below as voided already.
+        if (!unchanged && !(sameNumber && isVoided(db, record.number)))
+            throw VoidChangedError(fmt::format("支票“{}”已被其他操作员修改,未作废!", record.number));
+    }
     if (const std::optional<std::string> refusal = storedVoidRefusal(db, record.number)) throw VoidError(*refusal);
     Statement cheque = db.prepare("SELECT rowid FROM ZPJE WHERE zphm = ? ORDER BY rowid");
     cheque.bind({Value(record.number)});

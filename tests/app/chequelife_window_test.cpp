@@ -71,6 +71,19 @@ public:
     void DesignReport() override { ShowReport(); }
 };
 
+// The operator's answers, and another seat's step made while he types into
+// the next input box.
+struct OperatorUi : RecordingUi {
+    std::function<void()> meanwhile;
+
+    std::optional<std::string> input(const std::string& caption, const std::string& prompt,
+                                     const std::string& initial) override
+    {
+        if (meanwhile) std::exchange(meanwhile, {})();
+        return RecordingUi::input(caption, prompt, initial);
+    }
+};
+
 // The demo database on one engine, with a book of the 招商银行 account's
 // transfer cheques around the demo's cheque 50336019, and the window shown
 // after the login.
@@ -134,7 +147,7 @@ protected:
     std::unique_ptr<TestDatabase> database;
     std::unique_ptr<data::TData> data;
     std::unique_ptr<ChequeJournal> journal;
-    RecordingUi ui;
+    OperatorUi ui;
     PrintingRunner runner;
     DateTime now = kNow;
     std::unique_ptr<ChequeController> form;
@@ -779,6 +792,65 @@ TEST_P(ChequeLife, AChangeToAChequeAnotherSeatVoidedShowsItAsStored)
         EXPECT_FALSE(form->hasUnsavedChanges());
         EXPECT_EQ(storedAmount(number), "3,200.50");
     }
+}
+
+// 作废 voids the cheque as the operator saw it: one another seat changed
+// since it was read, before 作废 or while the reason was typed, has the
+// change named, is read again and is not voided; 作废 once more asks again.
+TEST_P(ChequeLife, AVoidOfAChequeAnotherSeatChangedSinceItWasReadIsNotMade)
+{
+    data::TData otherData(database->address());
+    RecordingUi otherUi;
+    ChequeController otherSeat(otherUi, [this] { return now; });
+    otherSeat.attachData(otherData);
+    otherSeat.show();
+    ASSERT_TRUE(otherSeat.showCheque("50336019"));
+    const auto saving = [&](std::function<void()> change) {
+        return [&otherSeat, &otherUi, change] {
+            change();
+            otherUi.answers = {Answer::Yes};
+            ASSERT_TRUE(otherSeat.save());
+        };
+    };
+    const std::string question = "支票“50336019”作废后不能恢复,也不能再打印。确定作废吗?";
+    const struct {
+        const char* what;
+        std::function<void()> before, whileTyped;
+        std::vector<std::string> questions;
+        const char* changed;
+        double amountShown;
+    } cases[] = {
+        {"its amount, while the reason is typed", {}, saving([&] { otherSeat.amountTyped(12345); }), {question},
+         "金额 19,850.00 改为 12,345.00", 12345},
+        {"its date, before 作废", saving([&] { otherSeat.dateTyped(encodeDate(2026, 12, 9)); }), {}, {},
+         "出票日期 2008-06-03 改为 2026-12-09", 12345},
+        {"its number, while the reason is typed", {}, saving([&] { otherSeat.chequeNumberTyped("50336020"); }),
+         {question}, "支票号码 50336019 改为 50336020", 12345},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.before) c.before();
+        ui.meanwhile = c.whileTyped;
+        ui.shown.clear();
+        ui.inputs = {std::string("收款人拒收")};
+        ui.answers = {Answer::Yes};
+        EXPECT_FALSE(form->voidShown());
+        std::vector<std::string> expected = c.questions;
+        expected.push_back(fmt::format("支票“50336019”已被其他操作员修改({}),现已重新读取,未作废!请核对后再作废。", c.changed));
+        EXPECT_EQ(messages(), expected);
+        EXPECT_EQ(form->amount(), c.amountShown);
+        EXPECT_EQ(form->chequeNumber(), otherSeat.chequeNumber());
+        EXPECT_EQ(data::chequeStatus(data->ADO1, otherSeat.chequeNumber()).state, data::ChequeState::Unprinted);
+        EXPECT_TRUE(history(otherSeat.chequeNumber()).empty() ||
+                    history(otherSeat.chequeNumber()).back().action != data::historyaction::kVoided);
+        ui.meanwhile = {};
+    }
+    // Asked again on what is shown now, it is voided.
+    ui.inputs = {std::string("收款人拒收")};
+    ui.answers = {Answer::Yes};
+    EXPECT_TRUE(form->voidShown());
+    EXPECT_EQ(messages(), std::vector<std::string>{"支票“50336020”作废后不能恢复,也不能再打印。确定作废吗?"});
+    EXPECT_EQ(data::chequeStatus(data->ADO1, "50336020").voidReason, "收款人拒收");
 }
 
 // A changed payee of a printed cheque is refused by its lock before it is
