@@ -1299,20 +1299,26 @@ void ChequeController::printDepositSlip()
 {
     if (!data_) return;
     guarded([this] {
+        // What the slip itself lacks is said before anything is stored: a
+        // cheque is not saved for a slip that cannot print.
+        if (czplx_ == text::kCash) return refuse(formtext::kSlipForCash);
+        std::string refusal;
+        if (!depositSlipVariables(refusal, true)) return refuse(refusal);
+        if (runner_ && !loadTemplate(TemplateFamily::Deposit)) return false;
         if (!storedForPrinting()) return false;
+        // Read again, as stored: another seat may have changed it meanwhile.
         if (czplx_ == text::kCash) return refuse(formtext::kSlipForCash);
         // The slip carries the cheque's amount, date and names: what the cheque could not print, it cannot either.
         if (!printable()) return false;
-        std::string refusal;
         const auto variables = depositSlipVariables(refusal);
         if (!variables) return refuse(refusal);
         if (!runner_) return true;
-        return runTemplate(TemplateFamily::Deposit, *variables);
+        return showLoaded(true, *variables);
     });
 }
 
 std::optional<std::vector<std::pair<std::string, std::string>>>
-ChequeController::depositSlipVariables(std::string& refusal)
+ChequeController::depositSlipVariables(std::string& refusal, bool payeeShown)
 {
     const auto trimmed = [](std::string s) {
         const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
@@ -1323,7 +1329,10 @@ ChequeController::depositSlipVariables(std::string& refusal)
     };
     std::string payeeAccount, payeeBank;
     const std::optional<int> payeeId = readId(field("dw_h"));
-    if (payeeId && data_->addw.locate("dw_dh", Value(*payeeId))) {
+    const bool payeeFound =
+        payeeShown ? data_->addw.locate("skdw", Value(cdw_)) || data_->addw.locate("skdw", Value(data::withoutEndBlanks(cdw_)))
+                   : payeeId && data_->addw.locate("dw_dh", Value(*payeeId));
+    if (payeeFound) {
         payeeAccount = trimmed(data_->addw.text("dw_zh"));
         payeeBank = trimmed(data_->addw.text("dw_yh"));
     }
@@ -1457,6 +1466,11 @@ bool ChequeController::runTemplate(TemplateFamily family,
                                    const std::vector<std::pair<std::string, std::string>>& variables)
 {
     for (const auto& [name, value] : variables) runner_->SetVariable(name, value);
+    return loadTemplate(family) && showLoaded(family == TemplateFamily::Deposit, {});
+}
+
+bool ChequeController::loadTemplate(TemplateFamily family)
+{
     lookUpTemplateBank();
     const bool slip = family == TemplateFamily::Deposit;
     const std::optional<std::string> file = templateFileName(lastBankMb_, family);
@@ -1465,12 +1479,22 @@ bool ChequeController::runTemplate(TemplateFamily family,
     // put this cheque on another bank's form.
     try {
         switch (runner_->LoadFromFile(templatePath(*file))) {
-        case ReportRunner::Load::Loaded: break;
+        case ReportRunner::Load::Loaded: return true;
         case ReportRunner::Load::Missing:
             return refuse(fmt::format(fmt::runtime(slip ? formtext::kSlipTemplateMissing : text::kTemplateMissing), lastBankMb_, *file));
         case ReportRunner::Load::Failed:
             return refuseUnreadableTemplate(*file, slip, templatetext::kNotPrinted);
         }
+    } catch (const std::exception& e) {
+        ui_.error(data::operatorText(e));
+    }
+    return false;
+}
+
+bool ChequeController::showLoaded(bool slip, const std::vector<std::pair<std::string, std::string>>& variables)
+{
+    try {
+        for (const auto& [name, value] : variables) runner_->SetVariable(name, value);
         // Every print from the preview that goes out whole is recorded.
         runRecordingPrints(slip, [this] { runner_->ShowReport(); });
     } catch (const std::exception& e) {

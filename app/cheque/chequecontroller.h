@@ -221,7 +221,8 @@ public:
     // "打印进账单": the deposit slip (进账单) of the transfer cheque shown, on
     // the deposit-slip template of its account's template bank, stored first
     // as "打印" stores it. Refused, naming what is missing, for a cash cheque,
-    // a payee without account or bank, a unit without name, and whatever
+    // a payee without account or bank, a unit without name, a template that
+    // cannot be read (all of these before anything is stored), and whatever
     // "打印" refuses. Recorded in the journal as a slip; no question about a
     // print before.
     void printDepositSlip();
@@ -398,11 +399,17 @@ private:
     bool mayPrintAgain();
     bool storedForPrinting();
     bool runTemplate(TemplateFamily family, const std::vector<std::pair<std::string, std::string>>& variables);
+    // Finds and loads the template runTemplate would; false after saying why it cannot.
+    bool loadTemplate(TemplateFamily family);
+    // Sets the variables and shows the template loaded in the preview.
+    bool showLoaded(bool slip, const std::vector<std::pair<std::string, std::string>>& variables);
     // The message for a template file the report component could not read
     // (`notDone`: 未打印 or 不能修改); false, as refuse() returns.
     bool refuseUnreadableTemplate(const std::string& file, bool slip, const char* notDone);
     // The deposit slip's variables; nothing, with `refusal` said, when it cannot print.
-    std::optional<std::vector<std::pair<std::string, std::string>>> depositSlipVariables(std::string& refusal);
+    // The payee is the stored cheque's, or with `payeeShown` the one the box names.
+    std::optional<std::vector<std::pair<std::string, std::string>>> depositSlipVariables(std::string& refusal,
+                                                                                         bool payeeShown = false);
     void recordPrint(PrintOut printed);
     std::string templatePath(const std::string& fileName) const;
     void editChequeRow();

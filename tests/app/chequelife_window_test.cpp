@@ -7,6 +7,7 @@
 // history rows each change leaves.
 
 #include "app/cheque/chequecontroller.h"
+#include "app/cheque/formboxes.h"
 #include "app/data/chequebook.h"
 #include "app/data/chequehistory.h"
 #include "app/data/chequevoid.h"
@@ -41,9 +42,10 @@ class PrintingRunner : public ReportRunner {
 public:
     int prints = 0;
     std::vector<std::pair<std::string, std::string>> lastVariables;
+    Load loads = Load::Loaded;   // what every template file does
 
     void SetVariable(const std::string& name, const std::string& value) override { variables_.emplace_back(name, value); }
-    Load LoadFromFile(const std::string&) override { return Load::Loaded; }
+    Load LoadFromFile(const std::string&) override { return loads; }
     void ShowReport() override
     {
         ++prints;
@@ -893,6 +895,58 @@ TEST_P(ChequeLife, ThePrintedChequesLockComesBeforeAnyOfferToAddToAList)
     EXPECT_EQ(payee.value(0).toInteger(), 0);
     EXPECT_TRUE(history("50336019").empty());
     EXPECT_EQ(data::chequeStatus(data->ADO1, "50336019").state, data::ChequeState::Printed);
+}
+
+// 打印进账单 on a new cheque checks what the slip needs before it stores the
+// cheque: a slip that cannot print leaves the cheque new and unstored.
+TEST_P(ChequeLife, ADepositSlipThatCannotPrintStoresNothing)
+{
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        const char* type;
+        std::string refusal;
+    } cases[] = {
+        {"a cash cheque", [] {}, "现金", formtext::kSlipForCash},
+        {"a payee without account and bank", [] {}, "转帐",
+         "收款单位“北京瑞丰科技有限公司”没有账号和开户银行,不能打印进账单!请在“收款单位”中填写。"},
+        {"a unit without a name",
+         [this] {
+             data->ADO1.execute("UPDATE skdw SET dw_zh = '6222020200112345678', dw_yh = '工商银行北京中关村支行' "
+                                "WHERE skdw = '北京瑞丰科技有限公司'");
+             data->ADO1.execute("UPDATE USE_DW SET uses_dwmc = ''");
+             data->rereadLists();
+             data->SYDW.close();
+             data->SYDW.open();
+         },
+         "转帐", formtext::kSlipUnitMissing},
+        {"no slip template",
+         [this] {
+             data->ADO1.execute("UPDATE USE_DW SET uses_dwmc = '北京瑞丰科技有限公司'");
+             data->SYDW.close();
+             data->SYDW.open();
+             runner.loads = ReportRunner::Load::Missing;
+         },
+         "转帐", "找不到其他的进账单模板文件“deposit4.frf”,未打印!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        startNewCheque("招商银行北京分行营业部", c.type);
+        if (form->chequeNumber().empty()) form->chequeNumberTyped("60000009");   // the account keeps no cash book
+        const std::string number = form->chequeNumber();
+        ui.shown.clear();
+        ui.answers = {Answer::Yes, Answer::Yes};
+        form->printDepositSlip();
+        EXPECT_EQ(messages(), std::vector<std::string>{c.refusal});
+        EXPECT_TRUE(form->adding());
+        EXPECT_EQ(form->stateText(), "未保存");
+        EXPECT_EQ(storedAmount(number), "(none)");
+        EXPECT_EQ(runner.prints, 0);
+        ui.answers = {Answer::Yes};
+        ASSERT_TRUE(form->cancelNew());
+    }
+    EXPECT_TRUE(data::readPrints(data->ADO1).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ChequeLife, ::testing::ValuesIn(enginesUnderTest()), engineName);
