@@ -610,7 +610,7 @@ bool ChequeController::cancelNew()
     if (!data_ || !adding_) return false;
     // Only what was typed is worth a question; an untouched new cheque just goes.
     if (hasUnsavedChanges() &&
-        ui_.question(text::kGiveUpNewQuestion, text::kMessageCaption) != ui::Answer::Yes)
+        ui_.question(text::kGiveUpNewQuestion, text::kMessageCaption, ui::Buttons::YesNoDefaultNo) != ui::Answer::Yes)
         return false;
     return guarded([this] {
         discardChanges();
