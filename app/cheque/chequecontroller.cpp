@@ -953,7 +953,8 @@ void ChequeController::reissue(const std::string& number, const std::string& rea
 
 bool ChequeController::voidShown()
 {
-    if (!data_ || adding_ || !storedRowShown()) return false;
+    if (!data_) return false;
+    if (adding_ || !storedRowShown()) return refuse(text::kNotSavedNoVoid);
     if (!askToSettle()) return false;
     // Refused before a reason is asked for: a cheque another seat changed
     // since it was read (shown as stored now), or one that cannot be voided.
@@ -994,7 +995,11 @@ bool ChequeController::voidShown()
 std::vector<data::HistoryEntry> ChequeController::shownHistory()
 {
     std::vector<data::HistoryEntry> entries;
-    if (!data_ || adding_ || !storedRowShown()) return entries;
+    if (!data_) return entries;
+    if (adding_ || !storedRowShown()) {
+        refuse(text::kNotSavedNoHistory);
+        return entries;
+    }
     guarded([&] {
         // By its row: the number it holds now may have been another cheque's before.
         entries = data::readChequeHistory(data_->ADO1, cheques_->rowid(),

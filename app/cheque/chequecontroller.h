@@ -103,6 +103,9 @@ inline constexpr const char* kVoidedElsewhere = "支票“{0}”已被其他操�
 // stored now, and not voided. {0}: its number, {1}: what changed.
 inline constexpr const char* kChangedBeforeVoiding =
     "支票“{0}”已被其他操作员修改({1}),现已重新读取,未作废!请核对后再作废。";
+// A new or reissued cheque not stored yet has no void and no history.
+inline constexpr const char* kNotSavedNoVoid = "当前支票尚未保存,不能作废!";
+inline constexpr const char* kNotSavedNoHistory = "当前支票尚未保存,还没有修改历史!";
 // {0}: the number, {1}: the fields changed ("金额、用途").
 inline constexpr const char* kPaidNotChanged = "支票“{0}”已兑付,{1}不能再修改,也不能作废!";
 // {0}: the number, {1}: its state (已打印), {2}: the fields changed ("金额、用途").
@@ -207,13 +210,18 @@ public:
     // "作废": voids the stored cheque shown, with a reason the operator gives,
     // after unsaved changes are settled. True when it was voided. A cheque
     // another seat changed since it was read is read again, the change
-    // named, and not voided.
+    // named, and not voided; a new cheque is refused, saying why.
     bool voidShown();
     // The state of the cheque shown, as the window says it: 未打印, 已打印,
     // 将逾期, 逾期, 已兑付(2026-12-18), 作废(reason); 未保存 for a new one.
     const std::string& stateText() const { return stateText_; }
     // The change history of the cheque shown (nothing for a new one).
     std::vector<data::HistoryEntry> shownHistory();
+    // 作废 and 历史 act on a stored cheque: not while a new one is entered.
+    bool voidEnabled() const { return !adding_; }
+    bool historyEnabled() const { return !adding_; }
+    // Whether the cheque shown is a stored one (not new, and there is one).
+    bool storedChequeShown() const { return data_ && !adding_ && storedRowShown(); }
     // "打印修改": opens the template that "打印" would use in the designer; a
     // missing file is offered to be made from the reference cheque form first.
     // With `depositSlip`, the deposit-slip template of the account's bank.

@@ -949,6 +949,52 @@ TEST_P(ChequeLife, ADepositSlipThatCannotPrintStoresNothing)
     EXPECT_TRUE(data::readPrints(data->ADO1).empty());
 }
 
+// 作废 and 历史 act on a stored cheque: while a new cheque or a reissued one is
+// entered they are disabled, and called all the same they say why.
+TEST_P(ChequeLife, ANewChequeHasNoVoidAndNoHistoryAndSaysSo)
+{
+    ASSERT_TRUE(form->voidEnabled());
+    ASSERT_TRUE(form->historyEnabled());
+    const struct {
+        const char* what;
+        std::function<void()> open;
+    } cases[] = {
+        {"增加", [this] { startNewCheque(); }},
+        {"作废并重开", [this] {
+             printShown();
+             form->amountTyped(3100);
+             ui.answers = {Answer::Yes};
+             ui.inputs = {std::string("金额写错")};
+             EXPECT_FALSE(form->save());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.open();
+        ASSERT_TRUE(form->adding());
+        EXPECT_FALSE(form->voidEnabled());
+        EXPECT_FALSE(form->historyEnabled());
+        ui.shown.clear();
+        ui.inputs = {std::string("不要了")};
+        ui.answers = {Answer::Yes, Answer::Yes};
+        EXPECT_FALSE(form->voidShown());
+        EXPECT_TRUE(form->shownHistory().empty());
+        EXPECT_EQ(messages(), (std::vector<std::string>{"当前支票尚未保存,不能作废!", "当前支票尚未保存,还没有修改历史!"}));
+        EXPECT_TRUE(form->adding());
+        // Giving it up is asked with 否 the answer Enter gives.
+        ui.answers = {Answer::No};
+        EXPECT_FALSE(form->cancelNew());
+        ASSERT_FALSE(ui.shown.empty());
+        EXPECT_EQ(ui.shown.back().text, chequetext::kGiveUpNewQuestion);
+        EXPECT_EQ(ui.shown.back().buttons, ui::Buttons::YesNoDefaultNo);
+        EXPECT_TRUE(form->adding());
+        ui.answers = {Answer::Yes};
+        ASSERT_TRUE(form->cancelNew());
+        EXPECT_TRUE(form->voidEnabled());
+        EXPECT_TRUE(form->historyEnabled());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ChequeLife, ::testing::ValuesIn(enginesUnderTest()), engineName);
 
 } // namespace
