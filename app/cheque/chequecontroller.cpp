@@ -945,7 +945,9 @@ void ChequeController::reissue(const std::string& number, const std::string& rea
         if (!corrected.note.isEmptyOrNull()) z.setValue("fjxx", corrected.note);
         readShownState();
         proposeNumber();
-        status_ = fmt::format(text::kReissuedStatus, quotedName(number), dayText(Value(today)));
+        // Without a blank number in the account's books the operator types one.
+        status_ = fmt::format(fmt::runtime(chequeNumber().empty() ? text::kReissuedNoNumberStatus : text::kReissuedStatus),
+                              quotedName(number), dayText(Value(today)));
         notifyTexts();
         return true;
     });

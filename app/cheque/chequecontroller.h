@@ -118,6 +118,9 @@ inline constexpr const char* kReissueOffer =
     "出票日期为今天,其余内容与修改后相同。\n是否现在作废并重开?";
 // The status bar once 作废并重开 opened the new cheque. {0}: the voided number, {1}: today ("2026-12-15").
 inline constexpr const char* kReissuedStatus = "支票“{0}”已作废,重开的新支票出票日期为今天({1}),请核对后保存";
+// The same when the account's books hold no blank number for it.
+inline constexpr const char* kReissuedNoNumberStatus =
+    "支票“{0}”已作废,重开的新支票出票日期为今天({1});该帐号的支票簿中没有空白号码,请输入支票号码后保存";
 inline constexpr const char* kVoidCaption = "作废支票";
 inline constexpr const char* kReissueCaption = "作废并重开";
 inline constexpr const char* kVoidReasonPrompt = "支票“{0}”的作废原因(最多 100 个字):";

@@ -995,6 +995,28 @@ TEST_P(ChequeLife, ANewChequeHasNoVoidAndNoHistoryAndSaysSo)
     }
 }
 
+// 作废并重开 for an account without cheque books cannot take a blank number:
+// the status bar says the number is to be typed.
+TEST_P(ChequeLife, AReissueWithoutABlankNumberAsksForOneInTheStatusBar)
+{
+    startNewCheque("工商银行北京海淀支行");
+    form->chequeNumberTyped("60000002");
+    ASSERT_TRUE(form->save());
+    printShown();
+    ASSERT_EQ(runner.prints, 1);
+    form->amountTyped(3100);
+    ui.answers = {Answer::Yes};
+    ui.inputs = {std::string("金额写错")};
+    EXPECT_FALSE(form->save());
+    ASSERT_TRUE(form->adding());
+    EXPECT_EQ(form->chequeNumber(), "");
+    EXPECT_EQ(form->status(), "支票“60000002”已作废,重开的新支票出票日期为今天(2026-12-10);"
+                              "该帐号的支票簿中没有空白号码,请输入支票号码后保存");
+    form->chequeNumberTyped("60000003");
+    ASSERT_TRUE(form->save());
+    EXPECT_EQ(storedAmount("60000003"), "3,100.00");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ChequeLife, ::testing::ValuesIn(enginesUnderTest()), engineName);
 
 } // namespace
