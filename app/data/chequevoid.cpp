@@ -66,6 +66,8 @@ std::optional<std::string> reasonFault(std::string_view reason)
         return fmt::format("作废原因最多 {} 个字!", kMostReasonCharacters);
     if (const std::optional<char32_t> c = text::firstCharacterGbkCannotHold(reason))
         return text::gbkCannotHoldMessage(*c);
+    // Pasted from a text of several lines.
+    if (reason.find_first_of("\r\n") != std::string_view::npos) return std::string("作废原因只有一行,不能换行!");
     for (char c : reason)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
             return fmt::format("作废原因中的字符{}不能输入!", text::characterName(static_cast<char32_t>(c)));

@@ -205,7 +205,9 @@ TEST_P(ChequeBookTest, VoidsAreRefusedWhereTheyWouldLie)
         {"101 characters", voiding("10203301", (longest + "x").c_str()), false, "最多 100 个字"},
         {"한", voiding("10203301", "한"), false, "U+D55C"},
         {"😀", voiding("10203301", "卡纸😀"), false, "U+1F600"},
-        {"a line break", voiding("10203301", "卡\n纸"), false, "U+000A"},
+        {"a line break", voiding("10203301", "卡\n纸"), false, "作废原因只有一行,不能换行!"},
+        {"a line break of two characters", voiding("10203301", "卡\r\n纸"), false, "作废原因只有一行,不能换行!"},
+        {"another control character", voiding("10203301", "卡\a纸"), false, "U+0007"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
