@@ -140,19 +140,20 @@ std::int64_t voidStoredCheque(Connection& db, const VoidRecord& record, std::opt
     return row;
 }
 
+std::optional<std::string> blankVoidRefusal(Connection& db, std::string_view number)
+{
+    if (!bookOf(db, number)) return fmt::format("号码“{}”不在任何支票簿中,请先登记支票簿!", number);
+    if (chequesNumbered(db, number) > 0) return fmt::format("号码“{}”已有支票,请作废该支票,而不是空白支票!", number);
+    if (isVoided(db, number)) return fmt::format("号码“{}”已经作废!", number);
+    return std::nullopt;
+}
+
 void voidBlankForm(Connection& db, const VoidRecord& record)
 {
     refuseReason(record.reason);
     Transaction write(db);
     db.driver().lockForNumbering("ZPJE");
-    if (!bookOf(db, record.number))
-        throw VoidError(fmt::format("号码“{}”不在任何支票簿中,请先登记支票簿!", record.number));
-    Statement cheque = db.prepare("SELECT 1 FROM ZPJE WHERE zphm = ?");
-    cheque.bind({Value(record.number)});
-    if (cheque.step())
-        throw VoidError(fmt::format("号码“{}”已有支票,请作废该支票,而不是空白支票!", record.number));
-    cheque = Statement();
-    if (isVoided(db, record.number)) throw VoidError(fmt::format("号码“{}”已经作废!", record.number));
+    if (const std::optional<std::string> refusal = blankVoidRefusal(db, record.number)) throw VoidError(*refusal);
     writeVoid(db, record, std::nullopt, "空白");
     write.commit();
 }

@@ -75,6 +75,11 @@ std::optional<std::string> storedVoidRefusal(Connection& db, std::string_view nu
 // made inside the void's transaction. Returns the cheque's row.
 std::int64_t voidStoredCheque(Connection& db, const VoidRecord& record, std::optional<RowRead> asRead = std::nullopt);
 
+// Why the blank form with that number cannot be voided (the operator's
+// message), or nothing: no book holds it, a stored cheque has it, or it is
+// voided already. The windows ask it before a reason is typed.
+std::optional<std::string> blankVoidRefusal(Connection& db, std::string_view number);
+
 // Voids a blank form of a cheque book by its number. Refused when no book
 // holds the number, a stored cheque has it (void that cheque instead), it is
 // voided already, or the reason is not taken.
