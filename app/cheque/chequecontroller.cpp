@@ -213,6 +213,7 @@ void ChequeController::showReferences()
 void ChequeController::readShownState()
 {
     stateText_.clear();
+    shownState_.reset();
     if (!data_ || !data_->ZPJE.isOpen()) return;
     if (adding_ || !storedRowShown()) {
         stateText_ = text::kNewChequeState;
@@ -220,6 +221,7 @@ void ChequeController::readShownState()
     }
     const std::string number = shown_ ? shown_->number.toText() : chequeNumber();
     const data::ChequeStatus status = data::chequeStatus(data_->ADO1, number);
+    shownState_ = status.state;
     data::Presentment presentment = data::Presentment::Current;
     const Value issued = field("date");
     if (status.state == data::ChequeState::Printed && issued.isDateTime())
@@ -608,7 +610,7 @@ bool ChequeController::cancelNew()
     if (!data_ || !adding_) return false;
     // Only what was typed is worth a question; an untouched new cheque just goes.
     if (hasUnsavedChanges() &&
-        ui_.question(text::kGiveUpNewQuestion, text::kMessageCaption) != ui::Answer::Yes)
+        ui_.question(text::kGiveUpNewQuestion, text::kMessageCaption, ui::Buttons::YesNoDefaultNo) != ui::Answer::Yes)
         return false;
     return guarded([this] {
         discardChanges();
@@ -655,6 +657,12 @@ bool ChequeController::datasave()
     return guarded([this] {
         Dataset& z = *cheques_;
         if (z.isOpen()) z.updateRecord();
+        const bool isNew = !storedRowShown();
+        const std::string storedNumber = isNew || !shown_ ? std::string() : shown_->number.toText();
+        // A voided, paid or printed cheque is refused before any other check
+        // or offer, so that nothing (a payee added to its list) is stored for
+        // a change that cannot be.
+        if (!isNew && !storedStateAllowsChanges(storedNumber)) return false;
         if (czplx_.empty()) return refuse(text::kTypeRequired);
         const Value type(czplx_ == text::kCash ? 1 : 2);
 
@@ -685,8 +693,6 @@ bool ChequeController::datasave()
             if (offerNextNumber(number, bank, chequeType)) return datasave();
             return refuse(text::kNumberDuplicate);
         }
-        const bool isNew = !storedRowShown();
-        const std::string storedNumber = isNew || !shown_ ? std::string() : shown_->number.toText();
         if ((isNew || number != storedNumber) && !numberMayBeUsed(number, bank, chequeType)) return false;
 
         // The purpose and the payee are added, each after the operator's yes,
@@ -749,8 +755,7 @@ bool ChequeController::datasave()
             if (offerNextNumber(number, bank, chequeType)) return datasave();
             return refuse(text::kNumberDuplicate);
         } catch (const ChequeLockedMeanwhile& locked) {
-            if (locked.status.state == data::ChequeState::Voided)
-                return refuse(fmt::format(text::kVoidedNotChanged, quotedName(storedNumber)));
+            if (locked.status.state == data::ChequeState::Voided) return refuseVoidedChange(storedNumber);
             std::vector<std::string> fields;
             for (const data::FieldChange& c : changes)
                 if (isLockedOncePrinted(c.field)) fields.push_back(c.field);
@@ -940,7 +945,9 @@ void ChequeController::reissue(const std::string& number, const std::string& rea
         if (!corrected.note.isEmptyOrNull()) z.setValue("fjxx", corrected.note);
         readShownState();
         proposeNumber();
-        status_ = fmt::format(text::kReissuedStatus, quotedName(number), dayText(Value(today)));
+        // Without a blank number in the account's books the operator types one.
+        status_ = fmt::format(fmt::runtime(chequeNumber().empty() ? text::kReissuedNoNumberStatus : text::kReissuedStatus),
+                              quotedName(number), dayText(Value(today)));
         notifyTexts();
         return true;
     });
@@ -948,25 +955,38 @@ void ChequeController::reissue(const std::string& number, const std::string& rea
 
 bool ChequeController::voidShown()
 {
-    if (!data_ || adding_ || !storedRowShown()) return false;
+    if (!data_) return false;
+    if (adding_ || !storedRowShown()) return refuse(text::kNotSavedNoVoid);
     if (!askToSettle()) return false;
-    const std::string number = chequeNumber();
-    // Refused before a reason is asked for.
+    // Refused before a reason is asked for: a cheque another seat changed
+    // since it was read (shown as stored now), or one that cannot be voided.
     std::optional<std::string> refusal;
+    std::optional<data::RowRead> asRead;
     if (!guarded([&] {
-            refusal = data::storedVoidRefusal(data_->ADO1, number);
+            refusal = changedSinceRead(text::kChangedBeforeVoiding);
+            if (!refusal) refusal = data::storedVoidRefusal(data_->ADO1, chequeNumber());
+            // The row as the operator sees it now: voided only while it is still so.
+            const Value version = cheques_->versionRead();
+            if (!version.isEmptyOrNull()) asRead = data::RowRead{cheques_->rowid(), version.toInteger()};
             return true;
         }))
         return false;
     if (refusal) return refuse(*refusal);
+    const std::string number = chequeNumber();
     const std::optional<std::string> reason = askVoidReason(text::kVoidCaption, number);
     if (!reason) return false;
     if (ui_.question(fmt::format(text::kVoidQuestion, quotedName(number)), text::kMessageCaption) != ui::Answer::Yes)
         return false;
     return guarded([&] {
         try {
-            data::voidStoredCheque(data_->ADO1, {number, *reason, data::dateTimeToSql(now_()), operatorName()});
+            data::voidStoredCheque(data_->ADO1, {number, *reason, data::dateTimeToSql(now_()), operatorName()}, asRead);
+        } catch (const data::VoidChangedError&) {
+            // Shown as stored now, the change named; a void needs the operator's word on what he sees.
+            const std::optional<std::string> changed = changedSinceRead(text::kChangedBeforeVoiding);
+            return refuse(changed.value_or(fmt::format(text::kChangedBeforeVoiding, quotedName(number), "重新保存")));
         } catch (const data::VoidError& e) {
+            // Voided or paid meanwhile: shown with the state it has now.
+            readChequesAgain(cheques_->rowid());
             return refuse(e.what());
         }
         readChequesAgain(data_->ZPJE.rowid());
@@ -977,7 +997,11 @@ bool ChequeController::voidShown()
 std::vector<data::HistoryEntry> ChequeController::shownHistory()
 {
     std::vector<data::HistoryEntry> entries;
-    if (!data_ || adding_ || !storedRowShown()) return entries;
+    if (!data_) return entries;
+    if (adding_ || !storedRowShown()) {
+        refuse(text::kNotSavedNoHistory);
+        return entries;
+    }
     guarded([&] {
         // By its row: the number it holds now may have been another cheque's before.
         entries = data::readChequeHistory(data_->ADO1, cheques_->rowid(),
@@ -1106,29 +1130,40 @@ bool ChequeController::save()
     if (storedRowShown() && !adding_) {
         if (!hasUnsavedChanges()) return refuse(text::kNothingToSave);
         const std::string storedNumber = shown_ ? shown_->number.toText() : chequeNumber();
-        std::optional<data::ChequeStatus> status;
-        guarded([&] {
-            status = data::chequeStatus(data_->ADO1, storedNumber);
-            return true;
-        });
-        if (!status) return false;
-        if (status->state == data::ChequeState::Voided)
-            return refuse(fmt::format(text::kVoidedNotChanged, quotedName(storedNumber)));
-        if (data::paperOut(*status)) {
-            // What the bank reads off the paper stays what is stored.
-            const ChequeFieldTexts before = fieldTexts(*shown_), after = fieldTexts(currentlyShown());
-            std::vector<std::string> locked;
-            for (std::size_t i = 0; i < kChequeFields.size(); ++i)
-                if (before[i] != after[i] && kChequeFields[i].lockedOncePrinted) locked.push_back(kChequeFields[i].caption);
-            // The bank has paid it: there is nothing to void and reissue.
-            if (!locked.empty() && status->state == data::ChequeState::Paid)
-                return refuse(fmt::format(text::kPaidNotChanged, quotedName(storedNumber), fmt::join(locked, "、")));
-            if (!locked.empty()) return refuseLockedChange(storedNumber, *status, locked);
-        }
+        if (!guarded([&] { return storedStateAllowsChanges(storedNumber); })) return false;
         if (ui_.question(fmt::format(text::kUpdateQuestion, quotedName(storedNumber)), text::kMessageCaption) != ui::Answer::Yes)
             return false;
     }
     return storeSettled();
+}
+
+bool ChequeController::storedStateAllowsChanges(const std::string& storedNumber)
+{
+    const data::ChequeStatus status = data::chequeStatus(data_->ADO1, storedNumber);
+    if (status.state == data::ChequeState::Voided) return refuseVoidedChange(storedNumber);
+    if (!data::paperOut(status) || !shown_) return true;
+    // What the bank reads off the paper stays what is stored.
+    const ChequeFieldTexts before = fieldTexts(*shown_), after = fieldTexts(currentlyShown());
+    std::vector<std::string> locked;
+    for (std::size_t i = 0; i < kChequeFields.size(); ++i)
+        if (before[i] != after[i] && kChequeFields[i].lockedOncePrinted) locked.push_back(kChequeFields[i].caption);
+    if (locked.empty()) return true;
+    // The bank has paid it: there is nothing to void and reissue.
+    if (status.state == data::ChequeState::Paid)
+        return refuse(fmt::format(text::kPaidNotChanged, quotedName(storedNumber), fmt::join(locked, "、")));
+    return refuseLockedChange(storedNumber, status, locked);
+}
+
+bool ChequeController::refuseVoidedChange(const std::string& number)
+{
+    // Voided by another seat after this one read it, or shown as voided already.
+    const bool elsewhere = shownState_ != data::ChequeState::Voided;
+    // What was typed can never be stored: the cheque is shown as stored,
+    // with its state, and the status bar no longer speaks of a save.
+    const std::int64_t row = cheques_->rowid();
+    cheques_->cancel();
+    readChequesAgain(row);
+    return refuse(fmt::format(fmt::runtime(elsewhere ? text::kVoidedElsewhere : text::kVoidedNotChanged), quotedName(number)));
 }
 
 bool ChequeController::showCheque(const std::string& number)
@@ -1212,7 +1247,7 @@ std::string ChequeController::templatePath(const std::string& fileName) const
     return (templateFolder_ / fileName).string();
 }
 
-std::optional<std::string> ChequeController::changedSinceRead()
+std::optional<std::string> ChequeController::changedSinceRead(const char* message)
 {
     const ChequeFieldTexts before = fieldTexts(currentlyShown());
     cheques_->rereadCurrentRow();
@@ -1229,7 +1264,7 @@ std::optional<std::string> ChequeController::changedSinceRead()
                                    after[i].empty() ? "(空)" : after[i]);
     }
     if (changed.empty()) return std::nullopt;
-    return fmt::format(text::kChangedBeforePrinting, before[0], changed);
+    return fmt::format(fmt::runtime(message), before[0], changed);
 }
 
 bool ChequeController::storedForPrinting()
@@ -1246,7 +1281,7 @@ bool ChequeController::storedForPrinting()
     } else {
         // What is printed is what is stored, also after another seat changed
         // the cheque: it is read again, and a change is shown before anything prints.
-        if (const std::optional<std::string> changed = changedSinceRead()) return refuse(*changed);
+        if (const std::optional<std::string> changed = changedSinceRead(text::kChangedBeforePrinting)) return refuse(*changed);
         // A reference whose row is gone would print an empty or another box.
         const std::vector<std::string> missing = missingReferences();
         if (!missing.empty()) return refuse(fmt::format(text::kReferencesMissing, fmt::join(missing, "、")));
@@ -1271,20 +1306,26 @@ void ChequeController::printDepositSlip()
 {
     if (!data_) return;
     guarded([this] {
+        // What the slip itself lacks is said before anything is stored: a
+        // cheque is not saved for a slip that cannot print.
+        if (czplx_ == text::kCash) return refuse(formtext::kSlipForCash);
+        std::string refusal;
+        if (!depositSlipVariables(refusal, true)) return refuse(refusal);
+        if (runner_ && !loadTemplate(TemplateFamily::Deposit)) return false;
         if (!storedForPrinting()) return false;
+        // Read again, as stored: another seat may have changed it meanwhile.
         if (czplx_ == text::kCash) return refuse(formtext::kSlipForCash);
         // The slip carries the cheque's amount, date and names: what the cheque could not print, it cannot either.
         if (!printable()) return false;
-        std::string refusal;
         const auto variables = depositSlipVariables(refusal);
         if (!variables) return refuse(refusal);
         if (!runner_) return true;
-        return runTemplate(TemplateFamily::Deposit, *variables);
+        return showLoaded(true, *variables);
     });
 }
 
 std::optional<std::vector<std::pair<std::string, std::string>>>
-ChequeController::depositSlipVariables(std::string& refusal)
+ChequeController::depositSlipVariables(std::string& refusal, bool payeeShown)
 {
     const auto trimmed = [](std::string s) {
         const auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
@@ -1295,7 +1336,10 @@ ChequeController::depositSlipVariables(std::string& refusal)
     };
     std::string payeeAccount, payeeBank;
     const std::optional<int> payeeId = readId(field("dw_h"));
-    if (payeeId && data_->addw.locate("dw_dh", Value(*payeeId))) {
+    const bool payeeFound =
+        payeeShown ? data_->addw.locate("skdw", Value(cdw_)) || data_->addw.locate("skdw", Value(data::withoutEndBlanks(cdw_)))
+                   : payeeId && data_->addw.locate("dw_dh", Value(*payeeId));
+    if (payeeFound) {
         payeeAccount = trimmed(data_->addw.text("dw_zh"));
         payeeBank = trimmed(data_->addw.text("dw_yh"));
     }
@@ -1429,6 +1473,11 @@ bool ChequeController::runTemplate(TemplateFamily family,
                                    const std::vector<std::pair<std::string, std::string>>& variables)
 {
     for (const auto& [name, value] : variables) runner_->SetVariable(name, value);
+    return loadTemplate(family) && showLoaded(family == TemplateFamily::Deposit, {});
+}
+
+bool ChequeController::loadTemplate(TemplateFamily family)
+{
     lookUpTemplateBank();
     const bool slip = family == TemplateFamily::Deposit;
     const std::optional<std::string> file = templateFileName(lastBankMb_, family);
@@ -1437,12 +1486,22 @@ bool ChequeController::runTemplate(TemplateFamily family,
     // put this cheque on another bank's form.
     try {
         switch (runner_->LoadFromFile(templatePath(*file))) {
-        case ReportRunner::Load::Loaded: break;
+        case ReportRunner::Load::Loaded: return true;
         case ReportRunner::Load::Missing:
             return refuse(fmt::format(fmt::runtime(slip ? formtext::kSlipTemplateMissing : text::kTemplateMissing), lastBankMb_, *file));
         case ReportRunner::Load::Failed:
             return refuseUnreadableTemplate(*file, slip, templatetext::kNotPrinted);
         }
+    } catch (const std::exception& e) {
+        ui_.error(data::operatorText(e));
+    }
+    return false;
+}
+
+bool ChequeController::showLoaded(bool slip, const std::vector<std::pair<std::string, std::string>>& variables)
+{
+    try {
+        for (const auto& [name, value] : variables) runner_->SetVariable(name, value);
         // Every print from the preview that goes out whole is recorded.
         runRecordingPrints(slip, [this] { runner_->ShowReport(); });
     } catch (const std::exception& e) {

@@ -97,6 +97,15 @@ inline constexpr const char* kVoidedNotPrinted = "支票“{0}”已作废,不�
 inline constexpr const char* kChangedBeforePrinting =
     "支票“{0}”已被其他操作员修改({1}),现已重新读取,未打印!请核对后再打印。";
 inline constexpr const char* kVoidedNotChanged = "支票“{0}”已作废,不能修改!";
+// The same when another seat voided it after this one read it: it is shown as stored now.
+inline constexpr const char* kVoidedElsewhere = "支票“{0}”已被其他操作员作废,不能修改!您的修改未保存,现已重新读取。";
+// Another seat changed the cheque after this one read it: it is shown as
+// stored now, and not voided. {0}: its number, {1}: what changed.
+inline constexpr const char* kChangedBeforeVoiding =
+    "支票“{0}”已被其他操作员修改({1}),现已重新读取,未作废!请核对后再作废。";
+// A new or reissued cheque not stored yet has no void and no history.
+inline constexpr const char* kNotSavedNoVoid = "当前支票尚未保存,不能作废!";
+inline constexpr const char* kNotSavedNoHistory = "当前支票尚未保存,还没有修改历史!";
 // {0}: the number, {1}: the fields changed ("金额、用途").
 inline constexpr const char* kPaidNotChanged = "支票“{0}”已兑付,{1}不能再修改,也不能作废!";
 // {0}: the number, {1}: its state (已打印), {2}: the fields changed ("金额、用途").
@@ -109,6 +118,9 @@ inline constexpr const char* kReissueOffer =
     "出票日期为今天,其余内容与修改后相同。\n是否现在作废并重开?";
 // The status bar once 作废并重开 opened the new cheque. {0}: the voided number, {1}: today ("2026-12-15").
 inline constexpr const char* kReissuedStatus = "支票“{0}”已作废,重开的新支票出票日期为今天({1}),请核对后保存";
+// The same when the account's books hold no blank number for it.
+inline constexpr const char* kReissuedNoNumberStatus =
+    "支票“{0}”已作废,重开的新支票出票日期为今天({1});该帐号的支票簿中没有空白号码,请输入支票号码后保存";
 inline constexpr const char* kVoidCaption = "作废支票";
 inline constexpr const char* kReissueCaption = "作废并重开";
 inline constexpr const char* kVoidReasonPrompt = "支票“{0}”的作废原因(最多 100 个字):";
@@ -199,13 +211,20 @@ public:
     // component it only saves. A voided cheque is never printed.
     void print();
     // "作废": voids the stored cheque shown, with a reason the operator gives,
-    // after unsaved changes are settled. True when it was voided.
+    // after unsaved changes are settled. True when it was voided. A cheque
+    // another seat changed since it was read is read again, the change
+    // named, and not voided; a new cheque is refused, saying why.
     bool voidShown();
     // The state of the cheque shown, as the window says it: 未打印, 已打印,
     // 将逾期, 逾期, 已兑付(2026-12-18), 作废(reason); 未保存 for a new one.
     const std::string& stateText() const { return stateText_; }
     // The change history of the cheque shown (nothing for a new one).
     std::vector<data::HistoryEntry> shownHistory();
+    // 作废 and 历史 act on a stored cheque: not while a new one is entered.
+    bool voidEnabled() const { return !adding_; }
+    bool historyEnabled() const { return !adding_; }
+    // Whether the cheque shown is a stored one (not new, and there is one).
+    bool storedChequeShown() const { return data_ && !adding_ && storedRowShown(); }
     // "打印修改": opens the template that "打印" would use in the designer; a
     // missing file is offered to be made from the reference cheque form first.
     // With `depositSlip`, the deposit-slip template of the account's bank.
@@ -213,7 +232,8 @@ public:
     // "打印进账单": the deposit slip (进账单) of the transfer cheque shown, on
     // the deposit-slip template of its account's template bank, stored first
     // as "打印" stores it. Refused, naming what is missing, for a cash cheque,
-    // a payee without account or bank, a unit without name, and whatever
+    // a payee without account or bank, a unit without name, a template that
+    // cannot be read (all of these before anything is stored), and whatever
     // "打印" refuses. Recorded in the journal as a slip; no question about a
     // print before.
     void printDepositSlip();
@@ -339,7 +359,8 @@ private:
     void runRecordingPrints(bool slip, const std::function<void()>& run);
     // Reads the stored cheque shown again; what another seat changed in it
     // since it was read, in the operator's words, or nothing.
-    std::optional<std::string> changedSinceRead();
+    // `message` takes the number and what changed (kChangedBeforePrinting).
+    std::optional<std::string> changedSinceRead(const char* message);
     void discardChanges();
     bool storeSettled();
     std::optional<Value> listedBankId() const;
@@ -366,6 +387,11 @@ private:
     // changed: refused, 作废并重开 offered.
     bool refuseLockedChange(const std::string& number, const data::ChequeStatus& status,
                             const std::vector<std::string>& fields);
+    // Whether the stored cheque's state, read now, lets the changes shown be
+    // stored: a voided one is refused and read again, a paid or printed one
+    // whose locked fields changed refused (with 作废并重开 offered for the latter).
+    bool storedStateAllowsChanges(const std::string& storedNumber);
+    bool refuseVoidedChange(const std::string& number);
     std::optional<std::string> askVoidReason(const char* caption, const std::string& number);
     void reissue(const std::string& number, const std::string& reason);
     void readShownState();
@@ -384,11 +410,17 @@ private:
     bool mayPrintAgain();
     bool storedForPrinting();
     bool runTemplate(TemplateFamily family, const std::vector<std::pair<std::string, std::string>>& variables);
+    // Finds and loads the template runTemplate would; false after saying why it cannot.
+    bool loadTemplate(TemplateFamily family);
+    // Sets the variables and shows the template loaded in the preview.
+    bool showLoaded(bool slip, const std::vector<std::pair<std::string, std::string>>& variables);
     // The message for a template file the report component could not read
     // (`notDone`: 未打印 or 不能修改); false, as refuse() returns.
     bool refuseUnreadableTemplate(const std::string& file, bool slip, const char* notDone);
     // The deposit slip's variables; nothing, with `refusal` said, when it cannot print.
-    std::optional<std::vector<std::pair<std::string, std::string>>> depositSlipVariables(std::string& refusal);
+    // The payee is the stored cheque's, or with `payeeShown` the one the box names.
+    std::optional<std::vector<std::pair<std::string, std::string>>> depositSlipVariables(std::string& refusal,
+                                                                                         bool payeeShown = false);
     void recordPrint(PrintOut printed);
     std::string templatePath(const std::string& fileName) const;
     void editChequeRow();
@@ -418,6 +450,7 @@ private:
     std::optional<Shown> shown_;   // as last shown, saved or started
     std::string status_;
     std::string stateText_;
+    std::optional<data::ChequeState> shownState_;   // the stored state read with stateText_
     std::optional<std::string> proposedNumber_;   // the number the window put into the box
     std::set<std::string> booksNoticed_;          // books already said to be near their end
     std::optional<std::string> reissueOf_;        // the voided cheque a new one replaces

@@ -59,7 +59,23 @@ std::string describeChanges(const std::vector<FieldChange>& changes)
     std::string text;
     for (const FieldChange& c : changes) {
         if (!text.empty()) text += "；";
-        text += c.from.empty() ? fmt::format("{} {}", c.field, c.to) : fmt::format("{} {} → {}", c.field, c.from, c.to);
+        // An empty side is named, so that a value added and one cleared read apart.
+        if (c.from.empty()) text += fmt::format("{} （空）→ {}", c.field, c.to);
+        else if (c.to.empty()) text += fmt::format("{} {} →（空）", c.field, c.from);
+        else text += fmt::format("{} {} → {}", c.field, c.from, c.to);
+    }
+    return text;
+}
+
+std::string describeChanges(const HistoryEntry& entry)
+{
+    if (entry.action != historyaction::kCreated && entry.action != historyaction::kReissued)
+        return describeChanges(entry.changes);
+    // A cheque stored for the first time: its values, every one from nothing.
+    std::string text;
+    for (const FieldChange& c : entry.changes) {
+        if (!text.empty()) text += "；";
+        text += fmt::format("{} {}", c.field, c.to);
     }
     return text;
 }

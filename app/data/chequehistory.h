@@ -84,7 +84,11 @@ std::vector<HistoryEntry> readHistory(Connection& db, std::string_view number);
 std::string changesJson(const std::vector<FieldChange>& changes);
 std::vector<FieldChange> changesFromJson(std::string_view json);
 
-// "金额 19,850.00 → 12,345.67；用途 货款 → 服务费": the changes on one line.
+// "金额 19,850.00 → 12,345.67；附加信息 （空）→ 补记；用途 货款 →（空）": the
+// changes on one line, an empty side named.
 std::string describeChanges(const std::vector<FieldChange>& changes);
+// The same for a history row; a cheque stored for the first time (新增, 重开)
+// shows its values alone: "支票号码 50336003；金额 300.00".
+std::string describeChanges(const HistoryEntry& entry);
 
 } // namespace pemvora::data

@@ -66,6 +66,8 @@ std::optional<std::string> reasonFault(std::string_view reason)
         return fmt::format("作废原因最多 {} 个字!", kMostReasonCharacters);
     if (const std::optional<char32_t> c = text::firstCharacterGbkCannotHold(reason))
         return text::gbkCannotHoldMessage(*c);
+    // Pasted from a text of several lines.
+    if (reason.find_first_of("\r\n") != std::string_view::npos) return std::string("作废原因只有一行,不能换行!");
     for (char c : reason)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
             return fmt::format("作废原因中的字符{}不能输入!", text::characterName(static_cast<char32_t>(c)));
@@ -109,12 +111,23 @@ std::optional<std::string> storedVoidRefusal(Connection& db, std::string_view nu
     return std::nullopt;
 }
 
-std::int64_t voidStoredCheque(Connection& db, const VoidRecord& record)
+std::int64_t voidStoredCheque(Connection& db, const VoidRecord& record, std::optional<RowRead> asRead)
 {
     refuseReason(record.reason);
     Transaction write(db);
     // A seat that saves a cheque holds the cheques until it ends.
     db.driver().lockForNumbering("ZPJE");
+    if (asRead) {
+        Statement read = db.prepare("SELECT zphm, row_version FROM ZPJE WHERE rowid = ?");
+        read.bind({Value(static_cast<long long>(asRead->rowid))});
+        const bool there = read.step();
+        const bool sameNumber = there && read.value(0).toText() == record.number;
+        const bool unchanged = sameNumber && read.value(1).toInteger() == asRead->version;
+        read = Statement();
+        // Voided meanwhile, it is refused below as voided already.
+        if (!unchanged && !(sameNumber && isVoided(db, record.number)))
+            throw VoidChangedError(fmt::format("支票“{}”已被其他操作员修改,未作废!", record.number));
+    }
     if (const std::optional<std::string> refusal = storedVoidRefusal(db, record.number)) throw VoidError(*refusal);
     Statement cheque = db.prepare("SELECT rowid FROM ZPJE WHERE zphm = ? ORDER BY rowid");
     cheque.bind({Value(record.number)});
@@ -129,19 +142,20 @@ std::int64_t voidStoredCheque(Connection& db, const VoidRecord& record)
     return row;
 }
 
+std::optional<std::string> blankVoidRefusal(Connection& db, std::string_view number)
+{
+    if (!bookOf(db, number)) return fmt::format("号码“{}”不在任何支票簿中,请先登记支票簿!", number);
+    if (chequesNumbered(db, number) > 0) return fmt::format("号码“{}”已有支票,请作废该支票,而不是空白支票!", number);
+    if (isVoided(db, number)) return fmt::format("号码“{}”已经作废!", number);
+    return std::nullopt;
+}
+
 void voidBlankForm(Connection& db, const VoidRecord& record)
 {
     refuseReason(record.reason);
     Transaction write(db);
     db.driver().lockForNumbering("ZPJE");
-    if (!bookOf(db, record.number))
-        throw VoidError(fmt::format("号码“{}”不在任何支票簿中,请先登记支票簿!", record.number));
-    Statement cheque = db.prepare("SELECT 1 FROM ZPJE WHERE zphm = ?");
-    cheque.bind({Value(record.number)});
-    if (cheque.step())
-        throw VoidError(fmt::format("号码“{}”已有支票,请作废该支票,而不是空白支票!", record.number));
-    cheque = Statement();
-    if (isVoided(db, record.number)) throw VoidError(fmt::format("号码“{}”已经作废!", record.number));
+    if (const std::optional<std::string> refusal = blankVoidRefusal(db, record.number)) throw VoidError(*refusal);
     writeVoid(db, record, std::nullopt, "空白");
     write.commit();
 }

@@ -30,6 +30,19 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The cheque is no longer as the caller read it: another seat changed it
+// (or its number now belongs to another row) since.
+class VoidChangedError : public VoidError {
+public:
+    using VoidError::VoidError;
+};
+
+// A stored cheque's row as a window read it: its rowid and row version.
+struct RowRead {
+    std::int64_t rowid = 0;
+    std::int64_t version = 0;
+};
+
 // Why a reason cannot be taken (empty, longer than 100 characters, a
 // character GBK cannot hold or a control character), or nothing.
 std::optional<std::string> reasonFault(std::string_view reason);
@@ -58,8 +71,16 @@ std::vector<std::pair<std::string, int>> numbersHeldTwice(Connection& db);
 std::optional<std::string> storedVoidRefusal(Connection& db, std::string_view number);
 
 // Voids the stored cheque with that number. Refused (VoidError) for the
-// reasons above, or when the reason is not taken. Returns the cheque's row.
-std::int64_t voidStoredCheque(Connection& db, const VoidRecord& record);
+// reasons above, or when the reason is not taken. With `asRead`, refused
+// (VoidChangedError) too when the number's cheque is no longer that row with
+// that version: the window voids only what the operator saw. Every check is
+// made inside the void's transaction. Returns the cheque's row.
+std::int64_t voidStoredCheque(Connection& db, const VoidRecord& record, std::optional<RowRead> asRead = std::nullopt);
+
+// Why the blank form with that number cannot be voided (the operator's
+// message), or nothing: no book holds it, a stored cheque has it, or it is
+// voided already. The windows ask it before a reason is typed.
+std::optional<std::string> blankVoidRefusal(Connection& db, std::string_view number);
 
 // Voids a blank form of a cheque book by its number. Refused when no book
 // holds the number, a stored cheque has it (void that cheque instead), it is

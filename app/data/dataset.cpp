@@ -372,6 +372,12 @@ std::int64_t Dataset::rowid() const
     return rows_[cur_].rowid;
 }
 
+Value Dataset::versionRead() const
+{
+    if (cur_ < 0 || state_ == DatasetState::Insert) return Value::null();
+    return rows_[static_cast<std::size_t>(cur_)].version;
+}
+
 std::int64_t Dataset::rowidAt(int row) const
 {
     if (row < 0 || row >= rowCount()) return 0;

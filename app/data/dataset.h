@@ -125,6 +125,9 @@ public:
     std::int64_t rowid() const;
     // The rowid of any stored row (0-based, as valueAt counts).
     std::int64_t rowidAt(int row) const;
+    // The row version the current stored row was read with: Null for a
+    // pending new row, for no row, and where the table keeps none.
+    Value versionRead() const;
     void setRecNo(int recNo);
     // Moves to the first row (table order) whose column equals the value as a
     // whole; false and the cursor unmoved when there is none.

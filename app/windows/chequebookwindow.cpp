@@ -214,6 +214,18 @@ void ChequeBookWindow::voidBlank()
     ui::UiServices& ui = ui::services();
     const std::optional<std::string> number = ui.input("作废空白支票", "空白支票的号码:", {});
     if (!number || number->empty()) return;
+    // A number that cannot be voided as a blank is refused before a reason is typed.
+    std::optional<std::string> refusal;
+    bool read = false;
+    guarded([&] {
+        refusal = data::blankVoidRefusal(data_.ADO1, *number);
+        read = true;
+    });
+    if (!read) return;
+    if (refusal) {
+        ui.message(*refusal, kCaption, ui::Icon::Information);
+        return;
+    }
     std::string reason;
     for (;;) {
         const std::optional<std::string> typed =

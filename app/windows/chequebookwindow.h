@@ -42,7 +42,8 @@ public:
     void readBooks();
     // 登记: true when the book was stored (a refusal is said in a message box).
     bool registerTyped();
-    // 作废空白支票: asks the number and the reason.
+    // 作废空白支票: asks the number, refuses one no blank form has (said in a
+    // message box), then asks the reason.
     void voidBlank();
 
 protected:

@@ -41,7 +41,7 @@ HistoryDialog::HistoryDialog(const std::string& number, const std::vector<data::
     int row = 0;
     for (const data::HistoryEntry& e : entries) {
         const std::string cells[] = {e.changedAt, e.chequeNumber, e.operatorName, e.action,
-                                     data::describeChanges(e.changes), e.reason};
+                                     data::describeChanges(e), e.reason};
         int column = 0;
         for (const std::string& cell : cells) {
             auto* item = new QTableWidgetItem(QString::fromStdString(cell));

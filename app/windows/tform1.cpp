@@ -586,8 +586,11 @@ void TForm1::openChequeBooks()
 void TForm1::showHistory()
 {
     ChequeController& c = *controller_;
-    if (!c.data() || c.adding()) return;
-    HistoryDialog dialog(c.chequeNumber(), c.shownHistory(), this);
+    if (!c.data()) return;
+    // A cheque not stored has none: the controller says so.
+    const std::vector<data::HistoryEntry> entries = c.shownHistory();
+    if (!c.storedChequeShown()) return;
+    HistoryDialog dialog(c.chequeNumber(), entries, this);
     dialog.exec();
 }
 
@@ -763,7 +766,14 @@ void TForm1::enablingChanged()
     if ((onNew && !newEnabled) || (onNavigator && !navigatorEnabled)) moveTo = czplx;
     // A new cheque given up with 取消: the cheque shown again is browsed with the navigator.
     if (focus == BitBtn6 && !cancelEnabled) moveTo = navigatorEnabled ? static_cast<QWidget*>(DBN1) : czplx;
-    const std::pair<QWidget*, bool> states[] = {{BitBtn1, newEnabled}, {DBN1, navigatorEnabled}, {BitBtn6, cancelEnabled}};
+    // 作废 and 历史 act on a stored cheque, not on the new one entered.
+    if ((focus == BitBtn7 && !controller_->voidEnabled()) || (focus == BitBtn8 && !controller_->historyEnabled()))
+        moveTo = czplx;
+    const std::pair<QWidget*, bool> states[] = {{BitBtn1, newEnabled},
+                                                {DBN1, navigatorEnabled},
+                                                {BitBtn6, cancelEnabled},
+                                                {BitBtn7, controller_->voidEnabled()},
+                                                {BitBtn8, controller_->historyEnabled()}};
     for (const auto& [control, enabled] : states)
         if (enabled) control->setEnabled(true);
     if (moveTo) moveTo->setFocus(Qt::OtherFocusReason);

@@ -65,6 +65,10 @@ Answer QtUiServices::message(const std::string& text, const std::string& caption
     case Buttons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
+    case Buttons::YesNoDefaultNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        break;
     }
     if (chinese(box.parentWidget())) speakChinese(box);
     switch (box.exec()) {

@@ -29,7 +29,8 @@ Answer HeadlessUiServices::message(const std::string& text, const std::string& c
     std::cerr << (caption.empty() ? std::string() : caption + ": ") << text << '\n';
     switch (buttons) {
     case Buttons::Ok: return Answer::Ok;
-    case Buttons::YesNo: return Answer::No;
+    case Buttons::YesNo:
+    case Buttons::YesNoDefaultNo: return Answer::No;
     case Buttons::OkCancel:
     case Buttons::YesNoCancel: return Answer::Cancel;
     }

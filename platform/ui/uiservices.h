@@ -14,7 +14,9 @@
 namespace pemvora::ui {
 
 enum class Icon { None, Information, Warning, Error, Question };
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+// YesNo and YesNoCancel make 是 the button Enter presses; YesNoDefaultNo
+// makes it 否, for a question whose 是 throws something away.
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo };
 enum class Answer { Ok, Cancel, Yes, No };
 
 class UiServices {

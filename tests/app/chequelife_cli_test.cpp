@@ -4,6 +4,8 @@
 // pemvora-cli cheque-book, void, history and register --status, run as the
 // user runs them on the demo database.
 
+#include "app/data/chequehistory.h"
+#include "app/data/schema.h"
 #include "tests/app/clirun.h"
 
 #include <gmock/gmock.h>
@@ -108,6 +110,28 @@ TEST(CliChequeLife, BooksVoidsHistoryAndTheStateFilter)
     EXPECT_THAT(csv[1], HasSubstr(",作废\r"));
     const CliRun unprinted = cli(dir, "register --status unprinted --csv out.csv");
     EXPECT_THAT(unprinted.out, HasSubstr("共 6 张  合计 "));
+}
+
+// A value added and one cleared read apart in the history: each empty side is named.
+TEST(CliChequeLife, HistoryNamesTheEmptySideOfAChange)
+{
+    TempDir dir;
+    ASSERT_EQ(cli(dir, "make-db banck.mdb --demo").exitCode, 0);
+    {
+        pemvora::data::Connection db;
+        pemvora::data::openAtCurrentLayout(db, dir.file("banck.mdb"));
+        for (const auto& [from, to] : {std::pair{"", "补记说明"}, std::pair{"补记说明", ""}}) {
+            pemvora::data::HistoryEntry entry{0, std::nullopt, "50336019", "2026-12-10 09:00:00", "admin",
+                                              pemvora::data::historyaction::kUpdated, {{"附加信息", from, to}}, ""};
+            pemvora::data::appendHistory(db, entry);
+        }
+    }
+    const CliRun history = cli(dir, "history 50336019");
+    ASSERT_EQ(history.exitCode, 0) << history.err;
+    const std::vector<std::string> rows = lines(history.out);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_THAT(rows[1], HasSubstr("\t修改\t附加信息 （空）→ 补记说明\t"));
+    EXPECT_THAT(rows[2], HasSubstr("\t修改\t附加信息 补记说明 →（空）\t"));
 }
 
 } // namespace

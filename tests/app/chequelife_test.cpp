@@ -205,7 +205,9 @@ TEST_P(ChequeBookTest, VoidsAreRefusedWhereTheyWouldLie)
         {"101 characters", voiding("10203301", (longest + "x").c_str()), false, "最多 100 个字"},
         {"한", voiding("10203301", "한"), false, "U+D55C"},
         {"😀", voiding("10203301", "卡纸😀"), false, "U+1F600"},
-        {"a line break", voiding("10203301", "卡\n纸"), false, "U+000A"},
+        {"a line break", voiding("10203301", "卡\n纸"), false, "作废原因只有一行,不能换行!"},
+        {"a line break of two characters", voiding("10203301", "卡\r\n纸"), false, "作废原因只有一行,不能换行!"},
+        {"another control character", voiding("10203301", "卡\a纸"), false, "U+0007"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -333,6 +335,32 @@ TEST_P(ChequeBookTest, HistoryFollowsTheChequeUnderItsEarlierNumbers)
     EXPECT_EQ(ids(readChequeHistory(db_, other, "10203300")), (std::vector<std::int64_t>{3, 9}));
     EXPECT_EQ(ids(readHistory(db_, "10203301")), (std::vector<std::int64_t>{1, 2}));
     EXPECT_EQ(ids(readChequeHistory(db_, rowid, "10203301")), (std::vector<std::int64_t>{1, 2}));
+}
+
+// A history row on one line: a change from what to what, an empty side
+// named; a cheque stored for the first time, its values alone.
+TEST(HistoryText, NamesAnEmptySideAndShowsAFirstStoringsValues)
+{
+    const struct {
+        const char* action;
+        std::vector<FieldChange> changes;
+        const char* shown;
+    } cases[] = {
+        {historyaction::kUpdated, {{"附加信息", "", "补记说明"}}, "附加信息 （空）→ 补记说明"},
+        {historyaction::kUpdated, {{"附加信息", "改过说明", ""}}, "附加信息 改过说明 →（空）"},
+        {historyaction::kUpdated, {{"金额", "19,850.00", "12,345.67"}, {"支付密码", "", "0123456789012345"}},
+         "金额 19,850.00 → 12,345.67；支付密码 （空）→ 0123456789012345"},
+        {historyaction::kVoided, {{"状态", "已打印", "作废"}}, "状态 已打印 → 作废"},
+        {historyaction::kCreated, {{"支票号码", "", "50336001"}, {"金额", "", "300.00"}}, "支票号码 50336001；金额 300.00"},
+        {historyaction::kReissued, {{"支票号码", "", "50336002"}}, "支票号码 50336002"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        HistoryEntry entry;
+        entry.action = c.action;
+        entry.changes = c.changes;
+        EXPECT_EQ(describeChanges(entry), c.shown);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ChequeBookTest, ::testing::ValuesIn(enginesUnderTest()), engineName);

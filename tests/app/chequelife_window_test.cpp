@@ -7,10 +7,12 @@
 // history rows each change leaves.
 
 #include "app/cheque/chequecontroller.h"
+#include "app/cheque/formboxes.h"
 #include "app/data/chequebook.h"
 #include "app/data/chequehistory.h"
 #include "app/data/chequevoid.h"
 #include "app/data/printjournal.h"
+#include "app/lists/referencelists.h"
 #include "app/login/operators.h"
 #include "app/register/chequeregister.h"
 #include "tests/app/datafixture.h"
@@ -40,9 +42,10 @@ class PrintingRunner : public ReportRunner {
 public:
     int prints = 0;
     std::vector<std::pair<std::string, std::string>> lastVariables;
+    Load loads = Load::Loaded;   // what every template file does
 
     void SetVariable(const std::string& name, const std::string& value) override { variables_.emplace_back(name, value); }
-    Load LoadFromFile(const std::string&) override { return Load::Loaded; }
+    Load LoadFromFile(const std::string&) override { return loads; }
     void ShowReport() override
     {
         ++prints;
@@ -68,6 +71,19 @@ class DesigningRunner : public PrintingRunner {
 public:
     bool CanDesign() const override { return true; }
     void DesignReport() override { ShowReport(); }
+};
+
+// The operator's answers, and another seat's step made while he types into
+// the next input box.
+struct OperatorUi : RecordingUi {
+    std::function<void()> meanwhile;
+
+    std::optional<std::string> input(const std::string& caption, const std::string& prompt,
+                                     const std::string& initial) override
+    {
+        if (meanwhile) std::exchange(meanwhile, {})();
+        return RecordingUi::input(caption, prompt, initial);
+    }
 };
 
 // The demo database on one engine, with a book of the 招商银行 account's
@@ -133,7 +149,7 @@ protected:
     std::unique_ptr<TestDatabase> database;
     std::unique_ptr<data::TData> data;
     std::unique_ptr<ChequeJournal> journal;
-    RecordingUi ui;
+    OperatorUi ui;
     PrintingRunner runner;
     DateTime now = kNow;
     std::unique_ptr<ChequeController> form;
@@ -737,6 +753,268 @@ TEST_P(ChequeLife, TheStateShownFollowsThePresentmentPeriod)
         form->refresh();
         EXPECT_EQ(form->stateText(), d.state);
     }
+}
+
+// The seat that shows a cheque another seat voided since: a change refused
+// says who voided it, and the cheque is shown as stored, voided, the change
+// and the status bar's word of an earlier save given up. Told by 保存 and by
+// the save that moving on offers alike.
+TEST_P(ChequeLife, AChangeToAChequeAnotherSeatVoidedShowsItAsStored)
+{
+    data::TData otherSeat(database->address());
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        std::vector<std::string> questions;
+    } cases[] = {
+        {"保存", [this] { EXPECT_FALSE(form->save()); }, {}},
+        {"◀, 是 to saving the change", [this] {
+             ui.answers = {Answer::Yes};
+             form->navigate(ChequeController::Move::Prior);
+         }, {chequetext::kSaveChangesQuestion}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        startNewCheque();
+        ASSERT_TRUE(form->save());
+        const std::string number = form->chequeNumber();
+        ASSERT_EQ(form->status(), fmt::format("支票“{}”已保存", number));
+        ASSERT_EQ(form->stateText(), "未打印");
+        data::voidStoredCheque(otherSeat.ADO1, {number, "重复开具", "2026-12-10 09:40:00", "王会计"});
+        form->amountTyped(4000);
+        ui.shown.clear();
+        c.act();
+        std::vector<std::string> expected = c.questions;
+        expected.push_back(fmt::format("支票“{}”已被其他操作员作废,不能修改!您的修改未保存,现已重新读取。", number));
+        EXPECT_EQ(messages(), expected);
+        EXPECT_EQ(form->chequeNumber(), number);
+        EXPECT_EQ(form->stateText(), "作废(重复开具)");
+        EXPECT_EQ(form->amount(), 3200.5);
+        EXPECT_EQ(form->status(), "");
+        EXPECT_FALSE(form->hasUnsavedChanges());
+        EXPECT_EQ(storedAmount(number), "3,200.50");
+    }
+}
+
+// 作废 voids the cheque as the operator saw it: one another seat changed
+// since it was read, before 作废 or while the reason was typed, has the
+// change named, is read again and is not voided; 作废 once more asks again.
+TEST_P(ChequeLife, AVoidOfAChequeAnotherSeatChangedSinceItWasReadIsNotMade)
+{
+    data::TData otherData(database->address());
+    RecordingUi otherUi;
+    ChequeController otherSeat(otherUi, [this] { return now; });
+    otherSeat.attachData(otherData);
+    otherSeat.show();
+    ASSERT_TRUE(otherSeat.showCheque("50336019"));
+    const auto saving = [&](std::function<void()> change) {
+        return [&otherSeat, &otherUi, change] {
+            change();
+            otherUi.answers = {Answer::Yes};
+            ASSERT_TRUE(otherSeat.save());
+        };
+    };
+    const std::string question = "支票“50336019”作废后不能恢复,也不能再打印。确定作废吗?";
+    const struct {
+        const char* what;
+        std::function<void()> before, whileTyped;
+        std::vector<std::string> questions;
+        const char* changed;
+        double amountShown;
+    } cases[] = {
+        {"its amount, while the reason is typed", {}, saving([&] { otherSeat.amountTyped(12345); }), {question},
+         "金额 19,850.00 改为 12,345.00", 12345},
+        {"its date, before 作废", saving([&] { otherSeat.dateTyped(encodeDate(2026, 12, 9)); }), {}, {},
+         "出票日期 2008-06-03 改为 2026-12-09", 12345},
+        {"its number, while the reason is typed", {}, saving([&] { otherSeat.chequeNumberTyped("50336020"); }),
+         {question}, "支票号码 50336019 改为 50336020", 12345},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.before) c.before();
+        ui.meanwhile = c.whileTyped;
+        ui.shown.clear();
+        ui.inputs = {std::string("收款人拒收")};
+        ui.answers = {Answer::Yes};
+        EXPECT_FALSE(form->voidShown());
+        std::vector<std::string> expected = c.questions;
+        expected.push_back(fmt::format("支票“50336019”已被其他操作员修改({}),现已重新读取,未作废!请核对后再作废。", c.changed));
+        EXPECT_EQ(messages(), expected);
+        EXPECT_EQ(form->amount(), c.amountShown);
+        EXPECT_EQ(form->chequeNumber(), otherSeat.chequeNumber());
+        EXPECT_EQ(data::chequeStatus(data->ADO1, otherSeat.chequeNumber()).state, data::ChequeState::Unprinted);
+        EXPECT_TRUE(history(otherSeat.chequeNumber()).empty() ||
+                    history(otherSeat.chequeNumber()).back().action != data::historyaction::kVoided);
+        ui.meanwhile = {};
+    }
+    // Asked again on what is shown now, it is voided.
+    ui.inputs = {std::string("收款人拒收")};
+    ui.answers = {Answer::Yes};
+    EXPECT_TRUE(form->voidShown());
+    EXPECT_EQ(messages(), std::vector<std::string>{"支票“50336020”作废后不能恢复,也不能再打印。确定作废吗?"});
+    EXPECT_EQ(data::chequeStatus(data->ADO1, "50336020").voidReason, "收款人拒收");
+}
+
+// A changed payee of a printed cheque is refused by its lock before it is
+// offered to the payee list, whichever step settles the change: nothing is
+// stored, the list included.
+TEST_P(ChequeLife, ThePrintedChequesLockComesBeforeAnyOfferToAddToAList)
+{
+    ReferenceLists lists(*data, ui);
+    form->setReferenceLists(&lists);
+    printShown();
+    ASSERT_EQ(runner.prints, 1);
+    // 是 to saving the change where it is asked; 否 to 作废并重开.
+    const struct {
+        const char* what;
+        std::function<void()> step;
+        std::vector<Answer> answers;
+    } steps[] = {
+        {"◀", [this] { form->navigate(ChequeController::Move::Prior); }, {Answer::Yes, Answer::No}},
+        {"增加", [this] { form->newCheque(); }, {Answer::Yes, Answer::No}},
+        {"F5", [this] { form->refresh(); }, {Answer::Yes, Answer::No}},
+        {"保存", [this] { form->save(); }, {Answer::No}},
+    };
+    const std::string locked = "支票“50336019”已打印,收款单位不能再修改!\n如需更正,请将此支票作废并重开一张:原支票作废并"
+                               "记录原因,新支票取支票簿中下一个空白号码,出票日期为今天,其余内容与修改后相同。\n是否现在作废并重开?";
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        form->setPayee("篡改公司");
+        ui.shown.clear();
+        ui.answers.assign(s.answers.begin(), s.answers.end());
+        s.step();
+        const std::vector<std::string> shown = messages();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back(), locked);
+        for (const std::string& m : shown) EXPECT_EQ(m.find("是否先将它增加到收款单位列表"), std::string::npos) << m;
+        EXPECT_EQ(form->chequeNumber(), "50336019");
+        EXPECT_FALSE(form->adding());
+    }
+    data::Statement payee = data->ADO1.prepare("SELECT count(*) FROM skdw WHERE skdw = '篡改公司'");
+    ASSERT_TRUE(payee.step());
+    EXPECT_EQ(payee.value(0).toInteger(), 0);
+    EXPECT_TRUE(history("50336019").empty());
+    EXPECT_EQ(data::chequeStatus(data->ADO1, "50336019").state, data::ChequeState::Printed);
+}
+
+// 打印进账单 on a new cheque checks what the slip needs before it stores the
+// cheque: a slip that cannot print leaves the cheque new and unstored.
+TEST_P(ChequeLife, ADepositSlipThatCannotPrintStoresNothing)
+{
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        const char* type;
+        std::string refusal;
+    } cases[] = {
+        {"a cash cheque", [] {}, "现金", formtext::kSlipForCash},
+        {"a payee without account and bank", [] {}, "转帐",
+         "收款单位“北京瑞丰科技有限公司”没有账号和开户银行,不能打印进账单!请在“收款单位”中填写。"},
+        {"a unit without a name",
+         [this] {
+             data->ADO1.execute("UPDATE skdw SET dw_zh = '6222020200112345678', dw_yh = '工商银行北京中关村支行' "
+                                "WHERE skdw = '北京瑞丰科技有限公司'");
+             data->ADO1.execute("UPDATE USE_DW SET uses_dwmc = ''");
+             data->rereadLists();
+             data->SYDW.close();
+             data->SYDW.open();
+         },
+         "转帐", formtext::kSlipUnitMissing},
+        {"no slip template",
+         [this] {
+             data->ADO1.execute("UPDATE USE_DW SET uses_dwmc = '北京瑞丰科技有限公司'");
+             data->SYDW.close();
+             data->SYDW.open();
+             runner.loads = ReportRunner::Load::Missing;
+         },
+         "转帐", "找不到其他的进账单模板文件“deposit4.frf”,未打印!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        startNewCheque("招商银行北京分行营业部", c.type);
+        if (form->chequeNumber().empty()) form->chequeNumberTyped("60000009");   // the account keeps no cash book
+        const std::string number = form->chequeNumber();
+        ui.shown.clear();
+        ui.answers = {Answer::Yes, Answer::Yes};
+        form->printDepositSlip();
+        EXPECT_EQ(messages(), std::vector<std::string>{c.refusal});
+        EXPECT_TRUE(form->adding());
+        EXPECT_EQ(form->stateText(), "未保存");
+        EXPECT_EQ(storedAmount(number), "(none)");
+        EXPECT_EQ(runner.prints, 0);
+        ui.answers = {Answer::Yes};
+        ASSERT_TRUE(form->cancelNew());
+    }
+    EXPECT_TRUE(data::readPrints(data->ADO1).empty());
+}
+
+// 作废 and 历史 act on a stored cheque: while a new cheque or a reissued one is
+// entered they are disabled, and called all the same they say why.
+TEST_P(ChequeLife, ANewChequeHasNoVoidAndNoHistoryAndSaysSo)
+{
+    ASSERT_TRUE(form->voidEnabled());
+    ASSERT_TRUE(form->historyEnabled());
+    const struct {
+        const char* what;
+        std::function<void()> open;
+    } cases[] = {
+        {"增加", [this] { startNewCheque(); }},
+        {"作废并重开", [this] {
+             printShown();
+             form->amountTyped(3100);
+             ui.answers = {Answer::Yes};
+             ui.inputs = {std::string("金额写错")};
+             EXPECT_FALSE(form->save());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.open();
+        ASSERT_TRUE(form->adding());
+        EXPECT_FALSE(form->voidEnabled());
+        EXPECT_FALSE(form->historyEnabled());
+        ui.shown.clear();
+        ui.inputs = {std::string("不要了")};
+        ui.answers = {Answer::Yes, Answer::Yes};
+        EXPECT_FALSE(form->voidShown());
+        EXPECT_TRUE(form->shownHistory().empty());
+        EXPECT_EQ(messages(), (std::vector<std::string>{"当前支票尚未保存,不能作废!", "当前支票尚未保存,还没有修改历史!"}));
+        EXPECT_TRUE(form->adding());
+        // Giving it up is asked with 否 the answer Enter gives.
+        ui.answers = {Answer::No};
+        EXPECT_FALSE(form->cancelNew());
+        ASSERT_FALSE(ui.shown.empty());
+        EXPECT_EQ(ui.shown.back().text, chequetext::kGiveUpNewQuestion);
+        EXPECT_EQ(ui.shown.back().buttons, ui::Buttons::YesNoDefaultNo);
+        EXPECT_TRUE(form->adding());
+        ui.answers = {Answer::Yes};
+        ASSERT_TRUE(form->cancelNew());
+        EXPECT_TRUE(form->voidEnabled());
+        EXPECT_TRUE(form->historyEnabled());
+    }
+}
+
+// 作废并重开 for an account without cheque books cannot take a blank number:
+// the status bar says the number is to be typed.
+TEST_P(ChequeLife, AReissueWithoutABlankNumberAsksForOneInTheStatusBar)
+{
+    startNewCheque("工商银行北京海淀支行");
+    form->chequeNumberTyped("60000002");
+    ASSERT_TRUE(form->save());
+    printShown();
+    ASSERT_EQ(runner.prints, 1);
+    form->amountTyped(3100);
+    ui.answers = {Answer::Yes};
+    ui.inputs = {std::string("金额写错")};
+    EXPECT_FALSE(form->save());
+    ASSERT_TRUE(form->adding());
+    EXPECT_EQ(form->chequeNumber(), "");
+    EXPECT_EQ(form->status(), "支票“60000002”已作废,重开的新支票出票日期为今天(2026-12-10);"
+                              "该帐号的支票簿中没有空白号码,请输入支票号码后保存");
+    form->chequeNumberTyped("60000003");
+    ASSERT_TRUE(form->save());
+    EXPECT_EQ(storedAmount("60000003"), "3,100.00");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ChequeLife, ::testing::ValuesIn(enginesUnderTest()), engineName);

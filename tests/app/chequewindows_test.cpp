@@ -108,7 +108,7 @@ TEST_F(WindowsFixture, TheHistoryFitsItsWindowWithTheLongChangesInTheirTooltips)
     EXPECT_LE(table->columnViewportPosition(reason) + table->columnWidth(reason), viewport);
     EXPECT_GE(table->columnWidth(reason), metrics.horizontalAdvance(QString::fromUtf8("收款单位名称写错")));
     EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
-    const QString whole = QString::fromStdString(data::describeChanges(changed.changes));
+    const QString whole = QString::fromStdString(data::describeChanges(changed));
     EXPECT_GT(metrics.horizontalAdvance(whole), table->columnWidth(changes));   // shown cut short
     EXPECT_EQ(table->item(0, changes)->text(), whole);
     EXPECT_EQ(table->item(0, changes)->toolTip(), whole);

@@ -7,6 +7,8 @@
 
 #include "app/data/chequebook.h"
 #include "app/data/chequehistory.h"
+#include "app/data/chequestate.h"
+#include "app/data/chequevoid.h"
 #include "app/windows/batchprintwindow.h"
 #include "app/windows/chequebookwindow.h"
 #include "app/windows/historydialog.h"
@@ -210,6 +212,54 @@ TEST_P(ChequeBookCount, IsTakenAsTypedAndRefusedByTheBooksOwnCheck)
             EXPECT_EQ(books[0].formCount, c.stored);
         }
     }
+}
+
+// 作废空白支票 checks the number before it asks a reason: one no blank form
+// has is refused at once, with why; a blank form's number is voided.
+TEST_P(ChequeBookCount, AVoidOfABlankChecksTheNumberBeforeAskingTheReason)
+{
+    testsupport::testApplication();
+    TestDatabase database(GetParam(), data::DatabaseFileOptions{.demo = true});
+    data::TData data(database.address());
+    ASSERT_TRUE(data.login("admin", "579"));
+    data::ChequeBook book;
+    book.bankId = 5;
+    book.chequeType = data::kTransferCheque;
+    book.firstNumber = "50336001";
+    book.formCount = 50;
+    book.registeredAt = "2026-12-01 09:00:00";
+    book.registeredBy = "admin";
+    data::registerBook(data.ADO1, book);
+    data::voidBlankForm(data.ADO1, {"50336002", "卡纸", "2026-12-10 09:00:00", "admin"});
+    testsupport::ScopedRecordingUi ui;
+    ChequeBookWindow window(data, 5);
+    window.show();
+    const struct {
+        const char* number;
+        const char* refusal;   // nothing: voided
+    } cases[] = {
+        {"50336019", "号码“50336019”已有支票,请作废该支票,而不是空白支票!"},
+        {"60000001", "号码“60000001”不在任何支票簿中,请先登记支票簿!"},
+        {"50336002", "号码“50336002”已经作废!"},
+        {"50336003", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        ui.shown.clear();
+        ui.asked.clear();
+        ui.inputs = {std::string(c.number), std::string("卡纸")};
+        QTest::mouseClick(window.voidBlankButton, Qt::LeftButton);
+        if (c.refusal) {
+            EXPECT_EQ(ui.asked.size(), 1u);
+            ASSERT_EQ(ui.shown.size(), 1u);
+            EXPECT_EQ(ui.shown[0].text, c.refusal);
+        } else {
+            EXPECT_EQ(ui.asked.size(), 2u);
+            EXPECT_TRUE(ui.shown.empty());
+            EXPECT_EQ(data::chequeStatus(data.ADO1, c.number).state, data::ChequeState::Voided);
+        }
+    }
+    EXPECT_EQ(data::chequeStatus(data.ADO1, "50336019").state, data::ChequeState::Unprinted);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ChequeBookCount, ::testing::ValuesIn(enginesUnderTest()), engineName);

@@ -256,7 +256,7 @@ TEST_P(Payments, EachFileOfTheListIsJudgedRowByRowAndTheSettledRowsStoredAsWritt
         ASSERT_EQ(history.size(), 1u);
         EXPECT_EQ(history[0].action, data::historyaction::kCreated);
         EXPECT_EQ(history[0].operatorName, "李娜");
-        EXPECT_EQ(data::describeChanges(history[0].changes),
+        EXPECT_EQ(data::describeChanges(history[0]),
                   "支票号码 50336003；出票日期 2026-12-14；类型 转帐；付款行 招商银行北京分行营业部；帐号 "
                   "110902345610801；收款单位 上海新客户有限公司；用途 货款；金额 300.00");
         // The stub's note is in it too.

@@ -109,5 +109,21 @@ TEST(QtUiServices, ChineseYesAndNoAnswerToTheirKeys)
     }
 }
 
+// Enter answers the default button: 是, but 否 for a question whose 是 throws something away.
+TEST(QtUiServices, EnterAnswersNoWhereNoIsTheDefault)
+{
+    testsupport::testApplication();
+    QWidget window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QtUiServices services(ProgramLanguage::Chinese);
+    for (const auto& [buttons, answer] : {std::pair{Buttons::YesNo, Answer::Yes}, std::pair{Buttons::YesNoCancel, Answer::Yes},
+                                          std::pair{Buttons::YesNoDefaultNo, Answer::No}}) {
+        QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return); });
+        EXPECT_EQ(services.message("放弃吗?", "提示", Icon::Question, buttons), answer);
+    }
+}
+
 } // namespace
 } // namespace pemvora::ui

@@ -59,7 +59,7 @@ pemvora::cli::Registration reg{[](CLI::App& root) {
         for (const data::HistoryEntry& e : entries)
             std::cout << fmt::format("{}\t{}\t{}\t{}\t{}\t{}\t{}\n", e.id, oneLine(e.changedAt), oneLine(e.chequeNumber),
                                      oneLine(e.operatorName), oneLine(e.action),
-                                     oneLine(data::describeChanges(e.changes)), oneLine(e.reason));
+                                     oneLine(data::describeChanges(e)), oneLine(e.reason));
     });
 }};
 
