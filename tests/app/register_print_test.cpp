@@ -189,10 +189,11 @@ TEST(RegisterPrint, EmptyResultsHostileNamesAndDamagedTemplates)
     // 10000010 has no amount: it is listed and left out of the total, and said so.
     EXPECT_THAT(text, HasSubstr("其中1张无金额或金额不足分，未计入合计。"));
 
-    // A file name the engine cannot hold (it names its files in GBK) is refused naming the character.
+    // A file name the engine cannot hold (it names its files in GBK) is bad
+    // usage, naming the character, as for the template commands.
     const auto badName = cli(dir, "register --pdf 한.pdf");
-    EXPECT_EQ(badName.exitCode, 1);
-    EXPECT_THAT(badName.err, HasSubstr("“한”(U+D55C)"));
+    EXPECT_EQ(badName.exitCode, 2);
+    EXPECT_THAT(badName.err, HasSubstr("the character \"한\" (U+D55C) cannot be written in GBK"));
     EXPECT_FALSE(std::filesystem::exists(dir.file("한.pdf")));
 
     // make-templates writes the shipped register template; beside the database it is the one run.
