@@ -103,13 +103,6 @@ ReportRunner::Load ChequeReport::LoadFromFile(const std::string& fileName)
     std::string gbkName;
     // A name GBK cannot hold cannot name a template of ours either.
     if (!text::tryUtf8ToGbk(fileName, gbkName) || !std::filesystem::is_regular_file(fileName)) return Load::Missing;
-    // An empty file would leave the template loaded before in place (an empty
-    // read changes no page): this cheque would print on another bank's form.
-    std::error_code sizeError;
-    if (std::filesystem::file_size(fileName, sizeError) == 0 && !sizeError) {
-        loadFault_ = templatetext::kEmptyFile;
-        return Load::Failed;
-    }
     report::engine().CurrentReport = &bbdy_;
     LoaderMessages loader(ui::services());
     ui::UiServices* const before = ui::installServices(&loader);
@@ -120,7 +113,9 @@ ReportRunner::Load ChequeReport::LoadFromFile(const std::string& fileName)
     try {
         if (!bbdy_.LoadFromFile(gbkName)) return Load::Missing;
     } catch (const std::exception& e) {
-        loader.said.push_back(text::gbkToUtf8(e.what()));
+        // The loader's refusals are UTF-8 (naming the file); older engine text is GBK.
+        std::string gbk;
+        loader.said.push_back(text::tryUtf8ToGbk(e.what(), gbk) ? std::string(e.what()) : text::gbkToUtf8(e.what()));
     }
     if (!loader.said.empty() || (bbdy_.LoadFailed && !bbdy_.PasswordRefused) || bbdy_.Pages.Count() == 0) {
         loadFault_ = loader.said.empty() ? templatetext::kNoPage : loader.joined();

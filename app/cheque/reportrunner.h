@@ -15,7 +15,6 @@ namespace pemvora::app {
 
 namespace templatetext {
 // Why a template could not be read, where the loader says nothing.
-inline constexpr const char* kEmptyFile = "文件是空的(0 字节)";
 inline constexpr const char* kNoPage = "文件中没有页面";
 // {0}: the template bank, {1}: 支票 or 进账单, {2}: the file name, {3}: what
 // did not happen (未打印, 不能修改), {4}: why, in the loader's words.

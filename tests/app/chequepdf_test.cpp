@@ -464,7 +464,7 @@ TEST_F(ChequePdfFixture, AnUnknownNumberOrAMissingOrDamagedTemplatePrintsNothing
         const char* bytes;
         const char* said;
     } unreadable[] = {{"not a template", "信用联社的支票模板文件“cash3.frf”已损坏,无法读取,未打印!"},
-                      {"", "详细信息:文件是空的(0 字节)"}};
+                      {"", "详细信息:The template file \"cash3.frf\" is empty"}};
     for (const auto& u : unreadable) {
         SCOPED_TRACE(u.bytes);
         std::filesystem::rename(dir.file("cash3.frf"), dir.file("cash3.frf.away"));

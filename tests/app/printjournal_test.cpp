@@ -395,10 +395,11 @@ TEST_F(WindowPrintFixture, ATemplateThatCannotBeReadIsNamedAndPrintsNothing)
         const char* file;
         std::string bytes;
         const char* why;
+        const char* ending;   // of the loader's words
     } cases[] = {
-        {"empty", "", "文件是空的(0 字节)"},
-        {"cut short", whole.substr(0, 300), "Unsupported FRF format"},
-        {"not a template", std::string(4000, '\x5a'), "Unsupported FRF format"},
+        {"empty", "", "The template file \"", "carry.frf\" is empty"},
+        {"cut short", whole.substr(0, 300), "Unsupported FRF format", ""},
+        {"not a template", std::string(4000, '\x5a'), "Unsupported FRF format", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -407,6 +408,7 @@ TEST_F(WindowPrintFixture, ATemplateThatCannotBeReadIsNamedAndPrintsNothing)
         ASSERT_EQ(ui.shown.size(), 1u);
         EXPECT_THAT(ui.shown[0].text, HasSubstr("工商银行的支票模板文件“carry.frf”已损坏,无法读取,未打印!"));
         EXPECT_THAT(ui.shown[0].text, HasSubstr(std::string("详细信息:") + c.why));
+        EXPECT_TRUE(ui.shown[0].text.ends_with(c.ending)) << ui.shown[0].text;
         EXPECT_TRUE(ui.errors.empty());
         EXPECT_EQ(journalRows().size(), 1u) << "something was printed";
     }
