@@ -920,8 +920,21 @@ void ChequeController::reissue(const std::string& number, const std::string& rea
         // printed one keeps what it was printed with.
         const Shown corrected = currentlyShown();
         const std::int64_t oldRow = z.rowid();
+        // Voided only as the operator read it: another seat may have changed,
+        // voided or reissued it while the reason was typed.
+        const Value version = cheques_->versionRead();
+        std::optional<data::RowRead> asRead;
+        if (!version.isEmptyOrNull()) asRead = data::RowRead{oldRow, version.toInteger()};
         z.cancel();
-        data::voidStoredCheque(data_->ADO1, {number, reason, data::dateTimeToSql(now_()), operatorName()});
+        try {
+            data::voidStoredCheque(data_->ADO1, {number, reason, data::dateTimeToSql(now_()), operatorName()}, asRead);
+        } catch (const data::VoidChangedError&) {
+            const std::optional<std::string> changed = changedSinceRead(text::kChangedBeforeVoiding);
+            return refuse(changed.value_or(data::changedSinceReadText(number)));
+        } catch (const data::VoidError& e) {
+            readChequesAgain(oldRow);
+            return refuse(e.what());
+        }
         readChequesAgain(oldRow);
         // A new cheque as 增加 opens it, dated today as 增加 dates it (the
         // voided one's date may leave it few of its ten days, or none), then

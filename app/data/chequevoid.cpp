@@ -111,6 +111,19 @@ std::optional<std::string> storedVoidRefusal(Connection& db, std::string_view nu
     return std::nullopt;
 }
 
+AsRead compareWithRead(Connection& db, std::string_view number, RowRead read)
+{
+    Statement row = db.prepare("SELECT zphm, row_version FROM ZPJE WHERE rowid = ?");
+    row.bind({Value(static_cast<long long>(read.rowid))});
+    if (!row.step() || row.value(0).toText() != number) return AsRead::Gone;
+    return row.value(1).toInteger() == read.version ? AsRead::Unchanged : AsRead::Changed;
+}
+
+std::string changedSinceReadText(std::string_view number)
+{
+    return fmt::format("支票“{}”已被其他操作员修改,现已重新读取,未作废!请核对后再作废。", number);
+}
+
 std::int64_t voidStoredCheque(Connection& db, const VoidRecord& record, std::optional<RowRead> asRead)
 {
     refuseReason(record.reason);
@@ -118,15 +131,10 @@ std::int64_t voidStoredCheque(Connection& db, const VoidRecord& record, std::opt
     // A seat that saves a cheque holds the cheques until it ends.
     db.driver().lockForNumbering("ZPJE");
     if (asRead) {
-        Statement read = db.prepare("SELECT zphm, row_version FROM ZPJE WHERE rowid = ?");
-        read.bind({Value(static_cast<long long>(asRead->rowid))});
-        const bool there = read.step();
-        const bool sameNumber = there && read.value(0).toText() == record.number;
-        const bool unchanged = sameNumber && read.value(1).toInteger() == asRead->version;
-        read = Statement();
+        const AsRead now = compareWithRead(db, record.number, *asRead);
         // Voided meanwhile, it is refused below as voided already.
-        if (!unchanged && !(sameNumber && isVoided(db, record.number)))
-            throw VoidChangedError(fmt::format("支票“{}”已被其他操作员修改,未作废!", record.number));
+        if (now != AsRead::Unchanged && !(now == AsRead::Changed && isVoided(db, record.number)))
+            throw VoidChangedError(changedSinceReadText(record.number));
     }
     if (const std::optional<std::string> refusal = storedVoidRefusal(db, record.number)) throw VoidError(*refusal);
     Statement cheque = db.prepare("SELECT rowid FROM ZPJE WHERE zphm = ? ORDER BY rowid");

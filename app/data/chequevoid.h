@@ -43,6 +43,14 @@ struct RowRead {
     std::int64_t version = 0;
 };
 
+// Where a stored cheque stands against a window's reading of it: as read,
+// changed by another seat since (its row version raised), or no longer that
+// number's row (deleted, or renumbered).
+enum class AsRead { Unchanged, Changed, Gone };
+AsRead compareWithRead(Connection& db, std::string_view number, RowRead read);
+// What the operator is told when a void is refused for that: 支票“N”已被其他操作员修改,现已重新读取,未作废!…
+std::string changedSinceReadText(std::string_view number);
+
 // Why a reason cannot be taken (empty, longer than 100 characters, a
 // character GBK cannot hold or a control character), or nothing.
 std::optional<std::string> reasonFault(std::string_view reason);

@@ -112,7 +112,7 @@ FilterQuery filterQuery(const RegisterFilter& f)
                 ") AS P WHERE lower(skdw) LIKE ?# ESCAPE '\\')\n       OR Z.yt_h IN (SELECT ytdh FROM (" + kFirstPurposes +
                 ") AS Y WHERE lower(ytmc) LIKE ?# ESCAPE '\\'))",
             Value(searchPattern(f.search)));
-    q.sql = "SELECT Z.rowid, Z.zphm, Z.date, Z.lb, Z.yh_h, Z.dw_h, Z.yt_h, Z.ZPJE, Z.zfmm\nFROM ZPJE AS Z" + where +
+    q.sql = "SELECT Z.rowid, Z.zphm, Z.date, Z.lb, Z.yh_h, Z.dw_h, Z.yt_h, Z.ZPJE, Z.zfmm, Z.row_version\nFROM ZPJE AS Z" + where +
             "\nORDER BY Z.rowid";
     return q;
 }
@@ -538,6 +538,7 @@ void ChequeRegister::setFilter(const RegisterFilter& filter)
             continue;
         }
         if (stmt.kind(8) != data::CellKind::Null) row.password = textColumn(stmt, 8);
+        row.version = stmt.integer(9);
         if (!printed.empty()) row.timesPrinted = printed.of(row.number, printedHint);
         row.state = states.stateOf(row.number, row.timesPrinted, stateHints);
         row.numberHeldTwice = !heldTwice.empty() && heldTwice.contains(row.number);

@@ -95,6 +95,7 @@ const char* registerColumnTitle(RegisterColumn column);
 // as the register does.
 struct RegisterRow {
     std::int64_t rowid = 0;
+    std::int64_t version = 0;      // row_version as read: a void from the register voids only this
     std::string number;            // zphm
     RegisterDate date;             // not valid when the cheque has no readable date
     std::string_view type;         // 现金 for lb = 1, else 转帐

@@ -460,10 +460,17 @@ void RegisterWindow::voidSelected()
         ui.message("请先选择要作废的支票!", "提示", ui::Icon::Information);
         return;
     }
+    // The row as the operator sees it in the list: voided only while it is still so.
+    const RegisterRow& selected = register_->at(static_cast<std::size_t>(grid->currentIndex().row()));
+    const data::RowRead asRead{selected.rowid, selected.version};
     try {
         // Refused before a reason is asked for.
-        if (const std::optional<std::string> refusal = data::storedVoidRefusal(db_, number)) {
+        std::optional<std::string> refusal = data::storedVoidRefusal(db_, number);
+        if (!refusal && data::compareWithRead(db_, number, asRead) != data::AsRead::Unchanged)
+            refusal = data::changedSinceReadText(number);
+        if (refusal) {
             ui.message(*refusal, "提示", ui::Icon::Information);
+            applyFilter();
             return;
         }
     } catch (const std::exception& e) {
@@ -484,9 +491,12 @@ void RegisterWindow::voidSelected()
         return;
     try {
         data::voidStoredCheque(db_, {number, reason, data::dateTimeToSql(localDateTimeNow()),
-                                     operatorName_ ? operatorName_() : std::string()});
+                                     operatorName_ ? operatorName_() : std::string()},
+                               asRead);
     } catch (const data::VoidError& e) {
+        // Changed, voided or paid meanwhile: the list shows it as it is now.
         ui.message(e.what(), "提示", ui::Icon::Information);
+        applyFilter();
         return;
     } catch (const std::exception& e) {
         ui.error(data::operatorText(e));

@@ -574,6 +574,56 @@ TEST_P(ChequeLife, VoidAndReissueVoidsThePrintedChequeAndOpensTheCorrectedOneUnd
     EXPECT_EQ(messages(), std::vector<std::string>{"支票“50336019”已作废,不能修改!"});
 }
 
+// 作废并重开 voids the printed cheque only as the operator read it: another
+// seat that changed its note or voided it while the reason was typed leaves
+// it unvoided by this seat, shown as stored, with no new cheque open.
+TEST_P(ChequeLife, AReissueVoidsThePrintedChequeOnlyAsItWasRead)
+{
+    printShown();
+    data::TData otherData(database->address());
+    RecordingUi otherUi;
+    ChequeController otherSeat(otherUi, [this] { return now; });
+    otherSeat.attachData(otherData);
+    otherSeat.show();
+    const struct {
+        const char* what;
+        std::function<void()> whileTyped;
+        std::string said;
+        std::string stateShown;
+    } cases[] = {
+        {"its note changed", [&] {
+             ASSERT_TRUE(otherSeat.showCheque("50336019"));
+             otherSeat.noteTyped("已寄出");
+             otherUi.answers = {Answer::Yes};
+             ASSERT_TRUE(otherSeat.save());
+         }, "支票“50336019”已被其他操作员修改(附加信息 (空) 改为 已寄出),现已重新读取,未作废!请核对后再作废。", "逾期"},
+        {"voided", [&] {
+             data::voidStoredCheque(otherData.ADO1, {"50336019", "重复开具", "2026-12-10 09:40:00", "王会计"});
+         }, "支票“50336019”已经作废!", "作废(重复开具)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(form->showCheque("50336019"));
+        form->amountTyped(12345.67);
+        ui.meanwhile = c.whileTyped;
+        ui.answers = {Answer::Yes};
+        ui.inputs = {std::string("金额写错")};
+        ui.shown.clear();
+        EXPECT_FALSE(form->save());
+        const std::vector<std::string> said = messages();
+        ASSERT_EQ(said.size(), 2u);
+        EXPECT_EQ(said[1], c.said);
+        EXPECT_FALSE(form->adding());
+        EXPECT_EQ(form->chequeNumber(), "50336019");
+        EXPECT_EQ(form->amount(), 19850);
+        EXPECT_EQ(form->stateText(), c.stateShown);
+        EXPECT_FALSE(form->hasUnsavedChanges());
+        EXPECT_EQ(storedAmount("50336019"), "19,850.00");
+        EXPECT_EQ(storedAmount("50336001"), "(none)");
+        EXPECT_NE(data::chequeStatus(data->ADO1, "50336019").voidReason, "金额写错");
+    }
+}
+
 TEST_P(ChequeLife, APaidChequeIsNeitherChangedNorVoidedButItsNoteIs)
 {
     printShown();

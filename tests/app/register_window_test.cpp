@@ -6,6 +6,7 @@
 // 导出PDF print the rows shown through the register template.
 
 #include "app/windows/registerwindow.h"
+#include "app/data/chequestate.h"
 #include "tests/app/register_fixture.h"
 #include "tests/support/faulty_file_layer.h"
 #include "tests/support/recording_ui.h"
@@ -174,6 +175,77 @@ TEST(RegisterWindow, AFileThatCannotBeWrittenIsToldWithTheReason)
         EXPECT_EQ(ui.shown.back().caption, "提示");
         EXPECT_FALSE(std::filesystem::exists(path));
     }
+}
+
+// 作废... voids the cheque as its row shows it: one another seat changed
+// since the list was read, before 作废 or while the reason is typed, is not
+// voided, and the list is read again; asked once more, it is voided.
+TEST(RegisterWindow, AVoidVoidsOnlyTheChequeAsTheListShowsIt)
+{
+    QApplication app(argc, argv);
+    struct SeatUi : testsupport::ScopedRecordingUi {
+        std::function<void()> meanwhile;
+        std::optional<std::string> input(const std::string& caption, const std::string& prompt,
+                                         const std::string& initial) override
+        {
+            if (meanwhile) std::exchange(meanwhile, {})();
+            return RecordingUi::input(caption, prompt, initial);
+        }
+    } ui;
+    TempDir dir;
+    const std::string path = makeRegisterDatabase(dir);
+    data::Connection db, otherSeat;
+    db.open(path, data::kDatabasePassword);
+    otherSeat.open(path, data::kDatabasePassword);
+    RegisterWindow window(db, [](std::int64_t, const std::string&) {});
+    window.setOperatorName([] { return std::string("admin"); });
+    window.show();
+    const auto changeAmount = [&](double amount) {
+        otherSeat.execute("UPDATE ZPJE SET ZPJE = ?, row_version = row_version + 1 WHERE zphm = '10000002'",
+                          {Value(amount)});
+    };
+    const auto selectSecondRow = [&] {
+        window.grid->setCurrentIndex(window.model().index(1, 0));
+        ASSERT_EQ(window.model().index(1, 0).data().toString().toStdString(), "10000002");
+    };
+    const std::string changed = "支票“10000002”已被其他操作员修改,现已重新读取,未作废!请核对后再作废。";
+    const std::string question = "支票“10000002”作废后不能恢复,也不能再打印。确定作废吗?";
+    const struct {
+        const char* what;
+        std::function<void()> before, whileTyped;
+        std::vector<std::string> said;
+        std::size_t reasonsAsked;
+        const char* amountListed;
+    } cases[] = {
+        {"before 作废", [&] { changeAmount(9000); }, {}, {changed}, 0, "9,000.00"},
+        {"while the reason is typed", {}, [&] { changeAmount(9100); }, {question, changed}, 1, "9,100.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        selectSecondRow();
+        if (c.before) c.before();
+        ui.meanwhile = c.whileTyped;
+        ui.shown.clear();
+        ui.asked.clear();
+        ui.inputs = {std::string("金额写错")};
+        ui.answers = {ui::Answer::Yes};
+        window.voidSelected();
+        std::vector<std::string> said;
+        for (const auto& m : ui.shown) said.push_back(m.text);
+        EXPECT_EQ(said, c.said);
+        EXPECT_EQ(ui.asked.size(), c.reasonsAsked);
+        EXPECT_TRUE(ui.errors.empty());
+        EXPECT_EQ(data::chequeStatus(db, "10000002").state, data::ChequeState::Unprinted);
+        // The list shows what is stored now.
+        EXPECT_EQ(window.model().index(1, static_cast<int>(RegisterColumn::Amount)).data().toString().toStdString(),
+                  c.amountListed);
+    }
+    selectSecondRow();
+    ui.shown.clear();
+    ui.inputs = {std::string("金额写错")};
+    ui.answers = {ui::Answer::Yes};
+    window.voidSelected();
+    EXPECT_EQ(data::chequeStatus(db, "10000002").voidReason, "金额写错");
 }
 
 // The text of a PDF file as laid out, blanks removed.
