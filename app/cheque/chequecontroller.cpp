@@ -1475,11 +1475,30 @@ void ChequeController::runRecordingPrints(bool slip, const std::function<void()>
         printed.depositSlip = slip;
         recordPrint(std::move(printed));
     });
+    runner_->setOutputCheck([this, number] { return stillTheChequeStored(number); });
     struct StopListening {
         ReportRunner* runner;
-        ~StopListening() { runner->setPrintedHandler({}); }
+        ~StopListening()
+        {
+            runner->setPrintedHandler({});
+            runner->setOutputCheck({});
+        }
     } stopListening{runner_};
     run();
+}
+
+bool ChequeController::stillTheChequeStored(const std::string& number)
+{
+    return guarded([&] {
+        // Another seat may have changed or voided it while the preview was open.
+        if (const std::optional<std::string> changed = changedSinceRead(text::kChangedBeforePrinting))
+            return refuse(*changed);
+        if (data::isVoided(data_->ADO1, number)) {
+            readShownState();
+            return refuse(fmt::format(text::kVoidedNotPrinted, quotedName(number)));
+        }
+        return true;
+    });
 }
 
 bool ChequeController::runTemplate(TemplateFamily family,

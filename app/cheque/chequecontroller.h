@@ -357,6 +357,9 @@ private:
     // Runs the runner's preview or designer with each print of the cheque
     // shown that goes out recorded in the journal (as its slip with `slip`).
     void runRecordingPrints(bool slip, const std::function<void()>& run);
+    // Before pages shown go out: the cheque is still as read and not voided,
+    // or the operator is told why nothing goes out.
+    bool stillTheChequeStored(const std::string& number);
     // Reads the stored cheque shown again; what another seat changed in it
     // since it was read, in the operator's words, or nothing.
     // `message` takes the number and what changed (kChangedBeforePrinting).

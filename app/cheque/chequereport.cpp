@@ -34,6 +34,8 @@ ChequeReport::ChequeReport(data::Dataset& cheques, ui::UiServices& ui)
     bbdy_.Dataset = &frDBDataSet1_;
     bbdy_.InitialZoom = report::TfrPreviewZoom::pzDefault;
     bbdy_.ModifyPrepared = false;
+    // Saved from the preview, a cheque is a PDF file, journaled as a print.
+    bbdy_.SavePrepared = false;
     // No Open button: pages loaded from a file into a cheque's preview would
     // print, and be journaled, as this cheque.
     bbdy_.PreviewButtons = report::previewbutton::pbZoom | report::previewbutton::pbSave
@@ -136,6 +138,16 @@ void ChequeReport::runTellingOutputs(const std::function<void()>& run, bool copi
     // Printed from the preview, the pages move by the offset of the printer
     // for the form the template prints on.
     const report::ScopedPageOffsetSource offsets(chequeOffsetSource(formFamilyOfTemplateFile(loadedFile_), offsetOverride_));
+    // Pages shown a while ago go out only while they are still the cheque stored.
+    const report::ScopedOutputGate gate([this, ours](report::TfrReport& report) {
+        if (!ours(report) || !outputCheck_) return true;
+        try {
+            return outputCheck_();
+        } catch (const std::exception& e) {
+            ui_.error(data::operatorText(e));
+            return false;
+        }
+    });
     // Each print that goes out whole is told with what it put on paper.
     const report::ScopedPrintedListener printed([this, ours](report::TfrReport& report) {
         if (!ours(report) || !printed_) return;
@@ -183,12 +195,19 @@ void ChequeReport::prepareAndShow()
                                                        ? depositSlipJobTitle(currentNumber())
                                                        : chequeJobTitle(currentNumber())))};
     report::PrepareReport(bbdy_);
-    // A name cut at the edge of its box makes a cheque the bank refuses: it
-    // is not printed at all.
-    if (const std::vector<std::string> cut = report::TextsBeyondTheirBoxes(bbdy_); !cut.empty()) {
+    // A name cut at the edge of its box, or of the paper, makes a cheque the
+    // bank refuses: it is not printed at all.
+    const auto quoted = [](const std::vector<std::string>& cut) {
         std::string texts;
         for (const std::string& t : cut) texts += fmt::format("{}“{}”", texts.empty() ? "" : "、", text::gbkToUtf8(t));
-        ui_.message(fmt::format(formtext::kTextBeyondItsBox, texts), "提示", ui::Icon::Warning);
+        return texts;
+    };
+    if (const std::vector<std::string> cut = report::TextsOffTheirPage(bbdy_); !cut.empty()) {
+        ui_.message(fmt::format(formtext::kTextOffThePage, quoted(cut)), "提示", ui::Icon::Warning);
+        return;
+    }
+    if (const std::vector<std::string> cut = report::TextsBeyondTheirBoxes(bbdy_); !cut.empty()) {
+        ui_.message(fmt::format(formtext::kTextBeyondItsBox, quoted(cut)), "提示", ui::Icon::Warning);
         return;
     }
     report::ShowPreparedReport(bbdy_);

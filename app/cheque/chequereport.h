@@ -47,6 +47,7 @@ public:
     bool CanDesign() const override;
     void DesignReport() override;
     void setPrintedHandler(PrintedHandler handler) override { printed_ = std::move(handler); }
+    void setOutputCheck(OutputCheck check) override { outputCheck_ = std::move(check); }
 
     report::TfrReport& report() { return bbdy_; }
     // The bare name of the template last loaded.
@@ -84,6 +85,7 @@ private:
     std::string loadFault_;
     std::vector<std::pair<std::string, std::string>> variables_;
     PrintedHandler printed_;
+    OutputCheck outputCheck_;
 };
 
 } // namespace pemvora::app

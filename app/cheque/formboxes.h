@@ -45,7 +45,10 @@ inline constexpr const char* kSlipBank = "开户银行";
 inline constexpr const char* kSlipTemplateMissing = "找不到{0}的进账单模板文件“{1}”,未打印!";
 inline constexpr const char* kCreateSlipTemplate = "{0}的进账单模板文件“{1}”不存在,是否按标准进账单版式创建?";
 inline constexpr const char* kSlipUnitMissing = "使用单位名称未填写,不能打印进账单!请在“使用单位”中填写。";
-// {0}: the texts, each in quotes, joined with "、".
+// {0}: the texts, each in quotes, joined with "、". A box moved past the paper's edge:
+inline constexpr const char* kTextOffThePage =
+    "{0}的栏位超出了纸张的边缘,打印出来不完整或打印不出来,未打印!请在“打印修改”中把栏位移回票面。";
+// A text longer than its box:
 inline constexpr const char* kTextBeyondItsBox =
     "{0}超出了票面上的栏位,打印出来不完整,未打印!请缩短名称,或在“打印修改”中加大栏位。";
 // The masked payment password in the register.

@@ -57,6 +57,12 @@ public:
     // handler: nobody listens. A component that cannot print never calls it.
     using PrintedHandler = std::function<void(PrintOut printed)>;
     virtual void setPrintedHandler(PrintedHandler handler) { (void)handler; }
+    // Asked before the prepared pages go out (a print, or a file saved from
+    // the preview): false keeps them in, the check having told the operator
+    // why. Pages shown in a preview may no longer be the cheque stored when
+    // the operator prints them. An empty check lets every output go.
+    using OutputCheck = std::function<bool()>;
+    virtual void setOutputCheck(OutputCheck check) { (void)check; }
 };
 
 } // namespace pemvora::app

@@ -90,7 +90,7 @@ void TfrDesignerPage::documentChanged()
     update();
 }
 
-void TfrDesignerPage::paintEvent(QPaintEvent*)
+void TfrDesignerPage::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Mid));
@@ -117,8 +117,11 @@ void TfrDesignerPage::paintEvent(QPaintEvent*)
     if (doc_.grid().Show && doc_.grid().Size >= 2) {
         const int g = doc_.grid().Size;
         painter.setPen(QColor(160, 160, 160));
-        for (int y = 0; y < size.height(); y += g)
-            for (int x = 0; x < size.width(); x += g) painter.drawPoint(x, y);
+        // The dots of the part to be painted only: a large page scrolled
+        // holds millions of them.
+        const QRect area = event->rect().translated(-kBorder, -kBorder).intersected(paper);
+        for (int y = area.top() / g * g; y <= area.bottom(); y += g)
+            for (int x = area.left() / g * g; x <= area.right(); x += g) painter.drawPoint(x, y);
     }
     paintObjects(painter);
     paintSelection(painter);

@@ -26,6 +26,7 @@ void takeRunSettings(const TfrReport& from, TfrReport& to)
     to.GrayedButtons = from.GrayedButtons;
     to.InitialZoom = from.InitialZoom;
     to.ModifyPrepared = from.ModifyPrepared;
+    to.SavePrepared = from.SavePrepared;
     to.PreviewButtons = from.PreviewButtons;
     to.PrintIfEmpty = from.PrintIfEmpty;
     to.ReportType = from.ReportType;

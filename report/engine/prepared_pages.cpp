@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace pemvora::report {
 
@@ -203,7 +204,12 @@ const std::vector<std::unique_ptr<TfrView>>& LoadedPageObjects::objects() const
     return pages_.Page(index_).PageObjects->PageObjects;
 }
 
-std::vector<std::string> TextsBeyondTheirBoxes(TfrReport& report)
+namespace {
+
+// The texts of the prepared pages' memos that `cut` finds printed in part or
+// not at all, each once, in the order of the pages.
+std::vector<std::string> cutTexts(TfrReport& report,
+                                  const std::function<bool(TfrMemoView& memo, const TfrPreparedPage& page)>& cut)
 {
     std::vector<std::string> texts;
     TfrEMFPages& pages = PreparedPages(report);
@@ -211,14 +217,37 @@ std::vector<std::string> TextsBeyondTheirBoxes(TfrReport& report)
         const LoadedPageObjects page(pages, i);
         for (const auto& view : page.objects()) {
             auto* memo = dynamic_cast<TfrMemoView*>(view.get());
-            if (memo == nullptr || memo->TextFitsItsBox()) continue;
+            if (memo == nullptr) continue;
             std::string text;
             for (const std::string& line : memo->Memo) text += line;
             std::erase(text, kEndOfParagraph);
+            if (text.empty() || !cut(*memo, pages.Page(i))) continue;
             if (std::find(texts.begin(), texts.end(), text) == texts.end()) texts.push_back(std::move(text));
         }
     }
     return texts;
+}
+
+} // namespace
+
+std::vector<std::string> TextsBeyondTheirBoxes(TfrReport& report)
+{
+    return cutTexts(report, [](TfrMemoView& memo, const TfrPreparedPage&) { return !memo.TextFitsItsBox(); });
+}
+
+std::vector<std::string> TextsOffTheirPage(TfrReport& report)
+{
+    return cutTexts(report, [](TfrMemoView& memo, const TfrPreparedPage& page) {
+        const TfrPageMetrics& m = page.Paper.metrics;
+        if (m.PaperWidth <= 0 || m.PaperHeight <= 0) return false;
+        // Where the text may go: the box within its gaps. In 64 bits: a
+        // file's boxes may be any 32-bit values.
+        const long long left = static_cast<long long>(memo.Left) + memo.GapX;
+        const long long top = static_cast<long long>(memo.Top) + memo.GapY;
+        const long long right = static_cast<long long>(memo.Left) + memo.Width - memo.GapX;
+        const long long bottom = static_cast<long long>(memo.Top) + memo.Height - memo.GapY;
+        return left < 0 || top < 0 || right > m.PaperWidth || bottom > m.PaperHeight;
+    });
 }
 
 // ---------------------------------------------------------------- the report's list

@@ -189,6 +189,10 @@ private:
 // TfrMemoView::TextFitsItsBox), each once, in the order of the pages (engine
 // text, GBK). A form printed with one would show only a part of it.
 std::vector<std::string> TextsBeyondTheirBoxes(TfrReport& report);
+// The texts of the prepared pages whose boxes reach past the edge of the
+// paper, or lie wholly beyond it, each once: a form printed with one would
+// show a part of it or nothing.
+std::vector<std::string> TextsOffTheirPage(TfrReport& report);
 
 class PaperJobs;
 class PrinterBackend;

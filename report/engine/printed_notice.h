@@ -56,4 +56,26 @@ private:
     ExportedListener previous_;
 };
 
+// Asked before a report's pages go out, to a printer or into an exported
+// file: false keeps them in (nothing printed, nothing written), the gate
+// having told the operator why. The cheque program checks there that the
+// cheque a preview shows is still the one stored. Like the listeners, it
+// runs in the caller and must not throw.
+using OutputGate = std::function<bool(TfrReport& report)>;
+
+OutputGate setOutputGate(OutputGate gate);
+// True when no gate is installed or the installed one lets the pages out.
+bool outputAllowed(TfrReport& report);
+
+class ScopedOutputGate {
+public:
+    explicit ScopedOutputGate(OutputGate gate) : previous_(setOutputGate(std::move(gate))) {}
+    ~ScopedOutputGate() { setOutputGate(std::move(previous_)); }
+    ScopedOutputGate(const ScopedOutputGate&) = delete;
+    ScopedOutputGate& operator=(const ScopedOutputGate&) = delete;
+
+private:
+    OutputGate previous_;
+};
+
 } // namespace pemvora::report

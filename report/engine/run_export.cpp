@@ -46,6 +46,7 @@ bool ExportPreparedPages(TfrReport& report, TfrExportFilter& filter, const std::
     bool go = true;
     if (filter.OnBeforeExport) filter.OnBeforeExport(filter.FileName, go);
     if (!go || filter.ConfirmExport() != kModalOk) return false;
+    if (!outputAllowed(report)) return false;
 
     std::unique_ptr<file::SafeFileDevice> output;
     try {

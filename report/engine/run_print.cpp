@@ -157,6 +157,7 @@ bool PrintPreparedReport(TfrReport& report, const std::string& pageList, int cop
         return false;
     }
     copies = std::clamp(copies, 1, kMaxCopies);
+    if (!outputAllowed(report)) return false;
 
     TfrPrinter& printer = printing().printer();
     PrinterBackend& backend = printing().backend();
@@ -234,6 +235,23 @@ void notifyExported(TfrReport& report, const std::string& fileName, const std::s
 {
     if (exportedListener()) exportedListener()(report, fileName, extension);
 }
+
+namespace {
+OutputGate& outputGate()
+{
+    static OutputGate gate;
+    return gate;
+}
+} // namespace
+
+OutputGate setOutputGate(OutputGate gate)
+{
+    OutputGate previous = std::move(outputGate());
+    outputGate() = std::move(gate);
+    return previous;
+}
+
+bool outputAllowed(TfrReport& report) { return !outputGate() || outputGate()(report); }
 
 std::vector<int> PrintSequence(std::string_view pageList, int pageCount, int copies, bool collate, int printPagesMode)
 {

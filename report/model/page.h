@@ -26,6 +26,10 @@ struct PaperRequest {
     int Bin = kDefaultBin;        // paper source
 };
 
+// The largest paper side a template may ask for, in tenths of a millimetre:
+// two metres, as the designer's page options allow.
+inline constexpr int kLargestPaperSide = 20000;
+
 struct PageMargins {
     int Left = 0, Top = 0, Right = 0, Bottom = 0;   // design pixels; 0 = the printer's offset
 };

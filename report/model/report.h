@@ -149,6 +149,10 @@ public:
     bool MDIPreview = false;
     bool ModalPreview = true;
     bool ModifyPrepared = true;
+    // Whether the preview's Save offers the prepared-report file (.frp)
+    // beside the exports. A report whose every output is recorded offers the
+    // exports only: a prepared file prints again later, with no record.
+    bool SavePrepared = true;
     TfrPreview* Preview = nullptr;
     unsigned PreviewButtons = previewbutton::pbZoom | previewbutton::pbLoad | previewbutton::pbSave
         | previewbutton::pbPrint | previewbutton::pbFind | previewbutton::pbHelp | previewbutton::pbExit;

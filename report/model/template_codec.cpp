@@ -421,6 +421,11 @@ void LoadPageRecord(TemplateReader& r, TfrPage& p)
         p.Position = in.u8() != 0 ? 4 : 0;
         if (withScript) p.ScriptLines = r.ReadStringList();
     }
+    // A paper of no size, or of kilometres, is no template's: laid out, drawn
+    // or printed it would take the machine's memory or its time.
+    if (paper.Width < 0 || paper.Height < 0 || paper.Width > kLargestPaperSide || paper.Height > kLargestPaperSide)
+        throw TemplateFormatError(fmt::format("The page's paper of {} x {} tenths of a millimetre cannot be printed",
+                                              paper.Width, paper.Height));
     // The printer may give the page another paper than the one stored.
     p.ApplyPaper(paper);
 }

@@ -324,9 +324,12 @@ void PreviewCommands::Open()
 void PreviewCommands::Save()
 {
     if (!session_.HasPages()) return;
-    // The prepared-report file first, then one entry per export filter.
+    // The prepared-report file first (where the report offers it), then one
+    // entry per export filter.
+    const bool preparedFile = session_.Report().SavePrepared;
     std::vector<std::unique_ptr<TfrExportFilter>> filters;
-    QStringList entries{tr(kReportFileFilter)};
+    QStringList entries;
+    if (preparedFile) entries << tr(kReportFileFilter);
     for (const auto& make : ExportFilters) {
         filters.push_back(make());
         entries << QStringLiteral("%1 (*%2)")
@@ -338,13 +341,13 @@ void PreviewCommands::Save()
                                                       &selected);
     if (name.isEmpty()) return;
     const std::optional<std::string> file = engineFileName(name);
-    const qsizetype entry = entries.indexOf(selected);
+    const qsizetype entry = std::max<qsizetype>(entries.indexOf(selected), 0) - (preparedFile ? 1 : 0);
     try {
         if (!file) throw PreparedReportError("The file name cannot be held in GBK");
-        if (entry <= 0) {
+        if (entry < 0) {
             session_.Save(*file);
         } else {
-            TfrExportFilter& filter = *filters[static_cast<std::size_t>(entry - 1)];
+            TfrExportFilter& filter = *filters[static_cast<std::size_t>(entry)];
             std::filesystem::path path(*file);
             path.replace_extension(filter.Extension());
             session_.RunOnReportPages([&] { ExportPreparedPages(session_.Report(), filter, path.string()); });

@@ -11,6 +11,8 @@
 // in figures and its note) and the deposit slip are read back the same way.
 
 #include "report/designer/designer_background.h"
+#include "report/model/engine_context.h"
+#include "report/model/report.h"
 #include "tests/app/clirun.h"
 #include "tests/support/pdf_pixels.h"
 #include "tests/support/test_pictures.h"
@@ -23,6 +25,8 @@
 #include <QString>
 
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -338,6 +342,44 @@ TEST_F(ChequePdfFixture, ANameLongerThanItsBoxIsNotPrinted)
         EXPECT_FALSE(std::filesystem::exists(dir.file("long.pdf")));
     }
     EXPECT_EQ(cli(dir, "journal --cheque 50000").out.find("50000\t"), std::string::npos);
+}
+
+// A box moved past the paper's edge in 打印修改, partly or wholly (where it
+// is not even seen to be moved back), would print its text cut or not at
+// all: nothing is printed or journaled, and the operator is told which text.
+TEST_F(ChequePdfFixture, ATextWhoseBoxLeavesThePaperIsNotPrinted)
+{
+    using Move = std::function<void(pemvora::report::TfrView&)>;
+    const struct {
+        const char* what;
+        Move move;
+    } cases[] = {
+        {"partly past the left edge", [](pemvora::report::TfrView& box) { box.Left = -40; }},
+        {"wholly right of the paper", [](pemvora::report::TfrView& box) { box.Left += 100000; }},
+        {"wholly below the paper", [](pemvora::report::TfrView& box) { box.Top += 100000; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir moved;
+        std::filesystem::copy(dir.path(), moved.path(), std::filesystem::copy_options::recursive);
+        {
+            pemvora::report::TfrReport form;
+            pemvora::report::engine().CurrentReport = &form;
+            ASSERT_TRUE(form.LoadFromFile(moved.file("carry.frf")));
+            pemvora::report::TfrView* payee = form.FindObject("Payee");
+            ASSERT_NE(payee, nullptr);
+            c.move(*payee);
+            form.SaveToFile(moved.file("carry.frf"));
+            pemvora::report::engine().CurrentReport = nullptr;
+        }
+        const CliRun run = cli(moved, "print-cheque 10000 --pdf off.pdf");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find(fmt::format("“{}”的栏位超出了纸张的边缘,打印出来不完整或打印不出来,未打印!", kPayee)),
+                  std::string::npos)
+            << run.err;
+        EXPECT_FALSE(std::filesystem::exists(moved.file("off.pdf")));
+        EXPECT_EQ(cli(moved, "journal --cheque 10000").out.find("10000\t"), std::string::npos);
+    }
 }
 
 TEST_F(ChequePdfFixture, EveryDepositSlipPutsTheLongestNamesAndAccountsInsideTheirBoxes)

@@ -13,6 +13,7 @@
 #include "app/cheque/chequecontroller.h"
 #include "app/cheque/chequejournal.h"
 #include "app/cheque/chequereport.h"
+#include "app/data/chequevoid.h"
 #include "app/data/printjournal.h"
 #include "app/templates/chequeform.h"
 #include "report/canvas/fontmap.h"
@@ -245,6 +246,7 @@ struct WindowPrintFixture : ::testing::Test {
     std::unique_ptr<ChequeJournal> journal;
     bool previewPrints = true;
     std::string previewSavesPdf;   // the preview's Save as PDF into this file, instead of printing
+    std::function<void()> whilePreviewShown;   // another seat's step while the operator looks at the pages
 
     void SetUp() override
     {
@@ -257,6 +259,7 @@ struct WindowPrintFixture : ::testing::Test {
             templates::writeTemplate(templates::referenceDescription(), family,
                                      dir.path() / *templateFileName("工商银行", family));
         report::engine().Presenters.Preview = [this](report::TfrReport& report, const std::string&) {
+            if (whilePreviewShown) std::exchange(whilePreviewShown, {})();
             if (!previewSavesPdf.empty()) {
                 report::TfrPdfExportFilter pdf;
                 report::ExportPreparedPages(report, pdf, previewSavesPdf);
@@ -356,6 +359,54 @@ TEST_F(WindowPrintFixture, APdfSavedFromThePreviewIsJournaledAsAPrint)
     EXPECT_EQ(nlohmann::ordered_json::parse(rows[0].values)["mm"], "￥204567");
     // Printed now: the window says so.
     EXPECT_EQ(form->stateText(), "逾期");
+}
+
+// The pages a preview shows go out, printed or saved as PDF, only while they
+// are still the cheque stored: another seat that changed or voided it while
+// they were shown leaves nothing printed, written or journaled, and the
+// window shows the cheque as stored now.
+TEST_F(WindowPrintFixture, PagesShownGoOutOnlyWhileTheyAreStillTheChequeStored)
+{
+    onPrinter({.name = "Office"});
+    data::Connection otherSeat;
+    otherSeat.open(path, data::kDatabasePassword);
+    const struct {
+        const char* what;
+        std::string number;
+        std::function<void()> meanwhile;
+        bool savesPdf;
+        std::string said;
+        const char* stateShown;
+        double amountShown;
+    } cases[] = {
+        {"amount changed, then printed", "10203301",
+         [&] {
+             otherSeat.execute("UPDATE ZPJE SET ZPJE = 9000, row_version = row_version + 1 WHERE zphm = '10203301'");
+         },
+         false, "支票“10203301”已被其他操作员修改(金额 2,045.67 改为 9,000.00),现已重新读取,未打印!请核对后再打印。",
+         "未打印", 9000},
+        {"voided, then saved as PDF", "10203302",
+         [&] { data::voidStoredCheque(otherSeat, {"10203302", "重复开具", "2026-12-13 10:00:00", "王会计"}); }, true,
+         "支票“10203302”已作废,不能打印!", "作废(重复开具)", 8000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        whilePreviewShown = c.meanwhile;
+        previewSavesPdf = c.savesPdf ? dir.file(c.number + ".pdf") : std::string();
+        print(c.number);
+        std::vector<std::string> said;
+        for (const auto& m : ui.shown) said.push_back(m.text);
+        EXPECT_EQ(said, std::vector<std::string>{c.said});
+        EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
+        EXPECT_TRUE(journalRows().empty());
+        EXPECT_TRUE(static_cast<const report::RecordingPrinterBackend&>(report::printing().backend()).jobs().empty());
+        if (c.savesPdf) {
+            EXPECT_FALSE(std::filesystem::exists(previewSavesPdf));
+        }
+        EXPECT_EQ(form->stateText(), c.stateShown);
+        EXPECT_EQ(form->amount(), c.amountShown);
+        EXPECT_EQ(form->chequeNumber(), c.number);
+    }
 }
 
 TEST_F(WindowPrintFixture, WhatDidNotGoOutIsNotRecorded)

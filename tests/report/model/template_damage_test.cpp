@@ -11,6 +11,7 @@
 
 #include "report/model/binary_stream.h"
 #include "report/model/template_codec.h"
+#include "report/printer/paper.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,37 @@ TEST_F(DamagedTemplates, RandomByteChangesEitherLoadOrReportTheirFailure)
     // Both outcomes occur: the changes hit data as well as structure.
     EXPECT_GT(loaded, 100);
     EXPECT_GT(refused, 100);
+}
+
+// A page's paper of no size or of kilometres is refused as the template's
+// damage: drawn, the designer spent hours on its grid, and printed it gave an
+// empty page. The designer's own largest paper loads.
+TEST_F(DamagedTemplates, APaperNoPrinterTakesIsRefused)
+{
+    const struct {
+        int width, height;
+        bool loads;
+    } cases[] = {
+        {2400, 1000, true},      {20000, 20000, true},  {-5000, 1000, false},
+        {2400, -1, false},       {20001, 1000, false},  {0x7fffffff, 0x7fffffff, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
+        TfrReport sample;
+        buildSample(sample);
+        PagePaper& paper = sample.Pages.Items(0).Paper;
+        paper.size = kCustomPaper;
+        paper.width = c.width;
+        paper.height = c.height;
+        const std::string bytes = sample.SaveToBytes();
+        RecordingUi ui;
+        TfrReport report;
+        report.LoadFromBytes(bytes, TemplateOrigin::File);
+        EXPECT_EQ(report.LoadFailed, !c.loads);
+        if (c.loads) continue;
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].text, kUnsupported);
+    }
 }
 
 // Every read that would pass the end of the bytes raises StreamError and leaves

@@ -17,14 +17,17 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -115,6 +118,48 @@ TEST_F(PreviewWindow, TheButtonsAndMenuItemsAreThoseTheReportAsksFor)
     EXPECT_TRUE(zoomItem("100%")->isChecked());
     EXPECT_EQ(button("Zoom")->text(), QStringLiteral("100%"));
     EXPECT_EQ(pageLabel(), QStringLiteral("Page 1/3"));
+}
+
+// Save offers the prepared-report file only where the report allows it: a
+// cheque's preview offers its PDF alone, which is journaled as a print,
+// never a file that prints again unrecorded. The entry chosen is the one written.
+TEST_F(PreviewWindow, SaveOffersThePreparedFileOnlyWhereTheReportAllowsIt)
+{
+    QTemporaryDir dir;
+    // Qt's own dialog, which the test can read and answer, whatever the desktop's.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, true);
+    struct NativeAgain {
+        ~NativeAgain() { QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, false); }
+    } nativeAgain;
+    for (const bool prepared : {true, false}) {
+        SCOPED_TRACE(prepared ? "prepared file offered" : "exports only");
+        report.SavePrepared = prepared;
+        const QString name = dir.filePath(prepared ? QStringLiteral("with") : QStringLiteral("without"));
+        QStringList offered;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!modal || !modal->isVisible()) return;
+            if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+                offered = files->nameFilters();
+                // The last entry, the PDF file, whatever comes before it.
+                files->selectNameFilter(offered.back());
+                files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(name);
+            }
+            modal->accept();   // as 保存 does; the PDF's options as they are
+        });
+        watch.start(50);
+        button("Save")->click();
+        watch.stop();
+        const QStringList expected = prepared ? QStringList{"Report file (*.frp)", "PDF file (*.pdf)"}
+                                              : QStringList{"PDF file (*.pdf)"};
+        EXPECT_EQ(offered, expected);
+        EXPECT_TRUE(ui.errors.empty()) << ui.errors.front();
+        QFile pdf(name + QStringLiteral(".pdf"));
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(pdf.read(5) == "%PDF-");
+        EXPECT_FALSE(QFile::exists(name + QStringLiteral(".frp")));
+    }
 }
 
 TEST_F(PreviewWindow, ZoomMenuItemsChangeTheScaleAndTheButtonShowsIt)
