@@ -187,8 +187,9 @@ Canvas& QPrinterBackendBase::beginPage()
 
 void QPrinterBackendBase::endJob()
 {
+    const bool painting = painter_.isActive();   // without a job nothing is handed on
     const bool ended = finishPainting();
-    if (printer_->outputFormat() == QPrinter::NativeFormat && printer_->outputFileName().isEmpty()) {
+    if (painting && printer_->outputFormat() == QPrinter::NativeFormat && printer_->outputFileName().isEmpty()) {
         const std::string printer = printer_->printerName().toStdString();
         if (!ended) throw PrinterError("the job could not be sent to the printer " + printer);
         // Qt's CUPS engine hands the job to CUPS (cupsPrintFile, in this
