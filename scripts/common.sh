@@ -16,7 +16,7 @@ PEMVORA_PACKAGES=(
   qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libqt6svg6
   xvfb xauth xdotool xclip poppler-utils python3
   file lintian
-  cups printer-driver-cups-pdf python3-pdfminer
+  libcups2-dev cups printer-driver-cups-pdf python3-pdfminer
   libxlsxwriter-dev python3-openpyxl
   libzip-dev libfreexl-dev python3-xlwt
   postgresql libpq-dev

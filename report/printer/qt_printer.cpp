@@ -15,6 +15,8 @@
 #include <QPrinterInfo>
 #include <QRegularExpression>
 
+#include <cups/cups.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -185,14 +187,24 @@ Canvas& QPrinterBackendBase::beginPage()
 
 void QPrinterBackendBase::endJob()
 {
-    finishPainting();
+    const bool painting = painter_.isActive();   // without a job nothing is handed on
+    const bool ended = finishPainting();
+    if (painting && printer_->outputFormat() == QPrinter::NativeFormat && printer_->outputFileName().isEmpty()) {
+        const std::string printer = printer_->printerName().toStdString();
+        if (!ended) throw PrinterError("the job could not be sent to the printer " + printer);
+        // Qt's CUPS engine hands the job to CUPS (cupsPrintFile, in this
+        // thread, through this same libcups) as the painter ends, and keeps
+        // what CUPS answered to itself: its last status is the submission's.
+        if (cupsLastError() >= IPP_STATUS_REDIRECTION_OTHER_SITE)
+            throw PrinterError("the printer " + printer + " refused the job: " + cupsLastErrorString());
+    }
     rewriteTextLayer();
 }
 
-void QPrinterBackendBase::finishPainting()
+bool QPrinterBackendBase::finishPainting()
 {
     canvas_.reset();
-    if (painter_.isActive()) painter_.end();
+    return !painter_.isActive() || painter_.end();
 }
 
 void QPrinterBackendBase::rewriteTextLayer()

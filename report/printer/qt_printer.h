@@ -46,8 +46,9 @@ protected:
     virtual bool accepts(const QPageSize& size) const = 0;
     virtual QString driverName() const = 0;
     // endJob in its two halves: the painter ends (the device has the whole
-    // job), then a PDF file's text layer is given the characters drawn.
-    void finishPainting();
+    // job; false when it could not be finished), then a PDF file's text layer
+    // is given the characters drawn.
+    bool finishPainting();
     void rewriteTextLayer();
     std::unique_ptr<QPrinter> printer_;
 

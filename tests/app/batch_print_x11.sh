@@ -7,7 +7,8 @@
 # typed lists the seven demo cheques; 全选 ticks them, the last is moved to the
 # top with 上移, and 打印 sends them through the queue in one job: six pages in
 # that order, the cheque whose template file is missing named with it in the
-# closing message. The window is used from the keyboard alone: Tab from the
+# closing message; before that, with the queue refusing jobs, the batch fails
+# and journals nothing. The window is used from the keyboard alone: Tab from the
 # dates into the list, Alt and a letter for the buttons, Esc to leave. Screen grabs go to $PEMVORA_TEST_PICTURES (when set) as
 # batch-*.png.
 #
@@ -39,6 +40,20 @@ key ctrl+End                     # the last row, 50336019
 for _ in 1 2 3 4 5 6; do key alt+u; done   # 上移 to the top
 sleep 0.3
 shot chosen
+# A queue that refuses jobs: the batch fails, nothing is printed or journaled,
+# and the same cheques print once it accepts again, with no question of a reprint.
+cupsreject "$PEMVORA_CUPS_QUEUE"
+key alt+p                        # 打印
+message=$(window "提示") || fail "the refused batch ended without a word"
+sleep 0.5
+shot refused
+focus "$message"
+key Return
+gone "提示" || fail "the message did not close"
+cupsaccept "$PEMVORA_CUPS_QUEUE"
+[ -z "$("$cli" journal | tail -n +2)" ] || fail "the refused batch was journaled: $("$cli" journal | tail -n +2)"
+! ls "$PEMVORA_CUPS_OUT"/*.pdf >/dev/null 2>&1 || fail "the refusing queue printed"
+focus "$dialog"
 key alt+p                        # 打印
 message=$(window "提示") || fail "the batch ended without a word"
 sleep 0.5

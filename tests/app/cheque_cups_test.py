@@ -25,7 +25,12 @@ as test_cheque_pdf shows):
     so two cheques printed one after the other are two files on the queue;
   * the print journal has a line for each of these prints, naming the queue
     or the file and the offsets applied, and a print of a cheque printed
-    before is refused without --reprint.
+    before is refused without --reprint;
+  * on a queue that refuses jobs (cupsreject) a cheque, a batch, a deposit
+    slip and the calibration sheet each fail (exit 1) with the printer and
+    CUPS's reason, the queue gets
+    no job, the journal stays empty and the cheque is not locked: once the
+    queue accepts again it prints without --reprint, journalled once.
 """
 
 import glob
@@ -119,7 +124,53 @@ def compare(what, reference, printed, dx, dy):
           % (what, pw, ph, len(got), dx, dy, worst))
 
 
+def cups_admin(command):
+    subprocess.run([shutil.which(command) or os.path.join("/usr/sbin", command), QUEUE], check=True, timeout=30)
+
+
+def refused_by_the_queue():
+    """With the queue refusing jobs nothing is printed, said printed or journalled."""
+    work = tempfile.mkdtemp(prefix="pemvora-cups-refused-")
+    try:
+        os.environ["XDG_CONFIG_HOME"] = os.path.join(work, "config")
+        cli(work, "make-db", "banck.mdb", "--demo")
+        cli(work, "make-templates", ".")
+        # A transfer cheque whose payee has the account and bank its deposit slip needs.
+        with open(os.path.join(work, "payments.csv"), "w", encoding="utf-8") as f:
+            f.write("支票号码,收款单位,金额,用途,开户银行,账号\n"
+                    "50336030,北京顺达物流有限公司,3100.00,货款,工商银行北京中关村支行,6222020200112345678\n")
+        cli(work, "import-payments", "payments.csv", "--account", "110902345610801", "--type", "transfer",
+            "--add-payees")
+        for old in glob.glob(os.path.join(OUT, "*")):
+            os.remove(old)
+        jobs_before = len(job_titles())
+        cups_admin("cupsreject")
+        try:
+            for args in (["print-cheque", "10203302"], ["print-cheque", "10203301", "10203302"],
+                         ["print-deposit-slip", "50336030"], ["calibration-sheet", "--family", "现金"]):
+                run = subprocess.run([CLI, *args, "--printer", QUEUE], cwd=work, capture_output=True, text=True,
+                                     timeout=120)
+                check(run.returncode == 1 and QUEUE in run.stderr and "not accepting jobs" in run.stderr,
+                      "%s on a refusing queue: exit %d, stdout %r, stderr %r"
+                      % (" ".join(args), run.returncode, run.stdout, run.stderr))
+                check("printed" not in run.stdout, "%s on a refusing queue says %r" % (" ".join(args), run.stdout))
+        finally:
+            cups_admin("cupsaccept")
+        check(len(job_titles()) == jobs_before and not os.listdir(OUT),
+              "the refusing queue printed %s" % os.listdir(OUT))
+        journal = cli(work, "journal").splitlines()[1:]
+        check(journal == [], "refused prints were journalled: %s" % journal)
+        print_on_queue(work, "print-cheque", "10203302")
+        # Each line: number, time, cheque number, operator, how, where ...
+        journal = [tuple(line.split("\t")[i] for i in (2, 5)) for line in cli(work, "journal").splitlines()[1:]]
+        check(journal == [("10203302", QUEUE)], "after the queue accepts again the journal holds %s" % journal)
+        print("refusing queue: cheque, batch, slip and calibration sheet failed naming it, nothing journalled; accepting, printed once")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def main():
+    refused_by_the_queue()
     work = tempfile.mkdtemp(prefix="pemvora-cups-test-")
     try:
         # The program's settings (the stored offsets) stay in the folder.

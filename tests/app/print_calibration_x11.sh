@@ -4,7 +4,8 @@
 # The window "打印校准" in the real program on a real X display with a real
 # printer (the private CUPS queue), driven with xdotool like an operator: the
 # toolbar button opens it; a horizontal offset typed as 한 or 25 is refused
-# with a message and nothing is stored; 1.5 and -0.8 print the calibration
+# with a message and nothing is stored; 测试打印 on the queue set to refuse
+# jobs says the sheet did not print; 1.5 and -0.8 print the calibration
 # sheet through the queue with its boxes moved by exactly that, and 保存
 # stores them for the queue and the transfer form. Two more queues, 한국 and
 # 한글, whose names GBK cannot hold (both "??" as the report engine's text),
@@ -84,6 +85,21 @@ for what, pdf, words in (("the queue's sheet", sys.argv[1], False), ("calibratio
     assert not faults, "%s: %s" % (what, "; ".join(faults))
 PY
 rm -f "$PEMVORA_CUPS_OUT"/*.pdf
+focus "$dialog"
+key shift+Tab shift+Tab shift+Tab shift+Tab
+
+# A queue that refuses jobs: 测试打印 says the sheet did not print.
+cupsreject "$PEMVORA_CUPS_QUEUE"
+key Tab Tab Tab Tab    # family, horizontal, vertical, on to 测试打印
+key space
+message=$(window "提示") || { cupsaccept "$PEMVORA_CUPS_QUEUE"; fail "测试打印 on a refusing queue said nothing"; }
+sleep 0.3
+shot refused-queue
+focus "$message"
+key Return
+gone "提示" || fail "the message did not close"
+cupsaccept "$PEMVORA_CUPS_QUEUE"
+ls "$PEMVORA_CUPS_OUT"/*.pdf >/dev/null 2>&1 && fail "the refusing queue printed"
 focus "$dialog"
 key shift+Tab shift+Tab shift+Tab shift+Tab
 
