@@ -488,7 +488,56 @@ Reconciliation Reconciler::examineStatement(const BankAccount& account, const st
             m.cheque.reset();
         }
     }
+    refuseChequesNamedElsewhere(r);
     return r;
+}
+
+void Reconciler::refuseChequesNamedElsewhere(Reconciliation& r)
+{
+    // A line imported before that names a cheque by its number and amount,
+    // dated on or after its issue, and pays nothing (both lines of a cheque
+    // the bank paid twice, or a line stored before its cheque was printed),
+    // is the cheque's payment as much as a line of this statement: paid by
+    // either, the cheque would be paid while the other still names it.
+    std::optional<year_month_day> earliest;
+    for (const LineMatch& m : r.result.lines)
+        if ((m.outcome == MatchOutcome::Matched || m.outcome == MatchOutcome::Offered) && m.cheque)
+            earliest = earliest ? std::min(*earliest, r.cheques[*m.cheque].issued) : r.cheques[*m.cheque].issued;
+    if (!earliest) return;
+    std::unordered_set<std::int64_t> ofThisStatement;   // the matcher judged those with the statement
+    for (const std::optional<data::StoredLine>& s : r.stored)
+        if (s) ofThisStatement.insert(s->id);
+    std::unordered_map<std::string, std::vector<data::StoredLine>> naming;   // by the number as it compares
+    for (data::StoredLine& s : data::debitsWithoutCheque(db_, r.account.id, isoDate(*earliest)))
+        if (!ofThisStatement.contains(s.id) && !s.reference.empty())
+            naming[numberForm(s.reference)].push_back(std::move(s));
+    if (naming.empty()) return;
+    for (std::size_t i = 0; i < r.result.lines.size(); ++i) {
+        LineMatch& m = r.result.lines[i];
+        if ((m.outcome != MatchOutcome::Matched && m.outcome != MatchOutcome::Offered) || !m.cheque) continue;
+        const ChequeRecord& cheque = r.cheques[*m.cheque];
+        const auto named = naming.find(numberForm(cheque.number));
+        if (named == naming.end()) continue;
+        const std::string issued = isoDate(cheque.issued);
+        const auto other = std::find_if(named->second.begin(), named->second.end(), [&](const data::StoredLine& s) {
+            return s.debitFen == cheque.amount.count() && s.bookedOn >= issued;
+        });
+        if (other == named->second.end()) continue;
+        r.paidBy[i] = *other;
+        const std::string by = fmt::format("the line of {} imported {} from '{}', which paid nothing", other->bookedOn,
+                                           other->importedAt, other->sourceFile);
+        if (m.outcome == MatchOutcome::Matched) {
+            m.outcome = MatchOutcome::PaidTwice;
+            m.reason = fmt::format("cheque {} of {} is on {} too: paid twice? Not applied", cheque.number,
+                                   cheque.amount.moneyText(), by);
+        } else {
+            m.outcome = MatchOutcome::Unmatched;
+            m.reason = fmt::format("no cheque left of the amount {} and the payee '{}': cheque {} of them is on {}",
+                                   r.statement.lines[i].debit->moneyText(), r.statement.lines[i].counterparty,
+                                   cheque.number, by);
+            m.cheque.reset();
+        }
+    }
 }
 
 AppliedReconciliation Reconciler::apply(const Reconciliation& findings, std::span<const std::size_t> confirmed)
@@ -650,6 +699,10 @@ std::string findingText(const Reconciliation& r, std::size_t i)
     case MatchOutcome::Ambiguous:
         return fmt::format("相符的支票有 {} 张:{},请核对", m.candidates.size(), listNumbers(r, m.candidates, "、"));
     case MatchOutcome::Unmatched: {
+        if (r.paidBy[i] && r.paidBy[i]->chequeNumber.empty())
+            return fmt::format("金额与收款单位相同的支票 {} 已见于 {} 导入的 {} 一行,本行不登记",
+                               numberForm(r.paidBy[i]->reference), r.paidBy[i]->importedAt.substr(0, 16),
+                               r.paidBy[i]->bookedOn);
         if (r.paidBy[i])
             return fmt::format("金额与收款单位相同的支票 {} 已由 {} 导入的一行于当日兑付", r.paidBy[i]->chequeNumber,
                                r.paidBy[i]->importedAt.substr(0, 16));
@@ -670,6 +723,9 @@ std::string findingText(const Reconciliation& r, std::size_t i)
         return fmt::format("支票 {} 已于 {} 兑付,本行不登记", number,
                            cheque && cheque->paidOn ? isoDate(*cheque->paidOn) : std::string("他日"));
     case MatchOutcome::PaidTwice:
+        if (r.paidBy[i] && r.paidBy[i]->chequeNumber.empty())
+            return fmt::format("支票 {} 也见于 {} 导入的 {} 一行,是否重复兑付?本行不登记", number,
+                               r.paidBy[i]->importedAt.substr(0, 16), r.paidBy[i]->bookedOn);
         if (r.paidBy[i])
             return fmt::format("支票 {} 已由 {} 导入的一行兑付,是否重复兑付?本行不登记", number,
                                r.paidBy[i]->importedAt.substr(0, 16));

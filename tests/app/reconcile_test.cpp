@@ -251,6 +251,45 @@ TEST_P(Reconcile, LinesForChequesPaidVoidedOrUnprintedAreRefusedAndNamed)
     EXPECT_EQ(stateOf(seat.db, "10203307").state, ChequeState::Unprinted);
 }
 
+// A cheque the bank reported on two lines pays on neither, and stays so
+// when a later statement holds one of them, or a line that fits it by amount
+// and payee: the other line, stored without a cheque, still names it.
+TEST_P(Reconcile, AChequeOnTwoStoredLinesIsNotPaidByEitherLater)
+{
+    TestDatabase database(GetParam());
+    addStatementAccount(database);
+    Seat seat(database.address());
+    const std::string header = "交易日期,凭证号,借方发生额,对方户名,摘要\n";
+    const std::string march8 = "2024-03-08,10203303,2500.00,广州天河电子有限公司,支票\n";
+    const std::string march11 = "2024-03-11,10203303,2500.00,广州天河电子有限公司,支票\n";
+    const Reconciliation both = seat.examine(writeCsv(database.dir(), "both.csv", header + march8 + march11));
+    EXPECT_EQ(findings(both), (std::vector<std::string>{"2 paid-twice 10203303", "3 paid-twice 10203303"}));
+    EXPECT_EQ(seat.reconciler.apply(both).linesStored, 2u);
+
+    struct Case {
+        const char* name;
+        std::string line;
+        std::string finding;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"the first line alone", march8, "2 paid-twice 10203303", "支票 10203303 也见于 2024-03-18 10:00 导入的 2024-03-11 一行,是否重复兑付?本行不登记"},
+        {"the second line alone", march11, "2 paid-twice 10203303", "支票 10203303 也见于 2024-03-18 10:00 导入的 2024-03-08 一行,是否重复兑付?本行不登记"},
+        {"a line by amount and payee", "2024-03-12,,2500.00,广州天河电子有限公司,转账\n", "2 unmatched",
+         "金额与收款单位相同的支票 10203303 已见于 2024-03-18 10:00 导入的 2024-03-08 一行,本行不登记"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Reconciliation r = seat.examine(writeCsv(database.dir(), "one.csv", header + c.line));
+        EXPECT_EQ(findings(r), std::vector<std::string>{c.finding});
+        EXPECT_EQ(findingText(r, 0), c.text);
+        EXPECT_TRUE(seat.reconciler.apply(r, r.offers()).paid.empty());
+        EXPECT_EQ(stateOf(seat.db, "10203303").state, ChequeState::Printed);
+    }
+    EXPECT_EQ(count(seat.db, "SELECT count(*) FROM cheque_history"), 0);
+    EXPECT_EQ(count(seat.db, "SELECT count(*) FROM statement_line WHERE cheque_number IS NOT NULL"), 0);
+}
+
 // A line dated before its cheque's issue or after today pays nothing, and
 // says which date is wrong. A number that two stored cheques hold (a file of
 // the old program keeps one twice, on two accounts; the server refuses it)
