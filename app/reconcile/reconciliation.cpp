@@ -130,13 +130,29 @@ std::string numberForm(std::string_view number)
     return n;
 }
 
+// What a line says as lines compare: texts half-width, blanks collapsed, and
+// the reference as the matcher compares numbers (a CSV's "0010203301" is an
+// XLSX's number 10203301).
 data::LineContent contentOf(const StatementLine& line)
 {
     data::LineContent c;
     c.bookedOn = isoDate(*line.date);
-    c.reference = halfWidthForm(line.reference, Blanks::Drop);
+    c.reference = numberForm(line.reference);
     if (line.debit) c.debitFen = line.debit->count();
     if (line.credit) c.creditFen = line.credit->count();
+    c.counterparty = halfWidthForm(line.counterparty, Blanks::Collapse);
+    c.memo = halfWidthForm(line.memo, Blanks::Collapse);
+    return c;
+}
+
+// The same of a line as stored, whatever form its key was made from.
+data::LineContent contentOf(const data::StoredLine& line)
+{
+    data::LineContent c;
+    c.bookedOn = line.bookedOn;
+    c.reference = numberForm(line.reference);
+    c.debitFen = line.debitFen;
+    c.creditFen = line.creditFen;
     c.counterparty = halfWidthForm(line.counterparty, Blanks::Collapse);
     c.memo = halfWidthForm(line.memo, Blanks::Collapse);
     return c;
@@ -420,25 +436,35 @@ Reconciliation Reconciler::examineStatement(const BankAccount& account, const st
     r.stored.assign(lines.size(), std::nullopt);
     r.paidBy.assign(lines.size(), std::nullopt);
     std::unordered_map<std::string, int> seen;
+    std::vector<std::string> contents(lines.size());
+    std::vector<std::size_t> occurrences(lines.size(), 0);
     std::optional<year_month_day> first, last;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (!lines[i].readable() || !lines[i].date) continue;
         const data::LineContent content = contentOf(lines[i]);
-        r.keys[i] = data::statementLineKey(account.id, content, seen[contentText(content)]++);
+        contents[i] = contentText(content);
+        const int occurrence = seen[contents[i]]++;
+        occurrences[i] = std::size_t(occurrence);
+        r.keys[i] = data::statementLineKey(account.id, content, occurrence);
         first = first ? std::min(*first, *lines[i].date) : *lines[i].date;
         last = last ? std::max(*last, *lines[i].date) : *lines[i].date;
     }
-    // The lines imported before: a line's key holds its date, so they are
-    // among those of the statement's days.
-    std::unordered_map<std::string, data::StoredLine> byKey;
+    // The lines imported before, among those of the statement's days: the
+    // k-th stored line that says the same as a line is the statement's k-th
+    // such line. They are compared by what they say, not by their keys: a
+    // key made while references kept their leading zeros finds its line so.
+    std::unordered_map<std::string, std::vector<data::StoredLine>> byContent;
     std::unordered_map<std::string, data::StoredLine> payingLine;   // by cheque number, the earliest
     if (first)
         for (data::StoredLine& s : data::storedLines(db_, account.id, isoDate(*first), isoDate(*last))) {
             if (!s.chequeNumber.empty()) payingLine.try_emplace(s.chequeNumber, s);
-            byKey.emplace(s.key, std::move(s));
+            std::string content = contentText(contentOf(s));
+            byContent[std::move(content)].push_back(std::move(s));
         }
     for (std::size_t i = 0; i < lines.size(); ++i)
-        if (const auto s = byKey.find(r.keys[i]); !r.keys[i].empty() && s != byKey.end()) r.stored[i] = s->second;
+        if (const auto s = byContent.find(contents[i]);
+            !r.keys[i].empty() && s != byContent.end() && occurrences[i] < s->second.size())
+            r.stored[i] = s->second[occurrences[i]];
 
     // A number two stored cheques hold, on this account or any other, pays neither.
     r.result = matchStatement(lines, r.cheques, MatchContext{today(), data::numbersHeldTwice(db_)});

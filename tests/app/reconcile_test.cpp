@@ -290,6 +290,59 @@ TEST_P(Reconcile, AChequeOnTwoStoredLinesIsNotPaidByEitherLater)
     EXPECT_EQ(count(seat.db, "SELECT count(*) FROM statement_line WHERE cheque_number IS NOT NULL"), 0);
 }
 
+// A statement read again in another form finds its lines stored: a
+// reference with leading zeros ("0010203301", as a CSV keeps the text) is
+// the number a spreadsheet holds (10203301), as the matcher compares them.
+// Lines stored with keys made of the zeros, as they were once made, are found
+// by either form.
+TEST_P(Reconcile, AReferenceWithLeadingZerosIsTheSameLineAsItsNumber)
+{
+    const std::string header = "交易日期,凭证号,借方发生额,对方户名,摘要\n";
+    const auto statement = [&](const std::string& zeros) {
+        return header + "2024-03-04," + zeros + "10203301,8000.00,北京瑞丰科技有限公司,支票\n2024-03-07," + zeros +
+               "88880001,15.00,,手续费\n";
+    };
+    for (const bool storedByImport : {true, false}) {
+        SCOPED_TRACE(storedByImport ? "stored by an import" : "stored with keys of the zeros");
+        TestDatabase database(GetParam());
+        addStatementAccount(database);
+        Seat seat(database.address());
+        const std::string withZeros = writeCsv(database.dir(), "zeros.csv", statement("00"));
+        const std::string asNumbers = writeCsv(database.dir(), "numbers.csv", statement(""));
+        if (storedByImport) {
+            EXPECT_EQ(seat.reconciler.apply(seat.examine(withZeros)).paid, std::vector<std::string>{"10203301"});
+        } else {
+            std::vector<StoredLine> lines(2);
+            const std::array<LineContent, 2> contents = {
+                LineContent{"2024-03-04", "0010203301", 800000, std::nullopt, "北京瑞丰科技有限公司", "支票"},
+                LineContent{"2024-03-07", "0088880001", 1500, std::nullopt, "", "手续费"}};
+            for (std::size_t i = 0; i < 2; ++i) {
+                lines[i].bankDh = kStatementBank;
+                lines[i].key = statementLineKey(kStatementBank, contents[i], 0);
+                lines[i].bookedOn = contents[i].bookedOn;
+                lines[i].reference = contents[i].reference;
+                lines[i].debitFen = contents[i].debitFen;
+                lines[i].counterparty = contents[i].counterparty;
+                lines[i].memo = contents[i].memo;
+                lines[i].sourceFile = withZeros;
+                lines[i].importedAt = "2024-03-17 09:00:00";
+            }
+            lines[0].chequeNumber = "10203301";
+            lines[0].matchKind = matchkind::kNumber;
+            appendStatementLines(seat.db, lines);
+        }
+        const std::vector<std::string> before = written(seat.db);
+        for (const std::string& again : {withZeros, asNumbers}) {
+            SCOPED_TRACE(again);
+            const Reconciliation r = seat.examine(again);
+            EXPECT_EQ(findings(r), (std::vector<std::string>{"2 recorded 10203301", "3 unmatched"}));
+            EXPECT_EQ(r.newLineCount(), 0u);
+            EXPECT_EQ(seat.reconciler.apply(r).linesStored, 0u);
+            EXPECT_EQ(written(seat.db), before);
+        }
+    }
+}
+
 // A line dated before its cheque's issue or after today pays nothing, and
 // says which date is wrong. A number that two stored cheques hold (a file of
 // the old program keeps one twice, on two accounts; the server refuses it)
