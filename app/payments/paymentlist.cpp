@@ -121,12 +121,19 @@ void judgeOwnCells(PaymentRow& row, const sheets::Cell& amountCell, const sheets
     }
 
     for (std::size_t f = 0; f < kPaymentFieldCount; ++f) {
+        // The amount, the date and the number are read, and print in the
+        // form's own way: only the texts that print as written must be GBK
+        // ("¥1234.5" is an amount, though GBK has no "¥").
+        const PaymentField field = PaymentField(f);
+        const bool printsAsWritten =
+            field != PaymentField::Amount && field != PaymentField::Date && field != PaymentField::Number;
         // A quoted CSV cell may hold a tab or a line break: stored, it would
         // split the payee list's row and the cheque's line.
         if (const std::optional<char32_t> c = data::firstControlCharacter(row.texts[f]))
             refuse(RowFault::ControlCharacter,
                    fmt::format("{}中有{},支票上无法打印", kCaptions[f], data::controlCharacterName(*c)));
-        else if (const std::optional<char32_t> c = text::firstCharacterGbkCannotHold(row.texts[f]))
+        else if (const std::optional<char32_t> c =
+                     printsAsWritten ? text::firstCharacterGbkCannotHold(row.texts[f]) : std::nullopt)
             refuse(RowFault::NotGbk, fmt::format("{}“{}”中的字符{}不是 GBK 字符,支票上无法打印", kCaptions[f],
                                                  row.texts[f], text::characterName(*c)));
     }

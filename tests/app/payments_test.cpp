@@ -315,6 +315,39 @@ TEST_P(Payments, ManyRowsOfOnePaymentNameTwentyOfTheOthers)
     EXPECT_THAT(review.list.rows[0].reasons(), HasSubstr("与第 3、4、5、"));
 }
 
+// Only the texts that print as written must be GBK: an amount, a date and
+// a number are read and print in the form's own way, so "¥1234.5" (GBK has
+// no U+00A5) is an amount; a payee, a purpose, a note, a bank or an account
+// with it is refused.
+TEST_P(Payments, OnlyTheTextsPrintedAsWrittenMustBeGbk)
+{
+    data::TData data(database.address());
+    PaymentImporter importer(data, [] { return std::string("李娜"); }, fixedNow);
+    struct Case {
+        std::vector<std::string> cells;   // 收款单位, 金额, 用途, 附加信息, 开户银行
+        const char* faults;
+        std::int64_t fen;
+    };
+    const Case cases[] = {
+        {{"北京华联商厦有限公司", "¥1234.5", "货款", "", ""}, "", 123450},
+        {{"北京华联商厦有限公司", "¥ 2,000.00", "货款", "", ""}, "", 200000},
+        {{"北京华联商厦有限公司", "1.00", "货款¥", "", ""}, "not-gbk,unknown-purpose", 100},
+        {{"北京华联商厦有限公司", "2.00", "货款", "¥", ""}, "not-gbk", 200},
+        {{"北京华联商厦有限公司", "3.00", "货款", "", "¥银行"}, "not-gbk,payee-account-differs", 300},
+    };
+    std::vector<std::vector<std::string>> rows{{"收款单位", "金额", "用途", "附加信息", "开户银行"}};
+    for (const Case& c : cases) rows.push_back(c.cells);
+    const PaymentReview review = importer.review(findBankAccount(data.ADO1, kAccount), data::kTransferCheque, kListDate,
+                                                 readPaymentList(sheetOf(rows), "list.csv"));
+    ASSERT_EQ(review.list.rows.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const PaymentRow& row = review.list.rows[i];
+        SCOPED_TRACE(fmt::format("row {}: {}", row.row, row.reasons()));
+        EXPECT_EQ(faultWords(row), cases[i].faults);
+        EXPECT_EQ(row.amount ? row.amount->count() : -1, cases[i].fen);
+    }
+}
+
 // The deposit slip prints the payee list's bank and account. A new payee
 // is added with one bank and one account, those that any of its rows gives
 // (a row without them does not empty them): rows that give two are refused,
