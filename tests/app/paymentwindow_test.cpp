@@ -254,9 +254,10 @@ TEST(PaymentImportWindow, ARowNotStoredOffersNoPayeeToAdd)
 
 // A new payee is added with the bank and account its rows give: rows that
 // give two are refused, saying so in the table, and offer no payee to add; a
-// row that gives them after one that does not, or one refused for another
-// reason, fills them in.
-TEST(PaymentImportWindow, RowsThatGiveANewPayeeTwoAccountsAreRefused)
+// row that gives them after one that does not fills them in. The 日期 column
+// shows the row's date, the window's 出票日期 for a row without one, and a
+// date that cannot be read as written.
+TEST(PaymentImportWindow, RowsThatGiveANewPayeeTwoAccountsAreRefusedAndDatesShowAsWritten)
 {
     testsupport::testApplication();
     testsupport::ScopedRecordingUi ui;
@@ -288,6 +289,9 @@ TEST(PaymentImportWindow, RowsThatGiveANewPayeeTwoAccountsAreRefused)
         w.rowsTable->selectRow(row);
         EXPECT_FALSE(w.addPayeeButton->isEnabled());
     }
+    EXPECT_EQ(cell(2, 6), "2026-12-20");
+    EXPECT_EQ(cell(3, 6), "2026-02-30");
+    EXPECT_EQ(cell(4, 6), "2026-12-14");
     EXPECT_EQ(verdictAt(w, 3), "不保存");
 
     w.rowsTable->selectRow(2);
