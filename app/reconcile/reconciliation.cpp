@@ -486,6 +486,7 @@ Reconciliation Reconciler::examineStatement(const BankAccount& account, const st
             m.outcome = MatchOutcome::AlreadyRecorded;
             m.cheque = c == SIZE_MAX ? std::nullopt : std::optional(c);
             m.candidates.clear();
+            m.paidOnAnotherDay.reset();
             m.otherLines.clear();
             m.otherLinesLeftOut = 0;
             m.reason = fmt::format("cheque {} is recorded paid by this line already (imported {} from '{}')",
@@ -732,6 +733,11 @@ std::string findingText(const Reconciliation& r, std::size_t i)
         if (r.paidBy[i])
             return fmt::format("金额与收款单位相同的支票 {} 已由 {} 导入的一行于当日兑付", r.paidBy[i]->chequeNumber,
                                r.paidBy[i]->importedAt.substr(0, 16));
+        if (m.paidOnAnotherDay) {
+            const ChequeRecord& paid = r.cheques[*m.paidOnAnotherDay];
+            return fmt::format("金额与收款单位相同的支票 {} 已于 {} 兑付,本行不登记", paid.number,
+                               paid.paidOn ? isoDate(*paid.paidOn) : std::string("他日"));
+        }
         std::string text = "没有号码与金额、或金额与收款单位相符的支票";
         const std::string reference = numberForm(line.reference);
         if (!reference.empty())

@@ -235,15 +235,20 @@ TEST_P(Reconcile, LinesForChequesPaidVoidedOrUnprintedAreRefusedAndNamed)
                                                    header + "2024-03-09,10203301,支票,8000.00,,北京瑞丰科技有限公司\n"
                                                             "2024-03-10,10203308,支票,700.00,,成都蜀锦商贸有限公司\n"
                                                             "2024-03-10,10203307,支票,300.00,,成都蜀锦商贸有限公司\n"
-                                                            "2024-03-12,,转账,500.00,,成都蜀锦商贸有限公司\n"));
+                                                            "2024-03-12,,转账,500.00,,成都蜀锦商贸有限公司\n"
+                                                            "2024-03-12,,转账,8000.00,,北京瑞丰科技有限公司\n"));
     EXPECT_EQ(findings(r), (std::vector<std::string>{"2 paid-on-another-day 10203301", "3 voided 10203308",
-                                                     "4 not-printed 10203307", "5 ambiguous ?10203309 ?10203310"}));
+                                                     "4 not-printed 10203307", "5 ambiguous ?10203309 ?10203310",
+                                                     "6 unmatched"}));
     EXPECT_EQ(findingText(r, 0), "支票 10203301 已于 2024-03-04 兑付,本行不登记");
+    // Its only cheque by amount and payee is paid: the line says so.
+    EXPECT_EQ(findingText(r, 4), "金额与收款单位相同的支票 10203301 已于 2024-03-04 兑付,本行不登记");
+    EXPECT_THAT(r.result.lines[4].reason, HasSubstr("cheque 10203301 of them is recorded paid on 2024-03-04"));
 
     const long long history = count(seat.db, "SELECT count(*) FROM cheque_history");
     EXPECT_TRUE(seat.reconciler.apply(sameDay).paid.empty());
     const AppliedReconciliation applied = seat.reconciler.apply(r);
-    EXPECT_EQ(applied.linesStored, 4u);
+    EXPECT_EQ(applied.linesStored, 5u);
     EXPECT_TRUE(applied.paid.empty());
     EXPECT_EQ(count(seat.db, "SELECT count(*) FROM cheque_history"), history);
     EXPECT_EQ(stateOf(seat.db, "10203301").paidOn, "2024-03-04");
