@@ -555,7 +555,7 @@ void Reconciler::refuseChequesNamedElsewhere(Reconciliation& r)
                                            other->importedAt, other->sourceFile);
         if (m.outcome == MatchOutcome::Matched) {
             m.outcome = MatchOutcome::PaidTwice;
-            m.reason = fmt::format("cheque {} of {} is on {} too: paid twice? Not applied", cheque.number,
+            m.reason = fmt::format("cheque {} of {} is also on {}: paid twice? Not applied", cheque.number,
                                    cheque.amount.moneyText(), by);
         } else {
             m.outcome = MatchOutcome::Unmatched;
