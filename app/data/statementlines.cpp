@@ -116,6 +116,17 @@ std::vector<StoredLine> storedLines(Connection& db, std::int64_t bankDh, const s
     return lines;
 }
 
+std::vector<StoredLine> debitsWithoutCheque(Connection& db, std::int64_t bankDh, const std::string& fromDay)
+{
+    Statement select = db.prepare(fmt::format("SELECT {} FROM {} WHERE bank_dh = ? AND booked_on >= ? AND "
+                                              "cheque_number IS NULL AND debit_fen IS NOT NULL ORDER BY line_id",
+                                              kColumns, kStatementLineTable));
+    select.bind({Value(static_cast<long long>(bankDh)), dayValue(fromDay)});
+    std::vector<StoredLine> lines;
+    while (select.step()) lines.push_back(lineOf(select));
+    return lines;
+}
+
 void appendStatementLines(Connection& db, std::vector<StoredLine>& lines)
 {
     if (lines.empty()) return;

@@ -76,6 +76,12 @@ struct StoredLine {
 std::vector<StoredLine> storedLines(Connection& db, std::int64_t bankDh, const std::string& fromDay,
                                     const std::string& toDay);
 
+// The account's lines booked on or after `fromDay` that have a debit and pay
+// no cheque, in the order of their ids: among them the lines that name a
+// cheque by its number without paying it (both lines of a cheque the bank
+// paid twice, a line stored before its cheque was printed).
+std::vector<StoredLine> debitsWithoutCheque(Connection& db, std::int64_t bankDh, const std::string& fromDay);
+
 // Stores the lines (numbering them; their ids are set) inside the caller's
 // transaction, or one of its own. A key stored already is a DatabaseError
 // (Constraint): another seat stored the line meanwhile.

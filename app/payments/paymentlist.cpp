@@ -121,12 +121,19 @@ void judgeOwnCells(PaymentRow& row, const sheets::Cell& amountCell, const sheets
     }
 
     for (std::size_t f = 0; f < kPaymentFieldCount; ++f) {
+        // The amount, the date and the number are read, and print in the
+        // form's own way: only the texts that print as written must be GBK
+        // ("¥1234.5" is an amount, though GBK has no "¥").
+        const PaymentField field = PaymentField(f);
+        const bool printsAsWritten =
+            field != PaymentField::Amount && field != PaymentField::Date && field != PaymentField::Number;
         // A quoted CSV cell may hold a tab or a line break: stored, it would
         // split the payee list's row and the cheque's line.
         if (const std::optional<char32_t> c = data::firstControlCharacter(row.texts[f]))
             refuse(RowFault::ControlCharacter,
                    fmt::format("{}中有{},支票上无法打印", kCaptions[f], data::controlCharacterName(*c)));
-        else if (const std::optional<char32_t> c = text::firstCharacterGbkCannotHold(row.texts[f]))
+        else if (const std::optional<char32_t> c =
+                     printsAsWritten ? text::firstCharacterGbkCannotHold(row.texts[f]) : std::nullopt)
             refuse(RowFault::NotGbk, fmt::format("{}“{}”中的字符{}不是 GBK 字符,支票上无法打印", kCaptions[f],
                                                  row.texts[f], text::characterName(*c)));
     }
@@ -208,6 +215,47 @@ std::unordered_map<std::string, Listed> readListed(data::Connection& db, const c
     return listed;
 }
 
+// A payee's bank and account, as the deposit slip prints them.
+struct PayeeAccount {
+    std::string bank, account;
+};
+constexpr std::array kAccountFields = {PaymentField::PayeeBank, PaymentField::PayeeAccount};
+
+// The forms a bank's name and an account number compare in: "6222 0210"
+// is "62220210".
+std::string accountFieldKey(PaymentField field, std::string_view text)
+{
+    return halfWidthForm(text, field == PaymentField::PayeeAccount ? Blanks::Drop : Blanks::Collapse);
+}
+
+// The payee list's bank and account of each payee, by the name's form.
+std::unordered_map<std::string, PayeeAccount> readPayeeAccounts(data::Connection& db)
+{
+    std::unordered_map<std::string, PayeeAccount> accounts;
+    data::Statement s = db.prepare("SELECT skdw, dw_yh, dw_zh FROM skdw ORDER BY rowid");
+    while (s.step())
+        if (s.kind(0) != data::CellKind::Null)
+            accounts.try_emplace(nameKey(s.text(0)), PayeeAccount{withoutEndBlanks(s.value(1).toText()),
+                                                                  withoutEndBlanks(s.value(2).toText())});
+    return accounts;
+}
+
+// The bank and the account a new payee is added with: of each, the one
+// that the list's rows give (rows that give two are refused), from any row of
+// the payee (one refused for its date gives them too) whose cells can be
+// stored.
+std::unordered_map<std::string, PayeeAccount> newPayeeAccounts(const PaymentReview& r)
+{
+    std::unordered_map<std::string, PayeeAccount> accounts;
+    for (const PaymentRow& row : r.list.rows) {
+        if (row.has(RowFault::ControlCharacter) || row.has(RowFault::NotGbk)) continue;
+        PayeeAccount& a = accounts[nameKey(row.text(PaymentField::Payee))];
+        if (a.bank.empty()) a.bank = row.text(PaymentField::PayeeBank);
+        if (a.account.empty()) a.account = row.text(PaymentField::PayeeAccount);
+    }
+    return accounts;
+}
+
 std::set<std::string> readNumbers(data::Connection& db, const char* sql)
 {
     std::set<std::string> numbers;
@@ -264,6 +312,7 @@ const char* faultWord(RowFault fault)
     case RowFault::NotGbk: return "not-gbk";
     case RowFault::ControlCharacter: return "control-character";
     case RowFault::PayeeTooLong: return "payee-too-long";
+    case RowFault::PayeeAccountDiffers: return "payee-account-differs";
     case RowFault::NoteTooLong: return "note-too-long";
     case RowFault::NumberNotDigits: return "number-not-digits";
     case RowFault::NumberStored: return "number-stored";
@@ -473,6 +522,30 @@ void PaymentImporter::judge(PaymentReview& r)
     };
     std::map<std::string, Fit> fitting;   // by payee: a list names a payee many times
 
+    // A new payee is added with one bank and one account: rows that give it
+    // two are refused, each naming the first two that differ.
+    const std::unordered_map<std::string, PayeeAccount> listedAccounts = readPayeeAccounts(db);
+    std::map<std::pair<std::string, PaymentField>, std::string> accountsDiffer;   // by payee and field: the text
+    {
+        std::map<std::pair<std::string, PaymentField>, std::size_t> firstGiven;   // the row that gave it first
+        for (std::size_t i = 0; i < r.list.rows.size(); ++i) {
+            const PaymentRow& row = r.list.rows[i];
+            const std::string payee = nameKey(row.text(PaymentField::Payee));
+            if (payee.empty() || payees.contains(payee)) continue;
+            for (const PaymentField field : kAccountFields) {
+                const std::string& text = row.text(field);
+                if (text.empty() || accountsDiffer.contains({payee, field})) continue;
+                const auto [first, isFirst] = firstGiven.try_emplace({payee, field}, i);
+                const PaymentRow& other = r.list.rows[first->second];
+                if (!isFirst && accountFieldKey(field, other.text(field)) != accountFieldKey(field, text))
+                    accountsDiffer[{payee, field}] = fmt::format(
+                        "新收款单位“{}”的{}第 {} 行是“{}”,第 {} 行是“{}”,无法确定增加哪一个,请在清单中改成一致",
+                        other.text(PaymentField::Payee), kCaptions[std::size_t(field)], other.row, other.text(field),
+                        row.row, text);
+            }
+        }
+    }
+
     std::set<std::string> given;
     for (std::size_t i = 0; i < r.list.rows.size(); ++i) {
         PaymentRow& row = r.list.rows[i];
@@ -491,6 +564,30 @@ void PaymentImporter::judge(PaymentReview& r)
             if (const auto p = payees.find(nameKey(payee)); p != payees.end()) row.payee = p->second.name;
             else if (!choices.addEveryPayee && !choices.payeesToAdd.contains(payee))
                 refuse(RowFault::UnknownPayee, fmt::format("收款单位“{}”不在收款单位列表中", payee));
+            // The deposit slip prints the payee list's bank and account:
+            // the list's must be those, or one for a new payee.
+            const auto listed = listedAccounts.find(nameKey(payee));
+            for (const PaymentField field : kAccountFields) {
+                const std::string& text = row.text(field);
+                const char* caption = kCaptions[std::size_t(field)];
+                if (listed == listedAccounts.end()) {
+                    if (const auto d = accountsDiffer.find({nameKey(payee), field}); d != accountsDiffer.end())
+                        refuse(RowFault::PayeeAccountDiffers, d->second);
+                    continue;
+                }
+                const std::string& stored =
+                    field == PaymentField::PayeeBank ? listed->second.bank : listed->second.account;
+                if (text.empty() || accountFieldKey(field, text) == accountFieldKey(field, stored)) continue;
+                if (stored.empty())
+                    refuse(RowFault::PayeeAccountDiffers,
+                           fmt::format("收款单位列表中“{}”没有{},清单中的“{}”不会保存,请先在收款单位列表中填写,"
+                                       "或删去清单中的{}",
+                                       row.payee, caption, text, caption));
+                else
+                    refuse(RowFault::PayeeAccountDiffers,
+                           fmt::format("{}“{}”与收款单位列表中“{}”的“{}”不同,请改正清单或收款单位列表", caption, text,
+                                       row.payee, stored));
+            }
         }
         // The name printed (the list's, when listed) must print whole.
         if (!row.payee.empty() && !row.has(RowFault::NotGbk) && !row.has(RowFault::ControlCharacter)) {
@@ -574,12 +671,13 @@ StoredPayments PaymentImporter::write(const PaymentReview& r)
 
     // The payees agreed to, once each, with their bank and account for the deposit slip.
     auto payees = readListed(db, "SELECT skdw, dw_dh FROM skdw ORDER BY rowid");
+    const std::unordered_map<std::string, PayeeAccount> accounts = newPayeeAccounts(r);
     for (const std::size_t i : r.readyRows()) {
         const PaymentRow& row = r.list.rows[i];
         if (payees.contains(nameKey(row.payee))) continue;
         const int id = data_.addPayee(row.payee);
-        const std::string& bank = row.text(PaymentField::PayeeBank);
-        const std::string& account = row.text(PaymentField::PayeeAccount);
+        const std::string& bank = accounts.at(nameKey(row.payee)).bank;
+        const std::string& account = accounts.at(nameKey(row.payee)).account;
         if (!bank.empty() || !account.empty())
             db.execute("UPDATE skdw SET dw_yh = ?, dw_zh = ? WHERE dw_dh = ?",
                        {bank.empty() ? Value::null() : Value(bank), account.empty() ? Value::null() : Value(account),

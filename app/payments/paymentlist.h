@@ -82,6 +82,7 @@ enum class RowFault {
     NotGbk,                // a character that GBK cannot hold (the form prints GBK)
     ControlCharacter,      // a tab, a line break or another control character in a cell
     PayeeTooLong,          // the payee's box on the account's form cannot hold the name
+    PayeeAccountDiffers,   // 开户银行 or 账号 other than the payee list's, or than another row's for a new payee
     NoteTooLong,           // the stub's note (附加信息) holds one line of 40 characters
     NumberNotDigits,
     NumberStored,          // a stored cheque has the number

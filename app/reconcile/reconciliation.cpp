@@ -130,13 +130,29 @@ std::string numberForm(std::string_view number)
     return n;
 }
 
+// What a line says as lines compare: texts half-width, blanks collapsed, and
+// the reference as the matcher compares numbers (a CSV's "0010203301" is an
+// XLSX's number 10203301).
 data::LineContent contentOf(const StatementLine& line)
 {
     data::LineContent c;
     c.bookedOn = isoDate(*line.date);
-    c.reference = halfWidthForm(line.reference, Blanks::Drop);
+    c.reference = numberForm(line.reference);
     if (line.debit) c.debitFen = line.debit->count();
     if (line.credit) c.creditFen = line.credit->count();
+    c.counterparty = halfWidthForm(line.counterparty, Blanks::Collapse);
+    c.memo = halfWidthForm(line.memo, Blanks::Collapse);
+    return c;
+}
+
+// The same of a line as stored, whatever form its key was made from.
+data::LineContent contentOf(const data::StoredLine& line)
+{
+    data::LineContent c;
+    c.bookedOn = line.bookedOn;
+    c.reference = numberForm(line.reference);
+    c.debitFen = line.debitFen;
+    c.creditFen = line.creditFen;
     c.counterparty = halfWidthForm(line.counterparty, Blanks::Collapse);
     c.memo = halfWidthForm(line.memo, Blanks::Collapse);
     return c;
@@ -420,25 +436,35 @@ Reconciliation Reconciler::examineStatement(const BankAccount& account, const st
     r.stored.assign(lines.size(), std::nullopt);
     r.paidBy.assign(lines.size(), std::nullopt);
     std::unordered_map<std::string, int> seen;
+    std::vector<std::string> contents(lines.size());
+    std::vector<std::size_t> occurrences(lines.size(), 0);
     std::optional<year_month_day> first, last;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (!lines[i].readable() || !lines[i].date) continue;
         const data::LineContent content = contentOf(lines[i]);
-        r.keys[i] = data::statementLineKey(account.id, content, seen[contentText(content)]++);
+        contents[i] = contentText(content);
+        const int occurrence = seen[contents[i]]++;
+        occurrences[i] = std::size_t(occurrence);
+        r.keys[i] = data::statementLineKey(account.id, content, occurrence);
         first = first ? std::min(*first, *lines[i].date) : *lines[i].date;
         last = last ? std::max(*last, *lines[i].date) : *lines[i].date;
     }
-    // The lines imported before: a line's key holds its date, so they are
-    // among those of the statement's days.
-    std::unordered_map<std::string, data::StoredLine> byKey;
+    // The lines imported before, among those of the statement's days: the
+    // k-th stored line that says the same as a line is the statement's k-th
+    // such line. They are compared by what they say, not by their keys: a
+    // key made while references kept their leading zeros finds its line so.
+    std::unordered_map<std::string, std::vector<data::StoredLine>> byContent;
     std::unordered_map<std::string, data::StoredLine> payingLine;   // by cheque number, the earliest
     if (first)
         for (data::StoredLine& s : data::storedLines(db_, account.id, isoDate(*first), isoDate(*last))) {
             if (!s.chequeNumber.empty()) payingLine.try_emplace(s.chequeNumber, s);
-            byKey.emplace(s.key, std::move(s));
+            std::string content = contentText(contentOf(s));
+            byContent[std::move(content)].push_back(std::move(s));
         }
     for (std::size_t i = 0; i < lines.size(); ++i)
-        if (const auto s = byKey.find(r.keys[i]); !r.keys[i].empty() && s != byKey.end()) r.stored[i] = s->second;
+        if (const auto s = byContent.find(contents[i]);
+            !r.keys[i].empty() && s != byContent.end() && occurrences[i] < s->second.size())
+            r.stored[i] = s->second[occurrences[i]];
 
     // A number two stored cheques hold, on this account or any other, pays neither.
     r.result = matchStatement(lines, r.cheques, MatchContext{today(), data::numbersHeldTwice(db_)});
@@ -460,6 +486,7 @@ Reconciliation Reconciler::examineStatement(const BankAccount& account, const st
             m.outcome = MatchOutcome::AlreadyRecorded;
             m.cheque = c == SIZE_MAX ? std::nullopt : std::optional(c);
             m.candidates.clear();
+            m.paidOnAnotherDay.reset();
             m.otherLines.clear();
             m.otherLinesLeftOut = 0;
             m.reason = fmt::format("cheque {} is recorded paid by this line already (imported {} from '{}')",
@@ -488,7 +515,56 @@ Reconciliation Reconciler::examineStatement(const BankAccount& account, const st
             m.cheque.reset();
         }
     }
+    refuseChequesNamedElsewhere(r);
     return r;
+}
+
+void Reconciler::refuseChequesNamedElsewhere(Reconciliation& r)
+{
+    // A line imported before that names a cheque by its number and amount,
+    // dated on or after its issue, and pays nothing (both lines of a cheque
+    // the bank paid twice, or a line stored before its cheque was printed),
+    // is the cheque's payment as much as a line of this statement: paid by
+    // either, the cheque would be paid while the other still names it.
+    std::optional<year_month_day> earliest;
+    for (const LineMatch& m : r.result.lines)
+        if ((m.outcome == MatchOutcome::Matched || m.outcome == MatchOutcome::Offered) && m.cheque)
+            earliest = earliest ? std::min(*earliest, r.cheques[*m.cheque].issued) : r.cheques[*m.cheque].issued;
+    if (!earliest) return;
+    std::unordered_set<std::int64_t> ofThisStatement;   // the matcher judged those with the statement
+    for (const std::optional<data::StoredLine>& s : r.stored)
+        if (s) ofThisStatement.insert(s->id);
+    std::unordered_map<std::string, std::vector<data::StoredLine>> naming;   // by the number as it compares
+    for (data::StoredLine& s : data::debitsWithoutCheque(db_, r.account.id, isoDate(*earliest)))
+        if (!ofThisStatement.contains(s.id) && !s.reference.empty())
+            naming[numberForm(s.reference)].push_back(std::move(s));
+    if (naming.empty()) return;
+    for (std::size_t i = 0; i < r.result.lines.size(); ++i) {
+        LineMatch& m = r.result.lines[i];
+        if ((m.outcome != MatchOutcome::Matched && m.outcome != MatchOutcome::Offered) || !m.cheque) continue;
+        const ChequeRecord& cheque = r.cheques[*m.cheque];
+        const auto named = naming.find(numberForm(cheque.number));
+        if (named == naming.end()) continue;
+        const std::string issued = isoDate(cheque.issued);
+        const auto other = std::find_if(named->second.begin(), named->second.end(), [&](const data::StoredLine& s) {
+            return s.debitFen == cheque.amount.count() && s.bookedOn >= issued;
+        });
+        if (other == named->second.end()) continue;
+        r.paidBy[i] = *other;
+        const std::string by = fmt::format("the line of {} imported {} from '{}', which paid nothing", other->bookedOn,
+                                           other->importedAt, other->sourceFile);
+        if (m.outcome == MatchOutcome::Matched) {
+            m.outcome = MatchOutcome::PaidTwice;
+            m.reason = fmt::format("cheque {} of {} is also on {}: paid twice? Not applied", cheque.number,
+                                   cheque.amount.moneyText(), by);
+        } else {
+            m.outcome = MatchOutcome::Unmatched;
+            m.reason = fmt::format("no cheque left of the amount {} and the payee '{}': cheque {} of them is on {}",
+                                   r.statement.lines[i].debit->moneyText(), r.statement.lines[i].counterparty,
+                                   cheque.number, by);
+            m.cheque.reset();
+        }
+    }
 }
 
 AppliedReconciliation Reconciler::apply(const Reconciliation& findings, std::span<const std::size_t> confirmed)
@@ -650,9 +726,18 @@ std::string findingText(const Reconciliation& r, std::size_t i)
     case MatchOutcome::Ambiguous:
         return fmt::format("相符的支票有 {} 张:{},请核对", m.candidates.size(), listNumbers(r, m.candidates, "、"));
     case MatchOutcome::Unmatched: {
+        if (r.paidBy[i] && r.paidBy[i]->chequeNumber.empty())
+            return fmt::format("金额与收款单位相同的支票 {} 已见于 {} 导入的 {} 一行,本行不登记",
+                               numberForm(r.paidBy[i]->reference), r.paidBy[i]->importedAt.substr(0, 16),
+                               r.paidBy[i]->bookedOn);
         if (r.paidBy[i])
             return fmt::format("金额与收款单位相同的支票 {} 已由 {} 导入的一行于当日兑付", r.paidBy[i]->chequeNumber,
                                r.paidBy[i]->importedAt.substr(0, 16));
+        if (m.paidOnAnotherDay) {
+            const ChequeRecord& paid = r.cheques[*m.paidOnAnotherDay];
+            return fmt::format("金额与收款单位相同的支票 {} 已于 {} 兑付,本行不登记", paid.number,
+                               paid.paidOn ? isoDate(*paid.paidOn) : std::string("他日"));
+        }
         std::string text = "没有号码与金额、或金额与收款单位相符的支票";
         const std::string reference = numberForm(line.reference);
         if (!reference.empty())
@@ -670,6 +755,9 @@ std::string findingText(const Reconciliation& r, std::size_t i)
         return fmt::format("支票 {} 已于 {} 兑付,本行不登记", number,
                            cheque && cheque->paidOn ? isoDate(*cheque->paidOn) : std::string("他日"));
     case MatchOutcome::PaidTwice:
+        if (r.paidBy[i] && r.paidBy[i]->chequeNumber.empty())
+            return fmt::format("支票 {} 也见于 {} 导入的 {} 一行,是否重复兑付?本行不登记", number,
+                               r.paidBy[i]->importedAt.substr(0, 16), r.paidBy[i]->bookedOn);
         if (r.paidBy[i])
             return fmt::format("支票 {} 已由 {} 导入的一行兑付,是否重复兑付?本行不登记", number,
                                r.paidBy[i]->importedAt.substr(0, 16));

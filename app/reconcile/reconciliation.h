@@ -124,7 +124,8 @@ struct Reconciliation {
     std::vector<std::string> keys;
     std::vector<std::optional<data::StoredLine>> stored;
     // For a line refused because another line imported before paid its
-    // cheque on the line's date: that line.
+    // cheque on the line's date, or names the cheque without paying it:
+    // that line.
     std::vector<std::optional<data::StoredLine>> paidBy;
 
     // The lines to store that were never stored.
@@ -186,6 +187,9 @@ private:
     AppliedReconciliation store(const Reconciliation& findings, std::span<const std::size_t> confirmed);
     Reconciliation examineStatement(const BankAccount& account, const std::string& file, const std::string& sheet,
                                     Statement statement, StatementMapping mapping, bool mappingIsNew);
+    // Refuses the matches and offers of cheques that lines imported before
+    // name without paying them.
+    void refuseChequesNamedElsewhere(Reconciliation& r);
 
     data::Connection& db_;
     std::function<std::string()> operatorName_;

@@ -195,7 +195,7 @@ private:
         const Fen amount = *line.debit;
         const auto found = byAmount_.find(amount.count());
         std::vector<std::size_t> presentable, late, takenByNumber;
-        std::optional<std::size_t> recorded, voided;
+        std::optional<std::size_t> recorded, voided, paidOtherDay;
         if (found != byAmount_.end() && line.date && !line.counterparty.empty()) {
             const sys_days day(*line.date);
             const std::string payee = halfWidthForm(line.counterparty, Blanks::Collapse);
@@ -209,6 +209,8 @@ private:
                     recorded = recorded.value_or(c);
                 } else if (cheque.state == ChequeState::Voided) {
                     voided = voided.value_or(c);
+                } else if (cheque.state == ChequeState::Paid) {
+                    paidOtherDay = paidOtherDay.value_or(c);
                 }
             }
         }
@@ -231,6 +233,12 @@ private:
         } else if (voided) {
             decide(i, MatchOutcome::Voided, voided,
                    fmt::format("cheque {} ({}) was voided: not applied", cheques_[*voided].number, fit));
+        } else if (paidOtherDay) {
+            const ChequeRecord& paid = cheques_[*paidOtherDay];
+            result_.lines[i].paidOnAnotherDay = paidOtherDay;
+            decide(i, MatchOutcome::Unmatched, std::nullopt,
+                   fmt::format("no cheque left of the {}: cheque {} of them is recorded paid on {}", fit, paid.number,
+                               paid.paidOn ? isoDate(*paid.paidOn) : std::string("another day")));
         } else {
             decide(i, MatchOutcome::Unmatched, std::nullopt, unmatchedReason(line, takenByNumber));
         }

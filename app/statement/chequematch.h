@@ -94,6 +94,9 @@ struct LineMatch {
     // keeping all the others would take memory by the square of their number.
     std::vector<std::size_t> otherLines;
     std::size_t otherLinesLeftOut = 0;
+    // Unmatched: a cheque of the line's amount and payee that is recorded
+    // paid on another day, when no other fits.
+    std::optional<std::size_t> paidOnAnotherDay;
     // NumberHeldTwice: the number, and how many stored cheques hold it.
     std::string sharedNumber;
     int sharedBy = 0;

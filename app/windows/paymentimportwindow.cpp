@@ -348,7 +348,11 @@ void PaymentImportWindow::showRows()
         rowsTable->setItem(at, Payee, listCell(row.payee));
         rowsTable->setItem(at, Amount, listCell(row.amount ? row.amount->moneyText() : row.text(PaymentField::Amount), true));
         rowsTable->setItem(at, Purpose, listCell(row.purpose));
-        rowsTable->setItem(at, Day, readOnlyCell(row.date ? isoDate(*row.date) : isoDate(r.date)));
+        // A date that cannot be read is shown as written, as an amount is.
+        const std::string& writtenDay = row.text(PaymentField::Date);
+        rowsTable->setItem(at, Day, row.date || writtenDay.empty()
+                                        ? readOnlyCell(row.date ? isoDate(*row.date) : isoDate(r.date))
+                                        : listCell(writtenDay));
         rowsTable->setItem(at, Note, listCell(row.text(PaymentField::Note)));
         rowsTable->setItem(at, Reasons, listCell(row.reasons()));
     }

@@ -315,6 +315,103 @@ TEST_P(Payments, ManyRowsOfOnePaymentNameTwentyOfTheOthers)
     EXPECT_THAT(review.list.rows[0].reasons(), HasSubstr("与第 3、4、5、"));
 }
 
+// Only the texts that print as written must be GBK: an amount, a date and
+// a number are read and print in the form's own way, so "¥1234.5" (GBK has
+// no U+00A5) is an amount; a payee, a purpose, a note, a bank or an account
+// with it is refused.
+TEST_P(Payments, OnlyTheTextsPrintedAsWrittenMustBeGbk)
+{
+    data::TData data(database.address());
+    PaymentImporter importer(data, [] { return std::string("李娜"); }, fixedNow);
+    struct Case {
+        std::vector<std::string> cells;   // 收款单位, 金额, 用途, 附加信息, 开户银行
+        const char* faults;
+        std::int64_t fen;
+    };
+    const Case cases[] = {
+        {{"北京华联商厦有限公司", "¥1234.5", "货款", "", ""}, "", 123450},
+        {{"北京华联商厦有限公司", "¥ 2,000.00", "货款", "", ""}, "", 200000},
+        {{"北京华联商厦有限公司", "1.00", "货款¥", "", ""}, "not-gbk,unknown-purpose", 100},
+        {{"北京华联商厦有限公司", "2.00", "货款", "¥", ""}, "not-gbk", 200},
+        {{"北京华联商厦有限公司", "3.00", "货款", "", "¥银行"}, "not-gbk,payee-account-differs", 300},
+    };
+    std::vector<std::vector<std::string>> rows{{"收款单位", "金额", "用途", "附加信息", "开户银行"}};
+    for (const Case& c : cases) rows.push_back(c.cells);
+    const PaymentReview review = importer.review(findBankAccount(data.ADO1, kAccount), data::kTransferCheque, kListDate,
+                                                 readPaymentList(sheetOf(rows), "list.csv"));
+    ASSERT_EQ(review.list.rows.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const PaymentRow& row = review.list.rows[i];
+        SCOPED_TRACE(fmt::format("row {}: {}", row.row, row.reasons()));
+        EXPECT_EQ(faultWords(row), cases[i].faults);
+        EXPECT_EQ(row.amount ? row.amount->count() : -1, cases[i].fen);
+    }
+}
+
+// The deposit slip prints the payee list's bank and account. A new payee
+// is added with one bank and one account, those that any of its rows gives
+// (a row without them does not empty them): rows that give two are refused,
+// every row of that payee, naming both. A listed payee's bank or account in
+// the list other than the payee list's (blanks aside) refuses its row.
+TEST_P(Payments, APayeesBankAndAccountAreTheOnesTheSlipPrintsOrTheRowIsRefused)
+{
+    data::TData data(database.address());
+    data.ADO1.execute("UPDATE skdw SET dw_yh = '招商银行北京分行', dw_zh = '6222 0001' WHERE skdw = '北京宏达办公设备有限公司'");
+    PaymentImporter importer(data, [] { return std::string("李娜"); }, fixedNow);
+    struct Case {
+        const char* payee;
+        const char* bank;
+        const char* account;
+        Verdict verdict;
+        const char* reason;
+    };
+    const std::string twoBanks = "新收款单位“测试单位有限公司”的开户银行第 2 行是“工商银行A”,第 3 行是“建设银行B”,"
+                                 "无法确定增加哪一个,请在清单中改成一致";
+    const std::string twoAccounts = "新收款单位“测试单位有限公司”的账号第 2 行是“111”,第 3 行是“222”";
+    const Case cases[] = {
+        {"测试单位有限公司", "工商银行A", "111", Verdict::Refused, ""},
+        {"测试单位有限公司", "建设银行B", "222", Verdict::Refused, ""},
+        {"测试单位有限公司", "", "", Verdict::Refused, ""},
+        {"测试单位（北京）有限公司", "", "", Verdict::Ready, ""},
+        {"测试单位(北京)有限公司", "农业银行", "333", Verdict::Ready, ""},
+        {"测试单位(北京)有限公司", "农业银行", "", Verdict::Ready, ""},
+        {"北京宏达办公设备有限公司", "招商银行北京分行", "62220001", Verdict::Ready, ""},
+        {"北京宏达办公设备有限公司", "工商银行", "", Verdict::Refused,
+         "开户银行“工商银行”与收款单位列表中“北京宏达办公设备有限公司”的“招商银行北京分行”不同,请改正清单或收款单位列表"},
+        {"北京宏达办公设备有限公司", "", "6222 0002", Verdict::Refused,
+         "账号“6222 0002”与收款单位列表中“北京宏达办公设备有限公司”的“6222 0001”不同"},
+        {"北京华联商厦有限公司", "", "444", Verdict::Refused,
+         "收款单位列表中“北京华联商厦有限公司”没有账号,清单中的“444”不会保存,请先在收款单位列表中填写,或删去清单中的账号"},
+    };
+    std::vector<std::vector<std::string>> rows{{"收款单位", "金额", "用途", "开户银行", "账号"}};
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        rows.push_back({cases[i].payee, fmt::format("{}.00", i + 1), "货款", cases[i].bank, cases[i].account});
+    PaymentChoices addPayees;
+    addPayees.addEveryPayee = true;
+    const PaymentReview review = importer.review(findBankAccount(data.ADO1, kAccount), data::kTransferCheque, kListDate,
+                                                 readPaymentList(sheetOf(rows), "list.csv"), addPayees);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const PaymentRow& row = review.list.rows[i];
+        SCOPED_TRACE(fmt::format("row {}: {}", row.row, row.reasons()));
+        EXPECT_EQ(row.verdict(), cases[i].verdict);
+        EXPECT_EQ(row.has(RowFault::PayeeAccountDiffers), cases[i].verdict == Verdict::Refused);
+        if (i < 3) {
+            EXPECT_THAT(row.reasons(), HasSubstr(twoBanks));
+            EXPECT_THAT(row.reasons(), HasSubstr(twoAccounts));
+        } else {
+            EXPECT_THAT(row.reasons(), HasSubstr(cases[i].reason));
+        }
+    }
+    const StoredPayments stored = importer.store(review);
+    EXPECT_EQ(stored.numbers.size(), 4u);
+    EXPECT_EQ(stored.payeesAdded, std::vector<std::string>{"测试单位（北京）有限公司"});
+    EXPECT_EQ(countRows(database.address(), "SELECT count(*) FROM skdw WHERE skdw = '测试单位（北京）有限公司' AND "
+                                            "dw_yh = '农业银行' AND dw_zh = '333'"),
+              1);
+    EXPECT_EQ(countRows(database.address(), "SELECT count(*) FROM skdw WHERE skdw LIKE '测试单位有限公司'"), 0);
+    EXPECT_EQ(countRows(database.address(), "SELECT count(*) FROM skdw WHERE dw_zh IS NOT NULL"), 2);
+}
+
 // A cell prints on one line of the form, and the payee in its box: a row
 // whose cells hold a tab or a line break, or whose payee the account's form
 // cannot print whole (printing would refuse it), is refused in the review,

@@ -252,4 +252,64 @@ TEST(PaymentImportWindow, ARowNotStoredOffersNoPayeeToAdd)
     EXPECT_TRUE(ui.errors.empty());
 }
 
+// A new payee is added with the bank and account its rows give: rows that
+// give two are refused, saying so in the table, and offer no payee to add; a
+// row that gives them after one that does not fills them in. The 日期 column
+// shows the row's date, the window's 出票日期 for a row without one, and a
+// date that cannot be read as written.
+TEST(PaymentImportWindow, RowsThatGiveANewPayeeTwoAccountsAreRefusedAndDatesShowAsWritten)
+{
+    testsupport::testApplication();
+    testsupport::ScopedRecordingUi ui;
+    TempDir dir;
+    const std::string path = dir.file("banck.mdb");
+    data::writeChequeDatabase(path, {.demo = true});
+    data::TData data(path);
+    data::ChequeBook book{0, 5, data::kTransferCheque, "50336001", 50, "", "", "2026-12-01 09:00:00", "admin"};
+    data::registerBook(data.ADO1, book);
+    const std::string list = dir.file("list.csv");
+    std::ofstream(list, std::ios::binary) << "收款单位,金额,用途,开户银行,账号,日期\n"
+                                             "测试单位有限公司,1,货款,工商银行A,111,\n"
+                                             "测试单位有限公司,2,货款,建设银行B,222,\n"
+                                             "测试单位(北京)有限公司,3,货款,,,2026-12-20\n"
+                                             "测试单位(北京)有限公司,4,货款,农业银行,333,2026-02-30\n"
+                                             "测试单位(北京)有限公司,5,货款,,,\n";
+    PaymentImportWindow w(data, [] { return std::string("李娜"); }, nullptr,
+                          [] { return encodeDateTime({2026, 12, 14}, {9, 0, 0, 0}); });
+    w.accountBox->setCurrentIndex(4);
+    w.fileBox->setText(QString::fromStdString(list));
+    w.readFile();
+    ASSERT_EQ(w.rowsTable->rowCount(), 5);
+    const auto cell = [&](int row, int column) { return w.rowsTable->item(row, column)->text().toStdString(); };
+    for (const int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(verdictAt(w, row), "不保存");
+        EXPECT_THAT(cell(row, 8), HasSubstr("新收款单位“测试单位有限公司”的开户银行第 2 行是“工商银行A”,第 3 行是"
+                                            "“建设银行B”,无法确定增加哪一个,请在清单中改成一致"));
+        w.rowsTable->selectRow(row);
+        EXPECT_FALSE(w.addPayeeButton->isEnabled());
+    }
+    EXPECT_EQ(cell(2, 6), "2026-12-20");
+    EXPECT_EQ(cell(3, 6), "2026-02-30");
+    EXPECT_EQ(cell(4, 6), "2026-12-14");
+    EXPECT_EQ(verdictAt(w, 3), "不保存");
+
+    w.rowsTable->selectRow(2);
+    ui.answers = {ui::Answer::Yes};
+    w.addPayee();
+    ASSERT_EQ(verdictAt(w, 2), "可保存");
+    ASSERT_EQ(verdictAt(w, 4), "可保存");
+    ui.answers = {ui::Answer::Yes, ui::Answer::Ok, ui::Answer::No, ui::Answer::No};
+    w.store();
+    const std::optional<int> added = data.payeeId("测试单位(北京)有限公司");
+    ASSERT_TRUE(added);
+    data::Statement s = data.ADO1.prepare("SELECT dw_yh, dw_zh FROM skdw WHERE dw_dh = ?");
+    s.bind({Value(*added)});
+    ASSERT_TRUE(s.step());
+    EXPECT_EQ(s.value(0).toText(), "农业银行");
+    EXPECT_EQ(s.value(1).toText(), "333");
+    EXPECT_FALSE(data.payeeId("测试单位有限公司"));
+    EXPECT_TRUE(ui.errors.empty());
+}
+
 } // namespace

@@ -235,20 +235,117 @@ TEST_P(Reconcile, LinesForChequesPaidVoidedOrUnprintedAreRefusedAndNamed)
                                                    header + "2024-03-09,10203301,支票,8000.00,,北京瑞丰科技有限公司\n"
                                                             "2024-03-10,10203308,支票,700.00,,成都蜀锦商贸有限公司\n"
                                                             "2024-03-10,10203307,支票,300.00,,成都蜀锦商贸有限公司\n"
-                                                            "2024-03-12,,转账,500.00,,成都蜀锦商贸有限公司\n"));
+                                                            "2024-03-12,,转账,500.00,,成都蜀锦商贸有限公司\n"
+                                                            "2024-03-12,,转账,8000.00,,北京瑞丰科技有限公司\n"));
     EXPECT_EQ(findings(r), (std::vector<std::string>{"2 paid-on-another-day 10203301", "3 voided 10203308",
-                                                     "4 not-printed 10203307", "5 ambiguous ?10203309 ?10203310"}));
+                                                     "4 not-printed 10203307", "5 ambiguous ?10203309 ?10203310",
+                                                     "6 unmatched"}));
     EXPECT_EQ(findingText(r, 0), "支票 10203301 已于 2024-03-04 兑付,本行不登记");
+    // Its only cheque by amount and payee is paid: the line says so.
+    EXPECT_EQ(findingText(r, 4), "金额与收款单位相同的支票 10203301 已于 2024-03-04 兑付,本行不登记");
+    EXPECT_THAT(r.result.lines[4].reason, HasSubstr("cheque 10203301 of them is recorded paid on 2024-03-04"));
 
     const long long history = count(seat.db, "SELECT count(*) FROM cheque_history");
     EXPECT_TRUE(seat.reconciler.apply(sameDay).paid.empty());
     const AppliedReconciliation applied = seat.reconciler.apply(r);
-    EXPECT_EQ(applied.linesStored, 4u);
+    EXPECT_EQ(applied.linesStored, 5u);
     EXPECT_TRUE(applied.paid.empty());
     EXPECT_EQ(count(seat.db, "SELECT count(*) FROM cheque_history"), history);
     EXPECT_EQ(stateOf(seat.db, "10203301").paidOn, "2024-03-04");
     EXPECT_EQ(stateOf(seat.db, "10203308").state, ChequeState::Voided);
     EXPECT_EQ(stateOf(seat.db, "10203307").state, ChequeState::Unprinted);
+}
+
+// A cheque the bank reported on two lines pays on neither, and stays so
+// when a later statement holds one of them, or a line that fits it by amount
+// and payee: the other line, stored without a cheque, still names it.
+TEST_P(Reconcile, AChequeOnTwoStoredLinesIsNotPaidByEitherLater)
+{
+    TestDatabase database(GetParam());
+    addStatementAccount(database);
+    Seat seat(database.address());
+    const std::string header = "交易日期,凭证号,借方发生额,对方户名,摘要\n";
+    const std::string march8 = "2024-03-08,10203303,2500.00,广州天河电子有限公司,支票\n";
+    const std::string march11 = "2024-03-11,10203303,2500.00,广州天河电子有限公司,支票\n";
+    const Reconciliation both = seat.examine(writeCsv(database.dir(), "both.csv", header + march8 + march11));
+    EXPECT_EQ(findings(both), (std::vector<std::string>{"2 paid-twice 10203303", "3 paid-twice 10203303"}));
+    EXPECT_EQ(seat.reconciler.apply(both).linesStored, 2u);
+
+    struct Case {
+        const char* name;
+        std::string line;
+        std::string finding;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"the first line alone", march8, "2 paid-twice 10203303", "支票 10203303 也见于 2024-03-18 10:00 导入的 2024-03-11 一行,是否重复兑付?本行不登记"},
+        {"the second line alone", march11, "2 paid-twice 10203303", "支票 10203303 也见于 2024-03-18 10:00 导入的 2024-03-08 一行,是否重复兑付?本行不登记"},
+        {"a line by amount and payee", "2024-03-12,,2500.00,广州天河电子有限公司,转账\n", "2 unmatched",
+         "金额与收款单位相同的支票 10203303 已见于 2024-03-18 10:00 导入的 2024-03-08 一行,本行不登记"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Reconciliation r = seat.examine(writeCsv(database.dir(), "one.csv", header + c.line));
+        EXPECT_EQ(findings(r), std::vector<std::string>{c.finding});
+        EXPECT_EQ(findingText(r, 0), c.text);
+        EXPECT_TRUE(seat.reconciler.apply(r, r.offers()).paid.empty());
+        EXPECT_EQ(stateOf(seat.db, "10203303").state, ChequeState::Printed);
+    }
+    EXPECT_EQ(count(seat.db, "SELECT count(*) FROM cheque_history"), 0);
+    EXPECT_EQ(count(seat.db, "SELECT count(*) FROM statement_line WHERE cheque_number IS NOT NULL"), 0);
+}
+
+// A statement read again in another form finds its lines stored: a
+// reference with leading zeros ("0010203301", as a CSV keeps the text) is
+// the number a spreadsheet holds (10203301), as the matcher compares them.
+// Lines stored with keys made of the zeros, as they were once made, are found
+// by either form.
+TEST_P(Reconcile, AReferenceWithLeadingZerosIsTheSameLineAsItsNumber)
+{
+    const std::string header = "交易日期,凭证号,借方发生额,对方户名,摘要\n";
+    const auto statement = [&](const std::string& zeros) {
+        return header + "2024-03-04," + zeros + "10203301,8000.00,北京瑞丰科技有限公司,支票\n2024-03-07," + zeros +
+               "88880001,15.00,,手续费\n";
+    };
+    for (const bool storedByImport : {true, false}) {
+        SCOPED_TRACE(storedByImport ? "stored by an import" : "stored with keys of the zeros");
+        TestDatabase database(GetParam());
+        addStatementAccount(database);
+        Seat seat(database.address());
+        const std::string withZeros = writeCsv(database.dir(), "zeros.csv", statement("00"));
+        const std::string asNumbers = writeCsv(database.dir(), "numbers.csv", statement(""));
+        if (storedByImport) {
+            EXPECT_EQ(seat.reconciler.apply(seat.examine(withZeros)).paid, std::vector<std::string>{"10203301"});
+        } else {
+            std::vector<StoredLine> lines(2);
+            const std::array<LineContent, 2> contents = {
+                LineContent{"2024-03-04", "0010203301", 800000, std::nullopt, "北京瑞丰科技有限公司", "支票"},
+                LineContent{"2024-03-07", "0088880001", 1500, std::nullopt, "", "手续费"}};
+            for (std::size_t i = 0; i < 2; ++i) {
+                lines[i].bankDh = kStatementBank;
+                lines[i].key = statementLineKey(kStatementBank, contents[i], 0);
+                lines[i].bookedOn = contents[i].bookedOn;
+                lines[i].reference = contents[i].reference;
+                lines[i].debitFen = contents[i].debitFen;
+                lines[i].counterparty = contents[i].counterparty;
+                lines[i].memo = contents[i].memo;
+                lines[i].sourceFile = withZeros;
+                lines[i].importedAt = "2024-03-17 09:00:00";
+            }
+            lines[0].chequeNumber = "10203301";
+            lines[0].matchKind = matchkind::kNumber;
+            appendStatementLines(seat.db, lines);
+        }
+        const std::vector<std::string> before = written(seat.db);
+        for (const std::string& again : {withZeros, asNumbers}) {
+            SCOPED_TRACE(again);
+            const Reconciliation r = seat.examine(again);
+            EXPECT_EQ(findings(r), (std::vector<std::string>{"2 recorded 10203301", "3 unmatched"}));
+            EXPECT_EQ(r.newLineCount(), 0u);
+            EXPECT_EQ(seat.reconciler.apply(r).linesStored, 0u);
+            EXPECT_EQ(written(seat.db), before);
+        }
+    }
 }
 
 // A line dated before its cheque's issue or after today pays nothing, and
