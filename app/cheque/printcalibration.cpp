@@ -124,11 +124,18 @@ bool PrintCalibration::testPrint()
         const report::ScopedPageOffsetSource offsets(chequeOffsetSource(family_, *offset));
         printCalibrationSheet(printing_, family_);
     } catch (const std::exception& e) {
-        ui_.message("校准页打印失败：" + failureReason(e), kCaption, ui::Icon::Error);
-        return false;
+        return printFailed(e);
     }
     status_ = fmt::format(kPrinted, formFamilyName(family_), printer_, formatOffset(offset->x), formatOffset(offset->y));
     return true;
+}
+
+bool PrintCalibration::printFailed(const std::exception& e)
+{
+    // The status line no longer says the last sheet went out.
+    status_ = "校准页打印失败：" + failureReason(e);
+    ui_.message(status_, kCaption, ui::Icon::Error);
+    return false;
 }
 
 bool PrintCalibration::testPrintIntoPdf()
@@ -142,8 +149,7 @@ bool PrintCalibration::testPrintIntoPdf()
         report::PrintingContext intoPdf(std::move(pdf));
         printCalibrationSheet(intoPdf, family_);
     } catch (const std::exception& e) {
-        ui_.message("校准页打印失败：" + failureReason(e), kCaption, ui::Icon::Error);
-        return false;
+        return printFailed(e);
     }
     status_ = fmt::format(kPrintedIntoPdf, formFamilyName(family_), *file);
     return true;

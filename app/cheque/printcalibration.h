@@ -11,6 +11,7 @@
 #include "app/cheque/printoffsets.h"
 #include "platform/ui/uiservices.h"
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,8 @@ public:
 private:
     std::optional<report::PageOffset> typedOffset();
     bool testPrintIntoPdf();
+    // Says why the sheet did not print, in a box and on the status line.
+    bool printFailed(const std::exception& e);
 
     ui::UiServices& ui_;
     report::PrintingContext& printing_;

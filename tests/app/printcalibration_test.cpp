@@ -114,6 +114,23 @@ TEST_F(PrintCalibrationTest, SavesTheTypedOffsetsAndPrintsTheSheetOnTheChosenPri
     EXPECT_EQ(printing->printer().PrinterIndex, 1) << "cheques still print on the printer selected before";
 }
 
+// A sheet the printer fails to print is said, and the status line no longer
+// shows the sheet printed before as sent.
+TEST_F(PrintCalibrationTest, ASheetThatFailsToPrintLeavesNoSuccessOnTheStatusLine)
+{
+    report::PrintingContext failing(std::make_unique<report::RecordingPrinterBackend>(
+        std::vector<report::FakePrinter>{{.name = "Office"}, {.name = "坏", .failAfterPages = 0}}));
+    app::PrintCalibration logic(ui, failing, offsets);
+    logic.choose("Office", FormFamily::Cash);
+    ASSERT_TRUE(logic.testPrint());
+    ASSERT_EQ(logic.status(), "现金支票校准页已送往打印机“Office”(水平偏移 0.0 毫米,垂直偏移 0.0 毫米)。");
+    logic.choose("坏", FormFamily::Cash);
+    EXPECT_FALSE(logic.testPrint());
+    ASSERT_EQ(ui.shown.size(), 1u);
+    EXPECT_EQ(ui.shown[0].text.rfind("校准页打印失败：", 0), 0u) << ui.shown[0].text;
+    EXPECT_EQ(logic.status(), ui.shown[0].text);
+}
+
 // Printers whose names GBK cannot hold are offered, stored and printed on by
 // their own names, which is what a cheque's print looks its offset up by:
 // 한국 and 한글 (both "??" as engine text) keep their own offsets.
