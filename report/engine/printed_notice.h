@@ -12,10 +12,25 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace pemvora::report {
 
 class TfrReport;
+
+// Installs a hook for one scope (`install` puts one in place and returns the
+// one it replaces) and puts the previous one back after.
+template <class Hook, Hook (*install)(Hook)>
+class ScopedHook {
+public:
+    explicit ScopedHook(Hook hook) : previous_(install(std::move(hook))) {}
+    ~ScopedHook() { install(std::move(previous_)); }
+    ScopedHook(const ScopedHook&) = delete;
+    ScopedHook& operator=(const ScopedHook&) = delete;
+
+private:
+    Hook previous_;
+};
 
 using PrintedListener = std::function<void(TfrReport& report)>;
 
@@ -24,17 +39,7 @@ PrintedListener setPrintedListener(PrintedListener listener);
 // Tells the installed listener, if any, that the report's pages went out.
 void notifyPrinted(TfrReport& report);
 
-// Installs a listener for one scope and puts the previous one back after.
-class ScopedPrintedListener {
-public:
-    explicit ScopedPrintedListener(PrintedListener listener) : previous_(setPrintedListener(std::move(listener))) {}
-    ~ScopedPrintedListener() { setPrintedListener(std::move(previous_)); }
-    ScopedPrintedListener(const ScopedPrintedListener&) = delete;
-    ScopedPrintedListener& operator=(const ScopedPrintedListener&) = delete;
-
-private:
-    PrintedListener previous_;
-};
+using ScopedPrintedListener = ScopedHook<PrintedListener, setPrintedListener>;
 
 // Who hears that a report's pages were exported into a file whole (the
 // preview's Save as PDF, say): a cheque saved as a PDF file is an output like
@@ -45,16 +50,7 @@ using ExportedListener = std::function<void(TfrReport& report, const std::string
 ExportedListener setExportedListener(ExportedListener listener);
 void notifyExported(TfrReport& report, const std::string& fileName, const std::string& extension);
 
-class ScopedExportedListener {
-public:
-    explicit ScopedExportedListener(ExportedListener listener) : previous_(setExportedListener(std::move(listener))) {}
-    ~ScopedExportedListener() { setExportedListener(std::move(previous_)); }
-    ScopedExportedListener(const ScopedExportedListener&) = delete;
-    ScopedExportedListener& operator=(const ScopedExportedListener&) = delete;
-
-private:
-    ExportedListener previous_;
-};
+using ScopedExportedListener = ScopedHook<ExportedListener, setExportedListener>;
 
 // Asked before a report's pages go out, to a printer or into an exported
 // file: false keeps them in (nothing printed, nothing written), the gate
@@ -67,15 +63,6 @@ OutputGate setOutputGate(OutputGate gate);
 // True when no gate is installed or the installed one lets the pages out.
 bool outputAllowed(TfrReport& report);
 
-class ScopedOutputGate {
-public:
-    explicit ScopedOutputGate(OutputGate gate) : previous_(setOutputGate(std::move(gate))) {}
-    ~ScopedOutputGate() { setOutputGate(std::move(previous_)); }
-    ScopedOutputGate(const ScopedOutputGate&) = delete;
-    ScopedOutputGate& operator=(const ScopedOutputGate&) = delete;
-
-private:
-    OutputGate previous_;
-};
+using ScopedOutputGate = ScopedHook<OutputGate, setOutputGate>;
 
 } // namespace pemvora::report

@@ -19,16 +19,11 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace pemvora::report {
 
 namespace {
-
-PrintedListener& printedListener()
-{
-    static PrintedListener listener;
-    return listener;
-}
 
 // Copies beyond this are taken as this many (a mistyped count must not send
 // an endless job to a printer).
@@ -204,54 +199,48 @@ bool PrintPreparedReport(TfrReport& report, const std::string& pageList, int cop
     return true;
 }
 
+namespace {
+
+// The hook installed of each kind, named by a tag (two kinds may one day
+// take the same signature).
+struct Printed;
+struct Exported;
+struct Gate;
+template <class Kind, class Hook> Hook& installed()
+{
+    static Hook hook;
+    return hook;
+}
+
+} // namespace
+
 PrintedListener setPrintedListener(PrintedListener listener)
 {
-    PrintedListener previous = std::move(printedListener());
-    printedListener() = std::move(listener);
-    return previous;
+    return std::exchange(installed<Printed, PrintedListener>(), std::move(listener));
 }
 
 void notifyPrinted(TfrReport& report)
 {
-    if (printedListener()) printedListener()(report);
+    if (const PrintedListener& listener = installed<Printed, PrintedListener>()) listener(report);
 }
-
-namespace {
-ExportedListener& exportedListener()
-{
-    static ExportedListener listener;
-    return listener;
-}
-} // namespace
 
 ExportedListener setExportedListener(ExportedListener listener)
 {
-    ExportedListener previous = std::move(exportedListener());
-    exportedListener() = std::move(listener);
-    return previous;
+    return std::exchange(installed<Exported, ExportedListener>(), std::move(listener));
 }
 
 void notifyExported(TfrReport& report, const std::string& fileName, const std::string& extension)
 {
-    if (exportedListener()) exportedListener()(report, fileName, extension);
+    if (const ExportedListener& listener = installed<Exported, ExportedListener>()) listener(report, fileName, extension);
 }
 
-namespace {
-OutputGate& outputGate()
+OutputGate setOutputGate(OutputGate gate) { return std::exchange(installed<Gate, OutputGate>(), std::move(gate)); }
+
+bool outputAllowed(TfrReport& report)
 {
-    static OutputGate gate;
-    return gate;
+    const OutputGate& gate = installed<Gate, OutputGate>();
+    return !gate || gate(report);
 }
-} // namespace
-
-OutputGate setOutputGate(OutputGate gate)
-{
-    OutputGate previous = std::move(outputGate());
-    outputGate() = std::move(gate);
-    return previous;
-}
-
-bool outputAllowed(TfrReport& report) { return !outputGate() || outputGate()(report); }
 
 std::vector<int> PrintSequence(std::string_view pageList, int pageCount, int copies, bool collate, int printPagesMode)
 {

@@ -34,30 +34,61 @@ namespace {
 std::string verdictAt(const PaymentImportWindow& w, int row) { return w.rowsTable->item(row, 1)->text().toStdString(); }
 std::string numberAt(const PaymentImportWindow& w, int row) { return w.rowsTable->item(row, 2)->text().toStdString(); }
 
-TEST(PaymentImportWindow, QuestionsAreSettledByTheOperatorAndOnlyWhatWasShownIsStored)
-{
-    testsupport::testApplication();
+// The demo database and the window over it, 李娜 logged in on 2026-12-14,
+// the 招商银行 account chosen.
+class PaymentWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testsupport::testApplication();
+        data::writeChequeDatabase(path, {.demo = true});
+        tdata = std::make_unique<data::TData>(path);
+    }
+    // The 招商银行 account's book of transfer cheques from 50336001.
+    void registerTheBook()
+    {
+        data::ChequeBook book{0, 5, data::kTransferCheque, "50336001", 50, "", "", "2026-12-01 09:00:00", "admin"};
+        data::registerBook(tdata->ADO1, book);
+    }
+    PaymentImportWindow& window()
+    {
+        if (!window_) {
+            window_ = std::make_unique<PaymentImportWindow>(*tdata, [] { return std::string("李娜"); }, nullptr,
+                                                            [] { return encodeDateTime({2026, 12, 14}, {9, 0, 0, 0}); });
+            window_->accountBox->setCurrentIndex(4);   // 招商银行北京分行营业部 110902345610801
+        }
+        return *window_;
+    }
+    // Writes the list (as bytes) into a file and reads it in the window.
+    PaymentImportWindow& readList(const std::string& written, const char* name = "list.csv")
+    {
+        const std::string list = dir.file(name);
+        std::ofstream(list, std::ios::binary) << written;
+        window().fileBox->setText(QString::fromStdString(list));
+        window().readFile();
+        return window();
+    }
+
     testsupport::ScopedRecordingUi ui;
     TempDir dir;
-    const std::string path = dir.file("banck.mdb");
-    data::writeChequeDatabase(path, {.demo = true});
-    data::TData data(path);
-    data::ChequeBook book{0, 5, data::kTransferCheque, "50336001", 50, "", "", "2026-12-01 09:00:00", "admin"};
-    data::registerBook(data.ADO1, book);
-    const std::string list = dir.file("list.csv");
-    std::ofstream(list) << "收款单位,金额,用途\n"
-                           "北京华联商厦有限公司,100,货款\n"
-                           "上海新客户有限公司,200,货款\n"
-                           "北京宏达办公设备有限公司,300,运费\n"
-                           "北京瑞丰科技有限公司,12.345,货款\n";
+    std::string path = dir.file("banck.mdb");
+    std::unique_ptr<data::TData> tdata;
 
-    PaymentImportWindow w(data, [] { return std::string("李娜"); }, nullptr,
-                          [] { return encodeDateTime({2026, 12, 14}, {9, 0, 0, 0}); });
+private:
+    std::unique_ptr<PaymentImportWindow> window_;
+};
+
+TEST_F(PaymentWindow, QuestionsAreSettledByTheOperatorAndOnlyWhatWasShownIsStored)
+{
+    registerTheBook();
+    PaymentImportWindow& w = window();
     std::vector<std::string> printed;
     w.setBatchPrinter([&](const std::vector<std::string>& numbers) { printed = numbers; });
-    w.accountBox->setCurrentIndex(4);   // 招商银行北京分行营业部 110902345610801
-    w.fileBox->setText(QString::fromStdString(list));
-    w.readFile();
+    readList("收款单位,金额,用途\n"
+             "北京华联商厦有限公司,100,货款\n"
+             "上海新客户有限公司,200,货款\n"
+             "北京宏达办公设备有限公司,300,运费\n"
+             "北京瑞丰科技有限公司,12.345,货款\n");
     ASSERT_EQ(w.rowsTable->rowCount(), 4);
     EXPECT_EQ(verdictAt(w, 0), "可保存");
     EXPECT_EQ(numberAt(w, 0), "50336001");
@@ -74,7 +105,7 @@ TEST(PaymentImportWindow, QuestionsAreSettledByTheOperatorAndOnlyWhatWasShownIsS
     w.addPayee();
     EXPECT_EQ(verdictAt(w, 1), "可保存");
     EXPECT_EQ(numberAt(w, 1), "50336002");
-    EXPECT_FALSE(data.payeeId("上海新客户有限公司"));
+    EXPECT_FALSE(tdata->payeeId("上海新客户有限公司"));
     // A purpose from the list for the third row.
     w.rowsTable->selectRow(2);
     w.purposeBox->setCurrentIndex(w.purposeBox->findText(QString::fromUtf8("办公用品")));
@@ -93,7 +124,7 @@ TEST(PaymentImportWindow, QuestionsAreSettledByTheOperatorAndOnlyWhatWasShownIsS
     EXPECT_THAT(ui.shown[0].text, HasSubstr("是否只保存可保存的 3 行"));
     EXPECT_THAT(ui.shown[1].text, HasSubstr("其他操作员刚保存了支票"));
     EXPECT_EQ(numberAt(w, 0), "50336002");
-    EXPECT_FALSE(data.payeeId("上海新客户有限公司"));
+    EXPECT_FALSE(tdata->payeeId("上海新客户有限公司"));
 
     // 确定 again: stored, the refused row not exported (否), the three printed at once.
     ui.shown.clear();
@@ -103,7 +134,7 @@ TEST(PaymentImportWindow, QuestionsAreSettledByTheOperatorAndOnlyWhatWasShownIsS
     EXPECT_EQ(ui.shown[1].text, "已保存 3 张支票,支票号码 50336002-50336004!");
     EXPECT_THAT(ui.shown[2].text, HasSubstr("有 1 行未保存"));
     EXPECT_EQ(printed, (std::vector<std::string>{"50336002", "50336003", "50336004"}));
-    EXPECT_TRUE(data.payeeId("上海新客户有限公司"));
+    EXPECT_TRUE(tdata->payeeId("上海新客户有限公司"));
     // The refused row stays, alone; 确定 once more stores nothing.
     ASSERT_EQ(w.rowsTable->rowCount(), 1);
     EXPECT_EQ(verdictAt(w, 0), "不保存");
@@ -133,22 +164,10 @@ TEST(PaymentImportWindow, ControlCharactersAreShownOnOneLine)
 
 // A payee with a line break inside a quoted CSV cell is refused; the table
 // shows it and its reasons on one line, and the rows exported keep it as written.
-TEST(PaymentImportWindow, ARefusedCellWithALineBreakKeepsTheTableRowWhole)
+TEST_F(PaymentWindow, ARefusedCellWithALineBreakKeepsTheTableRowWhole)
 {
-    testsupport::testApplication();
-    testsupport::ScopedRecordingUi ui;
-    TempDir dir;
-    const std::string path = dir.file("banck.mdb");
-    data::writeChequeDatabase(path, {.demo = true});
-    data::TData data(path);
-    const std::string list = dir.file("list.csv");
-    std::ofstream(list, std::ios::binary) << "收款单位,金额,用途,附加信息\r\n"
-                                             "\"北京华联\r\n商厦\",100,货款,\"第一批\t尾款\"\r\n";
-    PaymentImportWindow w(data, [] { return std::string("李娜"); }, nullptr,
-                          [] { return encodeDateTime({2026, 12, 14}, {9, 0, 0, 0}); });
-    w.accountBox->setCurrentIndex(4);
-    w.fileBox->setText(QString::fromStdString(list));
-    w.readFile();
+    PaymentImportWindow& w = readList("收款单位,金额,用途,附加信息\r\n"
+                                      "\"北京华联\r\n商厦\",100,货款,\"第一批\t尾款\"\r\n");
     ASSERT_EQ(w.rowsTable->rowCount(), 1);
     EXPECT_EQ(verdictAt(w, 0), "不保存");
     const auto cell = [&](int column) { return w.rowsTable->item(0, column)->text().toStdString(); };
@@ -172,17 +191,9 @@ TEST(PaymentImportWindow, ARefusedCellWithALineBreakKeepsTheTableRowWhole)
 
 // A CSV list that cannot be read is named as what it is: an empty file, a
 // list without the columns or without rows (a CSV file has no worksheet).
-TEST(PaymentImportWindow, AnEmptyOrRowlessCsvListIsNamedAsItIs)
+TEST_F(PaymentWindow, AnEmptyOrRowlessCsvListIsNamedAsItIs)
 {
-    testsupport::testApplication();
-    testsupport::ScopedRecordingUi ui;
-    TempDir dir;
-    const std::string path = dir.file("banck.mdb");
-    data::writeChequeDatabase(path, {.demo = true});
-    data::TData data(path);
-    PaymentImportWindow w(data, [] { return std::string("李娜"); }, nullptr,
-                          [] { return encodeDateTime({2026, 12, 14}, {9, 0, 0, 0}); });
-    w.accountBox->setCurrentIndex(4);
+    PaymentImportWindow& w = window();
     const struct {
         const char* file;
         const char* written;
@@ -195,10 +206,8 @@ TEST(PaymentImportWindow, AnEmptyOrRowlessCsvListIsNamedAsItIs)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const std::string list = dir.file(c.file);
-        std::ofstream(list, std::ios::binary) << c.written;
         ui.shown.clear();
-        w.fileBox->setText(QString::fromStdString(list));
-        w.readFile();
+        readList(c.written, c.file);
         ASSERT_EQ(ui.shown.size(), 1u);
         std::string expected = c.message;
         expected.replace(expected.find("{0}"), 3, list);
@@ -212,26 +221,13 @@ TEST(PaymentImportWindow, AnEmptyOrRowlessCsvListIsNamedAsItIs)
 // A row that is not stored offers no payee to add: its payee's name could
 // not be listed (a line break, a character GBK cannot hold), and nothing
 // would be stored with it.
-TEST(PaymentImportWindow, ARowNotStoredOffersNoPayeeToAdd)
+TEST_F(PaymentWindow, ARowNotStoredOffersNoPayeeToAdd)
 {
-    testsupport::testApplication();
-    testsupport::ScopedRecordingUi ui;
-    TempDir dir;
-    const std::string path = dir.file("banck.mdb");
-    data::writeChequeDatabase(path, {.demo = true});
-    data::TData data(path);
-    data::ChequeBook book{0, 5, data::kTransferCheque, "50336001", 50, "", "", "2026-12-01 09:00:00", "admin"};
-    data::registerBook(data.ADO1, book);
-    const std::string list = dir.file("list.csv");
-    std::ofstream(list, std::ios::binary) << "收款单位,金额,用途\n"
-                                             "\"北京华联\n商厦\",100,货款\n"
-                                             "北京华联商厦😀,200,货款\n"
-                                             "上海新客户有限公司,300,货款\n";
-    PaymentImportWindow w(data, [] { return std::string("李娜"); }, nullptr,
-                          [] { return encodeDateTime({2026, 12, 14}, {9, 0, 0, 0}); });
-    w.accountBox->setCurrentIndex(4);
-    w.fileBox->setText(QString::fromStdString(list));
-    w.readFile();
+    registerTheBook();
+    PaymentImportWindow& w = readList("收款单位,金额,用途\n"
+                                      "\"北京华联\n商厦\",100,货款\n"
+                                      "北京华联商厦😀,200,货款\n"
+                                      "上海新客户有限公司,300,货款\n");
     ASSERT_EQ(w.rowsTable->rowCount(), 3);
     for (const int row : {0, 1}) {
         SCOPED_TRACE(row);
@@ -257,28 +253,15 @@ TEST(PaymentImportWindow, ARowNotStoredOffersNoPayeeToAdd)
 // row that gives them after one that does not fills them in. The 日期 column
 // shows the row's date, the window's 出票日期 for a row without one, and a
 // date that cannot be read as written.
-TEST(PaymentImportWindow, RowsThatGiveANewPayeeTwoAccountsAreRefusedAndDatesShowAsWritten)
+TEST_F(PaymentWindow, RowsThatGiveANewPayeeTwoAccountsAreRefusedAndDatesShowAsWritten)
 {
-    testsupport::testApplication();
-    testsupport::ScopedRecordingUi ui;
-    TempDir dir;
-    const std::string path = dir.file("banck.mdb");
-    data::writeChequeDatabase(path, {.demo = true});
-    data::TData data(path);
-    data::ChequeBook book{0, 5, data::kTransferCheque, "50336001", 50, "", "", "2026-12-01 09:00:00", "admin"};
-    data::registerBook(data.ADO1, book);
-    const std::string list = dir.file("list.csv");
-    std::ofstream(list, std::ios::binary) << "收款单位,金额,用途,开户银行,账号,日期\n"
-                                             "测试单位有限公司,1,货款,工商银行A,111,\n"
-                                             "测试单位有限公司,2,货款,建设银行B,222,\n"
-                                             "测试单位(北京)有限公司,3,货款,,,2026-12-20\n"
-                                             "测试单位(北京)有限公司,4,货款,农业银行,333,2026-02-30\n"
-                                             "测试单位(北京)有限公司,5,货款,,,\n";
-    PaymentImportWindow w(data, [] { return std::string("李娜"); }, nullptr,
-                          [] { return encodeDateTime({2026, 12, 14}, {9, 0, 0, 0}); });
-    w.accountBox->setCurrentIndex(4);
-    w.fileBox->setText(QString::fromStdString(list));
-    w.readFile();
+    registerTheBook();
+    PaymentImportWindow& w = readList("收款单位,金额,用途,开户银行,账号,日期\n"
+                                      "测试单位有限公司,1,货款,工商银行A,111,\n"
+                                      "测试单位有限公司,2,货款,建设银行B,222,\n"
+                                      "测试单位(北京)有限公司,3,货款,,,2026-12-20\n"
+                                      "测试单位(北京)有限公司,4,货款,农业银行,333,2026-02-30\n"
+                                      "测试单位(北京)有限公司,5,货款,,,\n");
     ASSERT_EQ(w.rowsTable->rowCount(), 5);
     const auto cell = [&](int row, int column) { return w.rowsTable->item(row, column)->text().toStdString(); };
     for (const int row : {0, 1}) {
@@ -301,14 +284,14 @@ TEST(PaymentImportWindow, RowsThatGiveANewPayeeTwoAccountsAreRefusedAndDatesShow
     ASSERT_EQ(verdictAt(w, 4), "可保存");
     ui.answers = {ui::Answer::Yes, ui::Answer::Ok, ui::Answer::No, ui::Answer::No};
     w.store();
-    const std::optional<int> added = data.payeeId("测试单位(北京)有限公司");
+    const std::optional<int> added = tdata->payeeId("测试单位(北京)有限公司");
     ASSERT_TRUE(added);
-    data::Statement s = data.ADO1.prepare("SELECT dw_yh, dw_zh FROM skdw WHERE dw_dh = ?");
+    data::Statement s = tdata->ADO1.prepare("SELECT dw_yh, dw_zh FROM skdw WHERE dw_dh = ?");
     s.bind({Value(*added)});
     ASSERT_TRUE(s.step());
     EXPECT_EQ(s.value(0).toText(), "农业银行");
     EXPECT_EQ(s.value(1).toText(), "333");
-    EXPECT_FALSE(data.payeeId("测试单位有限公司"));
+    EXPECT_FALSE(tdata->payeeId("测试单位有限公司"));
     EXPECT_TRUE(ui.errors.empty());
 }
 
