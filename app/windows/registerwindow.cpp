@@ -469,8 +469,9 @@ void RegisterWindow::voidSelected()
         if (!refusal && data::compareWithRead(db_, number, asRead) != data::AsRead::Unchanged)
             refusal = data::changedSinceReadText(number);
         if (refusal) {
-            ui.message(*refusal, "提示", ui::Icon::Information);
+            // Read again first: the message says the list shows the cheque as it is now.
             applyFilter();
+            ui.message(*refusal, "提示", ui::Icon::Information);
             return;
         }
     } catch (const std::exception& e) {
@@ -495,8 +496,8 @@ void RegisterWindow::voidSelected()
                                asRead);
     } catch (const data::VoidError& e) {
         // Changed, voided or paid meanwhile: the list shows it as it is now.
-        ui.message(e.what(), "提示", ui::Icon::Information);
         applyFilter();
+        ui.message(e.what(), "提示", ui::Icon::Information);
         return;
     } catch (const std::exception& e) {
         ui.error(data::operatorText(e));
